@@ -1,0 +1,1 @@
+// Placeholder so the driver target exists before the driver is written.
