@@ -15,8 +15,11 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Writes the demo game folder when it is missing or older than the demo builder.
+STAMP = $(BUILD)/game/.demo-stamp
 demo: build
-	@if [ -x $(BUILD)/zarn_demo ]; then $(BUILD)/zarn_demo $(BUILD)/game; fi
+	@if [ -x $(BUILD)/zarn_demo ] && { [ ! -f $(STAMP) ] || [ $(BUILD)/zarn_demo -nt $(STAMP) ]; }; then \
+	  echo "Writing the demo game folder $(BUILD)/game"; \
+	  $(BUILD)/zarn_demo $(BUILD)/game && touch $(STAMP); fi
 
 run: demo
 	@cd $(BUILD)/game && ./zarn

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,12 +14,17 @@ class TObject {
   virtual ~TObject() = default;
 };
 
+// An event: the sender first. Copy a handler before calling it, since handlers may rebind or free
+// their owner while they run.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
 // Raised by the stand-ins where the class library raised; carries the library's message text.
 class EPlatformError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 class EReadError : public EPlatformError { using EPlatformError::EPlatformError; };
+class EWriteError : public EPlatformError { using EPlatformError::EPlatformError; };
 class EFOpenError : public EPlatformError { using EPlatformError::EPlatformError; };
 class EFCreateError : public EPlatformError { using EPlatformError::EPlatformError; };
 class EStringListError : public EPlatformError { using EPlatformError::EPlatformError; };
@@ -40,7 +46,7 @@ class TStream : public TObject {
   void SetPosition(int64_t Pos) { Seek(Pos, TSeekOrigin::soBeginning); }
   // Exactly Count bytes or EReadError ("Stream read error"); the typed way readers stay in bounds.
   void ReadBuffer(void* Buffer, int64_t Count);
-  void WriteBuffer(const void* Buffer, int64_t Count);
+  void WriteBuffer(const void* Buffer, int64_t Count);  // all Count bytes or EWriteError ("Stream write error")
   // Copies Count bytes from Source at its position (Count 0: the whole of Source from its start).
   int64_t CopyFrom(TStream& Source, int64_t Count);
 
@@ -69,6 +75,8 @@ class TMemoryStream : public TStream {
 enum TFileMode : uint32_t { fmOpenRead = 0, fmOpenWrite = 1, fmOpenReadWrite = 2, fmCreate = 0xFF00 };
 enum TShareMode : uint32_t { fmShareCompat = 0, fmShareExclusive = 0x10, fmShareDenyWrite = 0x20,
                              fmShareDenyNone = 0x40 };
+// Open mode | share mode, without the warning C++20 gives for mixing two enumerations.
+constexpr uint32_t operator|(TFileMode Mode, TShareMode Share) { return uint32_t(Mode) | uint32_t(Share); }
 
 // A file on disk. Paths given here are real paths; game paths go through Files first.
 // fmShareExclusive takes an exclusive advisory lock: a second exclusive open fails.
@@ -134,6 +142,7 @@ class TStringList : public TObject {
   std::string CommaText() const;
   void SetCommaText(const std::string& Text);
   std::string DelimitedText(char Delimiter) const;
+  void SetDelimitedText(char Delimiter, const std::string& Text);  // as SetCommaText, another delimiter
 
   void LoadFromFile(const std::string& FileName);     // real path; EFOpenError when missing
   void LoadFromStream(TStream& Stream);               // from the position to the end

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ constexpr HRESULT DDERR_NOGAMMARAMP = int32_t(0x887602E0);
 inline bool Failed(HRESULT R) { return R < 0; }
 // The description text of a result code ("DDERR_INVALIDRECT" style name plus a sentence).
 std::string DDErrorString(HRESULT R);
+// The name alone ("DDERR_INVALIDRECT"; "DD_OK"), for lines that print only the name.
+std::string DDErrorName(HRESULT R);
+
+// Where the display writes its few lines (backend chosen, fallback to headless). The program sets
+// it to the log; unset, the lines are dropped. The platform cannot reach the log itself.
+extern std::function<void(const std::string& Line)> DisplayLogHook;
 
 // 1 = 5-5-5, 2 = 5-6-5: the same numbers as the effects driver's pixel modes.
 enum class TPixelFormat : int32_t { pf555 = 1, pf565 = 2 };
@@ -103,6 +110,8 @@ class TDDSurface {
   HRESULT Restore() { return DD_OK; }
 
  private:
+  friend class TDirectDraw;  // Flip swaps the pixel stores of the primary and its back buffer
+
   int32_t W, H, PitchBytes;
   TPixelFormat Fmt;
   uint32_t CapsBits;
@@ -125,7 +134,11 @@ class TDirectDraw {
   // Chooses the backend from ZARN_DISPLAY ("window", "fullscreen", "headless"); without a
   // display it falls back to headless. Format pf555 is for tests.
   explicit TDirectDraw(TPixelFormat Format = TPixelFormat::pf565);
+  // With a backend of the caller's choice (tests, tools).
+  TDirectDraw(TPixelFormat Format, std::unique_ptr<TDisplayBackend> Backend);
   ~TDirectDraw();
+  TDirectDraw(const TDirectDraw&) = delete;
+  TDirectDraw& operator=(const TDirectDraw&) = delete;
 
   HRESULT SetDisplayMode(int32_t Width, int32_t Height, int32_t Bpp);  // only 16 bpp
   HRESULT RestoreDisplayMode();
@@ -144,6 +157,13 @@ class TDirectDraw {
   TPixelFormat Format() const { return Fmt; }
   TDisplayBackend* Backend() { return BackendPtr.get(); }
   const std::string& BackendName() const;
+  int32_t ModeWidth() const { return ModeW; }
+  int32_t ModeHeight() const { return ModeH; }
+  TDDSurface* Primary() { return PrimarySurface.get(); }
+  TDDSurface* BackBuffer() { return Back.get(); }
+  // The primary surface as it would look on screen (gamma applied), as a 24-bit BMP file's bytes;
+  // "" when there is no primary surface yet.
+  std::string ScreenshotBmp() const;
 
  private:
   TPixelFormat Fmt;
@@ -151,4 +171,6 @@ class TDirectDraw {
   std::unique_ptr<TDDSurface> PrimarySurface, Back;
   TDDGammaRamp Gamma;
   std::unique_ptr<TDisplayBackend> BackendPtr;
+
+  void FallBackToHeadless(const std::string& Reason);
 };

@@ -1,0 +1,276 @@
+// Run-length sprites: building frames through the driver, drawing them, and the stream form.
+#include "base/RLESprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/ErrorGuard.h"
+#include "base/VRX.h"
+#include "platform/Display.h"
+#include "platform/Graphics.h"
+
+namespace {
+
+// Amount x C / 100 in floating point, to the nearest integer with halves to even.
+int32_t ChannelAmount(int32_t Amount, int32_t C) {
+  double V = std::nearbyint(double(Amount) * C / 100.0);
+  return int32_t(std::clamp(V, -2147483648.0, 2147483647.0));
+}
+
+TBlitEffect ColorEffect(int32_t Mode, TColor Color) {
+  TColor C = ColorToRGB(Color);
+  TBlitEffect E;
+  E.Mode = Mode;
+  E.Blue = GetBValue(C);
+  E.Green = GetGValue(C);
+  E.Red = GetRValue(C);
+  return E;
+}
+
+TBlitEffect BlendEffect(int32_t A, int32_t B) {
+  TBlitEffect E;
+  E.Mode = beBlend;
+  E.A = A;
+  E.B = B;
+  return E;
+}
+
+// One frame built by the driver from Source: ask the size, then fill. A failed build leaves an
+// empty frame.
+std::vector<uint8_t> BuildFrame(const TBitPlaneDesc& Source, uint32_t Key, TRLEFrameHeader& Header,
+                                const TRLEFrameHeader* First) {
+  std::vector<uint8_t> Data(GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, nullptr, First));
+  if (!Data.empty() &&
+      GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, Data.data(), First, uint32_t(Data.size())) != Data.size())
+    Data.clear();
+  Header.Words[4] = Header.Words[0];
+  Header.Words[5] = Header.Words[1];
+  return Data;
+}
+
+// Cell (Column, Row) of Sheet as a 5-6-5 plane in Pixels.
+TBitPlaneDesc CellPlane(const TBitmap& Sheet, int32_t Column, int32_t Row, int32_t W, int32_t H,
+                        std::vector<uint16_t>& Pixels) {
+  Pixels.resize(size_t(W) * size_t(H));
+  for (int32_t Y = 0; Y < H; ++Y) {
+    const TColor* Line = Sheet.ScanLine(Row * H + Y) + size_t(Column) * W;
+    for (int32_t X = 0; X < W; ++X) Pixels[size_t(Y) * W + X] = ColorTo16(Line[X], TPixelFormat::pf565);
+  }
+  return TBitPlaneDesc{Pixels.data(), W, H, VRXMode565, 2 * W, 0, 0};
+}
+
+}  // namespace
+
+TRLEFrameHeader* TRLESprite::GetImage(int32_t Index) {
+  return uint32_t(Index) < FrameCount ? &Frames[size_t(Index)] : nullptr;
+}
+
+void TRLESprite::Clear() {
+  Frames.clear();
+  Block.clear();
+  FrameCount = 0;
+  DataSize = 0;
+}
+
+// The frame's data goes at the end of the block; when the block must move, every header is
+// pointed at its place in the new one.
+void TRLESprite::Append(TRLEFrameHeader Header, const std::vector<uint8_t>& Data) {
+  if (uint64_t(Block.size()) + Data.size() > UINT32_MAX) throw EPlatformError("Sprite data too large");
+  if (Block.capacity() < Block.size() + Data.size()) {
+    std::vector<size_t> Offsets;
+    for (const TRLEFrameHeader& F : Frames) Offsets.push_back(size_t(F.Data - Block.data()));
+    Block.reserve(std::max(Block.size() + Data.size(), 2 * Block.capacity()));
+    for (size_t I = 0; I < Frames.size(); ++I) Frames[I].Data = Block.data() + Offsets[I];
+  }
+  size_t At = Block.size();
+  Block.insert(Block.end(), Data.begin(), Data.end());
+  Header.Data = Block.data() + At;
+  Frames.push_back(Header);
+  FrameCount = uint32_t(Frames.size());
+  DataSize = uint32_t(Block.size());
+}
+
+void TRLESprite::DrawWith(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, const TBlitEffect& Effect) {
+  if (TRLEFrameHeader* Header = GetImage(Index)) GlimraxDrawRLE(DriverHandle, Header, X, Y, &Effect, &Dest);
+}
+
+void TRLESprite::Draw(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest) {
+  GuardError("TRLESprite.Draw ", [&] { DrawWith(Index, X, Y, Dest, TBlitEffect{}); });
+}
+
+void TRLESprite::DrawBlend(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A, int32_t B) {
+  GuardError("TRLESprite.DrawBlend ", [&] { DrawWith(Index, X, Y, Dest, BlendEffect(A, B)); });
+}
+
+void TRLESprite::DrawMono(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, TColor Color) {
+  GuardError("TRLESprite.DrawMono ", [&] { DrawWith(Index, X, Y, Dest, ColorEffect(beMono, Color)); });
+}
+
+void TRLESprite::DrawColorized(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t C1,
+                               int32_t C2, int32_t C3, int32_t Amount, int32_t Base) {
+  GuardError("TRLESprite.DrawColorized ", [&] {
+    TBlitEffect E;
+    E.Mode = beColorize;
+    const int32_t C[3] = {C1, C2, C3};
+    for (int I = 0; I < 3; ++I) {
+      E.Amount[I] = ChannelAmount(Amount, C[I]);
+      E.Base[I] = Base;
+    }
+    DrawWith(Index, X, Y, Dest, E);
+  });
+}
+
+void TRLESprite::LoadFromBitmap(const TBitmap& Bitmap, int32_t FrameWidth, int32_t FrameHeight,
+                                TColor TransparentColor) {
+  GuardError("TRLESprite.LoadFromBitmap ", [&] {
+    Clear();
+    if (FrameWidth <= 0 || FrameHeight <= 0) throw EPlatformError("Division by zero");
+    const int32_t Columns = Bitmap.Width() / FrameWidth, Rows = Bitmap.Height() / FrameHeight;
+    const TColor Key = ColorToRGB(TransparentColor);
+    const uint32_t DriverKey = GlimraxConvertColor(DriverHandle, GetRValue(Key), GetGValue(Key), GetBValue(Key));
+    std::vector<TRLEFrameHeader> Headers(size_t(Rows) * size_t(Columns));
+    std::vector<std::vector<uint8_t>> Data(Headers.size());
+    std::vector<uint16_t> Cell;
+    size_t Total = 0;
+    for (int32_t R = 0; R < Rows; ++R)
+      for (int32_t C = 0; C < Columns; ++C) {
+        size_t I = size_t(R) * Columns + C;
+        TBitPlaneDesc Plane = CellPlane(Bitmap, C, R, FrameWidth, FrameHeight, Cell);
+        Data[I] = BuildFrame(Plane, DriverKey, Headers[I], &Headers[0]);
+        Total += Data[I].size();
+      }
+    Block.reserve(Total);
+    for (size_t I = 0; I < Headers.size(); ++I) Append(Headers[I], Data[I]);
+  });
+}
+
+void TRLESprite::LoadFromBitPlane(const TBitPlane& Plane) {
+  GuardError("TRLESprite.LoadFromBitPlane ", [&] {
+    Clear();
+    TRLEFrameHeader Header;
+    std::vector<uint8_t> Data = BuildFrame(Plane.Desc, Plane.DriverKeyColor, Header, &Header);
+    Append(Header, Data);
+  });
+}
+
+void TRLESprite::LoadMoreFromBitPlane(const TBitPlane& Plane) {
+  GuardError("TRLESprite.LoadMoreFromBitPlane ", [&] {
+    TRLEFrameHeader Header;
+    std::vector<uint8_t> Data = BuildFrame(Plane.Desc, Plane.DriverKeyColor, Header, Frames.empty() ? &Header : &Frames[0]);
+    Append(Header, Data);
+  });
+}
+
+void TRLESprite::SaveToStream(TStream& Stream) const {
+  GuardError("TRLESprite.SaveToStream ", [&] {
+    std::vector<uint32_t> Words;
+    Words.reserve(2 + 8 * Frames.size());
+    Words.push_back(FrameCount);
+    Words.push_back(DataSize);
+    for (const TRLEFrameHeader& F : Frames) {
+      Words.insert(Words.end(), F.Words, F.Words + 7);
+      Words.push_back(uint32_t(F.Data - Block.data()));  // positions from the block's start
+    }
+    Stream.WriteBuffer(Words.data(), int64_t(Words.size() * 4));
+    if (DataSize) Stream.WriteBuffer(Block.data(), DataSize);
+  });
+}
+
+bool TRLESprite::LoadFromStream(TStream& Stream) {
+  bool Loaded = GuardError("TRLESprite.LoadFromStream ", [&] { ReadFrames(Stream); });
+  if (!Loaded) Clear();
+  return Loaded;
+}
+
+// Every count, size and position is checked against the stream before anything is kept, and
+// every frame against its share of the block by the driver, so a damaged stream never leads a
+// draw outside the data.
+void TRLESprite::ReadFrames(TStream& Stream) {
+  Clear();
+  const uint32_t Count = Stream.ReadValue<uint32_t>(), Size = Stream.ReadValue<uint32_t>();
+  const int64_t Left = Stream.Size() - Stream.Position();
+  if (int64_t(Count) * RLEStreamHeaderSize + Size > Left) throw EReadError("Run-length stream too short");
+  std::vector<uint32_t> Words(size_t(Count) * 8);
+  if (Count) Stream.ReadBuffer(Words.data(), int64_t(Words.size() * 4));
+  Block.resize(Size);
+  if (Size) Stream.ReadBuffer(Block.data(), Size);
+  if (!Count) {
+    Block.clear();
+    return;
+  }
+  std::vector<uint32_t> Offsets(Count + 1, Size);
+  for (uint32_t I = 0; I < Count; ++I) {
+    Offsets[I] = Words[size_t(I) * 8 + 7] - Words[7];  // any base: only the differences count
+    if (Offsets[I] > Size || (I && Offsets[I] < Offsets[I - 1])) throw EReadError("Bad frame data position");
+  }
+  Frames.resize(Count);
+  for (uint32_t I = 0; I < Count; ++I) {
+    std::memcpy(Frames[I].Words, &Words[size_t(I) * 8], sizeof Frames[I].Words);
+    Frames[I].Data = Block.data() + Offsets[I];
+  }
+  FrameCount = Count;
+  DataSize = Size;
+  for (uint32_t I = 0; I < Count; ++I) {
+    TRLEFrameHeader& F = Frames[I];
+    const uint32_t Available = Offsets[I + 1] - Offsets[I];
+    // A frame the driver has not checked (no data, or no driver to check it) is never drawn.
+    if (Available && GlimraxConvertRLE(DriverHandle, &F, Available)) continue;
+    if (Available && GlimraxValidHandle(DriverHandle)) throw EReadError("Bad run-length frame " + IntToStr(I));
+    std::memset(F.Words, 0, sizeof F.Words);
+  }
+}
+
+// ---- TBitPlane ------------------------------------------------------------------------------
+
+TBitPlane::TBitPlane(int32_t Width, int32_t Height) {
+  GuardError("TBitPlane.Create ", [&] {
+    if (Width < 0 || Height < 0) throw EPlatformError("Bad plane size");
+    Pixels.resize(size_t(Width) * size_t(Height));
+    Desc = TBitPlaneDesc{Pixels.data(), Width, Height, DriverPixelMode, 2 * Width, 0, 0};
+  });
+}
+
+void TBitPlane::Clear() {
+  GuardError("TBitPlane.Clear ", [&] {
+    if (Desc.Bits != Pixels.data() || int64_t(Desc.Width) * Desc.Height > int64_t(Pixels.size()))
+      throw EPlatformError("Plane description changed");
+    VRXClearBitPlane(Desc, uint16_t(DriverKeyColor));
+  });
+}
+
+void TBitPlane::SetKeyColor(TColor Color) {
+  GuardError("TBitPlane.SetKeyColor ", [&] {
+    KeyColor = Color;
+    TColor C = ColorToRGB(Color);
+    KeyRed = GetRValue(C);
+    KeyGreen = GetGValue(C);
+    KeyBlue = GetBValue(C);
+    DriverKeyColor = GlimraxConvertColor(DriverHandle, KeyRed, KeyGreen, KeyBlue);
+  });
+}
+
+void TBitPlane::DrawWith(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, const TBlitEffect& Effect) {
+  GlimraxDrawBitPlane(DriverHandle, &Desc, X, Y, DriverKeyColor, &Effect, &Dest);
+}
+
+void TBitPlane::DrawBlend(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A, int32_t B) {
+  GuardError("TBitPlane.DrawBlend ", [&] { DrawWith(X, Y, Dest, BlendEffect(A, B)); });
+}
+
+void TBitPlane::DrawOutLine(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, TColor Color, bool Flag) {
+  GuardError("TBitPlane.DrawOutLine ",
+             [&] { DrawWith(X, Y, Dest, ColorEffect(Flag ? beOutline : beOutlineOnly, Color)); });
+}
+
+void TBitPlane::DrawShadow(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A, int32_t B, int32_t Direction,
+                           int32_t Length) {
+  GuardError("TBitPlane.DrawShadow ", [&] {
+    TBlitEffect E = BlendEffect(A, B);
+    E.Mode = beShadow;
+    E.Direction = Direction;
+    E.LengthScale = 100;
+    E.Length = Length;
+    DrawWith(X, Y, Dest, E);
+  });
+}

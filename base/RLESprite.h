@@ -1,0 +1,100 @@
+// Run-length sprites and 16-bit bit planes, drawn through the selected effects driver.
+//
+// A sprite's frames are built once (from a sheet of equal cells, or from bit planes) or read from
+// a run-length stream, and are never decoded again: the driver draws straight from the run-length
+// data. All frame headers live in one array and all data in one block, so a sprite is written and
+// read as two blocks. A bit plane is a keyed scratch plane that sprites are composed into before
+// it is drawn blended, outlined or as a shadow.
+//
+// Stream form (little-endian): frame count, data size (4 bytes each), a 32-byte header per frame
+// (the driver's seven words and the frame's data position), then the data of all frames. Only
+// the differences between the data positions matter.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/RLESpriteRecords.h"
+#include "platform/Classes.h"
+#include "platform/Types.h"
+
+class TBitmap;
+class TBitPlane;
+
+class TRLESprite : public TObject {
+ public:
+  TRLESprite() = default;
+  ~TRLESprite() override = default;
+  TRLESprite(const TRLESprite&) = delete;  // the headers point into this sprite's own block
+  TRLESprite& operator=(const TRLESprite&) = delete;
+
+  uint32_t FrameCount = 0;  // kept by the sprite
+  uint32_t DataSize = 0;    // bytes of run-length data of all frames
+
+  // Frame Index's header; nullptr when Index is out of range (a negative Index is).
+  TRLEFrameHeader* GetImage(int32_t Index);
+  const uint8_t* DataBlock() const { return Block.data(); }
+
+  // Each draws nothing when Index is out of range.
+  void Draw(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest);
+  void DrawBlend(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A, int32_t B);
+  void DrawMono(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, TColor Color);
+  // Channel amounts Amount x C / 100 (rounded, halves to even); Base for all three.
+  void DrawColorized(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t C1, int32_t C2,
+                     int32_t C3, int32_t Amount, int32_t Base);
+
+  // Replaces the frames with the bitmap's FrameWidth x FrameHeight cells, row by row, left to
+  // right (partial cells at the right and bottom are left out).
+  void LoadFromBitmap(const TBitmap& Bitmap, int32_t FrameWidth, int32_t FrameHeight, TColor TransparentColor);
+  // Replaces the frames with one frame of the plane (its key colour transparent).
+  void LoadFromBitPlane(const TBitPlane& Plane);
+  // Adds a frame of the plane at the end.
+  void LoadMoreFromBitPlane(const TBitPlane& Plane);
+
+  // Replaces the frames with the stream's and converts them to the driver's pixel mode. A
+  // truncated or damaged stream leaves no frames and gives false (the error is logged).
+  bool LoadFromStream(TStream& Stream);
+  void SaveToStream(TStream& Stream) const;
+
+ private:
+  std::vector<TRLEFrameHeader> Frames;
+  std::vector<uint8_t> Block;
+
+  void Clear();
+  void DrawWith(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, const TBlitEffect& Effect);
+  void Append(TRLEFrameHeader Header, const std::vector<uint8_t>& Data);
+  void ReadFrames(TStream& Stream);
+};
+
+class TBitPlane : public TObject {
+ public:
+  // Width x Height pixels, not cleared, in the driver's pixel mode.
+  TBitPlane(int32_t Width, int32_t Height);
+  ~TBitPlane() override = default;
+  TBitPlane(const TBitPlane&) = delete;
+  TBitPlane& operator=(const TBitPlane&) = delete;
+
+  TColor KeyColor = 0;          // the transparent colour as set
+  uint32_t DriverKeyColor = 0;  // KeyColor as the driver's pixel value
+  uint8_t KeyRed = 0, KeyGreen = 0, KeyBlue = 0;
+  TBitPlaneDesc Desc;           // the plane; Bits are this plane's own pixels
+
+  // Every pixel := the key.
+  void Clear();
+  TBitPlaneDesc* GetBits() { return &Desc; }
+  void SetKeyColor(TColor Color);
+
+  // The plane drawn at (X, Y) of Dest, its key pixels transparent.
+  void DrawBlend(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A, int32_t B);
+  // Its outline in Color: with Flag the plane too, without it the outline alone.
+  void DrawOutLine(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, TColor Color, bool Flag);
+  // Its shadow, weighed A and B, in Direction degrees and Length per cent; the ground point is
+  // given by Desc's offsets, which the caller sets before and resets after.
+  void DrawShadow(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A, int32_t B, int32_t Direction,
+                  int32_t Length);
+
+ private:
+  std::vector<uint16_t> Pixels;
+
+  void DrawWith(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, const TBlitEffect& Effect);
+};

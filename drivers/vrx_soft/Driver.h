@@ -1,0 +1,114 @@
+// The inside of the software effects driver: its state, pixel helpers and the entry bodies.
+// Every entry body returns nullptr on success or its error text; the gate turns that into the
+// contract's failure flag. Formats and semantics are written down in FORMAT.md.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "base/RLESpriteRecords.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the frame data is little-endian");
+
+namespace vrx {
+
+using Failure = const char*;
+
+constexpr const char* IdentityText = "Glimmerax software effects driver 1.0";
+constexpr uint32_t FrameFormatWord = 0x524C0001;  // "RL", version 1
+constexpr uint32_t MaxFrameSide = 65535;
+
+// The driver's state: the pixel mode of the latest start and how many starts are open.
+struct DriverState {
+  int32_t Mode = 0;
+  int32_t Starts = 0;
+};
+extern DriverState State;
+inline bool Started() { return State.Starts > 0; }
+constexpr const char* NotStarted = "The driver is not started.";
+
+// Values of the gate.
+inline int32_t IntOf(uintptr_t V) { return int32_t(uint32_t(V)); }
+template <class T> T* PtrOf(uintptr_t V) { return reinterpret_cast<T*>(V); }
+template <class T> uintptr_t ValueOf(T* P) { return reinterpret_cast<uintptr_t>(P); }
+
+// ---- pixels -------------------------------------------------------------------------------
+// Channel layout of a pixel mode: red and green shifts, channel maxima (blue sits at bit 0).
+struct Layout {
+  uint32_t RShift, GShift;
+  uint32_t RMax, GMax, BMax;
+};
+constexpr Layout Layout555{10, 5, 31, 31, 31};
+constexpr Layout Layout565{11, 5, 31, 63, 31};
+inline bool KnownMode(int32_t Mode) { return Mode == VRXMode555 || Mode == VRXMode565; }
+inline const Layout& LayoutOf(int32_t Mode) { return Mode == VRXMode555 ? Layout555 : Layout565; }
+
+inline uint16_t PixelOfRGB(uint32_t R, uint32_t G, uint32_t B, int32_t Mode) {
+  if (Mode == VRXMode555) return uint16_t((R >> 3) << 10 | (G >> 3) << 5 | B >> 3);
+  return uint16_t((R >> 3) << 11 | (G >> 2) << 5 | B >> 3);
+}
+inline uint16_t Pixel555To565(uint16_t P) {
+  uint32_t G = (P >> 5) & 31;
+  return uint16_t((P & 0x7C00) << 1 | ((G << 1) | (G >> 4)) << 5 | (P & 31));
+}
+inline uint16_t Pixel565To555(uint16_t P) { return uint16_t(((P >> 1) & 0x7FE0) | (P & 31)); }
+inline uint16_t ConvertPixel(uint16_t P, int32_t From, int32_t To) {
+  if (From == To) return P;
+  return To == VRXMode555 ? Pixel565To555(P) : Pixel555To565(P);
+}
+
+// Eight pixels in one vector register.
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+
+inline uint16_t Load16(const void* P) { uint16_t V; std::memcpy(&V, P, 2); return V; }
+inline uint32_t Load32(const void* P) { uint32_t V; std::memcpy(&V, P, 4); return V; }
+inline void Store16(void* P, uint16_t V) { std::memcpy(P, &V, 2); }
+inline void Store32(void* P, uint32_t V) { std::memcpy(P, &V, 4); }
+
+// ---- planes -------------------------------------------------------------------------------
+Failure CheckPlane(const TBitPlaneDesc* Plane);
+inline uint16_t* RowOf(const TBitPlaneDesc& P, int64_t Y) {
+  return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(P.Bits) + Y * P.Pitch);
+}
+
+// The part of a W x H picture placed at (OriginX, OriginY) of Dest that lies inside Dest.
+struct ClipBox {
+  int32_t SrcX = 0, SrcY = 0;   // first visible pixel of the picture
+  int32_t DstX = 0, DstY = 0;   // where it lands
+  int32_t Width = 0, Height = 0;
+  bool Empty() const { return Width <= 0 || Height <= 0; }
+};
+ClipBox ClipTo(const TBitPlaneDesc& Dest, int64_t OriginX, int64_t OriginY, int64_t W, int64_t H);
+
+// ---- spans --------------------------------------------------------------------------------
+// What a draw does to one stretch of pixels, prepared once per draw from the effect record.
+struct SpanEffect {
+  enum Kind { Copy, Fill, Weigh } Kind = Copy;
+  int32_t Mode = VRXMode565;
+  uint16_t Color = 0;
+  uint32_t Src[3] = {}, Dst[3] = {};  // per cent of red, green, blue
+};
+// Modes 0, 2, 4 and 2048; any other gives its failure text.
+Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out);
+SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount);
+// Dest[0..N) from Src[0..N) (Src may be unaligned frame data).
+void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t N);
+uint16_t WeighPixel(const SpanEffect& E, uint16_t S, uint16_t D);
+uint16_t ColorOf(const TBlitEffect& Effect, int32_t Mode);
+
+// ---- entry bodies -------------------------------------------------------------------------
+Failure BuildFrame(uintptr_t* V);
+Failure ConvertFrame(uintptr_t* V);
+Failure DrawFrame(uintptr_t* V);
+Failure DrawPlane(uintptr_t* V);
+
+// Plane effects that are not spans (PlaneEffects.cpp).
+Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int32_t X,
+                        int32_t Y, const TBlitEffect& Effect);
+void DrawPlaneOutline(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int64_t OriginX,
+                      int64_t OriginY, uint16_t Color);
+void DrawPlaneSpans(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int64_t OriginX,
+                    int64_t OriginY, const SpanEffect& E);
+
+}  // namespace vrx

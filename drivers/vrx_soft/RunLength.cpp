@@ -1,0 +1,206 @@
+// Run-length frames: building them from a plane, checking and converting them in place, and
+// drawing them clipped into a destination plane (layout in FORMAT.md).
+#include <vector>
+
+#include "drivers/vrx_soft/Driver.h"
+
+namespace vrx {
+namespace {
+
+constexpr const char* BadFrame = "Bad run-length frame.";
+constexpr uint32_t FrameTop = 0, FrameRows = 2, FrameTable = 4;
+
+// A frame's header words and data as the walker needs them.
+struct Frame {
+  uint8_t* Data = nullptr;
+  uint32_t Size = 0;
+  uint32_t Width = 0, Height = 0;
+  int32_t Mode = 0;
+  uint32_t Top = 0, Rows = 0;
+};
+
+Failure OpenFrame(const TRLEFrameHeader* H, uint32_t Available, Frame& F) {
+  if (!H) return "No frame header.";
+  if (H->Words[2] != FrameFormatWord) return "Not a frame of this driver.";
+  F.Width = H->Words[0];
+  F.Height = H->Words[1];
+  F.Mode = int32_t(H->Words[3]);
+  F.Size = H->Words[6];
+  F.Data = H->Data;
+  if (F.Width > MaxFrameSide || F.Height > MaxFrameSide || !KnownMode(F.Mode)) return BadFrame;
+  if (F.Size < FrameTable || F.Size % 4 != 0 || (Available && F.Size > Available)) return BadFrame;
+  if (!F.Data || (ValueOf(F.Data) & 1)) return BadFrame;
+  F.Top = Load16(F.Data + FrameTop);
+  F.Rows = Load16(F.Data + FrameRows);
+  if (F.Top + F.Rows > F.Height || FrameTable + 4 * uint64_t(F.Rows) > F.Size) return BadFrame;
+  return nullptr;
+}
+
+// Calls Run(Y, X, N, Pixels) for every run of the frame rows [Y0, Y1); false as soon as the data
+// would lead outside the frame's bytes or width.
+template <class F>
+bool WalkRows(const Frame& Fr, uint32_t Y0, uint32_t Y1, F&& Run) {
+  Y0 = std::max(Y0, Fr.Top);
+  Y1 = std::min(Y1, Fr.Top + Fr.Rows);
+  const uint64_t TableEnd = FrameTable + 4 * uint64_t(Fr.Rows);
+  for (uint32_t Y = Y0; Y < Y1; ++Y) {
+    uint64_t At = Load32(Fr.Data + FrameTable + 4 * (Y - Fr.Top));
+    if (At < TableEnd || (At & 1) || At + 2 > Fr.Size) return false;
+    uint32_t Count = Load16(Fr.Data + At);
+    At += 2;
+    for (uint32_t C = 0; C < Count; ++C) {
+      if (At + 4 > Fr.Size) return false;
+      uint32_t X = Load16(Fr.Data + At), N = Load16(Fr.Data + At + 2);
+      At += 4;
+      if (X + N > Fr.Width || At + 2 * uint64_t(N) > Fr.Size) return false;
+      Run(Y, X, N, Fr.Data + At);
+      At += 2 * uint64_t(N);
+    }
+  }
+  return true;
+}
+
+// The source rows, read in the driver's current pixel mode.
+class SourceRows {
+ public:
+  SourceRows(const TBitPlaneDesc& Src, int32_t Mode) : Src(Src), Mode(Mode) {
+    if (Src.Format != Mode) Converted.resize(size_t(Src.Width));
+  }
+  const uint16_t* Row(int32_t Y) {
+    const uint16_t* P = RowOf(Src, Y);
+    if (Converted.empty()) return P;
+    for (int32_t X = 0; X < Src.Width; ++X) Converted[X] = ConvertPixel(P[X], Src.Format, Mode);
+    return Converted.data();
+  }
+
+ private:
+  const TBitPlaneDesc& Src;
+  int32_t Mode;
+  std::vector<uint16_t> Converted;
+};
+
+// Calls Run(X, N) for each stretch of non-key pixels of a row, left to right.
+template <class F>
+void ForEachStretch(const uint16_t* Row, int32_t Width, uint16_t Key, F&& Run) {
+  int32_t X = 0;
+  while (X < Width) {
+    while (X < Width && Row[X] == Key) ++X;
+    int32_t Start = X;
+    while (X < Width && Row[X] != Key) ++X;
+    if (X > Start) Run(Start, X - Start);
+  }
+}
+
+// Bytes of one stored row; the rows with pixels.
+struct Measure {
+  std::vector<uint32_t> RowBytes;
+  int32_t Top = 0, Rows = 0;
+  uint64_t Size = FrameTable;
+};
+
+Measure MeasureFrame(SourceRows& Rows, const TBitPlaneDesc& Src, uint16_t Key) {
+  Measure M;
+  if (Src.Width == 0 || Src.Height == 0) return M;
+  M.RowBytes.resize(size_t(Src.Height));
+  int32_t First = -1, Last = -1;
+  for (int32_t Y = 0; Y < Src.Height; ++Y) {
+    uint32_t Runs = 0, Pixels = 0;
+    ForEachStretch(Rows.Row(Y), Src.Width, Key, [&](int32_t, int32_t N) { ++Runs, Pixels += uint32_t(N); });
+    M.RowBytes[Y] = 2 + 4 * Runs + 2 * Pixels;
+    if (Runs) {
+      if (First < 0) First = Y;
+      Last = Y;
+    }
+  }
+  if (First < 0) return M;
+  M.Top = First;
+  M.Rows = Last - First + 1;
+  for (int32_t Y = First; Y <= Last; ++Y) M.Size += 4 + uint64_t(M.RowBytes[Y]);
+  M.Size = (M.Size + 3) & ~uint64_t(3);
+  return M;
+}
+
+void WriteFrame(SourceRows& Rows, const TBitPlaneDesc& Src, uint16_t Key, const Measure& M, uint8_t* Out) {
+  std::memset(Out, 0, size_t(M.Size));
+  Store16(Out + FrameTop, uint16_t(M.Top));
+  Store16(Out + FrameRows, uint16_t(M.Rows));
+  uint32_t At = FrameTable + 4 * uint32_t(M.Rows);
+  for (int32_t I = 0; I < M.Rows; ++I) {
+    const uint16_t* Row = Rows.Row(M.Top + I);
+    Store32(Out + FrameTable + 4 * I, At);
+    uint8_t* CountAt = Out + At;
+    uint16_t Count = 0;
+    At += 2;
+    ForEachStretch(Row, Src.Width, Key, [&](int32_t X, int32_t N) {
+      Store16(Out + At, uint16_t(X));
+      Store16(Out + At + 2, uint16_t(N));
+      std::memcpy(Out + At + 4, Row + X, size_t(N) * 2);
+      At += 4 + 2 * uint32_t(N);
+      ++Count;
+    });
+    Store16(CountAt, Count);
+  }
+}
+
+}  // namespace
+
+Failure BuildFrame(uintptr_t* V) {
+  if (!Started()) return NotStarted;
+  uint16_t Key = uint16_t(V[0]);
+  uint8_t* Out = PtrOf<uint8_t>(V[1]);
+  const TBitPlaneDesc* Src = PtrOf<const TBitPlaneDesc>(V[4]);
+  TRLEFrameHeader* Header = PtrOf<TRLEFrameHeader>(V[5]);
+  if (Failure F = CheckPlane(Src)) return F;
+  if (!Header) return "No frame header.";
+  if (uint32_t(Src->Width) > MaxFrameSide || uint32_t(Src->Height) > MaxFrameSide) return "Frame too large.";
+  SourceRows Rows(*Src, State.Mode);
+  Measure M = MeasureFrame(Rows, *Src, Key);
+  if (M.Size > 0x7FFFFFFF) return "Frame too large.";
+  V[0] = uintptr_t(M.Size);
+  if (!Out) return nullptr;
+  if (V[2] && M.Size > V[2]) return "Output buffer too small.";
+  WriteFrame(Rows, *Src, Key, M, Out);
+  uint32_t Words[7] = {uint32_t(Src->Width), uint32_t(Src->Height), FrameFormatWord, uint32_t(State.Mode),
+                       uint32_t(Src->Width), uint32_t(Src->Height), uint32_t(M.Size)};
+  std::memcpy(Header->Words, Words, sizeof Words);
+  return nullptr;
+}
+
+Failure ConvertFrame(uintptr_t* V) {
+  if (!Started()) return NotStarted;
+  TRLEFrameHeader* Header = PtrOf<TRLEFrameHeader>(V[4]);
+  Frame F;
+  if (Failure Fail = OpenFrame(Header, uint32_t(V[0]), F)) return Fail;
+  if (!WalkRows(F, 0, F.Height, [](uint32_t, uint32_t, uint32_t, const uint8_t*) {})) return BadFrame;
+  if (F.Mode == State.Mode) return nullptr;
+  WalkRows(F, 0, F.Height, [&](uint32_t, uint32_t, uint32_t N, uint8_t* P) {
+    for (uint32_t I = 0; I < N; ++I) Store16(P + 2 * I, ConvertPixel(Load16(P + 2 * I), F.Mode, State.Mode));
+  });
+  Header->Words[3] = uint32_t(State.Mode);
+  return nullptr;
+}
+
+Failure DrawFrame(uintptr_t* V) {
+  const TBlitEffect* Effect = PtrOf<const TBlitEffect>(V[3]);
+  const TRLEFrameHeader* Header = PtrOf<const TRLEFrameHeader>(V[4]);
+  const TBitPlaneDesc* Dest = PtrOf<const TBitPlaneDesc>(V[5]);
+  if (Failure F = CheckPlane(Dest)) return F;
+  Frame F;
+  if (Failure Fail = OpenFrame(Header, 0, F)) return Fail;
+  if (F.Mode != Dest->Format) return "Pixel mode of the frame differs from the destination.";
+  SpanEffect E;
+  if (Failure Fail = MakeSpanEffect(Effect, Dest->Format, E)) return Fail;
+  int64_t OX = int64_t(IntOf(V[0])) - Dest->OffsetX, OY = int64_t(IntOf(V[1])) - Dest->OffsetY;
+  ClipBox Box = ClipTo(*Dest, OX, OY, F.Width, F.Height);
+  if (Box.Empty()) return nullptr;
+  const int64_t Left = Box.SrcX, Right = int64_t(Box.SrcX) + Box.Width;
+  bool Whole = WalkRows(F, uint32_t(Box.SrcY), uint32_t(Box.SrcY + Box.Height),
+                        [&](uint32_t Y, uint32_t X, uint32_t N, const uint8_t* P) {
+                          int64_t X0 = std::max<int64_t>(X, Left), X1 = std::min<int64_t>(X + N, Right);
+                          if (X1 <= X0) return;
+                          ApplySpan(E, RowOf(*Dest, OY + Y) + (OX + X0), P + 2 * (X0 - X), int32_t(X1 - X0));
+                        });
+  return Whole ? nullptr : BadFrame;
+}
+
+}  // namespace vrx

@@ -1,0 +1,130 @@
+// Planes, clipping and the span work every draw comes down to: copy, fill and weigh a stretch
+// of pixels.
+#include "drivers/vrx_soft/Driver.h"
+
+namespace vrx {
+
+Failure CheckPlane(const TBitPlaneDesc* Plane) {
+  if (!Plane) return "No plane description.";
+  if (!KnownMode(Plane->Format)) return "Pixel mode of the plane not supported.";
+  if (Plane->Width < 0 || Plane->Height < 0) return "Bad plane size.";
+  if (Plane->Width == 0 || Plane->Height == 0) return nullptr;
+  if (!Plane->Bits) return "The plane has no pixels.";
+  if (Plane->Pitch < 2 * int64_t(Plane->Width)) return "Bad plane pitch.";
+  if ((ValueOf(Plane->Bits) | uintptr_t(Plane->Pitch)) & 1) return "The plane is not aligned.";
+  return nullptr;
+}
+
+ClipBox ClipTo(const TBitPlaneDesc& Dest, int64_t OriginX, int64_t OriginY, int64_t W, int64_t H) {
+  int64_t X0 = std::max<int64_t>(OriginX, 0), Y0 = std::max<int64_t>(OriginY, 0);
+  int64_t X1 = std::min<int64_t>(OriginX + W, Dest.Width), Y1 = std::min<int64_t>(OriginY + H, Dest.Height);
+  ClipBox Box;
+  if (X1 <= X0 || Y1 <= Y0) return Box;
+  Box.SrcX = int32_t(X0 - OriginX);
+  Box.SrcY = int32_t(Y0 - OriginY);
+  Box.DstX = int32_t(X0);
+  Box.DstY = int32_t(Y0);
+  Box.Width = int32_t(X1 - X0);
+  Box.Height = int32_t(Y1 - Y0);
+  return Box;
+}
+
+namespace {
+
+uint32_t AmountOf(int32_t V) { return uint32_t(std::clamp(V, 0, 1023)); }
+
+template <int32_t Mode>
+inline uint16_t Weigh(const SpanEffect& E, uint32_t S, uint32_t D) {
+  constexpr Layout L = Mode == VRXMode555 ? Layout555 : Layout565;
+  uint32_t R = ((S >> L.RShift & L.RMax) * E.Src[0] + (D >> L.RShift & L.RMax) * E.Dst[0]) / 100;
+  uint32_t G = ((S >> L.GShift & L.GMax) * E.Src[1] + (D >> L.GShift & L.GMax) * E.Dst[1]) / 100;
+  uint32_t B = ((S & L.BMax) * E.Src[2] + (D & L.BMax) * E.Dst[2]) / 100;
+  return uint16_t(std::min(R, L.RMax) << L.RShift | std::min(G, L.GMax) << L.GShift | std::min(B, L.BMax));
+}
+
+template <int32_t Mode>
+void WeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
+  for (int32_t I = 0; I < N; ++I) D[I] = Weigh<Mode>(E, Load16(S + 2 * I), D[I]);
+}
+
+// Eight pixels per store.
+void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
+  const U16x8 Eight = U16x8{} + Color;
+  int32_t I = 0;
+  for (; I + 8 <= N; I += 8) std::memcpy(D + I, &Eight, 16);
+  for (; I < N; ++I) D[I] = Color;
+}
+
+bool IsCopy(const SpanEffect& E) {
+  for (int C = 0; C < 3; ++C)
+    if (E.Src[C] != 100 || E.Dst[C] != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+uint16_t ColorOf(const TBlitEffect& Effect, int32_t Mode) {
+  return PixelOfRGB(Effect.Red, Effect.Green, Effect.Blue, Mode);
+}
+
+SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount) {
+  SpanEffect E;
+  E.Kind = SpanEffect::Weigh;
+  E.Mode = Mode;
+  for (int C = 0; C < 3; ++C) {
+    E.Src[C] = AmountOf(SrcAmount);
+    E.Dst[C] = AmountOf(DstAmount);
+  }
+  if (IsCopy(E)) E.Kind = SpanEffect::Copy;
+  return E;
+}
+
+Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out) {
+  if (!Effect) return "No effect record.";
+  Out = SpanEffect{};
+  Out.Mode = Mode;
+  switch (Effect->Mode) {
+    case beNormal:
+      return nullptr;
+    case beMono:
+      Out.Kind = SpanEffect::Fill;
+      Out.Color = ColorOf(*Effect, Mode);
+      return nullptr;
+    case beBlend:
+      Out = WeighEffect(Mode, Effect->A, Effect->B);
+      return nullptr;
+    case beColorize:
+      Out.Kind = SpanEffect::Weigh;
+      for (int C = 0; C < 3; ++C) {
+        Out.Src[C] = AmountOf(Effect->Amount[C]);
+        Out.Dst[C] = AmountOf(Effect->Base[C]);
+      }
+      if (IsCopy(Out)) Out.Kind = SpanEffect::Copy;
+      return nullptr;
+    default:
+      return "Effect mode not supported.";
+  }
+}
+
+uint16_t WeighPixel(const SpanEffect& E, uint16_t S, uint16_t D) {
+  return E.Mode == VRXMode555 ? Weigh<VRXMode555>(E, S, D) : Weigh<VRXMode565>(E, S, D);
+}
+
+void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t N) {
+  switch (E.Kind) {
+    case SpanEffect::Copy:
+      std::memcpy(Dest, Src, size_t(N) * 2);
+      break;
+    case SpanEffect::Fill:
+      FillRun(Dest, N, E.Color);
+      break;
+    case SpanEffect::Weigh:
+      if (E.Mode == VRXMode555)
+        WeighRun<VRXMode555>(E, Dest, Src, N);
+      else
+        WeighRun<VRXMode565>(E, Dest, Src, N);
+      break;
+  }
+}
+
+}  // namespace vrx

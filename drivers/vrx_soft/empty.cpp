@@ -1,1 +1,0 @@
-// Placeholder so the driver target exists before the driver is written.

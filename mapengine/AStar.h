@@ -1,0 +1,81 @@
+// The grid path finder: a best-first (A*) search of unit steps on a square grid with eight
+// neighbours, around the origin (-128..128 in both axes). Every step costs 1 and the heuristic is
+// the Chebyshev distance; open nodes wait in 256 last-in-first-out buckets by total cost, and a
+// search number stamped on nodes and buckets makes clearing between searches unnecessary.
+//
+// The finder knows nothing of maps: its owner's OnPassable callback says whether a step is
+// allowed. The order in which the eight neighbours are offered decides which of several equally
+// good steps is taken, so it is fixed here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Types.h"
+
+struct TAStarNode {
+  int16_t ParentX = 0, ParentY = 0;
+  int16_t NextX = 0, NextY = 0;  // next node of the same bucket list
+  uint32_t Stamp = 0;            // search in which the node was last opened
+  uint16_t Cost = 0;             // steps from the start
+  bool Closed = false;
+  bool Inside = false;           // the node may be used
+  int16_t PrevX = 0, PrevY = 0;  // previous node of the bucket list, for unlinking in constant time
+};
+
+struct TAStarBucket {
+  int16_t HeadX = 0, HeadY = 0;  // last node pushed
+  uint32_t Stamp = 0;            // search in which it was last filled
+};
+
+using TPassableEvent = std::function<bool(int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY)>;
+
+class TAStar {
+ public:
+  static constexpr int32_t GridReach = 128;     // nodes -128..128 can be used
+  static constexpr int32_t GridEdge = 129;      // the ring at +-129 stops every search
+  static constexpr int32_t MaxTotalCost = 256;  // bucket count
+
+  TAStar();
+
+  // Walking search. Returns the number n >= 1 of path points and fills Path with them: Path[n-1]
+  // is the end point (the goal, or the reached node nearest to it), Path[0] the first step after
+  // the start (the start itself only when no step was made).
+  uint16_t FindPath(int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
+                    std::vector<TPoint>& Path);
+  // The same search, preferring steps that keep closest to the straight line to the goal.
+  uint16_t FindStraightPath(int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
+                            std::vector<TPoint>& Path);
+
+  int32_t SearchLimit = 0;   // how far the total cost may exceed the start's distance
+  TPassableEvent OnPassable;
+
+  int16_t StartX = 0, StartY = 0;
+  int16_t GoalX = 0, GoalY = 0;
+  uint32_t Stamp = 0;
+  uint16_t LowestBucket = 0;
+  uint16_t StartDistance = 0;
+  uint16_t BestDistance = 0;
+  int16_t BestX = 0, BestY = 0;
+
+ private:
+  enum class TOrder { Walking, Straight };
+  uint16_t Search(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY,
+                  std::vector<TPoint>& Path, TOrder Order);
+  static size_t IndexOf(int32_t X, int32_t Y) { return size_t(Y + GridEdge) * GridSide + size_t(X + GridEdge); }
+  TAStarNode& Node(int32_t X, int32_t Y) { return Nodes[IndexOf(X, Y)]; }
+  int32_t Heuristic(int32_t X, int32_t Y) const;
+  void Relax(const TAStarNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TAStarNode& To);
+  void Push(int32_t Bucket, int16_t X, int16_t Y);
+  void Unlink(int32_t Bucket, int16_t X, int16_t Y);
+  bool IsOpen(int16_t X, int16_t Y);
+  void Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal);
+  bool SelectNext(int16_t& X, int16_t& Y);
+  uint16_t BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path);
+
+  static constexpr size_t GridSide = 2 * GridEdge + 1;
+  std::vector<TAStarNode> Nodes;
+  std::vector<TAStarBucket> Buckets;  // [1..256]; entry 0 is never filled
+};

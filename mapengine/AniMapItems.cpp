@@ -1,0 +1,142 @@
+// The map's item strips: placing an item definition as strips one sub-cell wide, its masks
+// OR-ed into the cells, and the depth list.
+#include <algorithm>
+#include <cmath>
+
+#include "base/LogFile.h"
+#include "mapengine/AniMap.h"
+
+namespace {
+// Division rounded toward minus infinity (B > 0).
+int32_t FloorDiv(int32_t A, int32_t B) {
+  int32_t Q = A / B;
+  if ((A % B) != 0 && A < 0) --Q;
+  return Q;
+}
+
+// Round(V) saturated to 64 bits, so a near-vertical x-ray slope cannot overflow.
+int64_t RoundSaturated(double V) {
+  if (!(V == V)) return 0;
+  if (V >= 9.2e18) return INT64_MAX;
+  if (V <= -9.2e18) return INT64_MIN;
+  return int64_t(std::nearbyint(V));
+}
+}  // namespace
+
+void TAniMap::MarkItemMasks(const TItemDefinition& D, int32_t X0, int32_t Y0) {
+  const int32_t SW = SubCellWidth, SH = SubCellHeight, TW = TileWidth, TH = TileHeight;
+  const int32_t SubRows = (D.Height + SH - 1) / SH;
+  const int32_t SubColumns = 4 * D.Strips;
+  struct TMaskPair { const std::vector<uint16_t>* Words; uint16_t TMapCell::*Field; };
+  const TMaskPair Pairs[2] = {{&D.CollisionMasks, &TMapCell::CollisionMask},
+                              {&D.LineOfSightMasks, &TMapCell::LineOfSightMask}};
+  for (const TMaskPair& P : Pairs) {
+    const std::vector<uint16_t>& Words = *P.Words;
+    if (Words.empty()) continue;
+    for (int32_t i = 0; i < SubRows; ++i) {
+      for (int32_t j = 0; j < SubColumns; ++j) {
+        const size_t Word = size_t(i / 4) * D.Strips + size_t(j / 4);
+        if (Word >= Words.size()) continue;
+        if (!(Words[Word] & (1u << ((j % 4) + 4 * (i % 4))))) continue;
+        const int32_t Y = Y0 - (i + 1) * SH;
+        const int32_t X = X0 + j * SW;
+        if (Y < 0 || X < 0) continue;
+        TMapCell* C = Cell(X / TW, Y / TH);
+        if (!C) continue;
+        const int32_t S = Y0 / SH - i - 1;  // sub-cell row and column on the map
+        const int32_t Col = X0 / SW + j;
+        C->*P.Field |= uint16_t(1u << ((3 - S % 4) * 4 + Col % 4));
+      }
+    }
+  }
+}
+
+TMapItem* TAniMap::AddItem(uint16_t ZoneIndex, uint16_t Definition, int32_t X, int32_t Y,
+                           int16_t Z, int16_t Id, bool Collidable, bool Visible) {
+  const TZone* Zn = Zone(ZoneIndex);
+  const TItemDefinition* D = Zn ? Zn->ItemDefinition(Definition) : nullptr;
+  if (!D) return nullptr;
+  const int32_t SW = SubCellWidth, TW = TileWidth;
+  const int32_t X0 = FloorDiv(X, SW) * SW;
+  const int32_t Y0 = FloorDiv(Y, SubCellHeight) * SubCellHeight;
+  if (Collidable) MarkItemMasks(*D, X0, Y0);
+  if (ItemCount >= MaxItems) {
+    if (Log) Log->LogError(" number of items exceeds maximum");
+    return nullptr;
+  }
+  const int32_t First = ItemCount + 1;
+  for (int32_t i = 0; i < D->Strips; ++i) {
+    for (int32_t j = 0; j < 4; ++j) {
+      const int32_t W = i * TW + j * SW;
+      if (W >= D->Width || ItemCount >= MaxItems) break;
+      const size_t Column = size_t(4 * i + j);
+      TMapItem& S = Items[++ItemCount];
+      S = TMapItem{};
+      S.AtlasX = uint16_t(D->AtlasX + j * SW);
+      S.AtlasY = uint16_t(D->AtlasY + D->Height * i);
+      S.Width = uint16_t(std::min(SW, D->Width - W));
+      S.Height = D->Height;
+      S.Zone = ZoneIndex;
+      S.Id = Id;
+      S.XRaySlope = D->XRaySlope;
+      S.XRayable = D->XRayable;
+      S.VertLighting = D->VertLighting;
+      S.Visible = Visible;
+      const uint16_t Anchor = Column < D->DepthAnchors.size() ? D->DepthAnchors[Column] : 0;
+      S.DepthAnchor = uint16_t(Z + Anchor);
+      S.X = X0 + W;
+      S.Y = Y0 + S.DepthAnchor - S.Height;
+      // A rise is a signed difference of two light points (a base line may fall as well as rise).
+      const int16_t Rise = Column < D->LightPoints.size() ? int16_t(D->LightPoints[Column]) : 0;
+      S.LightSlopeLeft = S.LightSlopeRight = float(Rise) / float(SW);
+    }
+  }
+  if (ItemCount < First) return nullptr;
+
+  // The root strip is the rearmost strip of the item along its x-ray cut line.
+  int32_t Root = First;
+  int64_t BestDepth = 0;
+  bool Found = false;
+  for (int32_t n = First; n <= ItemCount; ++n) {
+    const TMapItem& S = Items[n];
+    if (S.DepthAnchor == 0) continue;
+    const int64_t W = S.X - X0;
+    const int64_t Depth = int64_t(S.Y) - RoundSaturated(double(W) * S.XRaySlope);
+    if (!Found || Depth < BestDepth) {
+      Found = true;
+      BestDepth = Depth;
+      Root = n;
+    }
+  }
+  for (int32_t n = First; n <= ItemCount; ++n) Items[n].RootStrip = uint16_t(Root);
+  Items[ItemCount].LastStrip = true;
+  return &Items[First];
+}
+
+uint16_t TAniMap::ItemIndex(const TMapItem* Strip) const {
+  if (!Strip || Strip < &Items[1] || Strip > &Items[MaxItems]) return 0;
+  return uint16_t(Strip - &Items[0]);
+}
+
+TMapItem* TAniMap::Item(int32_t Index) {
+  if (Index < 1 || Index > ItemCount) return nullptr;
+  return &Items[Index];
+}
+
+const TMapItem* TAniMap::Item(int32_t Index) const {
+  return const_cast<TAniMap*>(this)->Item(Index);
+}
+
+void TAniMap::SortItems() {
+  if (ItemCount == 0) return;
+  // A sort by depth with ties in index order: ascending Y, equal Y in ascending index. (Bucketing
+  // over the whole Y range would need one list head per depth value, which one far-off strip
+  // makes unbounded.) The keys are sorted apart from the strips so the sort stays in the cache.
+  std::vector<uint64_t> Keys(ItemCount);
+  for (uint16_t i = 1; i <= ItemCount; ++i)
+    Keys[i - 1] = uint64_t(uint32_t(Items[i].Y) ^ 0x80000000u) << 16 | i;  // Y made unsigned, then index
+  std::sort(Keys.begin(), Keys.end());
+  FirstItem = uint16_t(Keys.front());
+  for (size_t i = 0; i + 1 < Keys.size(); ++i) Items[uint16_t(Keys[i])].Next = uint16_t(Keys[i + 1]);
+  Items[uint16_t(Keys.back())].Next = 0;
+}

@@ -1,0 +1,66 @@
+// Helpers shared by the view's own files: floor division for coordinates that may be negative,
+// clipped blits and the failure lines of the drawing code.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "base/DXUtil.h"
+#include "base/LogFile.h"
+#include "platform/Display.h"
+#include "platform/Types.h"
+
+namespace aniview {
+
+// Division and remainder rounded toward minus infinity (B > 0): view and buffer positions go
+// negative on maps smaller than the view.
+inline int32_t FloorDiv(int32_t A, int32_t B) {
+  int32_t Q = A / B;
+  if ((A % B) != 0 && A < 0) --Q;
+  return Q;
+}
+inline int32_t FloorMod(int32_t A, int32_t B) {
+  const int32_t M = A % B;
+  return M < 0 ? M + B : M;
+}
+
+// Round half to even, saturated to 32 bits (not-a-number gives 0).
+inline int32_t RoundInt(double V) {
+  if (!(V == V)) return 0;
+  if (V >= 2147483647.0) return INT32_MAX;
+  if (V <= -2147483648.0) return INT32_MIN;
+  return int32_t(std::nearbyint(V));
+}
+
+inline TRect SurfaceRect(const TDDSurface* S) { return S ? Rect(0, 0, S->Width(), S->Height()) : TRect{}; }
+
+inline TRect Intersect(const TRect& A, const TRect& B) {
+  return Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+              std::min(A.Bottom, B.Bottom));
+}
+
+// Copies SrcRect of Src to (X, Y) of Dest, both cut together to Clip on Dest and to SrcBounds on
+// Src (each also to its surface). Nothing left, or no surface: DD_OK and nothing drawn.
+inline HRESULT ClippedBltFast(TDDSurface* Dest, int32_t X, int32_t Y, TDDSurface* Src, TRect SrcRect,
+                              uint32_t Flags, const TRect& Clip, const TRect& SrcBounds) {
+  if (!Dest || !Src) return DD_OK;
+  TRect DestRect = Bounds(X, Y, SrcRect.Width(), SrcRect.Height());
+  if (!ClipBlitRects(DestRect, SrcRect, Intersect(Clip, SurfaceRect(Dest)), Intersect(SrcBounds, SurfaceRect(Src))))
+    return DD_OK;
+  return Dest->BltFast(DestRect.Left, DestRect.Top, Src, &SrcRect, Flags);
+}
+
+// A drawing failure that the log shows only at debug level 3 and above.
+inline void LogDebugFailure(const std::string& Text, HRESULT R) {
+  if (Failed(R) && CurrDbgLvl >= 3 && Log) Log->Log(Text + DDErrorString(R));
+}
+inline void LogFailure(const std::string& Text, HRESULT R) {
+  if (Failed(R) && Log) Log->Log(Text + DDErrorString(R));
+}
+inline void LogErrorFailure(const std::string& Text, HRESULT R) {
+  if (Failed(R) && Log) Log->LogError(Text + DDErrorString(R));
+}
+
+}  // namespace aniview

@@ -1,0 +1,48 @@
+// The engine-wide state the resource drawing reads, and the seams to the layers above.
+#include "base/LogFile.h"
+#include "mapengine/EngineSeams.h"
+#include "mapengine/Resource.h"
+
+TStringList* Figures = nullptr;
+int32_t ShadowMode = 0;
+bool PlotShadows = false;
+TDDSurface* ShadowBlob = nullptr;
+
+IGameSeam* GameSeam = nullptr;
+IFigureCanvas* FigureCanvas = nullptr;
+IScreenSeam* ScreenSeam = nullptr;
+
+ICharacterState* CharacterOf(TAniFigure* Figure) { return dynamic_cast<ICharacterState*>(Figure); }
+
+TFigureLook LookOf(TAniFigure* Figure) {
+  if (const ISpriteLook* Look = dynamic_cast<const ISpriteLook*>(Figure)) return Look->GetLook();
+  return TFigureLook{};
+}
+
+TAniFigure* PlayerFigure() { return GameSeam ? GameSeam->PlayerFigure() : nullptr; }
+
+bool PlayerHasPower(const std::string& Name) {
+  ICharacterState* Player = CharacterOf(PlayerFigure());
+  return Player && Player->HasActivePower(Name);
+}
+
+double UnFormatFP(const std::string& Text) {
+  try {
+    const size_t Point = Text.find('.');
+    if (Point == std::string::npos) return double(StrToInt64(Text));
+    const std::string Whole = Text.substr(0, Point), Fraction = Text.substr(Point + 1, 6);
+    double Value = Whole.empty() ? 0.0 : double(StrToInt64(Whole));
+    if (!Fraction.empty()) {
+      if (Fraction.find_first_not_of("0123456789") != std::string::npos)
+        throw EConvertError("'" + Text + "' is not a valid floating point value");
+      double Scale = 1;
+      for (size_t I = 0; I < Fraction.size(); ++I) Scale *= 10;
+      const double Part = double(StrToInt64(Fraction)) / Scale;
+      Value += Part;  // added also to a negative whole part, as the rule reads
+    }
+    return Value;
+  } catch (const std::exception& E) {
+    if (Log) Log->LogError(std::string("UnFormatFP ") + E.what());
+    return 0;
+  }
+}

@@ -1,0 +1,352 @@
+// The sound library: choosing an output, the device, set-up and shut-down, error codes and the
+// channel calls. Samples, streams and modules are in platform/sound/Media.cpp.
+#include "platform/Sound.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "platform/SysUtils.h"
+#include "platform/sound/Library.h"
+
+using namespace snd_detail;
+
+TSoundSample::TSoundSample(std::unique_ptr<TData> Data) : D(std::move(Data)) {}
+TSoundSample::~TSoundSample() = default;
+
+namespace snd_detail {
+
+TLibrary& Library() {
+  static TLibrary* Instance = new TLibrary;
+  return *Instance;
+}
+
+int32_t CurrentErrorCode() {
+  try {
+    throw;
+  } catch (const ESoundError& E) {
+    return E.Code;
+  } catch (const std::bad_alloc&) {
+    return snd::seMemory;
+  } catch (...) {
+    return snd::seFileBad;
+  }
+}
+
+}  // namespace snd_detail
+
+namespace {
+
+constexpr float LibraryVersion = 3.75f;
+constexpr int DeviceBufferFrames = 1024;
+
+void DeviceCallback(void*, Uint8* Stream, int Len) {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  if (L.Mixer && L.Initialised)
+    L.Mixer->Mix(reinterpret_cast<int16_t*>(Stream), Len / 4);
+  else
+    std::memset(Stream, 0, size_t(Len));
+}
+
+bool ValidChannel(TLibrary& L, int32_t Channel) {
+  return L.Mixer && Channel >= 0 && Channel < L.Mixer->ChannelCount();
+}
+
+// Closes the device and SDL's audio part. Called without the lock: closing waits for the callback.
+void CloseDevice(TLibrary& L) {
+  if (L.Device) SDL_CloseAudioDevice(L.Device);
+  L.Device = 0;
+  if (L.AudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  L.AudioSubsystem = false;
+}
+
+// Starts SDL's audio with Driver ("" = SDL's own choice) and opens the default device, paused.
+bool OpenDevice(TLibrary& L, const char* Driver) {
+  if (*Driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, Driver);
+  const bool Started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (*Driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, "");
+  if (!Started) return false;
+  L.AudioSubsystem = true;
+  SDL_AudioSpec Want{}, Have{};
+  Want.freq = snd::MixRate;
+  Want.format = AUDIO_S16SYS;
+  Want.channels = 2;
+  Want.samples = DeviceBufferFrames;
+  Want.callback = DeviceCallback;
+  L.Device = SDL_OpenAudioDevice(nullptr, 0, &Want, &Have, 0);
+  if (L.Device == 0) {
+    CloseDevice(L);
+    return false;
+  }
+  return true;
+}
+
+snd::TSoundBackend ResolveBackend(snd::TSoundBackend Chosen) {
+  using snd::TSoundBackend;
+  if (Chosen != TSoundBackend::Auto) return Chosen;
+  const char* Env = std::getenv("ZARN_SOUND");
+  const std::string Choice = Env ? Env : "";
+  if (SameText(Choice, "silent")) return TSoundBackend::Silent;
+  if (SameText(Choice, "none")) return TSoundBackend::None;
+  if (SameText(Choice, "device")) return TSoundBackend::Device;
+  const char* Ci = std::getenv("CI");
+  if (Ci && SameText(Ci, "true")) return TSoundBackend::Silent;
+  return TSoundBackend::Device;
+}
+
+bool IsRealDriver(std::string_view Name) { return Name != "dummy" && Name != "disk"; }
+
+// The fall-back output: every other driver the system has, in SDL's order.
+bool OpenAnyDevice(TLibrary& L) {
+  for (int I = 0; I < SDL_GetNumAudioDrivers(); ++I) {
+    const char* Name = SDL_GetAudioDriver(I);
+    if (Name && IsRealDriver(Name) && OpenDevice(L, Name)) return true;
+  }
+  return false;
+}
+
+bool SetOutputLocked(TLibrary& L, int32_t Output, std::unique_lock<std::mutex>& Hold) {
+  if (L.Initialised) return Fail(L, snd::seBusy, false);
+  if (Output != snd::OutputNone && Output != snd::OutputFallback && Output != snd::OutputPreferred)
+    return Fail(L, snd::seInvalidParam, false);
+  Hold.unlock();
+  CloseDevice(L);
+  Hold.lock();
+  L.OutputChosen = false;
+  L.Silent = false;
+  const snd::TSoundBackend Backend = ResolveBackend(L.Backend);
+  if (Backend == snd::TSoundBackend::None) return Fail(L, snd::seInit, false);
+  if (Backend == snd::TSoundBackend::Silent || Output == snd::OutputNone) {
+    L.Silent = true;
+  } else {
+    Hold.unlock();  // SDL may take its time finding a device; the callback cannot run yet
+    const bool Opened = Output == snd::OutputPreferred ? OpenDevice(L, "") : OpenAnyDevice(L);
+    Hold.lock();
+    if (!Opened) return Fail(L, snd::seInit, false);
+  }
+  L.OutputChosen = true;
+  return true;
+}
+
+}  // namespace
+
+namespace snd {
+
+std::string ErrorString(int32_t Code) {
+  switch (Code) {
+    case seNone: return "No errors";
+    case seBusy: return "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.";
+    case seUninitialized: return "This command failed because FSOUND_Init was not called";
+    case seInit: return "Error initializing output device.";
+    case seAllocated: return "The output device is already in use and cannot be reused.";
+    case sePlay: return "Playing the sound failed.";
+    case seOutputFormat:
+      return "Soundcard does not support the features needed for this soundsystem (16bit stereo output)";
+    case seCooperativeLevel: return "Error setting cooperative level for hardware.";
+    case seCreateBuffer: return "Error creating hardware sound buffer.";
+    case seFileNotFound: return "File not found";
+    case seFileFormat: return "Unknown file format";
+    case seFileBad: return "Error loading file";
+    case seMemory: return "Not enough memory ";
+    case seVersion: return "The version number of this file format is not supported";
+    case seInvalidParam: return "An invalid parameter was passed to this function";
+    case seNoEax: return "Tried to use an EAX command on a non EAX enabled channel or output.";
+    case seChannelAlloc: return "Failed to allocate a new channel";
+    default: return "Unknown error";
+  }
+}
+
+void SetBackend(TSoundBackend Backend) {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  L.Backend = Backend;
+}
+
+TSoundBackend CurrentBackend() {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  return ResolveBackend(L.Backend);
+}
+
+float GetVersion() {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  return L.VersionOverride > 0 ? L.VersionOverride : LibraryVersion;
+}
+
+void OverrideVersionForTest(float Version) {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  L.VersionOverride = Version;
+}
+
+bool SetOutput(int32_t Output) {
+  TLibrary& L = Library();
+  std::unique_lock<std::mutex> Hold(L.Lock);
+  return SetOutputLocked(L, Output, Hold);
+}
+
+void SetWindowHandle(void*) {}
+
+bool Init(int32_t Rate, int32_t MaxChannels, uint32_t) {
+  TLibrary& L = Library();
+  std::unique_lock<std::mutex> Hold(L.Lock);
+  if (L.Initialised) return Fail(L, seBusy, false);
+  if (Rate <= 0 || MaxChannels < 1 || MaxChannels > MaxChannelCount) return Fail(L, seInvalidParam, false);
+  if (!L.OutputChosen && !SetOutputLocked(L, OutputPreferred, Hold) && !SetOutputLocked(L, OutputFallback, Hold))
+    return false;
+  L.Mixer = std::make_unique<TMixer>(MaxChannels);
+  L.Initialised = true;
+  L.LastError = seNone;
+  if (L.Device) SDL_PauseAudioDevice(L.Device, 0);
+  return true;
+}
+
+void Close() {
+  TLibrary& L = Library();
+  CloseDevice(L);
+  std::map<TSoundSample*, std::unique_ptr<TSoundSample>> Samples;
+  std::map<TSoundStream*, std::unique_ptr<TSoundStream>> Streams;
+  std::map<TSoundModule*, std::unique_ptr<TSoundModule>> Modules;
+  {
+    std::lock_guard<std::mutex> Hold(L.Lock);
+    L.Mixer.reset();
+    Samples.swap(L.Samples);
+    Streams.swap(L.Streams);
+    Modules.swap(L.Modules);
+    L.Initialised = false;
+    L.OutputChosen = false;
+    L.Silent = false;
+  }
+}
+
+bool IsInitialised() {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  return L.Initialised;
+}
+
+int32_t GetError() {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  return L.LastError;
+}
+
+int32_t GetMaxChannels() {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  return L.Mixer ? L.Mixer->ChannelCount() : 0;
+}
+
+int32_t PlaySound(int32_t Channel, TSoundSample* Sample) {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  if (!L.Initialised) return Fail(L, seUninitialized, -1);
+  if (!Sample || !L.Samples.count(Sample)) return Fail(L, seInvalidParam, -1);
+  if (Channel == ChannelFree) {
+    Channel = L.Mixer->PickChannel(Sample->Data().DefaultPriority);
+    if (Channel < 0) return Fail(L, seChannelAlloc, -1);
+  } else if (!ValidChannel(L, Channel)) {
+    return Fail(L, seInvalidParam, -1);
+  }
+  L.Mixer->Start(Channel, Sample);
+  return Channel;
+}
+
+namespace {
+// Runs Change on one channel, or on every channel for ChannelAll.
+template <class F> bool ForChannels(int32_t Channel, bool AllowAll, F&& Change) {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  if (!L.Initialised) return Fail(L, seUninitialized, false);
+  if (AllowAll && Channel == ChannelAll) {
+    for (int32_t I = 0; I < L.Mixer->ChannelCount(); ++I) Change(*L.Mixer, I, L.Mixer->Channel(I));
+    return true;
+  }
+  if (!ValidChannel(L, Channel)) return Fail(L, seInvalidParam, false);
+  Change(*L.Mixer, Channel, L.Mixer->Channel(Channel));
+  return true;
+}
+int32_t Clamp255(int32_t V) { return std::clamp(V, 0, 255); }
+}  // namespace
+
+bool StopSound(int32_t Channel) {
+  return ForChannels(Channel, true, [](TMixer& M, int32_t I, TChannel&) { M.Stop(I); });
+}
+
+bool SetVolume(int32_t Channel, int32_t Volume) {
+  return ForChannels(Channel, true, [&](TMixer&, int32_t, TChannel& C) {
+    C.Volume = Clamp255(Volume);
+    C.Absolute = false;
+  });
+}
+
+bool SetVolumeAbsolute(int32_t Channel, int32_t Volume) {
+  return ForChannels(Channel, true, [&](TMixer&, int32_t, TChannel& C) {
+    C.Volume = Clamp255(Volume);
+    C.Absolute = true;
+  });
+}
+
+bool SetPan(int32_t Channel, int32_t Pan) {
+  return ForChannels(Channel, true, [&](TMixer&, int32_t, TChannel& C) { C.Pan = Clamp255(Pan); });
+}
+
+bool SetPaused(int32_t Channel, bool Paused) {
+  return ForChannels(Channel, true, [&](TMixer&, int32_t, TChannel& C) { C.Paused = Paused; });
+}
+
+bool SetPriority(int32_t Channel, int32_t Priority) {
+  return ForChannels(Channel, false, [&](TMixer&, int32_t, TChannel& C) { C.Priority = Clamp255(Priority); });
+}
+
+bool SetSFXMasterVolume(int32_t Volume) {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  if (!L.Initialised) return Fail(L, seUninitialized, false);
+  L.Mixer->SFXMasterVolume = Clamp255(Volume);
+  return true;
+}
+
+int32_t GetSFXMasterVolume() {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  return L.Mixer ? L.Mixer->SFXMasterVolume : 0;
+}
+
+bool IsPlaying(int32_t Channel) {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  return L.Initialised && ValidChannel(L, Channel) && L.Mixer->Channel(Channel).Busy();
+}
+
+TChannelInfo GetChannelInfo(int32_t Channel) {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  TChannelInfo Info;
+  if (!L.Initialised || !ValidChannel(L, Channel)) return Info;
+  const TChannel& C = L.Mixer->Channel(Channel);
+  Info.Playing = C.Busy();
+  Info.Paused = C.Paused;
+  Info.Absolute = C.Absolute;
+  Info.Volume = C.Volume;
+  Info.Pan = C.Pan;
+  Info.Priority = C.Priority;
+  Info.Position = C.Pos;
+  Info.Sample = C.Sample;
+  Info.Stream = C.Stream;
+  return Info;
+}
+
+bool MixSilent(int16_t* Buffer, int32_t Frames) {
+  TLibrary& L = Library();
+  std::lock_guard<std::mutex> Hold(L.Lock);
+  if (!L.Initialised || !L.Silent || !Buffer || Frames < 0) return false;
+  L.Mixer->Mix(Buffer, Frames);
+  return true;
+}
+
+}  // namespace snd

@@ -1,0 +1,76 @@
+// Turning a 16-bit frame into what a screen shows: each pixel goes through one lookup table that
+// expands its channels to 8 bits, applies the gamma ramp and packs them for the output; the frame
+// is scaled by nearest pixel into a rectangle of the output.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/Types.h"
+
+class TBitmap;
+
+// The source position that destination position D of a DestLen-long run shows when SrcLen
+// positions are scaled to DestLen by nearest pixel. Blits, the presentation and the mouse share it.
+inline int32_t NearestSource(int32_t D, int32_t DestLen, int32_t SrcLen) {
+  return int32_t(int64_t(D) * SrcLen / DestLen);
+}
+
+// Where the 8-bit channels sit in an output pixel of 32 bits (fewer bits per channel are allowed:
+// the top bits of the 8-bit value are kept).
+struct TChannelLayout {
+  uint8_t RShift = 16, GShift = 8, BShift = 0;
+  uint8_t RBits = 8, GBits = 8, BBits = 8;
+  bool operator==(const TChannelLayout&) const = default;
+};
+constexpr TChannelLayout XrgbLayout{};                      // 0x00RRGGBB
+constexpr TChannelLayout ColorLayout{0, 8, 16, 8, 8, 8};    // TColor, $00BBGGRR
+// The layout of a pixel with these channel masks (each mask a run of at most 8 bits).
+TChannelLayout LayoutFromMasks(uint32_t RMask, uint32_t GMask, uint32_t BMask);
+
+// The ramp 0, 257, 514 ... 65535, which leaves every channel as it is.
+TDDGammaRamp IdentityGammaRamp();
+
+// The 65536-entry table from 16-bit pixels to output pixels, rebuilt only when the ramp, the
+// source format or the output layout changes.
+class TGammaTable {
+ public:
+  TGammaTable();
+  void SetRamp(const TDDGammaRamp& Ramp);
+  const TDDGammaRamp& Ramp() const { return CurrentRamp; }
+  bool IsIdentity() const { return Identity; }
+  // One channel of 8 bits through the ramp.
+  uint8_t Apply(int Channel, uint8_t Value) const;
+  const uint32_t* Table(TPixelFormat Format, const TChannelLayout& Out);
+
+ private:
+  TDDGammaRamp CurrentRamp;
+  std::array<std::array<uint8_t, 256>, 3> Curve{};  // red, green, blue
+  bool Identity = true;
+  bool Valid = false;
+  TPixelFormat BuiltFormat = TPixelFormat::pf565;
+  TChannelLayout BuiltLayout;
+  std::vector<uint32_t> Entries;
+};
+
+// A read-only view of 16-bit pixels.
+struct TFrameView {
+  const uint8_t* Bits = nullptr;
+  int32_t Width = 0, Height = 0;
+  int32_t Pitch = 0;  // bytes per row
+  const uint16_t* Row(int32_t Y) const { return reinterpret_cast<const uint16_t*>(Bits + size_t(Y) * Pitch); }
+};
+TFrameView ViewOf(const TDDSurface& Surface);
+
+// Converts Frame through Table and scales it (nearest pixel) to fill Into on a 32-bit output of
+// DestPitch bytes per row; pixels outside Into are left alone. Into must lie inside the output.
+void ConvertFrame(const TFrameView& Frame, const uint32_t* Table, uint8_t* Dest, int32_t DestPitch,
+                  const TRect& Into);
+
+// The frame as the screen shows it, in a bitmap of the frame's size.
+void FrameToBitmap(const TFrameView& Frame, TGammaTable& Gamma, TPixelFormat Format, TBitmap& Out);
+// The same as the bytes of a 24-bit BMP file.
+std::string FrameToBmp(const TFrameView& Frame, TGammaTable& Gamma, TPixelFormat Format);

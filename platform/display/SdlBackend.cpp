@@ -1,0 +1,252 @@
+#include "platform/display/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/SysUtils.h"
+#include "platform/display/SdlInput.h"
+
+namespace {
+
+SDL_Rect ToSdl(const TRect& R) { return SDL_Rect{R.Left, R.Top, R.Width(), R.Height()}; }
+
+// Black bars around the picture rectangle R of a W x H surface.
+void ClearBars(SDL_Surface* S, const TRect& R) {
+  const Uint32 Black = SDL_MapRGB(S->format, 0, 0, 0);
+  const SDL_Rect Bars[4] = {
+      {0, 0, S->w, R.Top},
+      {0, R.Bottom, S->w, S->h - R.Bottom},
+      {0, R.Top, R.Left, R.Height()},
+      {R.Right, R.Top, S->w - R.Right, R.Height()},
+  };
+  for (const SDL_Rect& B : Bars)
+    if (B.w > 0 && B.h > 0) SDL_FillRect(S, &B, Black);
+}
+
+}  // namespace
+
+TSdlBackend::TSdlBackend(const TSdlOptions& Options)
+    : Opt(Options), BackendName(Options.FullScreen ? "fullscreen" : "window") {}
+
+TSdlBackend::~TSdlBackend() {
+  Close();
+  if (VideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool TSdlBackend::InitVideo(std::string& Error) {
+  if (VideoStarted) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Error = std::string("SDL video could not start: ") + SDL_GetError();
+    return false;
+  }
+  VideoStarted = true;
+  return true;
+}
+
+bool TSdlBackend::Open(int32_t Width, int32_t Height, std::string& Error) {
+  if (Window && Width == DisplayW && Height == DisplayH) return true;
+  Close();
+  if (!InitVideo(Error)) return false;
+  DisplayW = Width;
+  DisplayH = Height;
+  Uint32 Flags = Opt.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : (Opt.Resizable ? SDL_WINDOW_RESIZABLE : 0);
+  const int WW = Opt.WindowW > 0 ? Opt.WindowW : Width, WH = Opt.WindowH > 0 ? Opt.WindowH : Height;
+  const std::string Title = Application && !Application->Title.empty() ? Application->Title : "Zarn";
+  Window = SDL_CreateWindow(Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WW, WH, Flags);
+  if (!Window) {
+    Error = std::string("SDL window could not open: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  Renderer = SDL_CreateRenderer(Window, -1, Opt.AllowSoftwareRenderer ? 0 : SDL_RENDERER_ACCELERATED);
+  SDL_RendererInfo Info;
+  if (Renderer && !Opt.AllowSoftwareRenderer && SDL_GetRendererInfo(Renderer, &Info) == 0 &&
+      (Info.flags & SDL_RENDERER_SOFTWARE)) {
+    SDL_DestroyRenderer(Renderer);
+    Renderer = nullptr;
+  }
+  AttachSdlInputWindow(Window, DisplayW, DisplayH);
+  EventSource = AddEventSource([this] { PumpEvents(); });
+  // Messages shown while the window is up appear as boxes over it.
+  SDL_Window* Owner = Window;
+  ShowMessageBoxHook = [Owner, Title](const std::string& Text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), Text.c_str(), Owner);
+  };
+  int32_t OW, OH;
+  OutputSize(OW, OH);
+  DisplayLog("Display: " + BackendName + " " + IntToStr(OW) + " x " + IntToStr(OH) + ", " +
+             (Renderer ? "scaled by the renderer" : "scaled in software"));
+  return true;
+}
+
+void TSdlBackend::Close() {
+  if (EventSource) RemoveEventSource(EventSource);
+  EventSource = 0;
+  if (Window) ShowMessageBoxHook = nullptr;
+  if (Window) AttachSdlInputWindow(nullptr, DisplayW, DisplayH);
+  if (Texture) SDL_DestroyTexture(Texture);
+  if (Renderer) SDL_DestroyRenderer(Renderer);
+  if (Staging) SDL_FreeSurface(Staging);
+  if (Window) SDL_DestroyWindow(Window);
+  Texture = nullptr;
+  Renderer = nullptr;
+  Staging = nullptr;
+  Window = nullptr;
+  TextureW = TextureH = 0;
+}
+
+void TSdlBackend::SetGammaRamp(const TDDGammaRamp& Ramp) {
+  Gamma.SetRamp(Ramp);
+  // A new ramp shows at once, as a hardware ramp would.
+  if (Window && LastW > 0) Show();
+}
+
+void TSdlBackend::Present(const TDDSurface& Frame) {
+  if (!Window) return;
+  KeepFrame(Frame);
+  Show();
+}
+
+void TSdlBackend::KeepFrame(const TDDSurface& Frame) {
+  LastW = Frame.Width();
+  LastH = Frame.Height();
+  LastFormat = Frame.Format();
+  Last.resize(size_t(LastW) * size_t(LastH));
+  for (int32_t Y = 0; Y < LastH; ++Y)
+    std::memcpy(Last.data() + size_t(Y) * size_t(LastW), Frame.Row(Y), size_t(LastW) * 2);
+}
+
+void TSdlBackend::Show() {
+  if (!Window || LastW <= 0 || LastH <= 0) return;
+  const TFrameView View{reinterpret_cast<const uint8_t*>(Last.data()), LastW, LastH, LastW * 2};
+  if (Renderer)
+    ShowThroughTexture(View);
+  else
+    ShowInWindowSurface(View);
+}
+
+void TSdlBackend::ShowThroughTexture(const TFrameView& Frame) {
+  if (!Texture || TextureW != Frame.Width || TextureH != Frame.Height) {
+    if (Texture) SDL_DestroyTexture(Texture);
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Frame.Width,
+                                Frame.Height);
+    if (!Texture) return;
+    TextureW = Frame.Width;
+    TextureH = Frame.Height;
+  }
+  void* Pixels = nullptr;
+  int Pitch = 0;
+  if (SDL_LockTexture(Texture, nullptr, &Pixels, &Pitch) != 0) return;
+  ConvertFrame(Frame, Gamma.Table(LastFormat, XrgbLayout), static_cast<uint8_t*>(Pixels), Pitch,
+               Rect(0, 0, Frame.Width, Frame.Height));
+  SDL_UnlockTexture(Texture);
+  const SDL_Rect Into = ToSdl(PictureRect());
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  SDL_RenderCopy(Renderer, Texture, nullptr, &Into);
+  SDL_RenderPresent(Renderer);
+}
+
+void TSdlBackend::ShowInWindowSurface(const TFrameView& Frame) {
+  SDL_Surface* Screen = SDL_GetWindowSurface(Window);
+  if (!Screen) return;
+  SDL_Surface* Target = Screen;
+  if (Screen->format->BytesPerPixel != 4) {
+    if (!Staging || Staging->w != Screen->w || Staging->h != Screen->h) {
+      if (Staging) SDL_FreeSurface(Staging);
+      Staging = SDL_CreateRGBSurfaceWithFormat(0, Screen->w, Screen->h, 32, SDL_PIXELFORMAT_RGB888);
+      if (!Staging) return;
+    }
+    Target = Staging;
+  }
+  const TRect R = LetterboxRect(Target->w, Target->h, Frame.Width, Frame.Height);
+  ClearBars(Target, R);
+  const TChannelLayout Layout =
+      LayoutFromMasks(Target->format->Rmask, Target->format->Gmask, Target->format->Bmask);
+  if (SDL_MUSTLOCK(Target) && SDL_LockSurface(Target) != 0) return;
+  ConvertFrame(Frame, Gamma.Table(LastFormat, Layout), static_cast<uint8_t*>(Target->pixels), Target->pitch, R);
+  if (SDL_MUSTLOCK(Target)) SDL_UnlockSurface(Target);
+  if (Target != Screen) SDL_BlitSurface(Target, nullptr, Screen, nullptr);
+  SDL_UpdateWindowSurface(Window);
+}
+
+void TSdlBackend::OutputSize(int32_t& W, int32_t& H) const {
+  W = H = 0;
+  if (!Window) return;
+  if (Renderer)
+    SDL_GetRendererOutputSize(Renderer, &W, &H);
+  else
+    SDL_GetWindowSize(Window, &W, &H);
+}
+
+TRect TSdlBackend::PictureRect() const {
+  int32_t W, H;
+  OutputSize(W, H);
+  return LetterboxRect(W, H, LastW > 0 ? LastW : DisplayW, LastH > 0 ? LastH : DisplayH);
+}
+
+void TSdlBackend::SetWindowSize(int32_t W, int32_t H) {
+  if (!Window) return;
+  SDL_SetWindowSize(Window, W, H);
+  UpdateInputGeometry();
+  Show();
+}
+
+void TSdlBackend::UpdateInputGeometry() {
+  TInputGeometry G = InputGeometry();
+  SDL_GetWindowSize(Window, &G.WindowW, &G.WindowH);
+  G.DisplayW = DisplayW;
+  G.DisplayH = DisplayH;
+  SetInputGeometry(G);
+}
+
+bool TSdlBackend::ReadBack(std::vector<uint32_t>& Pixels, int32_t& W, int32_t& H) const {
+  if (!Window) return false;
+  if (Renderer) {
+    // The renderer's buffer is undefined after a present: draw the picture again and read it.
+    OutputSize(W, H);
+    Pixels.assign(size_t(W) * size_t(H), 0);
+    const SDL_Rect Into = ToSdl(PictureRect());
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    if (Texture) SDL_RenderCopy(Renderer, Texture, nullptr, &Into);
+    return SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_RGB888, Pixels.data(), W * 4) == 0;
+  }
+  SDL_Surface* Screen = SDL_GetWindowSurface(Window);
+  if (!Screen) return false;
+  SDL_Surface* Copy = SDL_ConvertSurfaceFormat(Screen, SDL_PIXELFORMAT_RGB888, 0);
+  if (!Copy) return false;
+  W = Copy->w;
+  H = Copy->h;
+  Pixels.resize(size_t(W) * size_t(H));
+  for (int32_t Y = 0; Y < H; ++Y)
+    std::memcpy(Pixels.data() + size_t(Y) * size_t(W), static_cast<uint8_t*>(Copy->pixels) + size_t(Y) * Copy->pitch,
+                size_t(W) * 4);
+  SDL_FreeSurface(Copy);
+  return true;
+}
+
+void TSdlBackend::PumpEvents() {
+  // Runs of pointer motion collapse into their last event, so a burst costs one WM_MOUSEMOVE.
+  SDL_Event E, Motion;
+  bool MotionPending = false;
+  while (Window && SDL_PollEvent(&E)) {
+    if (E.type == SDL_MOUSEMOTION) {
+      Motion = E;
+      MotionPending = true;
+      continue;
+    }
+    if (MotionPending) HandleSdlInputEvent(Motion);
+    MotionPending = false;
+    if (E.type == SDL_WINDOWEVENT &&
+        (E.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || E.window.event == SDL_WINDOWEVENT_EXPOSED)) {
+      UpdateInputGeometry();
+      Show();
+    }
+    HandleSdlInputEvent(E);
+  }
+  if (MotionPending) HandleSdlInputEvent(Motion);
+}

@@ -1,0 +1,78 @@
+// The SDL2 window backend: a window (desktop full screen, or a resizable window of the display's
+// size) showing the presented frame scaled with its aspect kept, nearest pixel, black bars around.
+//
+// With an accelerated renderer the frame is converted (gamma included) into one streaming texture
+// that the renderer scales. Where SDL offers only its software renderer, the frame is converted
+// and scaled by us straight into the window surface, which costs a fraction of SDL's own scaling
+// of a texture. The window's events are read in every ProcessMessages (an event source) and become
+// window messages (platform/Input.h).
+#pragma once
+
+#include <vector>
+
+#include "platform/display/DisplayBackend.h"
+#include "platform/display/FrameConvert.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+struct TSdlOptions {
+  bool FullScreen = true;
+  // Window size; 0 takes the display mode's size (a full-screen window takes the desktop's).
+  int32_t WindowW = 0, WindowH = 0;
+  // Keep SDL's software renderer and its texture scaling instead of our conversion (benchmarks).
+  bool AllowSoftwareRenderer = false;
+  bool Resizable = true;
+};
+
+class TSdlBackend : public TDisplayBackend {
+ public:
+  explicit TSdlBackend(const TSdlOptions& Options);
+  ~TSdlBackend() override;
+
+  // Starts SDL's video system (once per backend); false with Error when it cannot.
+  bool InitVideo(std::string& Error);
+
+  const std::string& Name() const override { return BackendName; }
+  bool Open(int32_t Width, int32_t Height, std::string& Error) override;
+  void Close() override;
+  void SetGammaRamp(const TDDGammaRamp& Ramp) override;
+  void Present(const TDDSurface& Frame) override;
+
+  bool Opened() const { return Window != nullptr; }
+  // True when frames go through our conversion into the window surface (no texture).
+  bool UsesWindowSurface() const { return Renderer == nullptr; }
+  // The size of the window's drawing area in pixels and where the picture lies in it.
+  void OutputSize(int32_t& W, int32_t& H) const;
+  TRect PictureRect() const;
+  void SetWindowSize(int32_t W, int32_t H);
+  // What the window shows now, 0x00RRGGBB per pixel, top row first. False without a window.
+  bool ReadBack(std::vector<uint32_t>& Pixels, int32_t& W, int32_t& H) const;
+  // Reads the window's events and turns them into messages (the event source does this).
+  void PumpEvents();
+
+ private:
+  TSdlOptions Opt;
+  std::string BackendName;
+  bool VideoStarted = false;
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  SDL_Texture* Texture = nullptr;
+  SDL_Surface* Staging = nullptr;  // for window surfaces that are not 32 bits per pixel
+  int32_t DisplayW = 0, DisplayH = 0;
+  int32_t TextureW = 0, TextureH = 0;
+  int EventSource = 0;
+  TGammaTable Gamma;
+  // The last frame, kept so that a resized or uncovered window can be drawn again.
+  std::vector<uint16_t> Last;
+  int32_t LastW = 0, LastH = 0;
+  TPixelFormat LastFormat = TPixelFormat::pf565;
+
+  void KeepFrame(const TDDSurface& Frame);
+  void Show();
+  void ShowThroughTexture(const TFrameView& Frame);
+  void ShowInWindowSurface(const TFrameView& Frame);
+  void UpdateInputGeometry();
+};

@@ -1,0 +1,167 @@
+// The SDL2 window backend end to end, on SDL's "dummy" video driver (no display needed): frames
+// presented through the display come back from the window as they were drawn, scaled into a
+// letterbox, with the gamma ramp applied; the pointer moved in a scaled window comes back as a
+// mouse message in display coordinates.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/display/DisplayBackend.h"
+#include "platform/display/FrameConvert.h"
+#include "platform/display/SdlBackend.h"
+
+namespace {
+
+uint32_t Xrgb(TColor C) { return (uint32_t(GetRValue(C)) << 16) | (uint32_t(GetGValue(C)) << 8) | GetBValue(C); }
+
+struct SdlDisplay : ::testing::Test {
+  TSdlBackend* Sdl = nullptr;
+  std::unique_ptr<TDirectDraw> DD;
+  TDDSurface* Front = nullptr;
+  TDDSurface* Back = nullptr;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TSdlOptions O;
+    O.FullScreen = false;
+    auto B = std::make_unique<TSdlBackend>(O);
+    Sdl = B.get();
+    std::string Error;
+    ASSERT_TRUE(Sdl->InitVideo(Error)) << Error;
+    DD = std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::move(B));
+    ASSERT_EQ(DD->SetDisplayMode(800, 600, 16), DD_OK);
+    ASSERT_EQ(DD->BackendName(), "window");
+    ASSERT_TRUE(Sdl->Opened());
+    ASSERT_EQ(DD->CreatePrimary(Front, Back), DD_OK);
+  }
+  void TearDown() override { DD.reset(); }
+
+  // A picture whose pixels tell where they are: x in red, y in green, a blue stripe every 50 rows.
+  void DrawTestPicture(TDDSurface& S) {
+    for (int32_t Y = 0; Y < S.Height(); ++Y)
+      for (int32_t X = 0; X < S.Width(); ++X)
+        S.Row(Y)[X] = ColorTo16(RGB(uint8_t(X * 255 / 799), uint8_t(Y * 255 / 599), (Y / 50) % 2 ? 255 : 0),
+                                TPixelFormat::pf565);
+  }
+  uint32_t Expected(int32_t X, int32_t Y) const { return Xrgb(ColorFrom16(Front->Row(Y)[X], TPixelFormat::pf565)); }
+};
+
+TEST_F(SdlDisplay, PresentedFramesComeBackFromTheWindow) {
+  EXPECT_TRUE(Sdl->UsesWindowSurface()) << "the dummy driver has only the software renderer";
+  DrawTestPicture(*Back);
+  ASSERT_EQ(DD->Flip(), DD_OK);
+  std::vector<uint32_t> Shown;
+  int32_t W = 0, H = 0;
+  ASSERT_TRUE(Sdl->ReadBack(Shown, W, H));
+  ASSERT_EQ(W, 800);
+  ASSERT_EQ(H, 600);
+  for (int32_t Y = 0; Y < 600; Y += 13)
+    for (int32_t X = 0; X < 800; X += 7) ASSERT_EQ(Shown[size_t(Y) * 800 + size_t(X)], Expected(X, Y)) << X << "," << Y;
+
+  // Drawing straight on the primary shows with Present.
+  TDDBltFx Fx;
+  Fx.FillColor = ColorTo16(clWhite, TPixelFormat::pf565);
+  TRect Corner = Rect(0, 0, 10, 10);
+  Front->Blt(&Corner, nullptr, nullptr, DDBLT_COLORFILL, &Fx);
+  DD->Present();
+  ASSERT_TRUE(Sdl->ReadBack(Shown, W, H));
+  EXPECT_EQ(Shown[5 * 800 + 5], 0xFFFFFFu & Xrgb(clWhite));
+}
+
+TEST_F(SdlDisplay, ScaledWindowsShowTheFrameLetterboxed) {
+  DrawTestPicture(*Back);
+  DD->Flip();
+  std::vector<uint32_t> Shown;
+  int32_t W = 0, H = 0;
+
+  Sdl->SetWindowSize(1600, 1200);  // twice the size: every pixel a 2 x 2 block
+  DD->Present();
+  ASSERT_TRUE(Sdl->ReadBack(Shown, W, H));
+  ASSERT_EQ(W, 1600);
+  ASSERT_EQ(H, 1200);
+  for (int32_t Y = 0; Y < 1200; Y += 11)
+    for (int32_t X = 0; X < 1600; X += 9)
+      ASSERT_EQ(Shown[size_t(Y) * 1600 + size_t(X)], Expected(X / 2, Y / 2)) << X << "," << Y;
+
+  Sdl->SetWindowSize(1000, 600);  // wider than the picture: black bars left and right
+  DD->Present();
+  ASSERT_TRUE(Sdl->ReadBack(Shown, W, H));
+  ASSERT_EQ(W, 1000);
+  EXPECT_EQ(Sdl->PictureRect(), Rect(100, 0, 900, 600));
+  for (int32_t Y = 0; Y < 600; Y += 17) {
+    EXPECT_EQ(Shown[size_t(Y) * 1000 + 50], 0u);
+    EXPECT_EQ(Shown[size_t(Y) * 1000 + 950], 0u);
+    EXPECT_EQ(Shown[size_t(Y) * 1000 + 100], Expected(0, Y));
+    EXPECT_EQ(Shown[size_t(Y) * 1000 + 899], Expected(799, Y));
+  }
+}
+
+TEST_F(SdlDisplay, GammaRampShowsInTheWindowAtOnce) {
+  const uint16_t Grey = ColorTo16(RGB(128, 128, 128), TPixelFormat::pf565);
+  TDDBltFx Fx;
+  Fx.FillColor = Grey;
+  Back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &Fx);
+  DD->Flip();
+  TDDGammaRamp Ramp;
+  for (int I = 0; I < 256; ++I) {
+    Ramp.Red[I] = uint16_t(255 << 8);  // red full on
+    Ramp.Green[I] = uint16_t((I / 4) << 8);
+    Ramp.Blue[I] = 0;
+  }
+  DD->SetGammaRamp(Ramp);  // no new frame: the window changes with the ramp
+  std::vector<uint32_t> Shown;
+  int32_t W = 0, H = 0;
+  ASSERT_TRUE(Sdl->ReadBack(Shown, W, H));
+  const TColor G = ColorFrom16(Grey, TPixelFormat::pf565);
+  EXPECT_EQ(Shown[300 * 800 + 400], Xrgb(RGB(255, GetGValue(G) / 4, 0)));
+  EXPECT_EQ(Front->Row(300)[400], Grey);
+}
+
+TEST_F(SdlDisplay, PointerMovesComeBackAsDisplayCoordinates) {
+  std::vector<TMessage> Got;
+  TWindowHandle Window = AllocateWindow([&](TMessage& M) { Got.push_back(M); });
+  SetInputWindow(Window);
+  Sdl->SetWindowSize(1600, 1200);
+  ProcessMessages();
+  Got.clear();
+  SetCursorPos(123, 456);  // warps the window's pointer to the middle of the 2 x 2 block
+  EXPECT_EQ(GetCursorPos(), (TPoint{123, 456}));
+  ProcessMessages();       // the window's motion event becomes WM_MOUSEMOVE
+  SetInputWindow(0);
+  DeallocateWindow(Window);
+  bool Moved = false;
+  for (const TMessage& M : Got)
+    if (M.Msg == WM_MOUSEMOVE) {
+      Moved = true;
+      EXPECT_EQ(GET_X_LPARAM(M.LParam), 123);
+      EXPECT_EQ(GET_Y_LPARAM(M.LParam), 456);
+    }
+  EXPECT_TRUE(Moved);
+}
+
+// A machine whose video system cannot start runs headless and says so.
+TEST(SdlDisplayFallback, AVideoSystemThatFailsGivesHeadless) {
+  const char* Old = std::getenv("SDL_VIDEODRIVER");
+  const std::string Saved = Old ? Old : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  std::vector<std::string> Lines;
+  DisplayLogHook = [&](const std::string& L) { Lines.push_back(L); };
+  TBackendChoice Choice{TBackendKind::Window, ""};
+  auto Backend = CreateDisplayBackend(Choice);
+  DisplayLogHook = nullptr;
+  if (Old)
+    setenv("SDL_VIDEODRIVER", Saved.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
+  if (Backend->Name() != "headless") GTEST_SKIP() << "SDL video was already running in this process";
+  EXPECT_EQ(Choice.Kind, TBackendKind::Headless);
+  ASSERT_EQ(Lines.size(), 1u);
+  EXPECT_EQ(Lines[0].rfind("Display: running headless (SDL video could not start: ", 0), 0u) << Lines[0];
+}
+
+}  // namespace

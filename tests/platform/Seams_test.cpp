@@ -1,0 +1,160 @@
+// Keeps the platform seams seams: game code reaches SDL, the file system and randomness only
+// through platform/ (and the one shared generator).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Blanks out comments, string and character literals, keeping the line breaks.
+std::string CodeOnly(const std::string& Src) {
+  std::string Out = Src;
+  size_t I = 0, N = Src.size();
+  auto Blank = [&](size_t From, size_t To) {
+    for (size_t K = From; K < To && K < N; ++K)
+      if (Out[K] != '\n') Out[K] = ' ';
+  };
+  while (I < N) {
+    char C = Src[I];
+    if (C == '/' && I + 1 < N && Src[I + 1] == '/') {
+      size_t End = Src.find('\n', I);
+      End = End == std::string::npos ? N : End;
+      Blank(I, End);
+      I = End;
+    } else if (C == '/' && I + 1 < N && Src[I + 1] == '*') {
+      size_t End = Src.find("*/", I + 2);
+      End = End == std::string::npos ? N : End + 2;
+      Blank(I, End);
+      I = End;
+    } else if (C == 'R' && I + 1 < N && Src[I + 1] == '"' && (I == 0 || !std::isalnum(static_cast<unsigned char>(Src[I - 1])))) {
+      size_t Open = Src.find('(', I + 2);
+      if (Open == std::string::npos) break;
+      std::string Close = ")" + Src.substr(I + 2, Open - I - 2) + "\"";
+      size_t End = Src.find(Close, Open);
+      End = End == std::string::npos ? N : End + Close.size();
+      Blank(I + 1, End);
+      I = End;
+    } else if (C == '"' || (C == '\'' && (I == 0 || !std::isalnum(static_cast<unsigned char>(Src[I - 1]))))) {
+      size_t K = I + 1;
+      while (K < N && Src[K] != C && Src[K] != '\n') K += Src[K] == '\\' ? 2 : 1;
+      Blank(I + 1, K);
+      I = K + 1;
+    } else {
+      ++I;
+    }
+  }
+  return Out;
+}
+
+struct TRule {
+  const char* Name;
+  std::regex Pattern;
+  bool OnRawLine;  // includes are matched before literals are blanked
+};
+
+const std::vector<TRule>& SeamRules() {
+  static const std::vector<TRule> Rules = [] {
+    auto R = [](const char* E) { return std::regex(E, std::regex::ECMAScript); };
+    return std::vector<TRule>{
+        {"SDL header", R(R"(^\s*#\s*include\s*[<"](SDL2/)?SDL)"), true},
+        {"file header", R(R"(^\s*#\s*include\s*<(filesystem|fstream|dirent\.h)>)"), true},
+        {"C file call", R(R"(\b(fopen|freopen|opendir|fdopendir|readdir|unlink|unlinkat|rename|renameat2?|mkdir|rmdir|chmod|creat|[lf]?stat(64)?)\s*\()"), false},
+        {"open call", R(R"((^|[^\w.>])(::)?open\s*\()"), false},
+        {"file stream", R(R"(\b[io]?fstream\b)"), false},
+        {"std::filesystem", R(R"(\bfilesystem::)"), false},
+    };
+  }();
+  return Rules;
+}
+
+const std::vector<TRule>& RandomRules() {
+  static const std::vector<TRule> Rules = {
+      {"rand/srand", std::regex(R"((^|[^\w.>])(std::|::)?s?rand\s*\()"), false},
+  };
+  return Rules;
+}
+
+// "line: rule: text" for every line of Src that breaks a rule.
+std::vector<std::string> Violations(const std::string& Src, const std::vector<TRule>& Rules) {
+  std::vector<std::string> Found;
+  std::istringstream Raw(Src), Code(CodeOnly(Src));
+  std::string RawLine, CodeLine;
+  for (int Line = 1; std::getline(Raw, RawLine) && std::getline(Code, CodeLine); ++Line)
+    for (const TRule& Rule : Rules)
+      if (std::regex_search(Rule.OnRawLine ? RawLine : CodeLine, Rule.Pattern))
+        Found.push_back(std::to_string(Line) + ": " + Rule.Name + ": " + RawLine);
+  return Found;
+}
+
+std::vector<std::string> ScanFolders(const std::vector<std::string>& Folders, const std::vector<TRule>& Rules) {
+  std::vector<std::string> Found;
+  const fs::path Root = ZARN_SOURCE_DIR;
+  for (const std::string& Folder : Folders) {
+    fs::path Dir = Root / Folder;
+    if (!fs::is_directory(Dir)) continue;
+    for (const auto& Entry : fs::recursive_directory_iterator(Dir)) {
+      std::string Ext = Entry.path().extension().string();
+      if (!Entry.is_regular_file() || (Ext != ".cpp" && Ext != ".h" && Ext != ".hpp" && Ext != ".cc")) continue;
+      std::ifstream In(Entry.path(), std::ios::binary);
+      std::string Src((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      for (const std::string& V : Violations(Src, Rules))
+        Found.push_back(fs::relative(Entry.path(), Root).string() + ":" + V);
+    }
+  }
+  return Found;
+}
+
+std::string Joined(const std::vector<std::string>& Lines) {
+  std::string S;
+  for (const std::string& L : Lines) S += L + "\n";
+  return S;
+}
+
+TEST(Seams, RulesCatchWhatTheyShouldAndNothingElse) {
+  struct Case {
+    const char* Code;
+    bool Flagged;
+  };
+  const Case Cases[] = {
+      {"#include <SDL2/SDL.h>", true},
+      {"#include \"SDL_ttf.h\"", true},
+      {"// #include <SDL.h>", false},
+      {"#include <fstream>", true},
+      {"FILE* f = fopen(name, \"rb\");", true},
+      {"int fd = ::open(p, O_RDONLY);", true},
+      {"std::ifstream in(path);", true},
+      {"if (stat(p, &st) == 0) {}", true},
+      {"std::rename(a, b);", true},
+      {"unlink(p);", true},
+      {"for (auto& e : std::filesystem::directory_iterator(d)) {}", true},
+      {"Pak->Open(name); Stream.open(x); TFileStream F(n, fmCreate);", false},
+      {"Log->Log(\"cannot open( file, fopen(\");", false},
+      {"/* fopen( */ int x = 1;", false},
+      {"struct stat St {};", false},
+      {"bool Ok = RenameFile(a, b) && FileExists(c);", false},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(!Violations(C.Code, SeamRules()).empty(), C.Flagged) << C.Code;
+  EXPECT_FALSE(Violations("int r = rand() % 6;", RandomRules()).empty());
+  EXPECT_FALSE(Violations("std::srand(1);", RandomRules()).empty());
+  EXPECT_TRUE(Violations("int r = Random(6); Operand(1); x.rand(2);", RandomRules()).empty());
+}
+
+TEST(Seams, GameCodeReachesSdlAndFilesOnlyThroughThePlatform) {
+  auto Found = ScanFolders({"base", "mapengine", "objects", "control", "powers", "screens", "drivers"}, SeamRules());
+  EXPECT_TRUE(Found.empty()) << "use platform/ (Files.h, Classes.h, Display.h ...) instead:\n" << Joined(Found);
+}
+
+TEST(Seams, NoCodeUsesTheCLibraryGenerator) {
+  auto Found = ScanFolders({"base", "mapengine", "objects", "control", "powers", "screens", "drivers", "tools",
+                            "tests", "bench"},
+                           RandomRules());
+  EXPECT_TRUE(Found.empty()) << "use the shared generator Random/RandomSeed:\n" << Joined(Found);
+}
+
+}  // namespace

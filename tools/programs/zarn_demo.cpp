@@ -1,0 +1,21 @@
+// Writes the demo game folder: zarn_demo <gamedir>. Each step adds its part of the game's data.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "tools/writers/DemoBase.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: zarn_demo <gamedir>\n");
+    return 2;
+  }
+  const std::string GameDir = argv[1];
+  try {
+    WriteDemoBase(GameDir);
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "zarn_demo: %s\n", E.what());
+    return 1;
+  }
+  return 0;
+}
