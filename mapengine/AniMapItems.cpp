@@ -129,14 +129,21 @@ const TMapItem* TAniMap::Item(int32_t Index) const {
 
 void TAniMap::SortItems() {
   if (ItemCount == 0) return;
-  // A sort by depth with ties in index order: ascending Y, equal Y in ascending index. (Bucketing
-  // over the whole Y range would need one list head per depth value, which one far-off strip
-  // makes unbounded.) The keys are sorted apart from the strips so the sort stays in the cache.
-  std::vector<uint64_t> Keys(ItemCount);
-  for (uint16_t i = 1; i <= ItemCount; ++i)
-    Keys[i - 1] = uint64_t(uint32_t(Items[i].Y) ^ 0x80000000u) << 16 | i;  // Y made unsigned, then index
-  std::sort(Keys.begin(), Keys.end());
-  FirstItem = uint16_t(Keys.front());
-  for (size_t i = 0; i + 1 < Keys.size(); ++i) Items[uint16_t(Keys[i])].Next = uint16_t(Keys[i + 1]);
-  Items[uint16_t(Keys.back())].Next = 0;
+  // A stable sort by depth: ascending Y, equal Y in index order. It is a radix sort over the bytes
+  // of Y, so its cost does not depend on the depth range (bucketing by depth value would need one
+  // list head per value, which one far-off strip makes unbounded).
+  struct TKey { uint32_t Depth; uint16_t Index; };
+  std::vector<TKey> Keys(ItemCount), Spare(ItemCount);
+  for (uint16_t i = 1; i <= ItemCount; ++i) Keys[i - 1] = TKey{uint32_t(Items[i].Y) ^ 0x80000000u, i};
+  for (int Shift = 0; Shift < 32; Shift += 8) {
+    size_t Count[257] = {};
+    for (const TKey& K : Keys) ++Count[((K.Depth >> Shift) & 0xFF) + 1];
+    if (Count[((Keys[0].Depth >> Shift) & 0xFF) + 1] == Keys.size()) continue;  // one value: nothing moves
+    for (int b = 0; b < 256; ++b) Count[b + 1] += Count[b];
+    for (const TKey& K : Keys) Spare[Count[(K.Depth >> Shift) & 0xFF]++] = K;
+    Keys.swap(Spare);
+  }
+  FirstItem = Keys.front().Index;
+  for (size_t i = 0; i + 1 < Keys.size(); ++i) Items[Keys[i].Index].Next = Keys[i + 1].Index;
+  Items[Keys.back().Index].Next = 0;
 }

@@ -47,17 +47,19 @@ bool TLightZone::AddStrip(TDDSurface* Strip, uint16_t& AtlasX, uint16_t& AtlasY)
     if (Log) Log->LogError("TLightZone.AddStrip : light atlas full in zone " + IntToStr(Index));
     return false;
   }
-  if (StartColumn) NewColumn = false;
-  ItemColumn = Column;
-  ItemColumnY = ColumnY;
   bool Video = false;  // lit strips are kept in system memory until the light is moved
   if (NeedW > ItemAtlasWidth || NeedH > ItemAtlasHeight || !ItemAtlas) {
     if (!EnsureAtlasCapacity(ItemAtlas, int32_t(NeedW), int32_t(NeedH), Map->PixelFormat, Video,
-                             nullptr, Map->GetTransparentPixel()))
+                             nullptr, Map->GetTransparentPixel())) {
+      if (Log) Log->LogError("TLightZone.AddStrip : " + DDErrorString(DDERR_OUTOFMEMORY));
       return false;
+    }
     ItemAtlasWidth = int32_t(NeedW);
     ItemAtlasHeight = int32_t(NeedH);
   }
+  if (StartColumn) NewColumn = false;
+  ItemColumn = Column;
+  ItemColumnY = ColumnY;
   const HRESULT R = BlitIntoItemAtlas(int32_t(X), ItemColumnY, Strip,
                                       Rect(0, 0, Strip->Width(), Strip->Height()));
   if (Failed(R) && Log) Log->LogError("TLightZone.AddStrip : " + DDErrorString(R));

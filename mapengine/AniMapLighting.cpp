@@ -106,7 +106,7 @@ bool HoldsTile(int16_t T) { return T >= 0; }
 // the rectangle of the two end points' cells widened by one, so the answer is the same.
 class TBlockerIndex {
  public:
-  explicit TBlockerIndex(const TAniMap& Map) : Map(Map), W(std::max(Map.Width, 0)), H(std::max(Map.Height, 0)) {
+  explicit TBlockerIndex(const TAniMap& AMap) : Map(AMap), W(std::max(AMap.Width, 0)), H(std::max(AMap.Height, 0)) {
     if (!Map.HasCells()) return;
     Sums.assign(size_t(W + 1) * size_t(H + 1), 0);
     for (int32_t y = 0; y < H; ++y)
@@ -204,7 +204,9 @@ class TLightBaker {
 
  private:
   TDDSurface& WorkSurface(int32_t Width, int32_t Height);
-  bool NoBlockerBetween(const TLightState& S, int32_t U, int32_t V) const;
+  // True when no clear-path test from the light to a point of Targets (inclusive pixel bounds)
+  // can meet a blocker, so the tests need not be made.
+  bool NoBlockerBetween(const TLightState& S, const TRect& Targets) const;
   void LogBlit(HRESULT R) const {
     if (Log) Log->LogError("TAniMap.RenderMap : " + DDErrorString(R));
   }
@@ -233,24 +235,23 @@ TDDSurface& TLightBaker::WorkSurface(int32_t Width, int32_t Height) {
   return *S;
 }
 
-// True when no clear-path test from the light to a pixel of cell (U, V) can meet a blocker, so the
-// tests need not be made. A test only looks at the cells where the segment crosses a cell
-// boundary (the crossing rounded to a pixel), so a blocking cell matters only when its rectangle,
-// widened by two pixels, meets some segment from the light to the cell. (Trunc division puts
-// points left of or above the map into row or column 0, so lights there are tested pixel by pixel.)
-bool TLightBaker::NoBlockerBetween(const TLightState& S, int32_t U, int32_t V) const {
+// A clear-path test only looks at the cells where the segment crosses a cell boundary (the
+// crossing rounded to a pixel), so a blocking cell matters only when its rectangle, widened by two
+// pixels, meets some segment from the light to a target point: the convex hull of the light and
+// the targets. (Trunc division puts points left of or above the map into row or column 0, so
+// those are tested pixel by pixel.)
+bool TLightBaker::NoBlockerBetween(const TLightState& S, const TRect& Targets) const {
   const int32_t TW = Map.TileWidth, TH = Map.TileHeight;
+  if (S.X < 0 || S.Y < 0 || Targets.Left < 0 || Targets.Top < 0) return false;
   const int32_t LU = int32_t(S.X) / TW, LV = int32_t(S.Y) / TH;
-  if (Blockers.NoneAround(LU, LV, U, V)) return true;
-  if (S.X < 0 || S.Y < 0) return false;
-  const TRect Target = Rect(U * TW, V * TH, U * TW + TW - 1, V * TH + TH - 1);
-  const int32_t C0 = std::max(std::min(LU, U) - 1, 0), C1 = std::min(std::max(LU, U) + 1, Map.Width - 1);
-  const int32_t R0 = std::max(std::min(LV, V) - 1, 0), R1 = std::min(std::max(LV, V) + 1, Map.Height - 1);
-  for (int32_t r = R0; r <= R1; ++r)
-    for (int32_t c = C0; c <= C1; ++c) {
+  const int32_t U0 = std::min(LU, Targets.Left / TW), U1 = std::max(LU, Targets.Right / TW);
+  const int32_t V0 = std::min(LV, Targets.Top / TH), V1 = std::max(LV, Targets.Bottom / TH);
+  if (Blockers.NoneAround(U0, V0, U1, V1)) return true;
+  for (int32_t r = std::max(V0 - 1, 0); r <= std::min(V1 + 1, Map.Height - 1); ++r)
+    for (int32_t c = std::max(U0 - 1, 0); c <= std::min(U1 + 1, Map.Width - 1); ++c) {
       if (Map.Cells[size_t(r) * size_t(Map.Width) + size_t(c)].CollisionMask == 0) continue;
       const TRect Reach = Rect(c * TW - 2, r * TH - 2, (c + 1) * TW + 2, (r + 1) * TH + 2);
-      if (HullMeetsRect(TIntPoint{S.X, S.Y}, Target, Reach)) return false;
+      if (HullMeetsRect(TIntPoint{S.X, S.Y}, Targets, Reach)) return false;
     }
   return true;
 }
@@ -314,7 +315,7 @@ void TLightBaker::LightTilePixels(TDDSurface& WorkS, int32_t U, int32_t V,
     const double Reach = double(S.Radius) + 1;
     if (Dx * Dx + 4 * Dy * Dy + double(S.Z) * double(S.Z) > Reach * Reach) continue;
     Lights.push_back(S);
-    Open.push_back(NoBlockerBetween(S, U, V));
+    Open.push_back(NoBlockerBetween(S, Rect(int32_t(X0), int32_t(Y0), int32_t(X0) + TW - 1, int32_t(Y0) + TH - 1)));
   }
   std::vector<double> RowTerm(Lights.size()), Reach2(Lights.size());
   for (size_t i = 0; i < Lights.size(); ++i) Reach2[i] = (double(Lights[i].Radius) + 1) * (double(Lights[i].Radius) + 1);
@@ -410,7 +411,7 @@ void TLightBaker::BakeTiles(const std::vector<TLightZone*>& Order, size_t Positi
         for (TLightZone* L : P.Others) Lights.push_back(StateOf(*L, 1));
         Lights.push_back(Own);
         LightTilePixels(WorkS, P.U, P.V, Lights);
-        // The lit tile becomes atlas tile T - 1 of K (T counts the tiles K has made).
+        // The cell points at the tile about to be placed: the next one of K's atlas.
         const uint16_t Before = K.NextTile;
         if (s == K.StateCount) {
           C.TileZones[Layer] = uint16_t(K.Index);
@@ -458,36 +459,52 @@ void TLightBaker::LightStripPixels(TDDSurface& WorkS, const TMapItem& S,
   TSurfaceLock Lock(&WorkS);
   if (!Lock.Ok()) return;
   const int32_t SW = Map.SubCellWidth, Half = SW / 2, H = S.Height;
+  // Per column: the slope of the base line (the left half's, then the right half's), the front
+  // side's angle range, and the base row of an upright wall.
+  struct TColumn { float Lo, Hi; int64_t VertBase; };
+  std::vector<TColumn> Columns(static_cast<size_t>(SW));
   float K = S.LightSlopeLeft;
+  int64_t YMin = INT64_MAX, YMax = INT64_MIN;
   for (int32_t c = 0; c < SW; ++c) {
     if (c == 0) K = S.LightSlopeLeft;
     if (c == Half) K = S.LightSlopeRight;
-    // The light must lie on the front side of the strip's base line.
     const float Alpha = std::atan(K);
-    float Lo, Hi;
+    TColumn& Col = Columns[size_t(c)];
     if (K > 0) {
-      Lo = Alpha;
-      Hi = Alpha + Pi;
+      Col.Lo = Alpha;
+      Col.Hi = Alpha + Pi;
     } else {
-      Lo = Alpha + TwoPi;
-      Hi = Lo - Pi;
+      Col.Lo = Alpha + TwoPi;
+      Col.Hi = Col.Lo - Pi;
     }
+    Col.VertBase = int64_t(S.Y) + int64_t(std::nearbyint(double(c - Half) * double(K)));
+    YMin = std::min(YMin, S.VertLighting ? Col.VertBase : int64_t(S.Y) - S.DepthAnchor);
+    YMax = std::max(YMax, S.VertLighting ? Col.VertBase : int64_t(S.Y) - S.DepthAnchor + H - 1);
+  }
+  // Sight is tested to a point 4 pixels below the base row; lights with nothing in the way skip it.
+  const TRect Targets = Rect(S.X, int32_t(YMin + 4), S.X + SW - 1, int32_t(YMax + 4));
+  std::vector<bool> Open(Lights.size());
+  for (size_t i = 0; i < Lights.size(); ++i) Open[i] = Lights[i].Shines() && NoBlockerBetween(Lights[i], Targets);
+
+  for (int32_t c = 0; c < SW; ++c) {
+    const TColumn& Col = Columns[size_t(c)];
     const int64_t X = int64_t(S.X) + c;
-    const int64_t VertBase = int64_t(S.Y) + int64_t(std::nearbyint(double(c - Half) * double(K)));
     for (int32_t r = 0; r < H; ++r) {
       uint16_t& P = Lock.Row(r)[c];
       if (P == Key) continue;
-      const int64_t Yb = S.VertLighting ? VertBase : int64_t(S.Y) - S.DepthAnchor + r;
+      const int64_t Yb = S.VertLighting ? Col.VertBase : int64_t(S.Y) - S.DepthAnchor + r;
       TLevels L = Ambient;
-      for (const TLightState& St : Lights) {
+      for (size_t i = 0; i < Lights.size(); ++i) {
+        const TLightState& St = Lights[i];
         if (!St.Shines()) continue;
-        // All three tests must pass; the cheapest go first.
+        // All three tests must pass (front side, reach, sight); the cheaper go first.
         const int64_t Dz = S.VertLighting ? Yb - S.Y + S.DepthAnchor - r - St.Z - 1 : St.Z;
         const double D = Distance(St.X - X, St.Y - Yb, Dz);
         if (D / double(St.Radius) > 1.0) continue;
         const float Theta = VectorAngle(float(X - St.X), float(Yb - St.Y));
-        const bool Front = Lo >= Hi ? (Hi < Theta && Theta < Lo) : (Theta < Lo || Theta > Hi);
-        if (Front && Blockers.ClearPath(int32_t(St.X), int32_t(St.Y), int32_t(X), int32_t(Yb + 4))) L.Add(St, D);
+        const bool Front = Col.Lo >= Col.Hi ? (Col.Hi < Theta && Theta < Col.Lo) : (Theta < Col.Lo || Theta > Col.Hi);
+        if (Front && (Open[i] || Blockers.ClearPath(int32_t(St.X), int32_t(St.Y), int32_t(X), int32_t(Yb + 4))))
+          L.Add(St, D);
       }
       P = LightPixel(P, L, Format);
     }

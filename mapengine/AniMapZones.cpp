@@ -49,7 +49,12 @@ bool EnsureAtlasCapacity(std::unique_ptr<TDDSurface>& Atlas, int32_t NeedW, int3
     CapW = std::max(NeedW, CurW);
     CapH = std::max(NeedH, CurH);
   }
-  std::unique_ptr<TDDSurface> Grown = NewAtlasSurface(CapW, CapH, Format, Video);
+  std::unique_ptr<TDDSurface> Grown;
+  try {
+    Grown = NewAtlasSurface(CapW, CapH, Format, Video);
+  } catch (const std::bad_alloc&) {
+    return false;  // the atlas stays as it was
+  }
   if (Fill) FillSurface(*Grown, *Fill);
   if (Atlas) {
     TRect Old = Rect(0, 0, CurW, CurH);
@@ -204,9 +209,10 @@ void TZone::DefineTile(uint16_t Index, TDDSurface* Image) {
   const uint16_t First = NextTile;
   SetTileDefinition(Index, TTileDefinition{First, uint16_t(Rows), uint16_t(Columns)});
   if (N == First) return;
-  if ((TileAtlasWidth < NW || TileAtlasHeight < NH || !TileAtlas) &&
-      !GrowTileAtlas(int32_t(NW), int32_t(NH)))
+  if ((TileAtlasWidth < NW || TileAtlasHeight < NH || !TileAtlas) && !GrowTileAtlas(int32_t(NW), int32_t(NH))) {
+    if (Log) Log->LogError("TAniView.DefineTile : " + DDErrorString(DDERR_OUTOFMEMORY));
     return;
+  }
 
   for (int32_t i = 0; i < Columns; ++i) {
     for (int32_t j = 0; j < Rows; ++j) {
@@ -290,8 +296,6 @@ TItemDefinition* TZone::DefineItem(uint16_t Index, TDDSurface* Image, TWordList 
     if (Log) Log->LogError("TAniView.DefineItem : image too large");
     return nullptr;
   }
-  ItemColumn = Column;
-  ItemColumnY = ColumnY;
 
   TItemDefinition D;
   D.Width = uint16_t(W);
@@ -301,8 +305,8 @@ TItemDefinition* TZone::DefineItem(uint16_t Index, TDDSurface* Image, TWordList 
   D.XRaySlope = XRaySlope;
   D.XRayable = XRayable;
   D.VertLighting = VertLighting;
-  D.AtlasX = ItemColumn * TW;
-  D.AtlasY = ItemColumnY;
+  D.AtlasX = Column * TW;
+  D.AtlasY = ColumnY;
 
   const size_t ColumnWords = size_t(4) * Strips;
   if (DepthAnchors.empty()) {
@@ -318,15 +322,19 @@ TItemDefinition* TZone::DefineItem(uint16_t Index, TDDSurface* Image, TWordList 
   for (size_t k = 0; k < ColumnWords && k + 1 < LightPoints.size(); ++k)
     D.LightPoints[k] = uint16_t(LightPoints[k + 1] - LightPoints[k]);
 
-  if ((NW > ItemAtlasWidth || NH > ItemAtlasHeight || !ItemAtlas) &&
-      !GrowItemAtlas(int32_t(NW), int32_t(NH)))
+  const bool Placed = Strips > 0 && H > 0;  // an empty image takes no room
+  if (Placed && (NW > ItemAtlasWidth || NH > ItemAtlasHeight || !ItemAtlas) &&
+      !GrowItemAtlas(int32_t(NW), int32_t(NH))) {
+    if (Log) Log->LogError("TAniView.DefineItem : " + DDErrorString(DDERR_OUTOFMEMORY));
     return nullptr;
-  for (int32_t s = 0; s < Strips; ++s) {
+  }
+  if (Placed) ItemColumn = Column;
+  for (int32_t s = 0; Placed && s < Strips; ++s) {
     const TRect Src = Rect(s * TW, 0, std::min((s + 1) * TW, W), H);
     const HRESULT R = BlitIntoItemAtlas(D.AtlasX, D.AtlasY + s * H, Image, Src);
     if (Failed(R) && Log) Log->LogError("TAniView.DefineItem : " + DDErrorString(R));
   }
-  ItemColumnY += Strips * H;
+  if (Placed) ItemColumnY = ColumnY + Strips * H;
   SetItemDefinition(Index, D);
   return const_cast<TItemDefinition*>(ItemDefinition(Index));
 }

@@ -271,7 +271,7 @@ void TAniView::CopyTile(TDDSurface* Surface, TMapCell* Cell, int32_t X, int32_t 
       if (T == 0xFFFF || !Z || !Z->TileRect(T, R)) continue;
       const TQuarter& Q = Quarters[q];
       const TRect Src = Rect(R.Left + Q.Part.Left, R.Top + Q.Part.Top, R.Left + Q.Part.Right, R.Top + Q.Part.Bottom);
-      LogErrorFailure(Q.FailText, ClippedBltFast(Surface, X + Q.Dx + Q.Part.Left * 0, Y + Q.Dy, Z->TileAtlas.get(), Src,
+      LogErrorFailure(Q.FailText, ClippedBltFast(Surface, X + Q.Dx, Y + Q.Dy, Z->TileAtlas.get(), Src,
                                                  Keyed, Clip, TileAtlasRect(*Z)));
     }
     return;

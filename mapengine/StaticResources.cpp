@@ -120,7 +120,6 @@ uint16_t TStaticResource::DefineFrames(
   uint16_t Index = FirstIndex;
   for (int32_t I = 0; I < GetFrameCount(); ++I) {
     const TFrameKeys Keys = ReadFrameKeys(Ini, I + 1, PerFrame, WithMasks);
-    if (I > 0) FillWithKey(Surface.get(), KeyValue);
     GetImage1(I, Surface.get(), Surface->Width());
     ++Index;
     const TItemDefinition* Definition =

@@ -211,6 +211,43 @@ TEST_F(BakeTest, OverlappingSteadyLightsSumWhereTheyMeet) {
   EXPECT_EQ(Light(B).Lights, (std::vector<TLightZone*>{&Light(B), &Light(A)}));
 }
 
+// Walls and lights at random: every baked cell sums every light that reaches it, pixel for pixel
+// against the plain rule (which asks the clear-path test for every pixel).
+class RandomBakeTest : public BakeTest, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(RandomBakeTest, EveryCellSumsTheLightsThatReachIt) {
+  MakeMap(12, 10);
+  SetRandomSeed(GetParam());
+  for (TMapCell& C : Map->Cells)
+    if (Random(4) == 0) C.CollisionMask = uint16_t(Random(65536));
+  std::vector<TRefLight> Lights;
+  for (int i = 0; i < 6; ++i) {
+    TRefLight L{Random(12 * 16), Random(10 * 8), Random(6), 8 + Random(40), 40 + Random(80), RGB(uint8_t(Random(256)), 200, 90)};
+    Lights.push_back(L);
+    Map->AddLight(L.Color, L.Intensity, L.Radius, 0, L.X, L.Y, L.Z);
+  }
+  Bake();
+  int Baked = 0;
+  for (int32_t v = 0; v < 10; ++v)
+    for (int32_t u = 0; u < 12; ++u) {
+      std::vector<TRefLight> Reaching;
+      for (size_t i = 0; i < Lights.size(); ++i) {
+        const TZone& Z = *Map->Zone(int32_t(2 + i));
+        if (u >= Z.X1 && u <= Z.X2 && v >= Z.Y1 && v <= Z.Y2) Reaching.push_back(Lights[i]);
+      }
+      const TMapCell& C = *Map->Cell(u, v);
+      if (Reaching.empty()) {
+        EXPECT_EQ(C.TileZones[0], 1);
+        continue;
+      }
+      ++Baked;
+      ExpectCellLit(C.TileZones[0], C.Tiles[0], u, v, Reaching);
+    }
+  EXPECT_GT(Baked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomBakeTest, testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+
 TEST_F(BakeTest, ManyLightsKeepZoneNumbersPast255) {
   MakeMap(300, 1);
   for (int32_t k = 0; k < 300; ++k) Map->AddLight(clWhite, 100, 6, 0, 16 * k + 8, 4, 0);
@@ -307,6 +344,7 @@ class StripBakeTest : public BakeTest {
 TEST_F(StripBakeTest, StripInALitCellIsRedirectedToItsLitCopy) {
   MakeMap(2, 2);
   TMapItem& S = AddStrip();
+  Map->SetCollisionMask(1, 0, 0x0F00);  // shades part of the strip
   const int16_t L = Map->AddLight(clWhite, 100, 16, 0, 8, 4, 0);
   Bake();
   EXPECT_EQ(S.Zone, L);

@@ -122,6 +122,27 @@ TEST_F(ZoneTest, DefaultDepthAnchorsAreTheLowestOpaqueRowOfEachColumn) {
   EXPECT_THAT(Capture.Text(), HasSubstr("Generating default depth anchors, someone messed up!"));
 }
 
+TEST_F(ZoneTest, ImagesPastTheAtlasLimitsAreRefusedWhole) {
+  mapfixtures::TLogCapture Capture;
+  Zone().NextTile = 65530;  // tile numbers are 16-bit
+  Zone().DefineTile(1, Solid(128, 128, 1).get());  // 8 more tiles would pass 65535
+  EXPECT_EQ(Zone().NextTile, 65530);
+  EXPECT_EQ(Zone().TileDefinition(1)->Rows, 0);
+  EXPECT_EQ(Zone().TileAtlas, nullptr);
+  EXPECT_EQ(Zone().DefineItem(1, Solid(16, 70000, 1).get(), {}, {}, {}, {}, clFuchsia, 0, false, false), nullptr);
+  EXPECT_EQ(Zone().ItemAtlas, nullptr);
+  const std::string Text = Capture.Text();
+  EXPECT_THAT(Text, HasSubstr("TAniView.DefineTile : "));
+  EXPECT_THAT(Text, HasSubstr("TAniView.DefineItem : "));
+}
+
+TEST_F(ZoneTest, ZoneNumbersStopBeforeTheyWouldWrap) {
+  while (Map->GetZoneCount() < MaxZones) ASSERT_GE(Map->AddZone(), 1);
+  EXPECT_EQ(Map->AddZone(), -1);
+  EXPECT_EQ(Map->AddLight(clWhite, 100, 50, 0, 10, 10, 0), 0);
+  EXPECT_EQ(Map->GetZoneCount(), MaxZones);
+}
+
 TEST_F(ZoneTest, DefinitionsAreForgottenButAtlasesStay) {
   Zone().DefineTile(1, Solid(64, 32, 3).get());
   Zone().DefineItem(1, Solid(16, 16, 3).get(), {}, {}, {}, {}, clFuchsia, 0, false, false);

@@ -3,7 +3,19 @@
 #include <exception>
 #include <string>
 
+#include "platform/Profile.h"
+#include "platform/SysUtils.h"
 #include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoSound.h"
+
+namespace {
+
+void WriteDemoCharacterSounds(const std::string& GameDir) {
+  const std::string Ini = IncludeTrailingBackslash(GameDir) + DemoIniName;
+  for (const auto& [Key, Value] : DemoCharacterSoundKeys()) WriteProfileString(Ini, "Character", Key, Value);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -13,6 +25,8 @@ int main(int argc, char** argv) {
   const std::string GameDir = argv[1];
   try {
     WriteDemoBase(GameDir);
+    WriteDemoSounds(GameDir);
+    WriteDemoCharacterSounds(GameDir);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "zarn_demo: %s\n", E.what());
     return 1;

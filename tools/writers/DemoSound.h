@@ -7,7 +7,8 @@
 #include <vector>
 
 // Writes them into the game folder GameDir (a real folder): the effects under "sfx/", where the
-// sound control looks for SoundPath + "sfx\" + name, and the songs under "theme/".
+// sound control looks for SoundPath + "sfx\" + name, and the songs under "theme/". Raises
+// std::runtime_error when a file cannot be written.
 void WriteDemoSounds(const std::string& GameDir);
 
 // The [Character] keys of the demo's "zarn.ini" with the sound lists that name the files above.

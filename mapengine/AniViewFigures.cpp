@@ -1,0 +1,426 @@
+// Figures in the view: the figure list, the cell each enabled figure is linked into, one movement
+// step with its swept contacts (other figures, blocked sub-cells, the map's margins) and events,
+// and the radius and line queries the rest of the game asks.
+#include <algorithm>
+#include <cmath>
+
+#include "base/ErrorGuard.h"
+#include "base/LogFile.h"
+#include "mapengine/AniView.h"
+#include "mapengine/AniViewInternal.h"
+
+using namespace aniview;
+
+namespace {
+
+// A contact is still reported when its entry point lies this far behind the step's start (the
+// circles touch slightly already); further behind, a figure may walk out of an overlap.
+constexpr double ContactSlack = 1.0 / 256;
+
+struct TCorner {
+  double X = 0, Y = 0;
+};
+
+// The swept area of a step: the segment from the start to Reach beyond the end point, widened by
+// Reach on both sides, in the isometric metric (vertical distances count double), one pixel more
+// on its outermost corners.
+class TSweep {
+ public:
+  TSweep(double StartX, double StartY, double EndX, double EndY, double Dx, double Dy2, double Len, double Reach) {
+    const double K = Reach / Len;
+    const int32_t Px = RoundInt(K * Dx), Py = RoundInt(K * Dy2);
+    const int32_t Hpx = Px / 2, Hpy = Py / 2;
+    const int32_t Sx = RoundInt(StartX), Sy = RoundInt(StartY), Ex = RoundInt(EndX), Ey = RoundInt(EndY);
+    P[0] = {double(Sx - Py), double(Sy + Hpx)};
+    P[1] = {double(Sx + Py), double(Sy - Hpx)};
+    P[2] = {double(Ex + Py + Px), double(Ey + Hpy - Hpx)};
+    P[3] = {double(Ex + Px - Py), double(Ey + Hpx + Hpy)};
+    int Top = 0, Bottom = 0, LeftMost = 0, RightMost = 0;
+    for (int i = 1; i < 4; ++i) {
+      if (P[i].Y < P[Top].Y) Top = i;
+      if (P[i].Y > P[Bottom].Y) Bottom = i;
+      if (P[i].X < P[LeftMost].X) LeftMost = i;
+      if (P[i].X > P[RightMost].X) RightMost = i;
+    }
+    P[Top].Y -= 1;
+    P[Bottom].Y += 1;
+    P[LeftMost].X -= 1;
+    P[RightMost].X += 1;
+    MinY = std::min({P[0].Y, P[1].Y, P[2].Y, P[3].Y});
+    MaxY = std::max({P[0].Y, P[1].Y, P[2].Y, P[3].Y});
+  }
+
+  // Visits every map cell the area touches: row by row from the top, left to right.
+  template <class TVisit>
+  void VisitCells(const TAniMap& Map, TVisit&& Visit) const {
+    const int32_t TW = Map.TileWidth, TH = Map.TileHeight;
+    const int32_t FirstRow = std::max(FloorDiv(int32_t(std::floor(MinY)), TH), 0);
+    const int32_t LastRow = std::min(FloorDiv(int32_t(std::floor(MaxY)), TH), Map.Height - 1);
+    for (int32_t Row = FirstRow; Row <= LastRow; ++Row) {
+      double MinX = 0, MaxX = 0;
+      if (!ExtentInBand(Row * TH, (Row + 1) * TH - 1, MinX, MaxX)) continue;
+      const int32_t C0 = std::max(FloorDiv(int32_t(std::floor(MinX)), TW), 0);
+      const int32_t C1 = std::min(FloorDiv(int32_t(std::floor(MaxX)), TW), Map.Width - 1);
+      for (int32_t Col = C0; Col <= C1; ++Col) Visit(Col, Row);
+    }
+  }
+
+ private:
+  TCorner P[4];
+  double MinY = 0, MaxY = 0;
+
+  // The leftmost and rightmost x of the area within the rows Y0..Y1.
+  bool ExtentInBand(double Y0, double Y1, double& MinX, double& MaxX) const {
+    bool Any = false;
+    for (int e = 0; e < 4; ++e) {
+      const TCorner& A = P[e];
+      const TCorner& B = P[(e + 1) % 4];
+      if (std::max(A.Y, B.Y) < Y0 || std::min(A.Y, B.Y) > Y1) continue;
+      double T0 = 0, T1 = 1;
+      if (B.Y != A.Y) {
+        double Ta = (Y0 - A.Y) / (B.Y - A.Y), Tb = (Y1 - A.Y) / (B.Y - A.Y);
+        if (Ta > Tb) std::swap(Ta, Tb);
+        T0 = std::max(T0, Ta);
+        T1 = std::min(T1, Tb);
+        if (T0 > T1) continue;
+      }
+      for (double T : {T0, T1}) {
+        const double X = A.X + T * (B.X - A.X);
+        MinX = Any ? std::min(MinX, X) : X;
+        MaxX = Any ? std::max(MaxX, X) : X;
+        Any = true;
+      }
+    }
+    return Any;
+  }
+};
+
+// The fraction of the step (Dx, Dy2) at which a circle at offset (Ax, Ay) from the mover first
+// touches it, the radii summing to R; false when they never touch.
+bool FirstTouch(double Ax, double Ay, double Dx, double Dy2, double R, double& Tc) {
+  const double A = Dx * Dx + Dy2 * Dy2, B = 2 * (Ax * Dx + Ay * Dy2), C = Ax * Ax + Ay * Ay - R * R;
+  const double Disc = B * B - 4 * A * C;
+  if (A <= 0 || Disc < 0) return false;
+  Tc = (-B - std::sqrt(Disc)) / (2 * A);
+  return true;
+}
+
+// Counts a movement step in progress, so that figures replaced meanwhile are freed only later.
+class TStepScope {
+ public:
+  explicit TStepScope(int32_t& ADepth) : Depth(ADepth) { ++Depth; }
+  ~TStepScope() { --Depth; }
+  TStepScope(const TStepScope&) = delete;
+  TStepScope& operator=(const TStepScope&) = delete;
+
+ private:
+  int32_t& Depth;
+};
+
+}  // namespace
+
+// ---- the figure list --------------------------------------------------------------------------
+
+void TAniView::RaiseMaxima(const TAniFigure* F) {
+  MaxRadius = uint16_t(std::clamp<int32_t>(std::max<int32_t>(MaxRadius, F->CollisionRadius), 0, UINT16_MAX));
+  MaxBelowFoot = std::max(MaxBelowFoot, F->ImageHeight - F->OffsetY);
+  MaxAboveFoot = std::max(MaxAboveFoot, F->OffsetY);
+}
+
+TAniFigure* TAniView::AddFigure(std::unique_ptr<TAniFigure> Figure) {
+  if (!Figure) return nullptr;
+  TAniFigure* F = Figure.get();
+  FigureList.push_back(std::move(Figure));
+  F->View = this;
+  RaiseMaxima(F);
+  return F;
+}
+
+// The old figure is unlinked from its cell whatever its state (a figure that disabled itself
+// earlier in the frame is still linked), and freed once nothing of the frame can hold it.
+void TAniView::ReplaceFigure(int32_t Index, std::unique_ptr<TAniFigure> Figure) {
+  if (!Figure) return;
+  GuardError("TAniView.ReplaceFigure: ", [&] {
+    if (Index < 0 || size_t(Index) >= FigureList.size()) {
+      Bury(std::move(Figure));
+      throw EPlatformError("List index out of bounds (" + IntToStr(Index) + ")");
+    }
+    std::unique_ptr<TAniFigure>& Slot = FigureList[size_t(Index)];
+    if (Slot) DisableFigure(Slot.get());
+    std::unique_ptr<TAniFigure> Old = std::move(Slot);
+    TAniFigure* F = Figure.get();
+    Slot = std::move(Figure);
+    F->View = this;
+    RaiseMaxima(F);
+    Bury(std::move(Old));
+  });
+}
+
+void TAniView::DisableFigure(TAniFigure* Figure) {
+  GuardError("TAniView.DiableFigure: ", [&] {
+    if (!Figure) return;
+    if (Map && Figure->CellIndex >= 0) UnlinkFromCell(Figure);
+    Figure->InCellLists = false;
+  });
+}
+
+// ---- cells ------------------------------------------------------------------------------------
+
+// The cell under a point, clamped into the map: a figure placed outside it is linked to the
+// nearest edge cell, never to memory outside the cells.
+int32_t TAniView::CellIndexAt(int32_t X, int32_t Y) const {
+  const int32_t Cx = std::clamp(FloorDiv(X, Map->TileWidth), 0, Map->Width - 1);
+  const int32_t Cy = std::clamp(FloorDiv(Y, Map->TileHeight), 0, Map->Height - 1);
+  return Cy * Map->Width + Cx;
+}
+
+uint16_t TAniView::SubCellBit(int32_t X, int32_t Y) const {
+  const int32_t TW = Map->TileWidth, TH = Map->TileHeight;
+  const int32_t Column = FloorMod(X, TW) / Map->SubCellWidth;
+  const int32_t RowFromBottom = (TH - FloorMod(Y, TH) - 1) / Map->SubCellHeight;
+  return uint16_t(1u << (4 * RowFromBottom + Column));
+}
+
+void TAniView::CellIdsUnder(const TAniFigure* F, int16_t& Trigger, int16_t& Filter) const {
+  Trigger = Filter = 0;
+  if (F->CellIndex < 0 || size_t(F->CellIndex) >= Map->Cells.size()) return;
+  const TMapCell& C = Map->Cells[size_t(F->CellIndex)];
+  const uint16_t Bit = SubCellBit(F->PrevX, F->PrevY);
+  if (C.TriggerMask & Bit) Trigger = C.TriggerId;
+  if (C.FilterMask & Bit) Filter = C.CellFilterId;
+}
+
+// A figure that is not in its cell's list (never linked, or unlinked by a teleport) is left be.
+void TAniView::UnlinkFromCell(TAniFigure* F) {
+  if (F->CellIndex >= 0 && size_t(F->CellIndex) < Map->Cells.size()) {
+    TAniFigure** Link = &Map->Cells[size_t(F->CellIndex)].FirstFigure;
+    while (*Link) {
+      if (*Link == F) {
+        *Link = F->NextInCell;
+        break;
+      }
+      Link = &(*Link)->NextInCell;
+    }
+  }
+  F->NextInCell = nullptr;
+}
+
+void TAniView::LinkIntoCell(TAniFigure* F, int32_t Index) {
+  TMapCell& C = Map->Cells[size_t(Index)];
+  F->CellIndex = Index;
+  F->NextInCell = C.FirstFigure;
+  C.FirstFigure = F;
+  F->LightZoneIndex = uint8_t(C.TileZones[0]);
+  F->Cell = &C;
+}
+
+// The trigger and filter events of the figure's cell. The cell's ids are read before any handler
+// runs: a handler may move the figure or change the map.
+void TAniView::FireCellIds(TAniFigure* F, int16_t OldTrigger, int16_t OldFilter, bool OnlyOnChange) {
+  const TMapCell C = *F->Cell;
+  const uint16_t Bit = SubCellBit(F->X, F->Y);
+  auto Fire = [&](const TTriggerEvent& Event, int16_t Id, uint16_t Mask, int16_t Old) {
+    if (!Event || (OnlyOnChange && Id == Old)) return;
+    if (Id == 0 || Mask == 0xFFFF || (Mask & Bit)) F->FireTrigger(Event, uint16_t(Id), uint16_t(Old));
+  };
+  Fire(F->OnTrigger, C.TriggerId, C.TriggerMask, OldTrigger);
+  Fire(F->OnFilter, C.CellFilterId, C.FilterMask, OldFilter);
+}
+
+void TAniView::UpdateFigureCell(TAniFigure* Figure) {
+  Figure->NeedCellUpdate = false;
+  if (!Map || !Map->HasCells()) return;
+  int16_t OldTrigger = 0, OldFilter = 0;
+  if (Figure->CellIndex >= 0) {
+    CellIdsUnder(Figure, OldTrigger, OldFilter);
+    UnlinkFromCell(Figure);
+  }
+  LinkIntoCell(Figure, CellIndexAt(Figure->X, Figure->Y));
+  FireCellIds(Figure, OldTrigger, OldFilter, true);
+}
+
+// ---- one movement step ------------------------------------------------------------------------
+
+void TAniView::MoveFigure(TAniFigure* F) {
+  TStepScope Step(MoveDepth);
+  // 1. The point the step aims at.
+  double Nx = 0, Ny = 0, Nz = 0;
+  {
+    const double Dx = F->TargetX - F->ExactX, Dy2 = 2.0 * (F->TargetY - F->ExactY), Dz = F->TargetZ - F->ExactZ;
+    double Dist = std::sqrt(Dx * Dx + Dy2 * Dy2 + Dz * Dz);
+    if ((Dist > 0 && Dist > F->Speed) || !F->StopAtTarget) {
+      Nx = F->ExactX + F->Speed * F->DirX;
+      Ny = F->ExactY + F->Speed * F->DirY;
+      Nz = F->ExactZ + F->Speed * F->DirZ;
+    } else if (F->OnPath) {
+      Nz = F->ExactZ;
+      const uint16_t Count = uint16_t(std::min<size_t>(F->PathCount, F->Path.size()));
+      if (F->PathIndex >= Count) {
+        Nx = F->TargetX;
+        Ny = F->TargetY;
+        F->Stop();
+      } else {
+        // The rest of the step carries on along the path.
+        double Rest = F->Speed, PrevX = 0, PrevY = 0, Sx = 0, Sy2 = 0;
+        do {
+          PrevX = F->TargetX;
+          PrevY = F->TargetY;
+          Rest -= Dist;
+          const TPoint P = F->Path[F->PathIndex];
+          F->TargetX = P.X;
+          F->TargetY = P.Y;
+          Sx = P.X - PrevX;
+          Sy2 = 2.0 * (P.Y - PrevY);
+          Dist = std::sqrt(Sx * Sx + Sy2 * Sy2);
+          ++F->PathIndex;
+        } while (!(Rest <= Dist || F->PathIndex >= Count));
+        if (Rest > Dist) {
+          Nx = F->TargetX;
+          Ny = F->TargetY;
+          F->Stop();
+        } else {
+          Nx = PrevX;
+          Ny = PrevY;
+          if (Dist > 0) {
+            F->DirX = Sx / Dist;
+            F->DirY = Sy2 / (2 * Dist);
+            Nx += Rest * F->DirX;
+            Ny += Rest * F->DirY;
+          }
+          Nz = F->TargetZ;
+          F->FireNewDirection(F->TargetX, F->TargetY);
+        }
+      }
+    } else {
+      // A straight move reached its point: it ends there without a stop event.
+      Nx = F->TargetX;
+      Ny = F->TargetY;
+      Nz = F->TargetZ;
+      F->Moving = false;
+      F->Stop();
+    }
+  }
+  if (!Map || !Map->HasCells()) return;
+
+  // 3. Out of the cell's list while the step is tested.
+  int16_t OldTrigger = 0, OldFilter = 0;
+  if (F->CellIndex >= 0) {
+    CellIdsUnder(F, OldTrigger, OldFilter);
+    UnlinkFromCell(F);
+  }
+
+  // 4. The step, unless only the height changes.
+  const double Dx = Nx - F->ExactX, Dy2 = 2.0 * (Ny - F->ExactY), Dz = Nz - F->ExactZ;
+  if (Dx != 0 || Dy2 != 0) {
+    const double Len = std::sqrt(Dx * Dx + Dy2 * Dy2);
+    const int32_t TW = Map->TileWidth, TH = Map->TileHeight, SW = Map->SubCellWidth, SH = Map->SubCellHeight;
+    double T = 1;
+    // 5. The margins. A figure already beyond one stays where it is rather than jumping onto it.
+    auto Margin = [&](double Exact, double To, double Low, double High) {
+      double L = 0;
+      if (To < Low)
+        L = Low;
+      else if (To > High)
+        L = High;
+      else
+        return;
+      T = std::min(T, std::max((L - Exact) / (To - Exact), 0.0));
+    };
+    if (Dx != 0) Margin(F->ExactX, Nx, TW + F->CollisionRadius, double(Map->PixelWidth) - F->CollisionRadius - TW);
+    if (Dy2 != 0) Margin(F->ExactY, Ny, TH + F->CollisionRadius, double(Map->PixelHeight) - F->CollisionRadius - TH);
+    if (T < 1) F->FireNotify(F->OnCollideBoundary);
+
+    // 6. Other figures: every one touched is reported; the nearest stopping contact ends the step.
+    if (F->OnCollideFigure) {
+      const TSweep Sweep(F->ExactX, F->ExactY, Nx, Ny, Dx, Dy2, Len, double(MaxRadius) + F->CollisionRadius);
+      std::vector<TAniFigure*> Near;
+      Sweep.VisitCells(*Map, [&](int32_t Col, int32_t Row) {
+        for (TAniFigure* O = Map->Cells[size_t(Row) * Map->Width + Col].FirstFigure; O; O = O->NextInCell)
+          if (O != F) Near.push_back(O);
+      });
+      for (TAniFigure* O : Near) {
+        if (O->CollisionRadius <= 0) continue;
+        double Tc = 0;
+        if (!FirstTouch(F->ExactX - O->ExactX, 2 * (F->ExactY - O->ExactY), Dx, Dy2,
+                        double(F->CollisionRadius) + O->CollisionRadius, Tc))
+          continue;
+        if (Tc < -ContactSlack || Tc >= 1) continue;
+        bool StopHere = false;
+        F->FireCollideFigure(O, StopHere);
+        if (StopHere && Tc < T) T = Tc;
+      }
+    }
+
+    // 7. Blocked sub-cells: one event for the nearest.
+    if (F->OnCollideItem) {
+      double Ti = T;
+      const TSweep Sweep(F->ExactX, F->ExactY, Nx, Ny, Dx, Dy2, Len, F->CollisionRadius);
+      const double R = SW / 2 + F->CollisionRadius;
+      Sweep.VisitCells(*Map, [&](int32_t Col, int32_t Row) {
+        const TMapCell& C = Map->Cells[size_t(Row) * Map->Width + Col];
+        const uint16_t Mask = F->Flying ? C.LineOfSightMask : C.CollisionMask;
+        for (int32_t Bit = 0; Bit < 16; ++Bit) {
+          if (!(Mask & (1u << Bit))) continue;
+          const int32_t J = Bit % 4, K = Bit / 4;
+          const int32_t Cx = Col * TW + J * SW + SW / 2, Cy = (Row + 1) * TH - K * SH - SH / 2;
+          double Tc = 0;
+          if (FirstTouch(F->ExactX - Cx, 2 * (F->ExactY - Cy), Dx, Dy2, R, Tc) && Tc > -ContactSlack && Tc < Ti) Ti = Tc;
+        }
+      });
+      if (Ti < T) {
+        bool StopHere = false;
+        F->FireCollideItem(StopHere);
+        if (StopHere) T = Ti;
+      }
+    }
+
+    // 8. A shortened step stops the figure where it ends.
+    if (!F->NeedCellUpdate && T < 1) {
+      F->Stop();
+      Nx = F->ExactX + T * Dx;
+      Ny = F->ExactY + T * Dy2 / 2;
+      Nz = F->ExactZ + T * Dz;
+    }
+  }
+
+  // 9. Commit, unless a handler teleported the figure (the teleport stands; the next frame
+  // relinks it).
+  if (F->NeedCellUpdate) return;
+  F->ExactX = Nx;
+  F->ExactY = Ny;
+  F->ExactZ = Nz;
+  F->PrevX = F->X;
+  F->PrevY = F->Y;
+  F->PrevZ = F->Z;
+  F->X = RoundInt(Nx);
+  F->Y = RoundInt(Ny);
+  F->Z = RoundInt(Nz);
+  LinkIntoCell(F, CellIndexAt(F->X, F->Y));
+  FireCellIds(F, OldTrigger, OldFilter, false);
+}
+
+// ---- queries ----------------------------------------------------------------------------------
+
+std::unique_ptr<TList> TAniView::FindFiguresInRadius(int32_t X, int32_t Y, float Radius) {
+  std::unique_ptr<TList> Found;
+  for (auto& Owned : FigureList) {
+    TAniFigure* F = Owned.get();
+    if (!F || !F->Enabled) continue;
+    const float E = Radius + float(F->CollisionRadius);
+    if (std::abs(double(F->X) - X) > E || std::abs(double(F->Y) - Y) > E / 2) continue;
+    const double Dx = double(F->X) - X, Dy = 2.0 * (double(F->Y) - Y);
+    F->Distance = std::sqrt(Dx * Dx + Dy * Dy);
+    if (F->Distance > E) continue;
+    if (!Found) Found = std::make_unique<TList>();
+    Found->Add(F);
+  }
+  return Found;
+}
+
+bool TAniView::LineOfSight(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const {
+  return !Map || Map->LineOfSight(X1, Y1, X2, Y2);
+}
+
+bool TAniView::ClearPath(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const {
+  return !Map || Map->CheckCollisionPath(X1, Y1, X2, Y2);
+}

@@ -1,0 +1,132 @@
+// Path requests: a figure's pending walk is answered with the grid path finder on a grid of half
+// sub-cells around the figure; the view supplies the finder's passability test, which keeps the
+// figure's circle clear of blocked sub-cells, the map's margins and the figures it avoids.
+#include <algorithm>
+#include <cmath>
+
+#include "mapengine/AniView.h"
+#include "mapengine/AniViewInternal.h"
+
+using namespace aniview;
+
+namespace {
+constexpr int32_t NodeReach = 128;            // goals further away, in nodes, are refused
+constexpr int32_t BlockedGoalSearchLimit = 16;  // a blocked goal cannot be reached: search briefly
+}  // namespace
+
+// Node (0, 0) is the half sub-cell holding the figure's exact position.
+void TAniView::SetPathOrigin(const TAniFigure* F) {
+  const int32_t SW = Map->SubCellWidth, SH = Map->SubCellHeight;
+  PathOriginX = int32_t(std::trunc(F->ExactX * 2 / SW)) * (SW / 2) + SW / 4;
+  PathOriginY = int32_t(std::trunc(F->ExactY * 2 / SH)) * (SH / 2) + SH / 4;
+}
+
+// The goal in nodes from the figure; false for the start node itself or a goal out of reach.
+bool TAniView::GoalInNodes(const TAniFigure* F, int32_t X, int32_t Y, int32_t& Dx, int32_t& Dy) const {
+  Dx = RoundInt((X - F->ExactX) * 2 / Map->SubCellWidth);
+  Dy = RoundInt((Y - F->ExactY) * 2 / Map->SubCellHeight);
+  return !(Dx == 0 && Dy == 0) && std::abs(Dx) <= NodeReach && std::abs(Dy) <= NodeReach;
+}
+
+void TAniView::PathToPixels(std::vector<TPoint>& APath, uint16_t Count) const {
+  const int32_t HalfW = Map->SubCellWidth / 2, HalfH = Map->SubCellHeight / 2;
+  const size_t N = std::min<size_t>(Count, APath.size());
+  for (size_t i = 0; i < N; ++i) {
+    APath[i].X = APath[i].X * HalfW + PathOriginX;
+    APath[i].Y = APath[i].Y * HalfH + PathOriginY;
+  }
+}
+
+void TAniView::StartPath(TAniFigure* Figure) {
+  Figure->PathWanted = false;
+  int32_t Dx = 0, Dy = 0;
+  if (!Map || !Map->HasCells() || !GoalInNodes(Figure, Figure->GoalX, Figure->GoalY, Dx, Dy)) {
+    Figure->OnPath = false;
+    Figure->FireNotify(Figure->OnNoPath);
+    return;
+  }
+  PathFigure = Figure;
+  AvoidList = Figure->Avoid;
+  SetPathOrigin(Figure);
+  AStar->SearchLimit = int32_t(std::min<uint32_t>(Figure->SearchLimit, INT32_MAX));
+  if ((!AvoidList || AvoidList->Count() == 0) &&
+      !PassableCallback(int16_t(Dx), int16_t(Dy), int16_t(Dx), int16_t(Dy)))
+    AStar->SearchLimit = BlockedGoalSearchLimit;
+  const uint16_t Count = AStar->FindPath(0, 0, int16_t(Dx), int16_t(Dy), Figure->Path);
+  Figure->PathCount = Count;
+  if (Count == 0 || Figure->Path.empty()) {
+    Figure->OnPath = false;
+    Figure->FireNotify(Figure->OnNoPath);
+    return;
+  }
+  PathToPixels(Figure->Path, Count);
+  Figure->TargetX = Figure->Path[0].X;
+  Figure->TargetY = Figure->Path[0].Y;
+  Figure->TargetZ = Figure->Z;
+  Figure->OnPath = Figure->StopAtTarget = Figure->Moving = true;
+  Figure->PathIndex = 1;
+  const double Ax = Figure->TargetX - Figure->X, Ay = 2.0 * (Figure->TargetY - Figure->Y);
+  const double Len = std::sqrt(Ax * Ax + Ay * Ay);
+  if (Len != 0) {
+    Figure->DirX = Ax / Len;
+    Figure->DirY = Ay / (2 * Len);
+  }
+  Figure->FireNewDirection(Figure->TargetX, Figure->TargetY);
+}
+
+uint16_t TAniView::FindPath(TAniFigure* Figure, int32_t X, int32_t Y, int32_t ASearchLimit, std::vector<TPoint>& APath) {
+  int32_t Dx = 0, Dy = 0;
+  if (!Figure || !Map || !Map->HasCells() || !GoalInNodes(Figure, X, Y, Dx, Dy)) return 0;
+  PathFigure = Figure;
+  AvoidList = nullptr;
+  SetPathOrigin(Figure);
+  AStar->SearchLimit = ASearchLimit;
+  const uint16_t Count = AStar->FindStraightPath(0, 0, int16_t(Dx), int16_t(Dy), APath);
+  if (Count == 0) return 0;
+  PathToPixels(APath, Count);
+  return Count;
+}
+
+bool TAniView::PassableCallback(int16_t /*FromX*/, int16_t /*FromY*/, int16_t ToX, int16_t ToY) {
+  const TAniFigure* F = PathFigure;
+  if (!F || !Map || !Map->HasCells()) return false;
+  const int64_t SW = Map->SubCellWidth, SH = Map->SubCellHeight, TW = Map->TileWidth, TH = Map->TileHeight;
+  const int64_t Hw = SW / 2;
+  const int64_t X = ToX * (SW / 2) + PathOriginX, Y = ToY * (SH / 2) + PathOriginY;
+  if (AvoidList) {
+    for (int i = 0; i < AvoidList->Count(); ++i) {
+      const TAniFigure* O = static_cast<const TAniFigure*>(AvoidList->Get(i));
+      if (!O) continue;
+      const double Dx = O->ExactX - X, Dy = 2 * (O->ExactY - Y);
+      const double R = double(O->CollisionRadius) + F->CollisionRadius;
+      if (Dx * Dx + Dy * Dy < R * R + double(SW * SW)) return false;
+    }
+  }
+  const int64_t R = F->CollisionRadius + Hw + 2;
+  if (X - R < TW - Hw || X + R >= Map->PixelWidth + TW + Hw || Y - R < TH - Hw || Y + R >= Map->PixelHeight + TH + Hw)
+    return false;
+  const int64_t C0 = std::max<int64_t>((X - R) / TW, 0), C1 = std::min<int64_t>((X + R) / TW, Map->Width - 1);
+  const int64_t R0 = std::max<int64_t>((Y - R) / TH, 0), R1 = std::min<int64_t>((Y + R) / TH, Map->Height - 1);
+  for (int64_t Row = R0; Row <= R1; ++Row)
+    for (int64_t Col = C0; Col <= C1; ++Col) {
+      const TMapCell& C = Map->Cells[size_t(Row * Map->Width + Col)];
+      const uint16_t Mask = F->Flying ? C.LineOfSightMask : C.CollisionMask;
+      if (Mask == 0) continue;
+      for (int32_t Bit = 0; Bit < 16; ++Bit) {
+        if (!(Mask & (1u << Bit))) continue;
+        const int64_t Cx = Col * TW + (Bit % 4) * SW + Hw, Cy = (Row + 1) * TH - (Bit / 4) * SH - SH / 2;
+        if ((X - Cx) * (X - Cx) + 4 * (Y - Cy) * (Y - Cy) < R * R) return false;
+      }
+    }
+  return true;
+}
+
+bool TAniView::AlwaysPassable(int16_t, int16_t, int16_t, int16_t) { return true; }
+
+void TAniView::UsePassableCallback(bool Value) {
+  if (!AStar) return;
+  if (Value)
+    AStar->OnPassable = [this](int16_t Fx, int16_t Fy, int16_t Tx, int16_t Ty) { return PassableCallback(Fx, Fy, Tx, Ty); };
+  else
+    AStar->OnPassable = [this](int16_t Fx, int16_t Fy, int16_t Tx, int16_t Ty) { return AlwaysPassable(Fx, Fy, Tx, Ty); };
+}
