@@ -3,6 +3,7 @@
 //   Guard("Error TSoundControl.PlayWave: ", [&] { ... });        // Log(text + message)
 //   GuardError("TRLESprite.Draw ", [&] { ... });                  // LogError(text + message)
 //   GuardTag("Main.FormShow", [&] { ... });                       // LogFmt(tag, message)
+//   GuardErrorTag("TAStar.Create", [&] { ... });                  // LogErrorFmt(tag, message)
 //
 // Each returns true when the body finished, false when it raised. Bodies that return a value use
 // the ...Value forms, which give Fallback on failure.
@@ -24,13 +25,14 @@ inline std::string CurrentMessage() {
     return "Unknown exception";
   }
 }
-enum class TGuardLine { Plain, Error, Tag };
+enum class TGuardLine { Plain, Error, Tag, ErrorTag };
 inline void Write(TGuardLine Kind, const std::string& Text, const std::string& Message) {
   if (!Log) return;
   switch (Kind) {
     case TGuardLine::Plain: Log->Log(Text + Message); break;
     case TGuardLine::Error: Log->LogError(Text + Message); break;
     case TGuardLine::Tag: Log->LogFmt(Text, Message); break;
+    case TGuardLine::ErrorTag: Log->LogErrorFmt(Text, Message); break;
   }
 }
 template <class F>
@@ -62,6 +64,9 @@ template <class F> bool GuardError(const std::string& Text, F&& Body) {
 }
 template <class F> bool GuardTag(const std::string& Tag, F&& Body) {
   return guard_detail::Run(guard_detail::TGuardLine::Tag, Tag, std::forward<F>(Body));
+}
+template <class F> bool GuardErrorTag(const std::string& Tag, F&& Body) {
+  return guard_detail::Run(guard_detail::TGuardLine::ErrorTag, Tag, std::forward<F>(Body));
 }
 template <class T, class F> T GuardValue(const std::string& Text, T Fallback, F&& Body) {
   return guard_detail::RunValue(guard_detail::TGuardLine::Plain, Text, std::move(Fallback), std::forward<F>(Body));

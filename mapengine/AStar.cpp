@@ -1,5 +1,7 @@
 #include "mapengine/AStar.h"
 
+#include "base/ErrorGuard.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -24,15 +26,15 @@ constexpr TNeighbourOrder BendLeastYFirst = {{A, A}, {C, A}, {A, C}, {T, A}, {A,
 }  // namespace
 
 TAStar::TAStar() {
-  try {
+  const bool Made = GuardErrorTag("TAStar.Create", [&] {
     Nodes.assign(GridSide * GridSide, TAStarNode{});
     Buckets.assign(MaxTotalCost + 1, TAStarBucket{});
     for (int32_t y = -GridReach; y <= GridReach; ++y)
       for (int32_t x = -GridReach; x <= GridReach; ++x) Node(x, y).Inside = true;
-  } catch (const std::exception& E) {
+  });
+  if (!Made) {
     Nodes.clear();
     Buckets.clear();
-    if (Log) Log->LogErrorFmt("TAStar.Create", "%s", {std::string(E.what())});
   }
 }
 

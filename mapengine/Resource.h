@@ -15,6 +15,9 @@
 // actions and their animation scripts, and draws a figure: blob shadow, sun and light silhouettes,
 // light tint, blending, the highlight outline and two vision looks. Everything a file gives is
 // bounded: a truncated or hostile file gives a logged error and no resource.
+//
+// Names are looked up relative to the game folder (not the working folder) and the art folder; a
+// name that would leave its folder is found nowhere.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +89,8 @@ class TResource : public TAniResource {
   void LoadImage();  // the image of an on-demand resource; nothing when there is one
   void LoadScript(const std::string& Text, const std::string& Name, int32_t Multiplier);
   void LoadAction(TStringIniFile& Ini, const std::string& Action);
+  // LoadAction for every name of the [Header] "Actions" list (a comma text).
+  void ReadActions(TStringIniFile& Ini);
   // Reads the image marker and the run-length stream from Stream into Image; false when the marker
   // is missing; a damaged stream raises EReadError.
   bool ReadImage(TStream& Stream);
@@ -112,7 +117,6 @@ class TResource : public TAniResource {
 
  private:
   void ReadHeaderKeys(TStringIniFile& Ini);
-  void ReadActions(TStringIniFile& Ini);
   void DrawLightShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette);
   void DrawSilhouette(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette,
                       int32_t Index, int32_t A, int32_t B, int32_t Direction, int32_t Length);
@@ -123,8 +127,10 @@ class TResource : public TAniResource {
 // A maker of the class of one type code. FileName is the name the resource is opened with (the
 // layer class keeps it); TypeCode tells a maker of several codes which one it makes.
 using TResourceMaker = TResource* (*)(const std::string& TypeCode, const std::string& FileName);
-// Registers the maker of a type code (replacing an earlier one). The static and base classes are
-// known from the start; the character and layer classes ("CC", "LC", "LL") register themselves.
+// Registers the maker of a type code (replacing an earlier one; nullptr removes it). The static
+// and base classes are known from the start; the character and layer classes ("CC", "LC", "LL")
+// are registered by their unit at start-up, before the first art is read: until then those codes
+// give no resource.
 void RegisterResourceClass(const std::string& TypeCode, TResourceMaker Maker);
 // The maker registered for a type code; nullptr when none.
 TResourceMaker ResourceClassMaker(const std::string& TypeCode);
@@ -132,8 +138,10 @@ TResourceMaker ResourceClassMaker(const std::string& TypeCode);
 std::unique_ptr<TResource> CreateResourceOfType(const std::string& TypeCode, const std::string& FileName);
 
 // Reads one ".pox". nullptr when the file is found nowhere (logged), has the wrong magic, an
-// unknown type code or no image marker; a damaged file is logged under "Resource.LoadResource" and
-// gives nullptr too. The caller owns the result.
+// unknown type code or no image marker (not logged). A damaged file (cut short, a length or count
+// past its end, a frame size out of range, a broken run-length stream) is logged under
+// "Resource.LoadResource" and the error is raised on to the caller, whose guard decides what a
+// missing resource means there. The caller owns the result.
 std::unique_ptr<TResource> LoadResource(const std::string& FileName, bool OnDemand);
 // LoadResource, then the resource's FileName := FileName.
 std::unique_ptr<TResource> OpenResourceEx(const std::string& FileName, bool OnDemand);

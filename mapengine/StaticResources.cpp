@@ -120,6 +120,7 @@ uint16_t TStaticResource::DefineFrames(
   uint16_t Index = FirstIndex;
   for (int32_t I = 0; I < GetFrameCount(); ++I) {
     const TFrameKeys Keys = ReadFrameKeys(Ini, I + 1, PerFrame, WithMasks);
+    if (I > 0) FillWithKey(Surface.get(), KeyValue);
     GetImage1(I, Surface.get(), Surface->Width());
     ++Index;
     const TItemDefinition* Definition =
@@ -150,9 +151,7 @@ void TDoorResource::LoadData(TStringIniFile& Ini) {
     FrameMultiplier = Ini.ReadInteger("Header", "FrameMultiplier", 1);
     CollisionOffset = Ini.ReadInteger("Header", "CollisionOffset", ImageWidth / 2);
     CollisionHeight = Ini.ReadInteger("Header", "CollisionHeight", ImageHeight - 10);
-    TStringList Actions;
-    Actions.SetCommaText(Ini.ReadString("Header", "Actions", ""));
-    for (int I = 0; I < Actions.Count(); ++I) LoadAction(Ini, Actions[I]);
+    ReadActions(Ini);
     Highlightable = LowerCase(Ini.ReadString("Header", "Highlightable", "")) == "yes";
     MakePlane();
     Shadow = DynamicShadow = UseLighting = false;

@@ -101,17 +101,17 @@ std::string FixedText(double V, int Prec) {
 }
 
 // One "%..." directive: flags, width, precision, type.
-struct TSpec {
+struct TFormatField {
   bool Left = false;
   int Width = -1;
   int Prec = -1;
   char Type = 0;
 };
 
-std::string Pad(std::string S, const TSpec& Spec) {
-  if (Spec.Width > static_cast<int>(S.size())) {
-    std::string Fill(Spec.Width - S.size(), ' ');
-    S = Spec.Left ? S + Fill : Fill + S;
+std::string Pad(std::string S, const TFormatField& Field) {
+  if (Field.Width > static_cast<int>(S.size())) {
+    std::string Fill(Field.Width - S.size(), ' ');
+    S = Field.Left ? S + Fill : Fill + S;
   }
   return S;
 }
@@ -123,27 +123,27 @@ std::string ZeroPadDigits(std::string Digits, int Prec) {
   return Negative ? "-" + Digits : Digits;
 }
 
-std::string FormatOne(const TSpec& Spec, const TVarRec& Arg, const std::string& Fmt) {
-  switch (Spec.Type) {
+std::string FormatOne(const TFormatField& Field, const TVarRec& Arg, const std::string& Fmt) {
+  switch (Field.Type) {
     case 'd': {
       const int64_t* I = std::get_if<int64_t>(&Arg);
       if (!I) RaiseBadFormat(Fmt);
-      return ZeroPadDigits(std::to_string(*I), Spec.Prec);
+      return ZeroPadDigits(std::to_string(*I), Field.Prec);
     }
     case 'u': {
       const int64_t* I = std::get_if<int64_t>(&Arg);
       if (!I) RaiseBadFormat(Fmt);
-      return ZeroPadDigits(UnsignedToText(AsUnsigned(*I), 10), Spec.Prec);
+      return ZeroPadDigits(UnsignedToText(AsUnsigned(*I), 10), Field.Prec);
     }
     case 'x': {
       const int64_t* I = std::get_if<int64_t>(&Arg);
       if (!I) RaiseBadFormat(Fmt);
-      return ZeroPadDigits(UnsignedToText(AsUnsigned(*I), 16), Spec.Prec);
+      return ZeroPadDigits(UnsignedToText(AsUnsigned(*I), 16), Field.Prec);
     }
     case 's': {
       const std::string* S = std::get_if<std::string>(&Arg);
       if (!S) RaiseBadFormat(Fmt);
-      return Spec.Prec >= 0 && Spec.Prec < static_cast<int>(S->size()) ? S->substr(0, Spec.Prec) : *S;
+      return Field.Prec >= 0 && Field.Prec < static_cast<int>(S->size()) ? S->substr(0, Field.Prec) : *S;
     }
     case 'f':
     case 'g':
@@ -152,7 +152,7 @@ std::string FormatOne(const TSpec& Spec, const TVarRec& Arg, const std::string& 
       if (const double* D = std::get_if<double>(&Arg)) V = *D;
       else if (const int64_t* I = std::get_if<int64_t>(&Arg)) V = static_cast<double>(*I);
       else RaiseBadFormat(Fmt);
-      return FixedText(V, Spec.Prec >= 0 ? Spec.Prec : 2);
+      return FixedText(V, Field.Prec >= 0 ? Field.Prec : 2);
     }
     default:
       RaiseBadFormat(Fmt);
@@ -300,19 +300,19 @@ std::string Format(const std::string& Fmt, std::initializer_list<TVarRec> Args) 
       Out += '%';
       continue;
     }
-    TSpec Spec;
+    TFormatField Field;
     if (I < Fmt.size() && Fmt[I] == '-') {
-      Spec.Left = true;
+      Field.Left = true;
       ++I;
     }
-    if (I < Fmt.size() && ((Fmt[I] >= '0' && Fmt[I] <= '9') || Fmt[I] == '*')) Spec.Width = TakeNumber(I);
+    if (I < Fmt.size() && ((Fmt[I] >= '0' && Fmt[I] <= '9') || Fmt[I] == '*')) Field.Width = TakeNumber(I);
     if (I < Fmt.size() && Fmt[I] == '.') {
       ++I;
-      Spec.Prec = TakeNumber(I);
+      Field.Prec = TakeNumber(I);
     }
     if (I >= Fmt.size()) RaiseBadFormat(Fmt);
-    Spec.Type = LowerAscii(Fmt[I]);
-    Out += Pad(FormatOne(Spec, TakeArg(), Fmt), Spec);
+    Field.Type = LowerAscii(Fmt[I]);
+    Out += Pad(FormatOne(Field, TakeArg(), Fmt), Field);
   }
   return Out;
 }

@@ -77,21 +77,21 @@ int32_t CutToStereo(int16_t* Samples, int64_t Frames, int32_t Channels) {
 class TWavSource : public TPcmSource {
  public:
   explicit TWavSource(const TBytes& File) {
-    SDL_AudioSpec Spec;
+    SDL_AudioSpec Wav;
     Uint8* Buf = nullptr;
     Uint32 Len = 0;
     SDL_RWops* Rw = SDL_RWFromConstMem(File.data(), int(File.size()));
-    if (!Rw || !SDL_LoadWAV_RW(Rw, 1, &Spec, &Buf, &Len))
+    if (!Rw || !SDL_LoadWAV_RW(Rw, 1, &Wav, &Buf, &Len))
       throw ESoundError(snd::seFileBad, std::string("Bad WAV data: ") + SDL_GetError());
     std::unique_ptr<Uint8, void (*)(Uint8*)> Raw(Buf, SDL_FreeWAV);
-    if (Spec.channels < 1 || Spec.freq <= 0) throw ESoundError(snd::seFileBad, "Bad WAV format");
+    if (Wav.channels < 1 || Wav.freq <= 0) throw ESoundError(snd::seFileBad, "Bad WAV format");
     SDL_AudioCVT Cvt;
-    const int Build = SDL_BuildAudioCVT(&Cvt, Spec.format, Spec.channels, Spec.freq, AUDIO_S16SYS,
-                                        Spec.channels, Spec.freq);
+    const int Build = SDL_BuildAudioCVT(&Cvt, Wav.format, Wav.channels, Wav.freq, AUDIO_S16SYS,
+                                        Wav.channels, Wav.freq);
     if (Build < 0) throw ESoundError(snd::seFileFormat, std::string("WAV format: ") + SDL_GetError());
-    const int64_t FrameBytes = int64_t(SDL_AUDIO_BITSIZE(Spec.format) / 8) * Spec.channels;
+    const int64_t FrameBytes = int64_t(SDL_AUDIO_BITSIZE(Wav.format) / 8) * Wav.channels;
     const int64_t Frames = FrameBytes > 0 ? Len / FrameBytes : 0;
-    Pcm.assign(size_t(Frames * Spec.channels), 0);
+    Pcm.assign(size_t(Frames * Wav.channels), 0);
     if (Frames > 0) {
       // The converter works in place in a buffer Len * len_mult long.
       std::vector<uint8_t> Work(size_t(Frames * FrameBytes) * size_t(std::max(1, Cvt.len_mult)));
@@ -102,8 +102,8 @@ class TWavSource : public TPcmSource {
         throw ESoundError(snd::seFileFormat, std::string("WAV conversion: ") + SDL_GetError());
       std::memcpy(Pcm.data(), Work.data(), Pcm.size() * sizeof(int16_t));
     }
-    SrcRate = Spec.freq;
-    SrcChannels = CutToStereo(Pcm.data(), Frames, Spec.channels);
+    SrcRate = Wav.freq;
+    SrcChannels = CutToStereo(Pcm.data(), Frames, Wav.channels);
     Pcm.resize(size_t(Frames * SrcChannels));
     TotalFrames = Frames;
   }

@@ -3,10 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numbers>
 
 #include "platform/Graphics.h"
-#include "tests/base/SurfaceTestLog.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(AniDec30, CreateMaskGivesAPairThatDrawsTransparently) {
 }
 
 TEST(AniDec30, CreateMaskWithoutABitmap) {
-  TSurfaceTestLog L;
+  TTempLog L;
   auto Image = std::make_unique<TBitmap>(1, 1);
   std::unique_ptr<TBitmap> Mask;
   CreateMask(Image, Mask, nullptr, clFuchsia);

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/base/SurfaceTestLog.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(DXEffects, DrawSubStretchesSkipsTheKeyAndScales) {
 }
 
 TEST(DXEffects, NothingDrawnOrLoggedWhenItCannot) {
-  TSurfaceTestLog L;
+  TTempLog L;
   TDDSurface A(4, 4, TPixelFormat::pf565), B(4, 4, TPixelFormat::pf565);
   Fill(A, 0xFFFF);
   Fill(B, 0xFFFF);

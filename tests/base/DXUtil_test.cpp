@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "platform/Graphics.h"
-#include "tests/base/SurfaceTestLog.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(DXUtil, ColorMatchInBothFormatsLeavesThePixel) {
 }
 
 TEST(DXUtil, ColorMatchFailures) {
-  TSurfaceTestLog L;
+  TTempLog L;
   TDDSurface S(4, 4, TPixelFormat::pf565);
   TDDSurfaceDesc D;
   ASSERT_EQ(S.Lock(nullptr, D), DD_OK);
@@ -80,7 +81,7 @@ TEST(DXUtil, GetImageCopiesTheBitmapAndKeysIt) {
 }
 
 TEST(DXUtil, GetImageWithoutAPicture) {
-  TSurfaceTestLog L;
+  TTempLog L;
   auto DD = HeadlessDisplay(TPixelFormat::pf565);
   std::unique_ptr<TDDSurface> S;
   TBitmap Empty;
@@ -93,7 +94,7 @@ TEST(DXUtil, GetImageWithoutAPicture) {
 }
 
 TEST(DXUtil, KeyFilledSurfaces) {
-  TSurfaceTestLog L;
+  TTempLog L;
   auto DD = HeadlessDisplay(TPixelFormat::pf565);
   std::unique_ptr<TDDSurface> S1, S2;
   uint32_t KeyValue = 0;

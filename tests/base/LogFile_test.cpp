@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/SysInfo.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -25,23 +25,9 @@ using ::testing::Not;
 // The time of day that begins every stamp.
 const std::string Time = "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]";
 
-std::vector<std::string> SplitCrLf(const std::string& Text) {
-  std::vector<std::string> Lines;
-  size_t Start = 0;
-  for (size_t At; (At = Text.find("\r\n", Start)) != std::string::npos; Start = At + 2)
-    Lines.push_back(Text.substr(Start, At - Start));
-  if (Start < Text.size()) Lines.push_back(Text.substr(Start));  // an unterminated tail
-  return Lines;
-}
-
 class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder = testing::TempDir() + "zarn_log_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    ASSERT_TRUE(ForceDirectories(Folder));
-    LogPath = Folder + "Zarn.log";
-    IniPath = Folder + "zarn.ini";
     LogHooks = TLogHooks{};
     LastStampMs = 0;
     CurrDbgLvl = 0;
@@ -51,7 +37,6 @@ class LogFileTest : public ::testing::Test {
     LogHooks = TLogHooks{};
     ShowMessageLogHook = nullptr;
     Current.reset();
-    DeleteTree(Folder, testing::TempDir());
   }
   void WriteIni(const std::string& Text) { ASSERT_TRUE(WriteFileAtomic(IniPath, Text)); }
   TLog& Open(const std::vector<std::string>& Args) {
@@ -74,7 +59,8 @@ class LogFileTest : public ::testing::Test {
     return SplitCrLf(Text.substr(At + End.size()));
   }
 
-  std::string Folder, LogPath, IniPath;
+  TTempFolder Temp{"zarn_log_"};
+  const std::string Folder = Temp.Path + "/", LogPath = Folder + "Zarn.log", IniPath = Folder + "zarn.ini";
   std::unique_ptr<TLog> Current;
 };
 

@@ -10,11 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "base/LogFile.h"
-#include "platform/Files.h"
 #include "platform/Messages.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -44,24 +43,12 @@ class AniTimerTest : public ::testing::Test {
   void SetUp() override {
     SetMainThread();
     RestartMainThreadCalls();
-    Folder = testing::TempDir() + "zarn_timer_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    ASSERT_TRUE(ForceDirectories(Folder));
-    TheLog = std::make_unique<TLog>(Folder + "Zarn.log", std::vector<std::string>{}, Folder + "zarn.ini");
-    Log = TheLog.get();
   }
   void TearDown() override {
     Timer.reset();
     ProcessMessages();
-    Log = nullptr;
-    TheLog.reset();
-    DeleteTree(Folder, testing::TempDir());
   }
-  std::string LogText() {
-    std::string Bytes;
-    ReadFileBytes(Folder + "Zarn.log", Bytes);
-    return Bytes;
-  }
+  std::string LogText() { return TheLog.Text(); }
   // A fast timer that counts its ticks and the threads they ran on.
   void StartCounting(uint32_t Interval = 2) {
     Timer = std::make_unique<TAniTimer>();
@@ -81,8 +68,8 @@ class AniTimerTest : public ::testing::Test {
     return false;
   }
 
-  std::string Folder;
-  std::unique_ptr<TLog> TheLog;
+  TTempFolder Temp{"zarn_timer_"};
+  TLogCapture TheLog{Temp};
   std::unique_ptr<TAniTimer> Timer;
   std::thread::id MainThread = std::this_thread::get_id();
   int Ticks = 0;

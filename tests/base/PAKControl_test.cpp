@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +15,8 @@
 #include "platform/Graphics.h"
 #include "platform/Profile.h"
 #include "tools/writers/BmpWriter.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 #include "tools/writers/PakWriter.h"
 
 namespace {
@@ -25,30 +26,12 @@ using ::testing::Not;
 
 class PakTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dir = CreateUniqueFolder(testing::TempDir(), "zarn_pak_");
-    ASSERT_FALSE(Dir.empty());
-    Dir += "/";
-    LogFile = Dir + "test.log";
-    TestLog = std::make_unique<TLog>(LogFile, std::vector<std::string>{}, Dir + "none.ini");
-    Log = TestLog.get();
-  }
-  void TearDown() override {
-    Log = nullptr;
-    TestLog.reset();
-    std::filesystem::remove_all(Dir);
-    FlushPathCache();
-  }
+  // The log from its end-of-header line on.
   std::string LogText() {
-    TestLog->Flush();
-    std::string Text;
-    ReadFileBytes(LogFile, Text);
+    std::string Text = TestLog.Text();
     return Text.substr(Text.find("===== End Of Header ====="));
   }
-  std::string Write(const std::string& Name, const std::string& Bytes) {
-    EXPECT_TRUE(WriteFileAtomic(Dir + Name, Bytes));
-    return Dir + Name;
-  }
+  std::string Write(const std::string& Name, const std::string& Bytes) { return Temp.Write(Name, Bytes); }
   std::unique_ptr<TPakManager> Manager(const std::vector<TPakWriterEntry>& Entries,
                                        TPakNames Names = TPakNames::Lookup) {
     auto M = std::make_unique<TPakManager>();
@@ -60,8 +43,9 @@ class PakTest : public ::testing::Test {
     return std::string(reinterpret_cast<const char*>(S->Memory()), static_cast<size_t>(S->Size()));
   }
 
-  std::string Dir, LogFile;
-  std::unique_ptr<TLog> TestLog;
+  TTempFolder Temp{"zarn_pak_"};
+  const std::string Dir = Temp.Path + "/";
+  TLogCapture TestLog{Temp, "test.log"};
 };
 
 // ---- lookups ----

@@ -17,6 +17,9 @@
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"
+#include "tests/support/DriverFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -49,33 +52,10 @@ std::unique_ptr<TBitmap> Sheet() {
 
 class RLESpriteTest : public testing::Test {
  protected:
-  void SetUp() override {
-    Dir = CreateUniqueFolder(testing::TempDir(), "rle");
-    ASSERT_FALSE(Dir.empty());
-    TheLog = std::make_unique<TLog>(Dir + "/Zarn.log", std::vector<std::string>{}, Dir + "/zarn.ini");
-    Log = TheLog.get();
-    ASSERT_EQ(GlimraxInit(ZARN_GAME_DIR), -1);
-    ASSERT_FALSE(GlimraxDrivers.empty());
-  }
-  void TearDown() override {
-    VRXShutDown();
-    DriverPixelMode = 0;
-    Log = nullptr;
-    TheLog.reset();
-    DeleteTree(Dir, testing::TempDir());
-  }
+  void SetUp() override { ASSERT_TRUE(Driver.Registered) << "no effects driver in " << ZARN_GAME_DIR; }
   // The driver selected in Mode, as VRXInit leaves it.
-  void Use(int32_t Mode) {
-    if (DriverHandle) GlimraxFreeDriver(DriverHandle);
-    DriverPixelMode = Mode;
-    DriverHandle = GlimraxLoadDriver(GlimraxDrivers[0].Text, Mode);
-    ASSERT_NE(DriverHandle, 0u);
-  }
-  std::string LogText() {
-    std::string Bytes;
-    ReadFileBytes(Dir + "/Zarn.log", Bytes);
-    return Bytes;
-  }
+  void Use(int32_t Mode) { ASSERT_TRUE(Driver.Use(Mode)); }
+  std::string LogText() { return TheLog.Text(); }
   static std::string Bytes(TMemoryStream& S) { return std::string(reinterpret_cast<const char*>(S.Memory()), size_t(S.Size())); }
   static void Load(TMemoryStream& S, const std::string& Bytes) {
     S.Clear();
@@ -92,9 +72,10 @@ class RLESpriteTest : public testing::Test {
     return P;
   }
 
-  std::string Dir;
-  std::unique_ptr<TLog> TheLog;
+  TTempFolder Temp{"rle"};
+  TLogCapture TheLog{Temp};
   std::vector<std::unique_ptr<TBitPlane>> Planes;
+  TRealDriver Driver;
 };
 
 TEST_F(RLESpriteTest, ASheetIsCutRowByRowLeavingPartialCellsOut) {

@@ -16,6 +16,9 @@
 #include "base/LogFile.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
+#include "tests/support/DriverFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -81,13 +84,6 @@ bool FakeFree(TLibHandle Lib) {
 
 class VRXTest : public testing::Test {
  protected:
-  void SetUp() override {
-    Dir = CreateUniqueFolder(testing::TempDir(), "vrx");
-    ASSERT_FALSE(Dir.empty());
-    Dir += "/";
-    TheLog = std::make_unique<TLog>(Dir + "Zarn.log", std::vector<std::string>{}, Dir + "zarn.ini");
-    Log = TheLog.get();
-  }
   void TearDown() override {
     VRXShutDown();
     GlimraxDrivers.clear();
@@ -95,14 +91,9 @@ class VRXTest : public testing::Test {
     for (FakeDriver& F : Fakes) F = FakeDriver{};
     FakeFiles.clear();
     DriverPixelMode = 0;
-    Log = nullptr;
-    TheLog.reset();
-    DeleteTree(Dir, testing::TempDir());
   }
 
-  void Touch(const std::string& Name, const std::string& Bytes = "not a shared object") {
-    ASSERT_TRUE(WriteFileAtomic(Dir + Name, Bytes));
-  }
+  void Touch(const std::string& Name, const std::string& Bytes = "not a shared object") { Temp.Write(Name, Bytes); }
   // Fake driver files: each name is a file in Dir served by fake slot N.
   void UseFakes(const std::map<std::string, int>& Files) {
     GlimraxLibraryOps = {FakeLoad, FakeGetProc, FakeFree};
@@ -111,19 +102,16 @@ class VRXTest : public testing::Test {
       FakeFiles[Name] = Slot;
     }
   }
-  std::string LogText() {
-    std::string Bytes;
-    ReadFileBytes(Dir + "Zarn.log", Bytes);
-    return Bytes;
-  }
+  std::string LogText() { return TheLog.Text(); }
 
   const TGlimraxLibraryOps RealOps = GlimraxLibraryOps;
-  std::string Dir;
-  std::unique_ptr<TLog> TheLog;
+  TTempFolder Temp{"vrx"};
+  const std::string Dir = Temp.Path + "/";
+  TLogCapture TheLog{Temp};
 };
 
 TEST_F(VRXTest, FindsTheRealDriverAndSkipsForeignFiles) {
-  std::filesystem::copy_file(std::string(ZARN_GAME_DIR) + "/vrx_soft.so", Dir + "VRX_Soft.SO");
+  std::filesystem::copy_file(RealDriverFile(), Dir + "VRX_Soft.SO");
   Touch("vrx_fake.so");                        // no shared object at all
   Touch("vrx_notes.txt");                      // not the pattern
   ASSERT_TRUE(ForceDirectories(Dir + "vrx_folder.so"));

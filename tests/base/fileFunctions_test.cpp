@@ -10,6 +10,7 @@
 
 #include "base/globalDeclare.h"
 #include "platform/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ namespace fs = std::filesystem;
 class FileFunctionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Root = CreateUniqueFolder(testing::TempDir(), "zarn_files_");
-    ASSERT_FALSE(Root.empty());
-    Root += "/";
-    Game = Root + "Game/";
     ASSERT_TRUE(ForceDirectories(Game));
     GamePath = Game;
     SaveGamePath = Game + "savegames\\";
@@ -29,12 +26,11 @@ class FileFunctionsTest : public ::testing::Test {
   void TearDown() override {
     GamePath.clear();
     SaveGamePath.clear();
-    fs::remove_all(Root);
-    FlushPathCache();
   }
   void Touch(const std::string& Path) { ASSERT_TRUE(WriteFileAtomic(Path, "x")); }
 
-  std::string Root, Game;
+  TTempFolder Temp{"zarn_files_"};
+  const std::string Root = Temp.Path + "/", Game = Root + "Game/";
 };
 
 TEST_F(FileFunctionsTest, AppendPathPutsExactlyOneSeparatorBetween) {

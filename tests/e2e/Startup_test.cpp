@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -16,6 +15,9 @@
 #include "platform/Classes.h"
 #include "platform/Files.h"
 #include "platform/SingleInstance.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 #include "tools/writers/IniWriter.h"
 
 extern char** environ;
@@ -29,15 +31,6 @@ using ::testing::Not;
 const std::string BuiltGame = std::string(ZARN_GAME_DIR) + "/zarn";
 const std::string DemoBuilder = std::string(ZARN_GAME_DIR) + "/../zarn_demo";
 
-std::vector<std::string> SplitCrLf(const std::string& Text) {
-  std::vector<std::string> Lines;
-  size_t Start = 0;
-  for (size_t At; (At = Text.find("\r\n", Start)) != std::string::npos; Start = At + 2)
-    Lines.push_back(Text.substr(Start, At - Start));
-  if (Start < Text.size()) Lines.push_back(Text.substr(Start));
-  return Lines;
-}
-
 // A stamped line "HH:MM:SS: text" (a frame or elapsed-time stamp may follow the time).
 bool IsStampedLine(const std::string& Line, const std::string& Text) {
   return Line.size() > Text.size() + 2 && Line.compare(Line.size() - Text.size(), Text.size(), Text) == 0 &&
@@ -49,17 +42,9 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::exists(BuiltGame) && fs::exists(DemoBuilder))
         << "build the targets zarn and zarn_demo first (" << BuiltGame << ", " << DemoBuilder << ")";
-    std::string Made = CreateUniqueFolder(testing::TempDir(), "zarn_e2e_");
-    ASSERT_FALSE(Made.empty());
-    Game = fs::canonical(Made).string() + "/";
-    Runtime = Game + "run/";
     fs::create_directory(Runtime);
     ASSERT_EQ(Run(DemoBuilder, {Game}), 0);
     fs::copy_file(BuiltGame, Game + "zarn");
-  }
-  void TearDown() override {
-    fs::remove_all(Game);
-    FlushPathCache();
   }
 
   // Runs Program with its own lock folder (so parallel tests do not meet at the single-instance
@@ -131,7 +116,8 @@ class StartupTest : public ::testing::Test {
                                         "Application terminated"}));
   }
 
-  std::string Game, Runtime;
+  TTempFolder Temp{"zarn_e2e_"};
+  const std::string Game = fs::canonical(Temp.Path).string() + "/", Runtime = Game + "run/";
 };
 
 TEST_F(StartupTest, TheDemoFolderStartsReadsItsPathsAndShutsDown) {
@@ -185,14 +171,9 @@ TEST_F(StartupTest, ASecondCopyThatCannotMakeItsLogEndsSilently) {
 }
 
 TEST_F(StartupTest, TheSingleInstanceLockHeldEndsTheStartUp) {
-  const char* Old = std::getenv("XDG_RUNTIME_DIR");
-  std::string Saved = Old ? Old : "";
-  ::setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
+  TScopedEnv LockFolder("XDG_RUNTIME_DIR", Runtime);  // the program gets the same folder from Run
   TSingleInstance Other("MorvaskZarnik");
-  bool Held = Other.Acquire();
-  if (Old) ::setenv("XDG_RUNTIME_DIR", Saved.c_str(), 1);
-  else ::unsetenv("XDG_RUNTIME_DIR");
-  ASSERT_TRUE(Held);
+  ASSERT_TRUE(Other.Acquire());
   EXPECT_EQ(RunGame(), 0);
   EXPECT_THAT(LogText(), Not(HasSubstr("ArtPath=")));
   ExpectShutDownLines();

@@ -127,7 +127,7 @@ TEST_F(ZoneTest, ImagesPastTheAtlasLimitsAreRefusedWhole) {
   Zone().NextTile = 65530;  // tile numbers are 16-bit
   Zone().DefineTile(1, Solid(128, 128, 1).get());  // 8 more tiles would pass 65535
   EXPECT_EQ(Zone().NextTile, 65530);
-  EXPECT_EQ(Zone().TileDefinition(1)->Rows, 0);
+  EXPECT_EQ(Zone().TileDefinition(1), nullptr);
   EXPECT_EQ(Zone().TileAtlas, nullptr);
   EXPECT_EQ(Zone().DefineItem(1, Solid(16, 70000, 1).get(), {}, {}, {}, {}, clFuchsia, 0, false, false), nullptr);
   EXPECT_EQ(Zone().ItemAtlas, nullptr);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -140,9 +141,8 @@ TEST(ClassesStringList, OwningListFreesObjects) {
 
 class ClassesFiles : public ::testing::Test {
  protected:
-  void SetUp() override { Dir = CreateUniqueFolder(testing::TempDir(), "classes"); }
-  void TearDown() override { DeleteTree(Dir, testing::TempDir()); }
-  std::string Dir;
+  TTempFolder Temp{"classes"};
+  const std::string Dir = Temp.Path;
 };
 
 TEST_F(ClassesFiles, StringListLoadsEveryLineBreakStyle) {

@@ -9,18 +9,14 @@
 #include <ctime>
 #include <fstream>
 
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 using Strings = std::vector<std::string>;
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dir = CreateUniqueFolder(testing::TempDir(), "files");
-    ASSERT_FALSE(Dir.empty());
-  }
-  void TearDown() override { DeleteTree(Dir, testing::TempDir()); }
-
   // A file made behind the resolver's back, as another program would.
   void MakeOutside(const std::string& RealPath, const std::string& Text = "x") {
     std::ofstream(RealPath) << Text;
@@ -39,7 +35,8 @@ class FilesTest : public ::testing::Test {
     return N;
   }
 
-  std::string Dir;
+  TTempFolder Temp{"files"};
+  const std::string Dir = Temp.Path;
 };
 
 TEST_F(FilesTest, ResolvesCaseAndMixedSeparators) {

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/Display.h"
 #include "platform/Files.h"
+#include "tests/support/TempFolder.h"
 #include "tools/writers/BmpWriter.h"
 
 namespace {
@@ -237,13 +236,8 @@ TEST(Graphics, BadRunLengthStreamsAreRefused) {
 
 class GraphicsFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Folder = testing::TempDir() + "zarn_gfx_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    ASSERT_TRUE(ForceDirectories(Folder));
-  }
-  void TearDown() override { DeleteTree(Folder, testing::TempDir()); }
-  std::string Folder;
+  TTempFolder Temp{"zarn_gfx_"};
+  const std::string Folder = Temp.Path + "/";
 };
 
 TEST_F(GraphicsFiles, TwentyFourBitRoundTrip) {

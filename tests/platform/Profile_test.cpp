@@ -5,22 +5,18 @@
 #include <unistd.h>
 
 #include "platform/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dir = CreateUniqueFolder(testing::TempDir(), "profile");
-    ASSERT_FALSE(Dir.empty());
-    Ini = Dir + "/zarn.ini";
-  }
-  void TearDown() override { DeleteTree(Dir, testing::TempDir()); }
   static std::string Content(const std::string& Path) {
     std::string S;
     return ReadFileBytes(Path, S) ? S : "<unreadable>";
   }
-  std::string Dir, Ini;
+  TTempFolder Temp{"profile"};
+  const std::string Dir = Temp.Path, Ini = Dir + "/zarn.ini";
 };
 
 const char* const SettingsText =

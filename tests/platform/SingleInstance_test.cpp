@@ -4,27 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
-#include "platform/Files.h"
 #include "platform/SysUtils.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 class SingleInstanceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* Old = std::getenv("XDG_RUNTIME_DIR")) Saved = Old;
-    Dir = CreateUniqueFolder(testing::TempDir(), "runtime");
-    ASSERT_FALSE(Dir.empty());
-    ::setenv("XDG_RUNTIME_DIR", Dir.c_str(), 1);
-  }
-  void TearDown() override {
-    if (Saved.empty()) ::unsetenv("XDG_RUNTIME_DIR");
-    else ::setenv("XDG_RUNTIME_DIR", Saved.c_str(), 1);
-    DeleteTree(Dir, testing::TempDir());
-  }
-  std::string Saved, Dir;
+  TTempFolder Temp{"runtime"};
+  const std::string Dir = Temp.Path;
+  TScopedEnv RuntimeFolder{"XDG_RUNTIME_DIR", Dir};
 };
 
 // Another process's attempt, as a second copy of the program would make it.
