@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/globalDeclare.h"
-#include "mapengine/AniViewFixtures.h"
+#include "tests/mapengine/AniViewFixtures.h"
 #include "mapengine/Random.h"
 #include "mapengine/Resource.h"
 #include "platform/Graphics.h"
