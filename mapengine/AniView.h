@@ -224,6 +224,7 @@ class TAniView : public TObject {
     bool On = false;
     int32_t XL = 0, XT = 0, XR = 0, XB = 0;
     int32_t SpanLeft = 0, SpanRight = 0;  // whole sub-cell columns, right exclusive
+    int32_t KeyX = 0, KeyY = 0;           // where the key figure stands
   };
   TXRayWindow XRay;
   std::unique_ptr<TDirectDraw> OwnedDD;
@@ -266,6 +267,9 @@ class TAniView : public TObject {
   uint16_t ItemWalkStart(int32_t TopRow) const;
   void DrawExposedCell(int32_t MapCol, int32_t MapRow, int32_t BufCol, int32_t BufRow);
   void DrawItemPart(const TMapItem& Strip, const TRect& Band, const char* FailText);
+  // Every visible item of the buffer area in depth order that the map buffer shows (not those of
+  // animated lights), with its zone.
+  void ForEachBufferItem(const std::function<void(const TMapItem& Strip, const TZone& Zone)>& Visit);
   void StepLightState(TLightZone& Zone, int32_t& NewState);
 
   // Figure helpers.

@@ -346,8 +346,8 @@ void TAniView::WaitForTimer() {
       TNotifyEvent Handler = OnWaitForTimer;
       Handler(this);
     } else {
-      const uint32_t Left_ = Interval - uint32_t(GetTickCount() - FrameStart);
-      WaitMessage(Left_);
+      const uint32_t Remaining = Interval - uint32_t(GetTickCount() - FrameStart);
+      WaitMessage(Remaining);
       ProcessMessages();
     }
   }

@@ -167,6 +167,8 @@ void TAniView::SetUpXRay() {
   XRay.XB = XRay.XT + XRayHeight;
   XRay.SpanLeft = FloorDiv(XRay.XL, SW) * SW;
   XRay.SpanRight = (FloorDiv(XRay.XR, SW) + 1) * SW;
+  XRay.KeyX = K->X;
+  XRay.KeyY = K->Y;
 }
 
 // ---- the figure pass --------------------------------------------------------------------------
@@ -296,8 +298,8 @@ void TAniView::RepaintStrip(const TMapItem& S, int32_t Column) {
   if (Cut) {
     const TMapItem* R = Map->Item(S.RootStrip);
     if (!R) R = &S;
-    const int64_t CutY = int64_t(RoundInt(double(KeyFigure->X - R->X) * double(R->XRaySlope))) + R->Y;
-    Cut = KeyFigure->Y < CutY;
+    const int64_t CutY = int64_t(RoundInt(double(XRay.KeyX - R->X) * double(R->XRaySlope))) + R->Y;
+    Cut = XRay.KeyY < CutY;
   }
   const uint32_t Keyed = DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT;
   if (!Cut) {

@@ -312,19 +312,12 @@ void TAniView::DrawItemPart(const TMapItem& S, const TRect& Area, const char* Fa
                                            Keyed, Rect(0, 0, BufferWidth, BufferHeight), ItemAtlasRect(*Z)));
 }
 
-void TAniView::DrawItems() {
-  DrawItemsClip(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
-}
-
-// Bands (X1, X2) and (Y1, Y2) of equal ends are empty; DrawItems passes none and draws the
-// whole buffer area.
-void TAniView::DrawItemsClip(int32_t X1, int32_t X2, int32_t Y1, int32_t Y2) {
+void TAniView::ForEachBufferItem(const std::function<void(const TMapItem& Strip, const TZone& Zone)>& Visit) {
   if (!Map || !MapBuffer || RowTable.empty()) return;
   const int32_t TW = Map->TileWidth, TH = Map->TileHeight;
   if (RowCount < BufferRow * TH) return;
   const int32_t Bt = BufferRow * TH, Bb = (BufferRow + BufferRows) * TH;
   const int32_t Bl = BufferCol * TW, Br = (BufferCol + BufferCols) * TW;
-  const bool Whole = X1 == INT32_MIN;
   const int32_t End = ItemWalkEnd(Bb);
   int32_t Guard = Map->ItemCount;
   for (uint16_t i = ItemWalkStart(Bt); i != 0 && Guard-- > 0;) {
@@ -333,16 +326,32 @@ void TAniView::DrawItemsClip(int32_t X1, int32_t X2, int32_t Y1, int32_t Y2) {
     i = S->Next;
     if (!ItemVisible(*S)) continue;
     const TZone* Z = Map->Zone(S->Zone);
+    // Animated lights draw their own items; a zone without items has nothing to draw.
     if (!Z || !Z->ItemAtlas || (Z->IsLightZone() && Z->InVideo)) continue;
     const int32_t StripTop = S->Y - S->DepthAnchor;
-    if (!(S->X < Br && StripTop + S->Height >= Bt && Bl < S->X + S->Width && StripTop < Bb)) continue;
-    if (Whole) {
-      DrawItemPart(*S, Rect(Bl, Bt, Br, Bb), Z->IsLightZone() ? "TAniView.DrawItems 1: " : "TAniView.DrawItems 2: ");
-      continue;
-    }
-    if (X1 < X2) DrawItemPart(*S, Rect(X1, Bt, X2, Bb), "TAniView.DrawItemsClip : ");
-    if (Y1 < Y2) DrawItemPart(*S, Rect(Bl, Y1, Br, Y2), "TAniView.DrawItemsClip : ");
+    if (S->X < Br && StripTop + S->Height >= Bt && Bl < S->X + S->Width && StripTop < Bb) Visit(*S, *Z);
   }
+}
+
+void TAniView::DrawItems() {
+  if (!Map) return;
+  const TRect Area = Rect(BufferCol * Map->TileWidth, BufferRow * Map->TileHeight,
+                          (BufferCol + BufferCols) * Map->TileWidth, (BufferRow + BufferRows) * Map->TileHeight);
+  ForEachBufferItem([&](const TMapItem& S, const TZone& Z) {
+    DrawItemPart(S, Area, Z.IsLightZone() ? "TAniView.DrawItems 1: " : "TAniView.DrawItems 2: ");
+  });
+}
+
+// The parts of the items inside the vertical band X1..X2 and the horizontal band Y1..Y2 (each
+// over the whole buffer area) that a scroll exposed; a band of equal ends is empty.
+void TAniView::DrawItemsClip(int32_t X1, int32_t X2, int32_t Y1, int32_t Y2) {
+  if (!Map) return;
+  const int32_t Bt = BufferRow * Map->TileHeight, Bb = (BufferRow + BufferRows) * Map->TileHeight;
+  const int32_t Bl = BufferCol * Map->TileWidth, Br = (BufferCol + BufferCols) * Map->TileWidth;
+  ForEachBufferItem([&](const TMapItem& S, const TZone&) {
+    if (X1 < X2) DrawItemPart(S, Rect(X1, Bt, X2, Bb), "TAniView.DrawItemsClip : ");
+    if (Y1 < Y2) DrawItemPart(S, Rect(Bl, Y1, Br, Y2), "TAniView.DrawItemsClip : ");
+  });
 }
 
 // ---- straight into the back buffer ------------------------------------------------------------

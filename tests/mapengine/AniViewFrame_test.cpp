@@ -2,6 +2,8 @@
 // strips, the x-ray cut, what lies under the mouse, and figure lighting.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "base/globalDeclare.h"
 #include "tests/mapengine/AniViewFixtures.h"
 #include "mapengine/Random.h"
@@ -28,6 +30,8 @@ struct TGlideCase {
   float FigureSpeed;
   int32_t Divisor;
 };
+
+void PrintTo(const TGlideCase& C, std::ostream* Os) { *Os << C.Name; }
 
 class CameraGlide : public AniViewFrame, public ::testing::WithParamInterface<TGlideCase> {};
 
@@ -94,7 +98,7 @@ TEST_F(AniViewFrame, CameraJumpsWhenFarOrForcedAndShakesInAQuake) {
 
 // A map smaller than the view: the view starts left of and above the map, the buffer origin is
 // rounded down, and what lies outside the map shows black.
-TEST_F(AniViewFrame, DISABLED_SmallMapClampsTheViewBelowZeroAndShowsBlackOutside) {
+TEST_F(AniViewFrame, SmallMapClampsTheViewBelowZeroAndShowsBlackOutside) {
   PlainMap(10, 10);
   Bind();
   LookAt(320, 160);
@@ -107,7 +111,8 @@ TEST_F(AniViewFrame, DISABLED_SmallMapClampsTheViewBelowZeroAndShowsBlackOutside
   EXPECT_EQ(View->BufferOffsetY, 8);
   EXPECT_EQ(Shown(100 - View->ViewX, 100 - View->ViewY), As16(FloorColor));
   EXPECT_EQ(Shown(5, 5), clBlack);
-  EXPECT_EQ(Shown(799, 599), clBlack);
+  EXPECT_EQ(Shown(799, 5), clBlack);
+  EXPECT_EQ(Shown(5, 599), clBlack);
 }
 
 // ---- depth order ------------------------------------------------------------------------------
@@ -162,6 +167,8 @@ struct TXRayCase {
   bool SeeThrough;
 };
 
+void PrintTo(const TXRayCase& C, std::ostream* Os) { *Os << C.Name; }
+
 class XRayCut : public AniViewFrame, public ::testing::WithParamInterface<TXRayCase> {};
 
 TEST_P(XRayCut, OpensTheWallInFrontOfTheKeyFigureOnlyWhenAllowed) {
@@ -179,11 +186,11 @@ TEST_P(XRayCut, OpensTheWallInFrontOfTheKeyFigureOnlyWhenAllowed) {
   Frames(2);
   const int32_t Sx = 960 - View->ViewX, Sy = 440 - View->ViewY;
   EXPECT_EQ(Shown(Sx, Sy), As16(C.SeeThrough ? Blue : Red)) << C.Name;
-  EXPECT_EQ(Shown(896 + 2 - View->ViewX, 420 - View->ViewY), As16(Red)) << C.Name << ": the wall outside the window";
+  EXPECT_EQ(Shown(898 - View->ViewX, 420 - View->ViewY), As16(Red)) << C.Name << ": where the mask is closed";
   // Once the figure stands in front of the wall's depth row nothing is cut.
   K->SetPos(960, 500, 0);
   Frames(1);
-  EXPECT_EQ(Shown(Sx, 425 - View->ViewY), As16(Red)) << C.Name;
+  EXPECT_EQ(Shown(930 - View->ViewX, 475 - View->ViewY), As16(Red)) << C.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XRayCut,

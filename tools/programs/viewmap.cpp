@@ -2,12 +2,13 @@
 // others strolling between the sights, lamps, a flickering torch and the x-ray window around the
 // walker. Esc or closing the window ends it.
 //
-//   viewmap [--frames N] [--every K] [folder]
+//   viewmap [--frames N] [--every K] [--start X,Y] [folder]
 //
 // Headless (ZARN_DISPLAY=headless, or no display) the walker is sent to the scene's sights in turn,
 // a little while after it stops (by a click posted like the player's when the sight is on the
 // screen), and every K-th frame (default 20) and the last one are written
 // to the folder as "frame_NNNN.bmp". N (default: endless in a window, 400 headless) ends the run.
+// X,Y (map pixels) is where the walker starts instead of the scene's start.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "base/LogFile.h"
-#include "base/VRX.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
 #include "platform/Files.h"
@@ -31,6 +31,8 @@ namespace {
 
 struct TOptions {
   int64_t Frames = -1;
+  bool HasStart = false;
+  TPoint Start;
   int32_t Every = 20;
   std::string Folder;
 };
@@ -45,6 +47,9 @@ bool ParseOptions(int argc, char** argv, TOptions& Options) {
         Options.Frames = V;
       else
         Options.Every = int32_t(V);
+    } else if (A == "--start" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%d,%d", &Options.Start.X, &Options.Start.Y) != 2) return false;
+      Options.HasStart = true;
     } else if (!A.empty() && A[0] != '-' && Options.Folder.empty()) {
       Options.Folder = A;
     } else {
@@ -88,38 +93,44 @@ int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   TOptions Options;
   if (!ParseOptions(argc, argv, Options)) {
-    std::fprintf(stderr, "usage: viewmap [--frames N] [--every K] [folder]\n");
+    std::fprintf(stderr, "usage: viewmap [--frames N] [--every K] [--start X,Y] [folder]\n");
     return 2;
   }
   const std::string LogFolder = Options.Folder.empty() ? std::string(".") : Options.Folder;
   ForceDirectories(LogFolder);
-  try {
-    Log = new TLog(InFolder(LogFolder, "viewmap.log"), {}, "");
-  } catch (...) {
-    Log = nullptr;
-  }
+  struct TLogScope {
+    explicit TLogScope(const std::string& Path) {
+      try {
+        Log = new TLog(Path, {}, "");
+      } catch (...) {
+        Log = nullptr;
+      }
+    }
+    ~TLogScope() {
+      delete Log;
+      Log = nullptr;
+    }
+  } LogScope(InFolder(LogFolder, "viewmap.log"));
   TApplication App;
   Application = &App;
 
-  GameMap = new TAniMap();
-  Game = new TAniView();
+  TViewStage Stage(ExeFolder() + "game/");
   LogHooks.FrameCounter = [] { return Game ? Game->FrameCounter : 0u; };
-  Game->InitDX(0, 800, 600, 16);
   if (!DXReady) {
     std::fprintf(stderr, "viewmap: the display could not be set up\n");
     return 1;
   }
+  if (!Stage.DriverReady) std::fprintf(stderr, "viewmap: no effects driver; figures stay unseen\n");
   const bool Headless = lpDD->BackendName() == "headless";
   if (Headless && Options.Frames < 0) Options.Frames = 400;
-  if (!VRXInit(ExeFolder() + "game/", lpDDSBack)) std::fprintf(stderr, "viewmap: no effects driver; figures stay unseen\n");
-  Game->PrecreateMap(896, 640);
   Game->SetInterval(Headless ? 0 : 30);
 
   TMapWriter Writer(*GameMap);
   const TDemoScene Scene = BuildDemoScene(Writer);
   std::unique_ptr<TResource> Hero = MakeWalkerResource(RGB(60, 90, 170), RGB(90, 60, 30));
   std::unique_ptr<TResource> Folk = MakeWalkerResource(RGB(150, 60, 50), RGB(200, 190, 120));
-  TAniFigure* Walker = Game->AddFigure(std::make_unique<TWalkerFigure>(Hero.get(), Scene.Start.X, Scene.Start.Y));
+  const TPoint Start = Options.HasStart ? Options.Start : Scene.Start;
+  TAniFigure* Walker = Game->AddFigure(std::make_unique<TWalkerFigure>(Hero.get(), Start.X, Start.Y));
   for (size_t i = 0; i < 3; ++i) {
     const TPoint At = Scene.Sights[(i * 2 + 1) % Scene.Sights.size()];
     Game->AddFigure(std::make_unique<TStroller>(Folk.get(), At, Scene.Sights, i + 2));
@@ -175,18 +186,7 @@ int main(int argc, char** argv) {
   SetInputWindow(0);
   DeallocateWindow(Window);
   Game->FreeResource();
-  Game->uncreateMap();
-  Hero.reset();
-  Folk.reset();
-  VRXShutDown();
-  Game->CloseDX();
-  delete Game;
-  Game = nullptr;
-  delete GameMap;
-  GameMap = nullptr;
   LogHooks.FrameCounter = nullptr;
   Application = nullptr;
-  delete Log;
-  Log = nullptr;
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/Profile.h"
 #include "platform/SysUtils.h"
+#include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
 #include "tools/writers/DemoSound.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   const std::string GameDir = argv[1];
   try {
     WriteDemoBase(GameDir);
+    WriteDemoArt(GameDir);
     WriteDemoSounds(GameDir);
     WriteDemoCharacterSounds(GameDir);
   } catch (const std::exception& E) {

@@ -106,3 +106,16 @@ TDemoScene BuildDemoScene(TMapWriter& Writer);
 // The x-ray mask: a see-through ellipse (the map's transparent colour) on black.
 class TBitmap;
 std::unique_ptr<TBitmap> MakeXRayMaskBitmap(int32_t Width = 192, int32_t Height = 130);
+
+// ---- the stage: the globals a view needs ----
+// Makes GameMap and Game, sets the display up (the one given, else the one the environment
+// chooses), starts the effects driver from DriverFolder and pre-makes the map buffer; frees them
+// again in the reverse order. Resources drawn on it must be freed before it.
+class TViewStage {
+ public:
+  explicit TViewStage(const std::string& DriverFolder, std::unique_ptr<TDirectDraw> Display = nullptr);
+  ~TViewStage();
+  TViewStage(const TViewStage&) = delete;
+  TViewStage& operator=(const TViewStage&) = delete;
+  bool DriverReady = false;
+};

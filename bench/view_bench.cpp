@@ -1,0 +1,123 @@
+// The view: one whole frame of the lit demo scene at 800 x 600 with 100 walkers on their way
+// (paths, movement with contact tests, animation, lighting, drawing through the effects driver,
+// the map buffer scroll and the flip), reported beside a plain copy of the frame's bytes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "mapengine/AniView.h"
+#include "mapengine/Random.h"
+#include "mapengine/Resource.h"
+#include "platform/Input.h"
+#include "platform/SysInfo.h"
+#include "platform/display/HeadlessBackend.h"
+#include "tools/writers/MapWriter.h"
+
+namespace {
+
+constexpr int32_t FrameBytes = 800 * 600 * 2;
+
+// Walks to a random point near where it is whenever it has arrived.
+class TRestlessWalker : public TWalkerFigure {
+ public:
+  TRestlessWalker(TResource* R, int32_t X, int32_t Y, TRect AArea) : TWalkerFigure(R, X, Y), Area(AArea) {
+    OnCollideFigure = [](TAniFigure*, TAniFigure*, bool&) {};  // contacts are tested, nobody stops
+    UseLighting = true;
+  }
+  void DoFrame() override {
+    if (Moving || PathWanted) return;
+    WalkTo(Area.Left + Random(Area.Width()), Area.Top + Random(Area.Height()), nullptr, 32);
+  }
+
+ private:
+  TRect Area;
+};
+
+struct TBenchScene {
+  std::unique_ptr<TViewStage> Stage;
+  std::unique_ptr<TMapWriter> Writer;
+  std::unique_ptr<TResource> Look;
+  bool Ready = false;
+
+  TBenchScene() {
+    ResetInputState();
+    Stage = std::make_unique<TViewStage>(
+        ExeFolder() + "../game/", std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
+    if (!Stage->DriverReady) return;
+    Writer = std::make_unique<TMapWriter>(*GameMap);
+    const TDemoScene Scene = BuildDemoScene(*Writer);
+    Look = MakeWalkerResource(RGB(60, 90, 170), RGB(90, 60, 30));
+    SetRandomSeed(7);
+    // The key figure paces the yard, so the map buffer scrolls; the others stay around it.
+    const TRect Yard = Rect(Scene.Start.X - 700, Scene.Start.Y - 100, Scene.Start.X + 500, Scene.Start.Y + 300);
+    auto* Key = static_cast<TWalkerFigure*>(
+        Game->AddFigure(std::make_unique<TRestlessWalker>(Look.get(), Scene.Start.X, Scene.Start.Y, Yard)));
+    const TRect Near = Rect(Scene.Start.X - 380, Scene.Start.Y - 260, Scene.Start.X + 380, Scene.Start.Y + 260);
+    for (int i = 1; i < 100; ++i)
+      Game->AddFigure(std::make_unique<TRestlessWalker>(Look.get(), Near.Left + Random(Near.Width()),
+                                                        Near.Top + Random(Near.Height()), Near));
+    Game->KeyFigure = Key;
+    Game->CameraX = Key->X;
+    Game->CameraY = Key->Y;
+    CameraFollows = true;
+    Game->SetMap(GameMap);
+    Game->RedrawPending = true;
+    for (int i = 0; i < 30; ++i) Game->DrawFrame();  // everyone on the move
+    Ready = true;
+  }
+  ~TBenchScene() {
+    Game->FreeResource();
+    Look.reset();
+    Writer.reset();
+    Stage.reset();
+  }
+};
+
+double PlainCopyNs() {
+  std::vector<uint8_t> From(FrameBytes, 1), To(FrameBytes);
+  const int Rounds = 200;
+  const auto Start = std::chrono::steady_clock::now();
+  for (int i = 0; i < Rounds; ++i) {
+    From[size_t(i)] = uint8_t(i);
+    std::memcpy(To.data(), From.data(), FrameBytes);
+    benchmark::DoNotOptimize(To.data());
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() / Rounds;
+}
+
+void PlainFrameCopy(benchmark::State& State) {
+  std::vector<uint8_t> From(FrameBytes, 1), To(FrameBytes);
+  for (auto _ : State) {
+    std::memcpy(To.data(), From.data(), FrameBytes);
+    benchmark::DoNotOptimize(To.data());
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(int64_t(State.iterations()) * FrameBytes);
+}
+BENCHMARK(PlainFrameCopy)->Unit(benchmark::kMicrosecond);
+
+// "copies": how many plain copies of the frame's bytes one frame costs.
+void WholeFrame100Walkers(benchmark::State& State) {
+  TBenchScene Scene;
+  if (!Scene.Ready) {
+    State.SkipWithError("no effects driver found beside the benchmark");
+    return;
+  }
+  const double Copy = PlainCopyNs();
+  int64_t Frames = 0;
+  const auto Start = std::chrono::steady_clock::now();
+  for (auto _ : State) {
+    Game->DrawFrame();
+    ++Frames;
+  }
+  const double FrameNs =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() / double(std::max<int64_t>(Frames, 1));
+  State.counters["copies"] = FrameNs / Copy;
+  State.counters["ms_per_frame"] = FrameNs / 1e6;
+}
+BENCHMARK(WholeFrame100Walkers)->Unit(benchmark::kMillisecond);
+
+}  // namespace

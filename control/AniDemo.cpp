@@ -1,0 +1,309 @@
+// The main window: creation, its window messages, keys and clicks, the frame hooks, the sound tick
+// and the test-run options.
+#include "control/AniDemo.h"
+
+#include <atomic>
+#include <typeinfo>
+
+#include "base/ErrorGuard.h"
+#include "base/FModCntrlUnit.h"
+#include "base/LogFile.h"
+#include "base/globalDeclare.h"
+#include "control/DemoScene.h"
+#include "mapengine/AniMap.h"
+#include "mapengine/AniView.h"
+#include "mapengine/EngineSeams.h"
+#include "mapengine/Parts.h"
+#include "mapengine/Random.h"
+#include "mapengine/Resource.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/SysInfo.h"
+#include "platform/SysUtils.h"
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+constexpr uint32_t SFXTimerId = 1;
+constexpr uint32_t SFXTimerInterval = 100;
+// Held-button walking re-aims the player every this many frames.
+constexpr uint32_t HeldWalkFrames = 8;
+// How far beyond the straight distance the path finder may search for the player's walk.
+constexpr int32_t PlayerSearchLimit = 64;
+
+std::atomic<bool> StopFlag{false};
+
+void LogLine(const std::string& Text) {
+  if (Log) Log->Log(Text);
+}
+
+// The command line's parameters, without the program's name.
+std::vector<std::string> CommandLineArgs() {
+  std::vector<std::string> Args;
+  for (int I = 1; I <= ParamCount(); ++I) Args.push_back(ParamStr(I));
+  return Args;
+}
+
+}  // namespace
+
+// The player's figure, as the engine asks for it while it draws.
+class TGameSeamOfMain : public IGameSeam {
+ public:
+  explicit TGameSeamOfMain(const TfrmMain& AForm) : Form(AForm) {}
+  TAniFigure* PlayerFigure() const override { return Form.Player; }
+
+ private:
+  const TfrmMain& Form;
+};
+
+void RequestStop() { StopFlag = true; }
+bool StopRequested() { return StopFlag; }
+
+// ---- the log of the unit ------------------------------------------------------------------------
+
+bool CreateMainLog() {
+  try {
+    Log = new TLog(ExeFolder() + "Zarn.log", CommandLineArgs(), ExeFolder() + "zarn.ini");
+    return true;
+  } catch (...) {
+    Log = nullptr;
+    return false;
+  }
+}
+
+void FreeMainLog() {
+  if (!Log) return;
+  Log->LogText("Terminating application...");
+  Log->LogText("Terminating application...");
+  Log->LogText("Application terminated");
+  delete Log;
+  Log = nullptr;
+}
+
+// ---- the test-run options -------------------------------------------------------------------
+
+TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
+  TRunOptions Options;
+  for (const std::string& Arg : Args) {
+    const size_t Eq = Arg.find('=');
+    if (Eq == std::string::npos) continue;
+    const std::string Key = Trim(Arg.substr(0, Eq)), Value = Trim(Arg.substr(Eq + 1));
+    if (SameText(Key, "frames")) {
+      int32_t N = 0;
+      if (TryStrToInt(Value, N) && N > 0) Options.FrameLimit = N;
+    } else if (SameText(Key, "shot")) {
+      Options.ShotFile = Value;
+    } else if (SameText(Key, "click")) {
+      const size_t Comma = Value.find(',');
+      int32_t X = 0, Y = 0;
+      if (Comma != std::string::npos && TryStrToInt(Trim(Value.substr(0, Comma)), X) &&
+          TryStrToInt(Trim(Value.substr(Comma + 1)), Y)) {
+        Options.Click = true;
+        Options.ClickAt = TPoint{X, Y};
+      }
+    }
+  }
+  return Options;
+}
+
+// ---- creation -----------------------------------------------------------------------------------
+
+TfrmMain::TfrmMain() : Loop(nullptr, 0) {
+  frmMain = this;
+  FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+  FreeAll();
+  Guard("Error TfrmMain.FormDestroy: ", [&] {
+    UnbindEngineHooks();
+    if (Window) {
+      KillTimer(Window, SFXTimerId);
+      if (InputWindow() == Window) SetInputWindow(0);
+      DeallocateWindow(Window);
+      Window = 0;
+    }
+    if (Game == View.get()) Game = nullptr;
+    View.reset();
+    if (GameMap == Map.get()) GameMap = nullptr;
+    Map.reset();
+  });
+  if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::FormCreate() {
+  Window = AllocateWindow([this](TMessage& M) { WndProc(M); });
+  Guard("Form Create", [&] {
+    CreateView();
+    CreateMap();
+    GameInProgress = false;
+  });
+  Loop = TGameLoop(View.get(), Window);
+  RunOptions = ParseRunOptions(CommandLineArgs());
+  BindEngineHooks();
+  // The sound tick runs from the window's creation to its end, under screens too.
+  SetTimer(Window, SFXTimerId, SFXTimerInterval, [this](TWindowHandle, uint32_t) { SFXTimerTimer(); });
+}
+
+void TfrmMain::CreateView() {
+  View = std::make_unique<TAniView>();
+  Game = View.get();
+  View->Left = 0;
+  View->Top = 0;
+  View->Width = 800;
+  View->Height = 600;
+  View->OnMouseDown = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
+                             int32_t MY) { AniView1MouseDown(S, B, Sh, X, Y, MX, MY); };
+  View->OnMouseUp = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
+                           int32_t MY) { AniView1MouseUp(S, B, Sh, X, Y, MX, MY); };
+  View->OnBeforeDisplay = [this](TObject* S) { AniView1BeforeDisplay(S); };
+  View->OnAfterDisplay = [this](TObject* S) { AniView1AfterDisplay(S); };
+}
+
+void TfrmMain::CreateMap() {
+  Map = std::make_unique<TAniMap>();
+  GameMap = Map.get();
+  Map->SetWidth(200);
+  Map->SetHeight(400);
+  Map->SetAmbientIntensity(100);
+  Map->SetAmbientColor(RGB(128, 158, 255));
+  Map->UseLighting = true;
+  Map->SetTransparentColor(clFuchsia);
+  Map->SetTileSize(4);
+}
+
+// The few things the layers below read from above, and where their lines go.
+void TfrmMain::BindEngineHooks() {
+  Seam = std::make_unique<TGameSeamOfMain>(*this);
+  GameSeam = Seam.get();
+  LogHooks.FrameCounter = [] { return Game ? Game->FrameCounter : 0u; };
+  LogHooks.Terminating = [] { return Application && Application->Terminated; };
+  LogHooks.ProcessMessages = [] { ProcessMessages(); };
+  DisplayLogHook = [](const std::string& Line) { LogLine(Line); };
+  ShowMessageLogHook = [](const std::string& Text) { LogLine(Text); };
+  SoundHooks.ListenerPosition = [](int32_t& X, int32_t& Y) {
+    if (!Game || !Game->KeyFigure) return false;
+    X = Game->KeyFigure->X;
+    Y = Game->KeyFigure->Y;
+    return true;
+  };
+  SoundHooks.Random = [](int32_t N) { return Random(N); };
+  SetInputWindow(Window);
+}
+
+void TfrmMain::UnbindEngineHooks() {
+  if (GameSeam == Seam.get()) GameSeam = nullptr;
+  Seam.reset();
+  LogHooks.FrameCounter = nullptr;
+  LogHooks.Terminating = nullptr;
+  LogHooks.ProcessMessages = nullptr;
+  DisplayLogHook = nullptr;
+  SoundHooks = TSoundHooks{};
+}
+
+// ---- window messages ----------------------------------------------------------------------------
+
+void TfrmMain::WndProc(TMessage& M) {
+  try {
+    if (View && View->HandleMessage(M)) return;
+    switch (M.Msg) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN: FormKeyDown(uint16_t(M.WParam), KeyboardShiftState()); break;
+      case WM_SYSKEYUP: break;  // swallowed, so Alt never opens a system menu
+      case WM_CLOSE: Close(); break;
+      case WM_STARTTIMER: Loop.StartTimer(); break;
+      default: break;
+    }
+  } catch (const std::exception& E) {
+    AppException(typeid(E).name(), E.what());
+  } catch (...) {
+    AppException("unknown", "Unknown exception");
+  }
+}
+
+void TfrmMain::AppException(const std::string& ClassName, const std::string& Message) {
+  LogLine("*** Exception Class:  " + ClassName);
+  LogLine("*** Exception Message:  " + Message);
+}
+
+void TfrmMain::Close() {
+  Closing = true;
+  SetGameRunning(false);
+  if (View) View->SetActive(false);
+  if (Application) Application->Terminate();
+}
+
+void TfrmMain::FormKeyDown(uint16_t Key, TShiftState /*Shift*/) {
+  if (Key == VK_ESCAPE) Close();
+}
+
+// ---- the mouse ----------------------------------------------------------------------------------
+
+void TfrmMain::AniView1MouseDown(TAniView* /*Sender*/, TMouseButton Button, TShiftState /*Shift*/, int32_t /*X*/,
+                                 int32_t /*Y*/, int32_t MapX, int32_t MapY) {
+  GuardTag("Main.AniView1MouseDown", [&] {
+    if (!GameRunning() || InScreen) return;
+    if (Button == TMouseButton::mbLeft) PlayerGoToThisSpot(MapX, MapY);
+  });
+}
+
+void TfrmMain::AniView1MouseUp(TAniView*, TMouseButton, TShiftState, int32_t, int32_t, int32_t, int32_t) {}
+
+void TfrmMain::PlayerGoToThisSpot(int32_t MapX, int32_t MapY) {
+  if (!Player) return;
+  Player->WalkTo(MapX, MapY, nullptr, PlayerSearchLimit);
+}
+
+// ---- the frame hooks ----------------------------------------------------------------------------
+
+void TfrmMain::AniView1BeforeDisplay(TObject* /*Sender*/) {}
+
+void TfrmMain::AniView1AfterDisplay(TObject* /*Sender*/) {
+  GuardTag("Main.AniView1AfterDisplay", [&] {
+    ++FramesShown;
+    if (FramesShown == 1 && RunOptions.Click) PostClick();
+    // Walking while the button is held: the player is re-aimed at the pointer now and then.
+    if (View && View->LMouseButton && Player && View->FrameCounter % HeldWalkFrames == 0)
+      PlayerGoToThisSpot(View->MousePos.X + View->ViewX, View->MousePos.Y + View->ViewY);
+    if (RunOptions.FrameLimit >= 0 && FramesShown >= uint64_t(RunOptions.FrameLimit)) EndRun();
+  });
+}
+
+// The click of the command line, as the input backend gives a press and a release.
+void TfrmMain::PostClick() {
+  const intptr_t At = MAKELPARAM(RunOptions.ClickAt.X, RunOptions.ClickAt.Y);
+  PostMessage(Window, WM_LBUTTONDOWN, MK_LBUTTON, At);
+  PostMessage(Window, WM_LBUTTONUP, 0, At);
+}
+
+void TfrmMain::EndRun() {
+  LogLine("Run ended after " + IntToStr(int64_t(FramesShown)) + " frames" +
+          (Player ? ", player at " + IntToStr(Player->X) + "," + IntToStr(Player->Y) : std::string()));
+  WriteShot();
+  Close();
+}
+
+void TfrmMain::WriteShot() {
+  if (RunOptions.ShotFile.empty() || !lpDD) return;
+  const std::string Bytes = lpDD->ScreenshotBmp();
+  if (Bytes.empty() || !WriteFileAtomic(RunOptions.ShotFile, Bytes))
+    LogLine("*** Error: the picture could not be written to " + RunOptions.ShotFile);
+  else
+    LogLine("Frame written to " + RunOptions.ShotFile);
+}
+
+// ---- the sound tick -----------------------------------------------------------------------------
+
+void TfrmMain::SFXTimerTimer() {
+  Guard("Error TfrmMain.SFXTimerTimer: ", [&] {
+    if (SoundControl) SoundControl->SoundTimer();
+    CheckStopRequest();
+  });
+}
+
+void TfrmMain::CheckStopRequest() {
+  if (!StopFlag.exchange(false)) return;
+  LogLine("Stop requested");
+  Close();
+}

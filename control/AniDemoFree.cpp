@@ -1,0 +1,84 @@
+// The main window's shut-down. Every step tolerates what a start-up that stopped half-way left
+// behind, and a step that fails does not keep the others from running.
+#include "base/ErrorGuard.h"
+#include "base/FModCntrlUnit.h"
+#include "base/LogFile.h"
+#include "base/PAKControl.h"
+#include "base/VRX.h"
+#include "base/globalDeclare.h"
+#include "control/AniDemo.h"
+#include "control/DemoScene.h"
+#include "mapengine/AniMap.h"
+#include "mapengine/AniView.h"
+#include "mapengine/Parts.h"
+#include "mapengine/Resource.h"
+
+namespace {
+
+void LogLine(const std::string& Text) {
+  if (Log) Log->Log(Text);
+}
+
+void FreeManager(TPakManager*& Manager) {
+  delete Manager;
+  Manager = nullptr;
+}
+
+}  // namespace
+
+void TfrmMain::FreeAll() {
+  if (FreedAll) return;
+  FreedAll = true;
+  SetGameRunning(false);
+  Guard("Error TfrmMain.FreeAll: ", [&] { FreeScene(); });
+  Guard("Error TfrmMain.FreeAll: ", [&] { FreeGlobals(); });
+  Guard("Error TfrmMain.FreeAll: ", [&] { FreePakManagers(); });
+  Guard("Error TfrmMain.FreeAll: ", [&] { FreeDisplay(); });
+  Guard("Error TfrmMain.FreeAll: ", [&] { FreeSound(); });
+}
+
+// The figures go before the art they show, and the art before the driver that drew it.
+void TfrmMain::FreeScene() {
+  if (View) {
+    View->SetActive(false);
+    View->FreeResource();
+  }
+  Player = nullptr;
+  Scene.reset();
+  CameraFollows = false;
+  if (Map) Map->Clear();
+}
+
+void TfrmMain::FreeGlobals() {
+  if (Figures == FigureList.get()) Figures = nullptr;
+  FigureList.reset();
+  if (PartManager == Parts.get()) PartManager = nullptr;
+  Parts.reset();
+}
+
+void TfrmMain::FreePakManagers() {
+  LogLine("Freeing PAK managers");
+  FreeManager(InterfacePak);
+  FreeManager(SpriteLib);
+  FreeManager(StaticLib);
+  FreeManager(EngineLib);
+  FreeManager(GameLib);
+  FreeManager(SoundFxPak);
+}
+
+void TfrmMain::FreeDisplay() {
+  if (View) View->uncreateMap();
+  if (ShadowBlob == Blob.get()) ShadowBlob = nullptr;
+  Blob.reset();
+  LogLine("Terminating VRX");
+  VRXShutDown();
+  if (View) View->CloseDX();
+}
+
+// The sound control goes last, once nothing can ask it for a sound any more.
+void TfrmMain::FreeSound() {
+  if (!Sound) return;
+  Sound->ClearMapsSounds();
+  if (SoundControl == Sound.get()) SoundControl = nullptr;
+  Sound.reset();
+}

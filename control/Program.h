@@ -1,0 +1,12 @@
+// The program: the log of the main window's unit, the single-instance test, the application and
+// its main window, and the end in the reverse order.
+#pragma once
+
+class TZarnProgram {
+ public:
+  // Runs the program to its end. Its exit code: 0, or 1 when the start-up stopped (logged).
+  int Run();
+
+ private:
+  bool RunMainWindow();  // false when the start-up stopped
+};

@@ -1,0 +1,143 @@
+// Runs the built game program on a demo game folder written afresh into a temporary folder, and
+// reads what it wrote to "Zarn.log".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Files.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+extern char** environ;
+
+namespace gameprogram {
+
+namespace fs = std::filesystem;
+
+inline const std::string BuiltGame = std::string(ZARN_GAME_DIR) + "/zarn";
+inline const std::string BuiltDriver = std::string(ZARN_GAME_DIR) + "/vrx_soft.so";
+inline const std::string DemoBuilder = std::string(ZARN_GAME_DIR) + "/../zarn_demo";
+
+// A stamped line "HH:MM:SS: text" (a frame or elapsed-time stamp may follow the time).
+inline bool IsStampedLine(const std::string& Line, const std::string& Text) {
+  return Line.size() > Text.size() + 2 && Line.compare(Line.size() - Text.size(), Text.size(), Text) == 0 &&
+         Line.compare(Line.size() - Text.size() - 2, 2, ": ") == 0;
+}
+
+class GameProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(BuiltGame) && fs::exists(BuiltDriver) && fs::exists(DemoBuilder))
+        << "build the targets zarn, vrx_soft and zarn_demo first (" << BuiltGame << ", " << DemoBuilder << ")";
+    fs::create_directory(Runtime);
+    // The demo builder draws the art with the game folder's effects driver.
+    fs::copy_file(BuiltDriver, Game + "vrx_soft.so");
+    ASSERT_EQ(Run(DemoBuilder, {Game}), 0);
+    fs::copy_file(BuiltGame, Game + "zarn");
+  }
+
+  // Starts Program headless and silent, with its own lock folder (so parallel tests do not meet at
+  // the single-instance lock), from "/" (the game folder must not depend on the working folder).
+  pid_t Start(const std::string& Program, const std::vector<std::string>& Args) {
+    std::vector<std::string> Env;
+    for (char** E = environ; *E; ++E) {
+      const std::string V = *E;
+      if (V.rfind("XDG_RUNTIME_DIR=", 0) != 0 && V.rfind("ZARN_DISPLAY=", 0) != 0 && V.rfind("ZARN_SOUND=", 0) != 0)
+        Env.push_back(V);
+    }
+    Env.push_back("XDG_RUNTIME_DIR=" + Runtime);
+    Env.push_back("ZARN_DISPLAY=headless");
+    Env.push_back("ZARN_SOUND=silent");
+    std::vector<std::string> Argv = {Program};
+    Argv.insert(Argv.end(), Args.begin(), Args.end());
+    std::vector<char*> ArgP, EnvP;
+    for (std::string& A : Argv) ArgP.push_back(A.data());
+    for (std::string& E : Env) EnvP.push_back(E.data());
+    ArgP.push_back(nullptr);
+    EnvP.push_back(nullptr);
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      if (::chdir("/") != 0) ::_exit(126);
+      ::execve(ArgP[0], ArgP.data(), EnvP.data());
+      ::_exit(127);
+    }
+    return Child;
+  }
+  // Waits for the child to end; its exit code (-1 when it was killed). While it runs, Poll is
+  // called now and then. A hung program is killed far beyond any normal run.
+  int Wait(pid_t Child, const std::string& Program, const std::function<void()>& Poll = nullptr) {
+    if (Child < 0) return -1;
+    auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int Status = 0;
+    while (::waitpid(Child, &Status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > Deadline) {
+        ::kill(Child, SIGKILL);
+        ::waitpid(Child, &Status, 0);
+        ADD_FAILURE() << Program << " did not end";
+        return -1;
+      }
+      if (Poll) Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  }
+  int Run(const std::string& Program, const std::vector<std::string>& Args) {
+    return Wait(Start(Program, Args), Program);
+  }
+  int RunGame(const std::vector<std::string>& Args = {}) { return Run(Game + "zarn", Args); }
+
+  std::string LogText() {
+    std::string Text;
+    EXPECT_TRUE(ReadFileBytes(Game + "Zarn.log", Text));
+    return Text;
+  }
+  // The lines after the header.
+  std::vector<std::string> BodyLines() {
+    std::string Text;
+    ReadFileBytes(Game + "Zarn.log", Text);
+    std::vector<std::string> Body;
+    bool InBody = false;
+    for (const std::string& L : SplitCrLf(Text)) {
+      if (InBody && !L.empty()) Body.push_back(L);
+      if (L.find("===== End Of Header =====") != std::string::npos) InBody = true;
+    }
+    return Body;
+  }
+  bool HasStampedLine(const std::string& Text) {
+    for (const std::string& L : BodyLines())
+      if (IsStampedLine(L, Text)) return true;
+    return false;
+  }
+  // Checks that Texts appear as stamped lines in this order.
+  void ExpectStampedInOrder(const std::vector<std::string>& Texts) {
+    std::vector<std::string> Body = BodyLines();
+    size_t At = 0;
+    for (const std::string& Text : Texts) {
+      while (At < Body.size() && !IsStampedLine(Body[At], Text)) ++At;
+      EXPECT_LT(At, Body.size()) << "missing or out of order: " << Text << "\nlog:\n" << LogText();
+    }
+  }
+  void ExpectShutDownLines() {
+    std::vector<std::string> Body = BodyLines();
+    ASSERT_GE(Body.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(Body.end() - 3, Body.end()),
+              (std::vector<std::string>{"Terminating application...", "Terminating application...",
+                                        "Application terminated"}));
+  }
+
+  TTempFolder Temp{"zarn_e2e_"};
+  const std::string Game = fs::canonical(Temp.Path).string() + "/", Runtime = Game + "run/";
+};
+
+}  // namespace gameprogram

@@ -1,0 +1,121 @@
+// The whole game on the demo folder, headless and silent: it starts, lays out the first scene,
+// runs the game loop for a number of frames, writes the last frame and shuts down cleanly.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <set>
+
+#include "platform/Graphics.h"
+#include "platform/Profile.h"
+#include "platform/SysUtils.h"
+#include "tests/e2e/GameProgram.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class GameTest : public gameprogram::GameProgramTest {
+ protected:
+  // The distinct colours of a square of the picture around (X, Y).
+  static size_t ColoursAround(const TBitmap& Shot, int32_t X, int32_t Y, int32_t Half) {
+    std::set<TColor> Colours;
+    for (int32_t y = Y - Half; y < Y + Half; ++y)
+      for (int32_t x = X - Half; x < X + Half; ++x) Colours.insert(Shot.Pixel(x, y));
+    return Colours.size();
+  }
+  // Where the last run's player stood when it ended, from the log's last line about it.
+  TPoint PlayerAtTheEnd() {
+    const std::string Text = LogText(), Mark = ", player at ";
+    const size_t At = Text.rfind(Mark);
+    EXPECT_NE(At, std::string::npos) << Text;
+    if (At == std::string::npos) return {};
+    const size_t Comma = Text.find(',', At + Mark.size()), End = Text.find('\r', At);
+    return {StrToInt(Text.substr(At + Mark.size(), Comma - At - Mark.size())),
+            StrToInt(Text.substr(Comma + 1, End - Comma - 1))};
+  }
+  const std::string ShotFile = Game + "shot.bmp";
+};
+
+TEST_F(GameTest, TheDemoRunsItsFramesAndShowsTheScene) {
+  ASSERT_EQ(RunGame({"frames=200", "shot=" + ShotFile}), 0);
+  ExpectStampedInOrder({"Start Zarn", "Read Settings", "ArtPath=" + Game, "Create Globals", "Initializing sound",
+                        "Initializing DX...", "DX initialization complete", "Initializing VRX...",
+                        "Loading resources...", "Load complete", "Loading map...", "Map load complete",
+                        "KeyFigure=Player", "Assigning map to game environment", "Start level",
+                        "Frame written to " + ShotFile, "Freeing PAK managers", "Terminating VRX"});
+  ExpectShutDownLines();
+  EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
+  EXPECT_THAT(LogText(), Not(HasSubstr("Exception")));
+
+  TBitmap Shot;
+  Shot.LoadFromFile(ShotFile);
+  ASSERT_EQ(Shot.Width(), 800);
+  ASSERT_EQ(Shot.Height(), 600);
+  // A drawn map: many colours everywhere, not one fill; the player stands in the middle.
+  EXPECT_GT(ColoursAround(Shot, 400, 300, 60), 40u);
+  for (TPoint P : {TPoint{100, 100}, TPoint{700, 100}, TPoint{100, 500}, TPoint{700, 500}})
+    EXPECT_GT(ColoursAround(Shot, P.X, P.Y, 40), 4u) << P.X << "," << P.Y;
+}
+
+TEST_F(GameTest, TheLeftButtonSendsThePlayerWhereItClicks) {
+  ASSERT_EQ(RunGame({"frames=60"}), 0);
+  const TPoint Start = PlayerAtTheEnd();
+  ASSERT_EQ(RunGame({"frames=60", "click=560,260"}), 0);
+  const TPoint End = PlayerAtTheEnd();
+  // The view opened centred on the player, so the click's map point is the screen point moved by
+  // the view's corner.
+  const TPoint Target{560 + Start.X - 400, 260 + Start.Y - 300};
+  EXPECT_LT(std::abs(End.X - Target.X) + std::abs(End.Y - Target.Y), 24) << End.X << "," << End.Y;
+  EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
+}
+
+// A file on disk comes before the archive's copy: a damaged one stands in for the art.
+TEST_F(GameTest, ADamagedCharacterIsLoggedAndTheMapStillShows) {
+  Temp.Write("sprites/characters/knight.pox", "POXACC\r\n\xFF\xFF\xFF\x7F[Header]");
+  ASSERT_EQ(RunGame({"frames=20", "shot=" + ShotFile}), 0);
+  EXPECT_THAT(LogText(), HasSubstr("Resource could not be loaded sprites\\characters\\knight"));
+  EXPECT_FALSE(HasStampedLine("KeyFigure=Player"));
+  ExpectStampedInOrder({"Map load complete", "Assigning map to game environment", "Start level"});
+  ExpectShutDownLines();
+  TBitmap Shot;
+  Shot.LoadFromFile(ShotFile);
+  EXPECT_GT(ColoursAround(Shot, 400, 300, 100), 20u);
+}
+
+TEST_F(GameTest, WithoutFloorArtThereIsNoSceneAndTheRunEnds) {
+  for (const char* Tile : {"tiles/grass.pox", "tiles/stone.pox", "tiles/dirt.pox"}) Temp.Write(Tile, "POXATT\r\n");
+  ASSERT_EQ(RunGame({"frames=20"}), 0);
+  EXPECT_THAT(LogText(), HasSubstr("*** Error: Could not load stone.pox"));
+  ExpectStampedInOrder({"Loading map...", "Error in load", "Map could not be loaded", "Freeing PAK managers"});
+  EXPECT_FALSE(HasStampedLine("Start level"));
+  ExpectShutDownLines();
+}
+
+TEST_F(GameTest, ATerminationRequestShutsTheGameDownCleanly) {
+  const std::string Program = Game + "zarn";
+  const pid_t Child = Start(Program, {});
+  bool Sent = false;
+  const int Code = Wait(Child, Program, [&] {
+    if (!Sent && HasStampedLine("Start level")) Sent = ::kill(Child, SIGTERM) == 0;
+  });
+  EXPECT_TRUE(Sent);
+  EXPECT_EQ(Code, 0);
+  ExpectStampedInOrder({"Start level", "Stop requested", "Freeing PAK managers", "Terminating VRX"});
+  ExpectShutDownLines();
+}
+
+TEST_F(GameTest, BothPacingModesDrawTheFrames) {
+  for (const char* UseTimer : {"true", "false"}) {
+    SCOPED_TRACE(std::string("UseTimer=") + UseTimer);
+    ASSERT_TRUE(WriteProfileString(Game + "zarn.ini", "Settings", "UseTimer", UseTimer));
+    ASSERT_EQ(RunGame({"frames=10", "shot=" + ShotFile}), 0);
+    EXPECT_EQ(HasStampedLine("UseTimer enabled"), std::string(UseTimer) == "true");
+    EXPECT_TRUE(HasStampedLine("Frame written to " + ShotFile));
+    ExpectShutDownLines();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Writes the art kit's pieces into the demo game's archives.
+#include "tools/writers/DemoArt.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "base/VRX.h"
+#include "base/dtPakFile.h"
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
+#include "tools/writers/ArtKit.h"
+#include "tools/writers/DemoBase.h"
+#include "tools/writers/PakWriter.h"
+
+const char* const DemoStoneTiles = "stone";
+const char* const DemoGrassTiles = "grass";
+const char* const DemoDirtTiles = "dirt";
+const char* const DemoGrassDiamonds = "grassedge";
+const char* const DemoWallNE = "staticobject\\wallne";
+const char* const DemoWallNW = "staticobject\\wallnw";
+const char* const DemoPillar = "staticobject\\pillar";
+const char* const DemoCrate = "staticobject\\crate";
+const char* const DemoDoor = "sprites\\doors\\door";
+const char* const DemoFireball = "sprites\\projectiles\\fireball";
+const char* const DemoPeasant = "sprites\\characters\\peasant";
+const char* const DemoKnight = "sprites\\characters\\knight";
+const char* const DemoGuard = "sprites\\characters\\guard";
+const char* const DemoHumanoidLayers = "humanoid";
+
+namespace {
+
+std::string Pox(const std::string& Name) { return Name + ".pox"; }
+std::string Tiles(const std::string& Name) { return "tiles\\" + Pox(Name); }
+
+std::vector<TArtResource> DemoResources() {
+  std::vector<TArtResource> Art = KitHumanoidLayers(DemoHumanoidLayers);
+  Art.push_back(KitLayeredCharacter(Pox(DemoPeasant), DemoHumanoidLayers));
+  Art.push_back(KitLayeredCharacter(Pox(DemoKnight), DemoHumanoidLayers,
+                                    "chest1=tunic\r\nleg1=trousers\r\nboot=boots\r\nweapon=sword\r\nshield=shield\r\n"
+                                    "outer=cloak\r\n"));
+  const THumanoidLayer GuardKit[] = {THumanoidLayer::Tunic, THumanoidLayer::Trousers, THumanoidLayer::Boots,
+                                     THumanoidLayer::Sword, THumanoidLayer::Shield,   THumanoidLayer::Cloak};
+  Art.push_back(KitDressedCharacter(Pox(DemoGuard), GuardKit));
+  Art.push_back(KitFloorTiles(Tiles(DemoStoneTiles), TKitFloor::Stone));
+  Art.push_back(KitFloorTiles(Tiles(DemoGrassTiles), TKitFloor::Grass));
+  Art.push_back(KitFloorTiles(Tiles(DemoDirtTiles), TKitFloor::Dirt));
+  Art.push_back(KitDiamondTiles(Tiles(DemoGrassDiamonds)));
+  Art.push_back(KitWall(Pox(DemoWallNE), TKitWall::AlongNE));
+  Art.push_back(KitWall(Pox(DemoWallNW), TKitWall::AlongNW));
+  Art.push_back(KitWall(Pox(DemoPillar), TKitWall::Pillar));
+  Art.push_back(KitCrate(Pox(DemoCrate)));
+  Art.push_back(KitDoor(Pox(DemoDoor)));
+  Art.push_back(KitProjectile(Pox(DemoFireball)));
+  return Art;
+}
+
+// The archive of the demo's six that the resource loader asks for a name (by its first letters).
+int ArchiveOf(const std::string& Name) {
+  const std::string N = LowerCase(Name);
+  if (N.starts_with("sprite")) return 0;
+  if (N.starts_with("static") || N.starts_with("tiles")) return 1;
+  if (N.starts_with("engine")) return 2;
+  throw std::runtime_error("no archive for " + Name);
+}
+
+// The entries of the archive at Path (none when there is no file).
+std::vector<TPakWriterEntry> ReadPakEntries(const std::string& Path) {
+  std::vector<TPakWriterEntry> Entries;
+  TPakFile Pak;
+  Pak.Open(Path);
+  for (int I = 0; I < Pak.Count(); ++I) {
+    const std::string Name = Pak.Entry(I)->Name;
+    TPakStream Data = Pak.GetEntryByName(Name);
+    if (!Data) throw std::runtime_error("cannot read " + Name + " of " + Path);
+    std::string Bytes(size_t(Data->Size()), '\0');
+    if (!Bytes.empty()) Data->ReadBuffer(Bytes.data(), int64_t(Bytes.size()));
+    Entries.push_back({Name, std::move(Bytes)});
+  }
+  return Entries;
+}
+
+// Adds Added to the archive at Path, replacing entries of the same name.
+void AddToPak(const std::string& Path, const std::vector<TPakWriterEntry>& Added) {
+  std::vector<TPakWriterEntry> Entries = ReadPakEntries(Path);
+  for (const TPakWriterEntry& E : Added) {
+    const std::string Name = PakEntryName(E.Name);
+    bool Replaced = false;
+    for (TPakWriterEntry& Old : Entries)
+      if (PakEntryName(Old.Name) == Name) {
+        Old.Bytes = E.Bytes;
+        Replaced = true;
+      }
+    if (!Replaced) Entries.push_back(E);
+  }
+  WritePak(Path, Entries);
+}
+
+// Runs Body with an effects driver, starting the game folder's for the while when none runs.
+template <class F> void WithDriver(const std::string& GameDir, F&& Body) {
+  if (DriverHandle) {
+    Body();
+    return;
+  }
+  if (!VRXInit(GameDir)) throw std::runtime_error("no effects driver in " + GameDir);
+  try {
+    Body();
+  } catch (...) {
+    VRXShutDown();
+    throw;
+  }
+  VRXShutDown();
+}
+
+}  // namespace
+
+void WriteDemoArt(const std::string& GameDir) {
+  WithDriver(GameDir, [&] {
+    std::vector<TPakWriterEntry> ByArchive[3];
+    for (const TArtResource& R : DemoResources()) ByArchive[ArchiveOf(R.Name)].push_back({R.Name, PoxBytes(R.Pox())});
+    for (int I = 0; I < 3; ++I) AddToPak(IncludeTrailingBackslash(GameDir) + DemoArchiveNames[I], ByArchive[I]);
+  });
+}

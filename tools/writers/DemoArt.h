@@ -1,0 +1,37 @@
+// The demo game's art, drawn by the art kit and written into the demo's archives: layer images
+// into "engine.ag" (below "engine\layeredimages\"), tiles and static items into "static.ag"
+// ("tiles\", "staticobject\"), characters, the door and the fireball into "sprite.ag" ("sprites\").
+//
+// Map files name their art without the ".pox" extension: rect and diamond tiles below "tiles\"
+// (the list holds "stone"), objects by their whole name ("staticobject\wallne").
+#pragma once
+
+#include <string>
+
+// Rect floor tiles below "tiles\", four variants each.
+extern const char* const DemoStoneTiles;    // "stone"
+extern const char* const DemoGrassTiles;    // "grass"
+extern const char* const DemoDirtTiles;     // "dirt"
+// Diamond grass pieces below "tiles\", with the [ImageList] of the thirteen piece kinds.
+extern const char* const DemoGrassDiamonds;  // "grassedge"
+// Static items: walls along "/" and "\", a pillar and a crate.
+extern const char* const DemoWallNE;  // "staticobject\wallne"
+extern const char* const DemoWallNW;  // "staticobject\wallnw"
+extern const char* const DemoPillar;  // "staticobject\pillar"
+extern const char* const DemoCrate;   // "staticobject\crate"
+// Drawn objects.
+extern const char* const DemoDoor;      // "sprites\doors\door"
+extern const char* const DemoFireball;  // "sprites\projectiles\fireball"
+// Characters: a layered peasant (body and head only), a layered knight whose [Layers] name his
+// default equipment, and a guard drawn with tunic, trousers, boots, sword, shield and cloak.
+extern const char* const DemoPeasant;  // "sprites\characters\peasant"
+extern const char* const DemoKnight;   // "sprites\characters\knight"
+extern const char* const DemoGuard;    // "sprites\characters\guard"
+// The folder of the humanoid's layers below "engine\layeredimages\".
+extern const char* const DemoHumanoidLayers;  // "humanoid"
+
+// Writes the art into the archives of the game folder GameDir (written first by WriteDemoBase;
+// entries already there are kept, those of the same name replaced). Starts the effects driver of
+// GameDir for building the frames when none is running. Raises std::runtime_error when the driver
+// cannot be started or an archive cannot be written.
+void WriteDemoArt(const std::string& GameDir);
