@@ -99,7 +99,7 @@ class TAniFigure : public TObject {
   int16_t StepFrame = 0;             // script position at which DelayStep applies (0 = never)
   TList* Avoid = nullptr;            // figures path finding keeps clear of; not owned
   bool InCellLists = false;
-  uint8_t LightZoneIndex = 0;
+  uint16_t LightZoneIndex = 0;  // zone numbers are 16-bit, like the cells' own
   uint16_t Frame = 0;                // image frame shown, 1-based; 0 = nothing drawn
   uint16_t ScriptPos = 0;
   TAniView* View = nullptr;

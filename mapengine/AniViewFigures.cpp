@@ -210,7 +210,7 @@ void TAniView::LinkIntoCell(TAniFigure* F, int32_t Index) {
   F->CellIndex = Index;
   F->NextInCell = C.FirstFigure;
   C.FirstFigure = F;
-  F->LightZoneIndex = uint8_t(C.TileZones[0]);
+  F->LightZoneIndex = C.TileZones[0];
   F->Cell = &C;
 }
 

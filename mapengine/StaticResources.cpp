@@ -110,7 +110,7 @@ TStaticResource::TFrameKeys TStaticResource::ReadFrameKeys(const TStringIniFile&
 }
 
 uint16_t TStaticResource::DefineFrames(
-    TAniMap* Map, uint8_t Zone, uint16_t FirstIndex, bool WithMasks,
+    TAniMap* Map, uint16_t Zone, uint16_t FirstIndex, bool WithMasks,
     const std::function<void(int32_t Image, uint16_t Index, const TItemDefinition*)>& After) {
   if (!Map) throw EPlatformError("Invalid map (nil)");
   uint32_t KeyValue = 0;
@@ -131,7 +131,7 @@ uint16_t TStaticResource::DefineFrames(
   return Index;
 }
 
-uint16_t TStaticResource::Define(TAniMap* Map, uint8_t Zone, uint16_t FirstIndex) {
+uint16_t TStaticResource::Define(TAniMap* Map, uint16_t Zone, uint16_t FirstIndex) {
   uint16_t Result = FirstIndex;
   if (!GuardTag("TStaticResource.Define", [&] { Result = DefineFrames(Map, Zone, FirstIndex, true, nullptr); }))
     return FirstIndex;
@@ -158,7 +158,7 @@ void TDoorResource::LoadData(TStringIniFile& Ini) {
   });
 }
 
-uint16_t TDoorResource::Define(TAniMap* Map, uint8_t Zone, uint16_t FirstIndex) {
+uint16_t TDoorResource::Define(TAniMap* Map, uint16_t Zone, uint16_t FirstIndex) {
   uint16_t Result = FirstIndex;
   if (!GuardTag("TDoorResource.Define", [&] {
         Result = DefineFrames(Map, Zone, FirstIndex, false,
@@ -199,7 +199,7 @@ void TTileResource::LoadData(TStringIniFile& Ini) {
   });
 }
 
-uint16_t TTileResource::Define(TAniMap* Map, uint8_t Zone, uint16_t FirstIndex) {
+uint16_t TTileResource::Define(TAniMap* Map, uint16_t Zone, uint16_t FirstIndex) {
   uint16_t Result = FirstIndex;
   if (!GuardTag("TTileResource.Define", [&] {
         if (!Map) throw EPlatformError("Invalid map (nil)");

@@ -29,7 +29,7 @@ class TStaticResource : public TResource {
 
   void LoadData(TStringIniFile& Ini) override;
   // Defines every frame into Zone of Map; returns the index to continue from (FirstIndex on failure).
-  virtual uint16_t Define(TAniMap* Map, uint8_t Zone, uint16_t FirstIndex);
+  virtual uint16_t Define(TAniMap* Map, uint16_t Zone, uint16_t FirstIndex);
   // Draws image Index plain at (0, 0) of Surface, as a plane Width x ImageHeight wide.
   void GetImage1(int32_t Index, TDDSurface* Surface, int32_t Width);
 
@@ -50,7 +50,7 @@ class TStaticResource : public TResource {
   bool UsesPerFrameKeys(const TStringIniFile& Ini) const;
   // Defines the frames with or without collision and line-of-sight masks; After is called with
   // each frame's image index and definition.
-  uint16_t DefineFrames(TAniMap* Map, uint8_t Zone, uint16_t FirstIndex, bool WithMasks,
+  uint16_t DefineFrames(TAniMap* Map, uint16_t Zone, uint16_t FirstIndex, bool WithMasks,
                         const std::function<void(int32_t Image, uint16_t Index, const TItemDefinition*)>& After);
 };
 
@@ -66,7 +66,7 @@ class TDoorResource : public TStaticResource {
   int32_t ItemZone = 0;
 
   void LoadData(TStringIniFile& Ini) override;
-  uint16_t Define(TAniMap* Map, uint8_t Zone, uint16_t FirstIndex) override;
+  uint16_t Define(TAniMap* Map, uint16_t Zone, uint16_t FirstIndex) override;
   // Only the highlight outline of the door's last shown frame (its picture is drawn as map items).
   void RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) override;
 };
@@ -77,7 +77,7 @@ class TTileResource : public TStaticResource {
   std::unique_ptr<TStringIniFile> TileIni;  // the header again; the map reader reads [ImageList]
 
   void LoadData(TStringIniFile& Ini) override;
-  uint16_t Define(TAniMap* Map, uint8_t Zone, uint16_t FirstIndex) override;
+  uint16_t Define(TAniMap* Map, uint16_t Zone, uint16_t FirstIndex) override;
 };
 
 class TProjectileResource : public TResource {
