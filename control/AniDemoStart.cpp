@@ -16,6 +16,7 @@
 #include "mapengine/CharacterResource.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
+#include "mapengine/XRayMask.h"
 #include "platform/Graphics.h"
 #include "platform/Input.h"
 #include "platform/Profile.h"
@@ -28,7 +29,6 @@ const char* const Settings = "Settings";
 const char* const DefaultSongList = "fill_S1.ogg,fill_S2.ogg,fill_S3.ogg,fill_S4.ogg";
 constexpr int32_t DefaultInterval = 30, MaxInterval = 1000;
 constexpr int32_t BlobWidth = 74, BlobHeight = 40;
-constexpr int32_t XRayMaskWidth = 192, XRayMaskHeight = 130;
 
 void LogLine(const std::string& Text) {
   if (Log) Log->Log(Text);
@@ -114,19 +114,6 @@ std::unique_ptr<TDDSurface> MakeShadowBlob(TDirectDraw& DD) {
   const TDDColorKey Key{ColorTo16(clBlack, F), ColorTo16(clBlack, F)};
   S->SetColorKey(DDCKEY_SRCBLT, &Key);
   return S;
-}
-
-// The window the view cuts around the player: see-through (fuchsia) inside an ellipse, black
-// around it.
-std::unique_ptr<TBitmap> MakeXRayMask() {
-  auto Mask = std::make_unique<TBitmap>(XRayMaskWidth, XRayMaskHeight);
-  const double Rx = XRayMaskWidth / 2.0, Ry = XRayMaskHeight / 2.0;
-  for (int32_t Y = 0; Y < XRayMaskHeight; ++Y)
-    for (int32_t X = 0; X < XRayMaskWidth; ++X) {
-      const double Dx = (X + 0.5 - Rx) / Rx, Dy = (Y + 0.5 - Ry) / Ry;
-      Mask->SetPixel(X, Y, Dx * Dx + Dy * Dy <= 1.0 ? clFuchsia : clBlack);
-    }
-  return Mask;
 }
 
 }  // namespace
@@ -321,7 +308,7 @@ void TfrmMain::LoadConsole() {
   LogLine("Loading console...");
   Blob = MakeShadowBlob(*lpDD);
   ShadowBlob = Blob.get();
-  std::unique_ptr<TBitmap> Mask = MakeXRayMask();
+  std::unique_ptr<TBitmap> Mask = MakeXRayMask(HardXRayRim);
   View->SetXRayMask(Mask.get());
   LogLine("Console load Complete");
 }

@@ -8,6 +8,7 @@
 #include "tests/mapengine/AniViewFixtures.h"
 #include "mapengine/Random.h"
 #include "mapengine/Resource.h"
+#include "mapengine/XRayMask.h"
 #include "platform/Graphics.h"
 
 using namespace viewfixtures;
@@ -177,7 +178,7 @@ TEST_P(XRayCut, OpensTheWallInFrontOfTheKeyFigureOnlyWhenAllowed) {
   Writer->PlaceItem(SolidItem(128, 64, Red, 16, C.XRayableWall), 896, 480, 0, false);
   Writer->Finish();
   Bind();
-  std::unique_ptr<TBitmap> Mask = MakeXRayMaskBitmap();
+  std::unique_ptr<TBitmap> Mask = MakeXRayMask(SoftXRayRim);
   if (C.Mask) View->SetXRayMask(Mask.get());
   TAniFigure* K = Add(BoxFigure(&BlueBox, 960, 460));  // behind the wall's depth row
   K->AutoTransparent = C.AutoTransparent;

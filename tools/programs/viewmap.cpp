@@ -19,6 +19,7 @@
 #include "base/LogFile.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
+#include "mapengine/XRayMask.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"
 #include "platform/Input.h"
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
   Game->CameraX = Walker->X;
   Game->CameraY = Walker->Y;
   CameraFollows = true;
-  std::unique_ptr<TBitmap> Mask = MakeXRayMaskBitmap();
+  std::unique_ptr<TBitmap> Mask = MakeXRayMask(SoftXRayRim);
   Game->SetXRayMask(Mask.get());
   Game->SetMap(GameMap);
   Game->SetFilterID(0);

@@ -103,9 +103,6 @@ struct TDemoScene {
 // A walled yard with a house, pillars, crates, lamps and one flickering torch on a map of about
 // 2 x 2.5 screens.
 TDemoScene BuildDemoScene(TMapWriter& Writer);
-// The x-ray mask: a see-through ellipse (the map's transparent colour) on black.
-class TBitmap;
-std::unique_ptr<TBitmap> MakeXRayMaskBitmap(int32_t Width = 192, int32_t Height = 130);
 
 // ---- the stage: the globals a view needs ----
 // Makes GameMap and Game, sets the display up (the one given, else the one the environment

@@ -1,7 +1,5 @@
 // The demo scene: a walled yard at dusk with a house (its walls see-through around the walker),
-// pillars, crates, lamps and a flickering torch; and the x-ray mask picture.
-#include <cmath>
-
+// pillars, crates, lamps and a flickering torch.
 #include "platform/Graphics.h"
 #include "tools/writers/MapWriter.h"
 
@@ -87,17 +85,4 @@ TDemoScene BuildDemoScene(TMapWriter& Writer) {
   Scene.Sights = {{14 * TW, 14 * TH}, {25 * TW, 26 * TH}, {6 * TW, 38 * TH}, {27 * TW, 42 * TH},
                   {15 * TW, 6 * TH},  {14 * TW, 28 * TH}};
   return Scene;
-}
-
-std::unique_ptr<TBitmap> MakeXRayMaskBitmap(int32_t Width, int32_t Height) {
-  auto Mask = std::make_unique<TBitmap>(Width, Height);
-  for (int32_t y = 0; y < Height; ++y)
-    for (int32_t x = 0; x < Width; ++x) {
-      const double Dx = (x + 0.5 - Width / 2.0) / (Width / 2.0), Dy = (y + 0.5 - Height / 2.0) / (Height / 2.0);
-      const double D = std::sqrt(Dx * Dx + Dy * Dy);
-      // Fully open in the middle, dithered towards the rim.
-      const bool Open = D < 0.8 || (D < 1 && ((x + y) % 2 == 0));
-      Mask->SetPixel(x, y, Open ? clFuchsia : clBlack);
-    }
-  return Mask;
 }
