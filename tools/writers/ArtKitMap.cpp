@@ -326,14 +326,16 @@ TArtResource KitWall(const std::string& Name, TKitWall Kind) {
     });
     DrawEdges(P, 0.7);
     const std::string Mask = MaskList(W, H, [&](double X, double Y) {
-      return X >= B.Left.X - 4 && X <= B.Right.X + 4 && Y >= B.Back.Y - 4 && Y <= B.Front.Y + 4;
+      return X >= B.Left.X && X <= B.Right.X && Y >= B.Back.Y && Y <= B.Front.Y;
     });
     return StaticResource(Name, P, StaticHeader(W, H, "vert", Mask, AnchorList(W, [](double) { return H - 6.0; })));
   }
   const TWallShape Shape{Kind == TKitWall::AlongNW};
+  // The masks cover the foot itself and nothing around it: the strip lighting looks for sight to a
+  // point just in front of each strip's foot, which a wider mask would hide behind the wall.
   const std::string Mask = MaskList(WallWidth, WallImageHeight, [&](double X, double Y) {
     const double U = Shape.Mx(X);
-    return U >= 0 && U <= 70 && Y >= Shape.BackFoot(X) - 4 && Y <= Shape.FrontFoot(X) + 4;
+    return U >= 0 && U <= 70 && Y >= Shape.BackFoot(X) && Y <= Shape.FrontFoot(X);
   });
   const std::string Anchors = AnchorList(WallWidth, [&](double X) { return Shape.FrontFoot(X); });
   return StaticResource(Name, WallPicture(Shape, Kind == TKitWall::AlongNW ? 41 : 43),
