@@ -1,9 +1,12 @@
 // Writes the demo game folder: zarn_demo <gamedir>. Each step adds its part of the game's data.
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
+#include "platform/Files.h"
 #include "platform/Profile.h"
+#include "platform/SysInfo.h"
 #include "platform/SysUtils.h"
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
@@ -16,6 +19,17 @@ void WriteDemoCharacterSounds(const std::string& GameDir) {
   for (const auto& [Key, Value] : DemoCharacterSoundKeys()) WriteProfileString(Ini, "Character", Key, Value);
 }
 
+// The art is built by the effects driver in the game folder; a fresh folder gets the one this build
+// made (build/game beside this program), so the demo can be written anywhere.
+void EnsureDriver(const std::string& GameDir) {
+  const std::string Target = IncludeTrailingBackslash(GameDir) + "vrx_soft.so";
+  if (FileExists(Target)) return;
+  std::string Bytes;
+  if (!ReadFileBytes(ExeFolder() + "game/vrx_soft.so", Bytes)) return;  // WriteDemoArt reports it
+  ForceDirectories(GameDir);
+  if (!WriteFileAtomic(Target, Bytes)) throw std::runtime_error("cannot write " + Target);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,6 +39,7 @@ int main(int argc, char** argv) {
   }
   const std::string GameDir = argv[1];
   try {
+    EnsureDriver(GameDir);
     WriteDemoBase(GameDir);
     WriteDemoArt(GameDir);
     WriteDemoSounds(GameDir);
