@@ -6,8 +6,6 @@
 
 namespace {
 
-bool IsSeparator(char C) { return C == '\\' || C == '/'; }
-
 bool HasWildcard(const std::string& Path) { return Path.find_first_of("*?") != std::string::npos; }
 
 bool SameFolder(const std::string& A, const std::string& B) {
@@ -40,8 +38,7 @@ bool DeleteFileOrFolder(const std::string& Path) {
 }
 
 std::string AppendPath(const std::string& Dir, const std::string& Name) {
-  if (Dir.empty()) return Name;
-  return IsSeparator(Dir.back()) ? Dir + Name : Dir + "\\" + Name;
+  return Dir.empty() ? Name : IncludeTrailingBackslash(Dir) + Name;
 }
 
 int32_t ListSubfolders(const std::string& Dir, TStringList& List) {
@@ -64,7 +61,7 @@ void TDirectoryScanner::SetExtension(const std::string& Ext) { Extension = Lower
 
 void TDirectoryScanner::Scan(const std::string& AFolder) {
   Folder = AFolder;
-  if (!Folder.empty() && IsSeparator(Folder.back())) Folder.pop_back();
+  if (!Folder.empty() && IsPathDelimiter(Folder.back())) Folder.pop_back();
   Walk(Folder);
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/ErrorGuard.h"
 #include "platform/Files.h"
+#include "platform/SysUtils.h"
 
 std::vector<TGlimraxDriver> GlimraxDrivers;
 uintptr_t VRXResults[6] = {};
@@ -26,8 +27,7 @@ std::string BoundedText(const char* Text, size_t Limit) {
 // The folder with a separator at its end; the working folder when empty.
 std::string DriverFolder(const std::string& Folder) {
   if (Folder.empty()) return "./";
-  char Last = Folder.back();
-  return Last == '\\' || Last == '/' ? Folder : Folder + "/";
+  return IsPathDelimiter(Folder.back()) ? Folder : Folder + "/";
 }
 
 // A file name the loader takes as a path, never as a name to search for.

@@ -1,6 +1,7 @@
 // The main window: creation, its window messages, keys and clicks, the frame hooks, the sound tick
 // and the test-run options.
 #include "control/AniDemo.h"
+#include "control/MainLog.h"
 
 #include <atomic>
 #include <typeinfo>
@@ -34,9 +35,6 @@ constexpr int32_t PlayerSearchLimit = 64;
 
 std::atomic<bool> StopFlag{false};
 
-void LogLine(const std::string& Text) {
-  if (Log) Log->Log(Text);
-}
 
 // The command line's parameters, without the program's name.
 std::vector<std::string> CommandLineArgs() {

@@ -8,16 +8,13 @@
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
 #include "control/DemoScene.h"
+#include "control/MainLog.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
 
 namespace {
-
-void LogLine(const std::string& Text) {
-  if (Log) Log->Log(Text);
-}
 
 void FreeManager(TPakManager*& Manager) {
   delete Manager;

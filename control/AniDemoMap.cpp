@@ -3,6 +3,7 @@
 #include "base/LogFile.h"
 #include "control/AniDemo.h"
 #include "control/DemoScene.h"
+#include "control/MainLog.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Parts.h"
@@ -10,10 +11,6 @@
 #include "platform/SysUtils.h"
 
 namespace {
-
-void LogLine(const std::string& Text) {
-  if (Log) Log->Log(Text);
-}
 
 }  // namespace
 

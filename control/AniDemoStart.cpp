@@ -11,6 +11,7 @@
 #include "base/fileFunctions.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
+#include "control/MainLog.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/CharacterResource.h"
@@ -30,9 +31,6 @@ const char* const DefaultSongList = "fill_S1.ogg,fill_S2.ogg,fill_S3.ogg,fill_S4
 constexpr int32_t DefaultInterval = 30, MaxInterval = 1000;
 constexpr int32_t BlobWidth = 74, BlobHeight = 40;
 
-void LogLine(const std::string& Text) {
-  if (Log) Log->Log(Text);
-}
 void FlushLog() {
   if (Log) Log->Flush();
 }

@@ -1,6 +1,7 @@
 // The scene laid out in code: its art read from the game folder, defined into the map's zones as
 // the map file reader does, then the tiles, items, lights and figures placed.
 #include "control/DemoScene.h"
+#include "control/MainLog.h"
 
 #include <cstdlib>
 #include <memory>
@@ -25,9 +26,6 @@ constexpr uint16_t ItemZone = 0, TileZone = 1, DiamondZone = 2;
 
 const char* const FolkArt[] = {"sprites\\characters\\peasant", "sprites\\characters\\guard"};
 
-void LogLine(const std::string& Text) {
-  if (Log) Log->Log(Text);
-}
 
 // The tiles of one rect tile resource: tile numbers First .. First + Count - 1 of the tile zone.
 struct TTileRun {

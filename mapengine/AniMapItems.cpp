@@ -5,23 +5,9 @@
 
 #include "base/LogFile.h"
 #include "mapengine/AniMap.h"
+#include "mapengine/Arithmetic.h"
 
-namespace {
-// Division rounded toward minus infinity (B > 0).
-int32_t FloorDiv(int32_t A, int32_t B) {
-  int32_t Q = A / B;
-  if ((A % B) != 0 && A < 0) --Q;
-  return Q;
-}
-
-// Round(V) saturated to 64 bits, so a near-vertical x-ray slope cannot overflow.
-int64_t RoundSaturated(double V) {
-  if (!(V == V)) return 0;
-  if (V >= 9.2e18) return INT64_MAX;
-  if (V <= -9.2e18) return INT64_MIN;
-  return int64_t(std::nearbyint(V));
-}
-}  // namespace
+using mapmath::FloorDiv;
 
 void TAniMap::MarkItemMasks(const TItemDefinition& D, int32_t X0, int32_t Y0) {
   const int32_t SW = SubCellWidth, SH = SubCellHeight, TW = TileWidth, TH = TileHeight;
@@ -101,7 +87,7 @@ TMapItem* TAniMap::AddItem(uint16_t ZoneIndex, uint16_t Definition, int32_t X, i
     const TMapItem& S = Items[n];
     if (S.DepthAnchor == 0) continue;
     const int64_t W = S.X - X0;
-    const int64_t Depth = int64_t(S.Y) - RoundSaturated(double(W) * S.XRaySlope);
+    const int64_t Depth = int64_t(S.Y) - mapmath::RoundInt64(double(W) * S.XRaySlope);
     if (!Found || Depth < BestDepth) {
       Found = true;
       BestDepth = Depth;

@@ -7,12 +7,10 @@
 #include <cmath>
 
 #include "mapengine/AniMap.h"
+#include "mapengine/Arithmetic.h"
 
 namespace {
-int64_t RoundToInt(double V) {
-  if (!(V == V)) return 0;
-  return int64_t(std::nearbyint(std::clamp(V, -9.0e18, 9.0e18)));
-}
+using mapmath::RoundInt64;
 
 // The squared distance of a sub-cell centre from the line through the segment, y doubled.
 struct TSegment {
@@ -58,7 +56,7 @@ bool TAniMap::SegmentClear(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
     for (int32_t c = CFrom; c <= CTo; ++c) {
       const int64_t Bx = int64_t(c) * TW;
       // The crossing lies between the end points, so it fits 32 bits.
-      const int32_t By = int32_t(Y1 + RoundToInt(double(Seg.Dy) * (double(Bx - X1) / double(Seg.Dx))));
+      const int32_t By = int32_t(Y1 + RoundInt64(double(Seg.Dy) * (double(Bx - X1) / double(Seg.Dx))));
       int32_t r = By / TH;
       if (By % TH == 0 && Y2 < Y1) --r;
       if (r < 0 || r >= Height) continue;
@@ -84,7 +82,7 @@ bool TAniMap::SegmentClear(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
     const int32_t RTo = std::min((Down ? Y2 : Y1) / TH, Height - 1 - O);
     for (int32_t r = RFrom; r <= RTo; ++r) {
       const int64_t By = int64_t(r) * TH;
-      const int32_t Bx = int32_t(X1 + RoundToInt(double(Seg.Dx) * (double(By - Y1) / double(Seg.Dy))));
+      const int32_t Bx = int32_t(X1 + RoundInt64(double(Seg.Dx) * (double(By - Y1) / double(Seg.Dy))));
       int32_t c = Bx / TW;
       if (Bx % TW == 0 && X2 < X1) --c;
       if (c < 0 || c >= Width) continue;

@@ -9,30 +9,15 @@
 
 #include "base/DXUtil.h"
 #include "base/LogFile.h"
+#include "mapengine/Arithmetic.h"
 #include "platform/Display.h"
 #include "platform/Types.h"
 
 namespace aniview {
 
-// Division and remainder rounded toward minus infinity (B > 0): view and buffer positions go
-// negative on maps smaller than the view.
-inline int32_t FloorDiv(int32_t A, int32_t B) {
-  int32_t Q = A / B;
-  if ((A % B) != 0 && A < 0) --Q;
-  return Q;
-}
-inline int32_t FloorMod(int32_t A, int32_t B) {
-  const int32_t M = A % B;
-  return M < 0 ? M + B : M;
-}
-
-// Round half to even, saturated to 32 bits (not-a-number gives 0).
-inline int32_t RoundInt(double V) {
-  if (!(V == V)) return 0;
-  if (V >= 2147483647.0) return INT32_MAX;
-  if (V <= -2147483648.0) return INT32_MIN;
-  return int32_t(std::nearbyint(V));
-}
+using mapmath::FloorDiv;
+using mapmath::FloorMod;
+using mapmath::RoundInt;
 
 inline TRect SurfaceRect(const TDDSurface* S) { return S ? Rect(0, 0, S->Width(), S->Height()) : TRect{}; }
 

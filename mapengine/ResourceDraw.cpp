@@ -9,6 +9,7 @@
 #include "base/DXEffects.h"
 #include "base/ErrorGuard.h"
 #include "base/VRX.h"
+#include "mapengine/Arithmetic.h"
 #include "mapengine/EngineSeams.h"
 #include "mapengine/Resource.h"
 #include "platform/Display.h"
@@ -18,11 +19,7 @@ namespace {
 constexpr int32_t BlobWidth = 74, BlobHeight = 40;
 constexpr TColor SenseOutlineColor = 0xFF0000;  // blue
 
-// To the nearest integer with halves to even; not-a-number gives 0, infinities the range's ends.
-int32_t SaturatingRound(double V) {
-  if (std::isnan(V)) return 0;
-  return int32_t(std::clamp(std::nearbyint(V), -2147483648.0, 2147483647.0));
-}
+using mapmath::RoundInt;
 
 // The sun's direction and length per cent for a shadow mode; false for no sun.
 bool SunShadow(int32_t Mode, int32_t& Direction, int32_t& Length) {
@@ -39,7 +36,7 @@ bool SunShadow(int32_t Mode, int32_t& Direction, int32_t& Length) {
 int32_t ShadowBearing(double Dx, double Dy) {
   double Degrees = std::atan2(Dx, Dy) * 180.0 / std::numbers::pi;
   if (Degrees < 0) Degrees += 360;
-  return SaturatingRound(Degrees);
+  return RoundInt(Degrees);
 }
 
 int32_t ShadowSector(int32_t Bearing) {
@@ -150,7 +147,7 @@ void TResource::DrawLightShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, 
     if (!Script || Figure->ScriptPos < 1 || Figure->ScriptPos > std::min<int32_t>(Script->FrameCount, MaxScriptFrames))
       continue;
     const int32_t ShadowImage = int32_t(Script->FrameAt(Figure->ScriptPos)) - 1;
-    const int32_t A = SaturatingRound(L.Intensity * 50);
+    const int32_t A = RoundInt(L.Intensity * 50);
     const float D = float(std::sqrt(Dx * Dx + Dy * Dy));
     double Factor;
     if (L.Z > Figure->ImageHeight) {
@@ -159,7 +156,7 @@ void TResource::DrawLightShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, 
       const double R = double(L.Z) / Figure->ImageHeight;
       Factor = (1 - R) + R * D / double(L.Radius);
     }
-    const int32_t Length = SaturatingRound(Factor * (std::fabs(Dx) * 50 / D + 50));
+    const int32_t Length = RoundInt(Factor * (std::fabs(Dx) * 50 / D + 50));
     DrawSilhouette(Figure, Dest, Silhouette, ShadowImage, A, 100 - A, Bearing, Length);
   }
 }

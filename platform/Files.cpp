@@ -21,14 +21,12 @@
 
 namespace {
 
-bool IsSep(char C) { return C == '\\' || C == '/'; }
-
 // Splits at both separators; empty components (doubled separators) are dropped.
 std::vector<std::string> SplitPath(const std::string& Path) {
   std::vector<std::string> Parts;
   std::string Part;
   for (char C : Path) {
-    if (IsSep(C)) {
+    if (IsPathDelimiter(C)) {
       if (!Part.empty()) Parts.push_back(std::move(Part));
       Part.clear();
     } else {
@@ -168,7 +166,7 @@ struct TResolved {
 TResolved Resolve(const std::string& Path, bool Fresh) {
   TResolved R;
   if (Path.empty()) return R;
-  std::string Built = IsSep(Path[0]) ? std::string() : CurrentFolder();
+  std::string Built = IsPathDelimiter(Path[0]) ? std::string() : CurrentFolder();
   if (Built == "/") Built.clear();
   bool Found = true;
   for (const std::string& Part : SplitPath(Path)) {
@@ -186,7 +184,7 @@ TResolved Resolve(const std::string& Path, bool Fresh) {
     }
   }
   R.Real = AsFolder(Built);
-  if (IsSep(Path.back()) && R.Real != "/") R.Real += "/";
+  if (IsPathDelimiter(Path.back()) && R.Real != "/") R.Real += "/";
   R.AllFound = Found;
   return R;
 }
@@ -481,7 +479,7 @@ bool DeleteTree(const std::string& Path, const std::string& Root) {
 }
 
 bool IsSafeRelativeName(const std::string& Name) {
-  if (Name.empty() || IsSep(Name[0])) return false;
+  if (Name.empty() || IsPathDelimiter(Name[0])) return false;
   for (char C : Name) {
     unsigned char U = static_cast<unsigned char>(C);
     if (U < 0x20 || C == ':' || C == '*' || C == '?') return false;
@@ -503,7 +501,7 @@ bool StaysInside(const std::string& Root, const std::string& Path) {
 
 std::string SafeJoin(const std::string& Root, const std::string& Name) {
   if (Root.empty() || !IsSafeRelativeName(Name)) return std::string();
-  std::string Joined = IsSep(Root.back()) ? Root + Name : Root + "/" + Name;
+  std::string Joined = IsPathDelimiter(Root.back()) ? Root + Name : Root + "/" + Name;
   return StaysInside(Root, Joined) ? Joined : std::string();
 }
 

@@ -270,7 +270,6 @@ template <class F> bool ForChannels(int32_t Channel, bool AllowAll, F&& Change) 
   Change(*L.Mixer, Channel, L.Mixer->Channel(Channel));
   return true;
 }
-int32_t Clamp255(int32_t V) { return std::clamp(V, 0, 255); }
 }  // namespace
 
 bool StopSound(int32_t Channel) {

@@ -13,7 +13,6 @@ namespace {
 char LowerAscii(char C) { return (C >= 'A' && C <= 'Z') ? char(C + 32) : C; }
 char UpperAscii(char C) { return (C >= 'a' && C <= 'z') ? char(C - 32) : C; }
 bool IsBlank(char C) { return static_cast<unsigned char>(C) <= ' '; }
-bool IsPathDelim(char C) { return C == '\\' || C == '/'; }
 
 // Parses S as a whole: optional sign, then decimal digits or "$"/"0x" hexadecimal digits.
 // Hexadecimal accepts up to the width's bits and wraps into the signed type (as "$FFFFFFFF" = -1).
@@ -317,9 +316,11 @@ std::string Format(const std::string& Fmt, std::initializer_list<TVarRec> Args) 
   return Out;
 }
 
+bool IsPathDelimiter(char C) { return C == '\\' || C == '/'; }
+
 std::string ExtractFilePath(const std::string& Path) {
   size_t I = Path.size();
-  while (I > 0 && !IsPathDelim(Path[I - 1])) --I;
+  while (I > 0 && !IsPathDelimiter(Path[I - 1])) --I;
   return Path.substr(0, I);
 }
 
@@ -339,7 +340,7 @@ std::string ChangeFileExt(const std::string& Path, const std::string& Ext) {
 // A path already ending in either separator is left alone; an empty path stays empty (so that
 // an unset folder plus a name stays a relative name, never a name at the root).
 std::string IncludeTrailingBackslash(const std::string& Path) {
-  if (Path.empty() || IsPathDelim(Path.back())) return Path;
+  if (Path.empty() || IsPathDelimiter(Path.back())) return Path;
   return Path + "\\";
 }
 

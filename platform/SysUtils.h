@@ -44,6 +44,7 @@ std::string Format(const std::string& Fmt, std::initializer_list<TVarRec> Args);
 inline std::string Format(const std::string& Fmt) { return Format(Fmt, {}); }
 
 // Path pieces; split at both "\" and "/". The folder part keeps its trailing separator.
+bool IsPathDelimiter(char C);  // "\" or "/"
 std::string ExtractFilePath(const std::string& Path);
 std::string ExtractFileName(const std::string& Path);
 std::string ExtractFileExt(const std::string& Path);   // includes the ".", "" when none

@@ -12,8 +12,6 @@ constexpr int32_t BlockFrames = 1024;
 constexpr int32_t StreamChunkFrames = 2048;
 constexpr int32_t UnityGain = 1 << 14;
 
-int32_t Clamp255(int32_t V) { return std::clamp(V, 0, 255); }
-
 // Volume 0..255 times a factor 0..1 as a Q14 gain.
 int32_t ToGain(double Factor) { return int32_t(std::lrint(std::clamp(Factor, 0.0, 1.0) * UnityGain)); }
 

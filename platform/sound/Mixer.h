@@ -3,6 +3,7 @@
 // the device callback (or MixSilent) holds it while mixing.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,9 @@ struct TSoundModule {
 };
 
 namespace snd_detail {
+
+// Volumes, pans and priorities are bytes: 0..255.
+inline int32_t Clamp255(int32_t V) { return std::clamp(V, 0, 255); }
 
 struct TChannel {
   TSoundSample* Sample = nullptr;

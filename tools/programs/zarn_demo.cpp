@@ -15,8 +15,9 @@
 namespace {
 
 void WriteDemoCharacterSounds(const std::string& GameDir) {
-  const std::string Ini = IncludeTrailingBackslash(GameDir) + DemoIniName;
-  for (const auto& [Key, Value] : DemoCharacterSoundKeys()) WriteProfileString(Ini, "Character", Key, Value);
+  TMemIniFile Ini(IncludeTrailingBackslash(GameDir) + DemoIniName);
+  for (const auto& [Key, Value] : DemoCharacterSoundKeys()) Ini.WriteString("Character", Key, Value);
+  if (!Ini.UpdateFile()) throw std::runtime_error("cannot write " + Ini.FileName());
 }
 
 // The art is built by the effects driver in the game folder; a fresh folder gets the one this build

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/VRX.h"
-#include "base/dtPakFile.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "tools/writers/ArtKit.h"
@@ -61,38 +60,6 @@ int ArchiveOf(const std::string& Name) {
   if (N.starts_with("static") || N.starts_with("tiles")) return 1;
   if (N.starts_with("engine")) return 2;
   throw std::runtime_error("no archive for " + Name);
-}
-
-// The entries of the archive at Path (none when there is no file).
-std::vector<TPakWriterEntry> ReadPakEntries(const std::string& Path) {
-  std::vector<TPakWriterEntry> Entries;
-  TPakFile Pak;
-  Pak.Open(Path);
-  for (int I = 0; I < Pak.Count(); ++I) {
-    const std::string Name = Pak.Entry(I)->Name;
-    TPakStream Data = Pak.GetEntryByName(Name);
-    if (!Data) throw std::runtime_error("cannot read " + Name + " of " + Path);
-    std::string Bytes(size_t(Data->Size()), '\0');
-    if (!Bytes.empty()) Data->ReadBuffer(Bytes.data(), int64_t(Bytes.size()));
-    Entries.push_back({Name, std::move(Bytes)});
-  }
-  return Entries;
-}
-
-// Adds Added to the archive at Path, replacing entries of the same name.
-void AddToPak(const std::string& Path, const std::vector<TPakWriterEntry>& Added) {
-  std::vector<TPakWriterEntry> Entries = ReadPakEntries(Path);
-  for (const TPakWriterEntry& E : Added) {
-    const std::string Name = PakEntryName(E.Name);
-    bool Replaced = false;
-    for (TPakWriterEntry& Old : Entries)
-      if (PakEntryName(Old.Name) == Name) {
-        Old.Bytes = E.Bytes;
-        Replaced = true;
-      }
-    if (!Replaced) Entries.push_back(E);
-  }
-  WritePak(Path, Entries);
 }
 
 // Runs Body with an effects driver, starting the game folder's for the while when none runs.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/SysUtils.h"
 #include "tools/writers/IniWriter.h"
 #include "tools/writers/PakWriter.h"
 
@@ -12,9 +13,7 @@ const char* const DemoArchiveNames[6] = {"sprite.ag", "static.ag", "engine.ag", 
 
 namespace {
 
-std::string InFolder(const std::string& Dir, const std::string& Name) {
-  return !Dir.empty() && (Dir.back() == '/' || Dir.back() == '\\') ? Dir + Name : Dir + "/" + Name;
-}
+std::string InFolder(const std::string& Dir, const std::string& Name) { return IncludeTrailingBackslash(Dir) + Name; }
 
 void WriteSettings(const std::string& GameDir) {
   TIniWriter Ini;

@@ -24,6 +24,22 @@ std::string DirectoryRecord(const std::string& Name, int64_t Offset, int64_t Siz
   return Record;
 }
 
+// The entries of the archive at Path (none when there is no file).
+std::vector<TPakWriterEntry> ReadPakEntries(const std::string& Path) {
+  std::vector<TPakWriterEntry> Entries;
+  TPakFile Pak;
+  Pak.Open(Path);
+  for (int I = 0; I < Pak.Count(); ++I) {
+    const std::string Name = Pak.Entry(I)->Name;
+    TPakStream Data = Pak.GetEntryByName(Name);
+    if (!Data) throw std::runtime_error("cannot read " + Name + " of " + Path);
+    std::string Bytes(size_t(Data->Size()), '\0');
+    if (!Bytes.empty()) Data->ReadBuffer(Bytes.data(), int64_t(Bytes.size()));
+    Entries.push_back({Name, std::move(Bytes)});
+  }
+  return Entries;
+}
+
 }  // namespace
 
 std::string PakEntryName(const std::string& Name) {
@@ -48,4 +64,20 @@ std::string BuildPak(const std::vector<TPakWriterEntry>& Entries, TPakNames Name
 void WritePak(const std::string& FileName, const std::vector<TPakWriterEntry>& Entries, TPakNames Names) {
   if (!WriteFileAtomic(FileName, BuildPak(Entries, Names)))
     throw std::runtime_error("cannot write the archive " + FileName);
+}
+
+
+void AddToPak(const std::string& Path, const std::vector<TPakWriterEntry>& Added) {
+  std::vector<TPakWriterEntry> Entries = ReadPakEntries(Path);
+  for (const TPakWriterEntry& E : Added) {
+    const std::string Name = PakEntryName(E.Name);
+    bool Replaced = false;
+    for (TPakWriterEntry& Old : Entries)
+      if (PakEntryName(Old.Name) == Name) {
+        Old.Bytes = E.Bytes;
+        Replaced = true;
+      }
+    if (!Replaced) Entries.push_back(E);
+  }
+  WritePak(Path, Entries);
 }

@@ -21,5 +21,8 @@ std::string BuildPak(const std::vector<TPakWriterEntry>& Entries, TPakNames Name
 // Writes the archive to a game path (atomically, folders created). Raises std::runtime_error.
 void WritePak(const std::string& FileName, const std::vector<TPakWriterEntry>& Entries,
               TPakNames Names = TPakNames::Lookup);
+// Adds Added to the archive at FileName (made when missing), replacing entries of the same lookup
+// name; the rest keep their order. Raises std::runtime_error.
+void AddToPak(const std::string& FileName, const std::vector<TPakWriterEntry>& Added);
 // The name as an archive stores it for lookups: lower-case, "\" between folders.
 std::string PakEntryName(const std::string& Name);
