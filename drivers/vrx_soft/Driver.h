@@ -94,6 +94,8 @@ Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out)
 SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount);
 // Dest[0..N) from Src[0..N) (Src may be unaligned frame data).
 void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t N);
+// The non-key pixels of Src[0..N) onto Dest[0..N); key pixels leave Dest as it is.
+void ApplyKeyedSpan(const SpanEffect& E, uint16_t* Dest, const uint16_t* Src, int32_t N, uint16_t Key);
 uint16_t WeighPixel(const SpanEffect& E, uint16_t S, uint16_t D);
 uint16_t ColorOf(const TBlitEffect& Effect, int32_t Mode);
 

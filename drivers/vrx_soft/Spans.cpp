@@ -1,6 +1,7 @@
 // Planes, clipping and the span work every draw comes down to: copy, fill and weigh a stretch
 // of pixels.
 #include "drivers/vrx_soft/Driver.h"
+#include "drivers/vrx_soft/Packed.h"
 
 namespace vrx {
 
@@ -42,10 +43,30 @@ inline uint16_t Weigh(const SpanEffect& E, uint32_t S, uint32_t D) {
   return uint16_t(std::min(R, L.RMax) << L.RShift | std::min(G, L.GMax) << L.GShift | std::min(B, L.BMax));
 }
 
+#if VRX_PACKED
+// Runs of eight or more end with the last eight pixels, weighed from D as it was before the run was
+// touched, so the overlap gets the same values twice; shorter runs go through a buffer of eight.
+template <int32_t Mode>
+void WeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
+  const PackedWeights W(E);
+  if (N < 8) {
+    uint16_t SB[8] = {}, DB[8] = {};
+    std::memcpy(SB, S, size_t(N) * 2);
+    std::memcpy(DB, D, size_t(N) * 2);
+    StoreV(DB, Weigh8<Mode>(W, LoadV(SB), LoadV(DB)));
+    std::memcpy(D, DB, size_t(N) * 2);
+    return;
+  }
+  const V16 Last = Weigh8<Mode>(W, LoadV(S + 2 * (N - 8)), LoadV(D + N - 8));
+  for (int32_t I = 0; I + 8 <= N; I += 8) StoreV(D + I, Weigh8<Mode>(W, LoadV(S + 2 * I), LoadV(D + I)));
+  StoreV(D + N - 8, Last);
+}
+#else
 template <int32_t Mode>
 void WeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
   for (int32_t I = 0; I < N; ++I) D[I] = Weigh<Mode>(E, Load16(S + 2 * I), D[I]);
 }
+#endif
 
 // Eight pixels per store.
 void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
@@ -53,6 +74,55 @@ void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
   int32_t I = 0;
   for (; I + 8 <= N; I += 8) std::memcpy(D + I, &Eight, 16);
   for (; I < N; ++I) D[I] = Color;
+}
+
+// The keyed forms: pixels of S that are the key leave D as it is, eight at a time through a mask.
+void CopyKeyed(uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
+  int32_t I = 0;
+  for (; I + 8 <= N; I += 8) {
+    U16x8 SV, DV;
+    std::memcpy(&SV, S + I, 16);
+    std::memcpy(&DV, D + I, 16);
+    U16x8 Keep = U16x8(SV == Key);
+    DV = (DV & Keep) | (SV & ~Keep);
+    std::memcpy(D + I, &DV, 16);
+  }
+  for (; I < N; ++I) D[I] = S[I] == Key ? D[I] : S[I];
+}
+
+void FillKeyed(uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key, uint16_t Color) {
+  int32_t I = 0;
+  const U16x8 Eight = U16x8{} + Color;
+  for (; I + 8 <= N; I += 8) {
+    U16x8 SV, DV;
+    std::memcpy(&SV, S + I, 16);
+    std::memcpy(&DV, D + I, 16);
+    U16x8 Keep = U16x8(SV == Key);
+    DV = (DV & Keep) | (Eight & ~Keep);
+    std::memcpy(D + I, &DV, 16);
+  }
+  for (; I < N; ++I) D[I] = S[I] == Key ? D[I] : Color;
+}
+
+template <int32_t Mode>
+void WeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
+  int32_t I = 0;
+#if VRX_PACKED
+  const PackedWeights W(E);
+  const V16 KeyV = _mm_set1_epi16(int16_t(Key));
+  auto Eight = [&](const uint16_t* SP, const uint16_t* DP) {
+    const V16 SV = LoadV(SP), DV = LoadV(DP);
+    return KeyedSelect(SV, KeyV, DV, Weigh8<Mode>(W, SV, DV));
+  };
+  if (N >= 8) {  // as in WeighRun: the last eight from the untouched row
+    const V16 Last = Eight(S + N - 8, D + N - 8);
+    for (; I + 8 <= N; I += 8) StoreV(D + I, Eight(S + I, D + I));
+    StoreV(D + N - 8, Last);
+    return;
+  }
+#endif
+  for (; I < N; ++I)
+    if (S[I] != Key) D[I] = Weigh<Mode>(E, S[I], D[I]);
 }
 
 bool IsCopy(const SpanEffect& E) {
@@ -108,6 +178,23 @@ Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out)
 
 uint16_t WeighPixel(const SpanEffect& E, uint16_t S, uint16_t D) {
   return E.Mode == VRXMode555 ? Weigh<VRXMode555>(E, S, D) : Weigh<VRXMode565>(E, S, D);
+}
+
+void ApplyKeyedSpan(const SpanEffect& E, uint16_t* Dest, const uint16_t* Src, int32_t N, uint16_t Key) {
+  switch (E.Kind) {
+    case SpanEffect::Copy:
+      CopyKeyed(Dest, Src, N, Key);
+      break;
+    case SpanEffect::Fill:
+      FillKeyed(Dest, Src, N, Key, E.Color);
+      break;
+    case SpanEffect::Weigh:
+      if (E.Mode == VRXMode555)
+        WeighKeyed<VRXMode555>(E, Dest, Src, N, Key);
+      else
+        WeighKeyed<VRXMode565>(E, Dest, Src, N, Key);
+      break;
+  }
 }
 
 void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t N) {
