@@ -1,61 +1,167 @@
-// Eight pixels at a time: the weigh of Spans.cpp in 16-bit lanes, and the keyed selects of the
-// plane draws. Every result equals the one-pixel arithmetic exactly:
-//   per channel, s x A and d x B fit 16 bits (channel <= 63, amount <= 1023); their sum may not,
-//   so floor((a + b) / 4) is taken as the floor of their mean halved, and the division by 25
-//   that is left is a multiply-high by 10486 and a shift by 2, exact for every value below 43690
-//   (the largest here is 32224).
+// Many pixels at a time: the weigh of Spans.cpp in 16-bit lanes, and the keyed selects of the
+// plane draws, written once over a set of lane operations (SSE2: eight lanes; AVX2: sixteen, in
+// a file of its own built for that instruction set and chosen when the processor has it).
+//
+// Every result equals the one-pixel arithmetic exactly: per channel, s x A and d x B fit 16 bits
+// (channel <= 63, amount <= 1023); their sum may not, so floor((a + b) / 4) is taken as the floor
+// of their mean halved, and the division by 25 that is left is a multiply-high by 10486 and a
+// shift by 2, exact for every value below 43690 (the largest here is 32224). Without a
+// destination amount, floor(a / 4) is a plain shift.
 #pragma once
 
 #include "drivers/vrx_soft/Driver.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define VRX_PACKED 1
 #endif
 
 namespace vrx {
 
+// The weighs of a span, by pixel mode (0: 5-5-5, 1: 5-6-5) and whether the destination counts.
+struct WeighTable {
+  using RunFn = void (*)(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N);
+  using KeyedFn = void (*)(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key);
+  RunFn Run[2][2];
+  KeyedFn Keyed[2][2];
+};
+const WeighTable& PortableWeighs();
+#if VRX_PACKED
+const WeighTable& Sse2Weighs();
+const WeighTable& Avx2Weighs();  // only where the processor has AVX2
+#endif
+
 #if VRX_PACKED
 
-using V16 = __m128i;
+// Internal linkage: the same templates are built for two instruction sets.
+namespace {
 
-inline V16 LoadV(const void* P) { return _mm_loadu_si128(static_cast<const V16*>(P)); }
-inline void StoreV(void* P, V16 V) { _mm_storeu_si128(static_cast<V16*>(P), V); }
+struct Sse2Ops {
+  using V = __m128i;
+  static constexpr int32_t Lanes = 8;
+  static V Load(const void* P) { return _mm_loadu_si128(static_cast<const V*>(P)); }
+  static void Store(void* P, V X) { _mm_storeu_si128(static_cast<V*>(P), X); }
+  static V Set(uint32_t X) { return _mm_set1_epi16(int16_t(X)); }
+  template <int N> static V Srl(V X) { return N ? _mm_srli_epi16(X, N) : X; }
+  template <int N> static V Sll(V X) { return N ? _mm_slli_epi16(X, N) : X; }
+  static V And(V A, V B) { return _mm_and_si128(A, B); }
+  static V AndNot(V A, V B) { return _mm_andnot_si128(A, B); }  // ~A & B
+  static V Or(V A, V B) { return _mm_or_si128(A, B); }
+  static V Xor(V A, V B) { return _mm_xor_si128(A, B); }
+  static V Add(V A, V B) { return _mm_add_epi16(A, B); }
+  static V MulLo(V A, V B) { return _mm_mullo_epi16(A, B); }
+  static V MulHi(V A, V B) { return _mm_mulhi_epu16(A, B); }
+  static V Min(V A, V B) { return _mm_min_epi16(A, B); }  // small positive values only
+  static V Equal(V A, V B) { return _mm_cmpeq_epi16(A, B); }
+};
 
-// The amounts of a weigh, broadcast once per draw.
+#if defined(__AVX2__)
+struct Avx2Ops {
+  using V = __m256i;
+  static constexpr int32_t Lanes = 16;
+  static V Load(const void* P) { return _mm256_loadu_si256(static_cast<const V*>(P)); }
+  static void Store(void* P, V X) { _mm256_storeu_si256(static_cast<V*>(P), X); }
+  static V Set(uint32_t X) { return _mm256_set1_epi16(int16_t(X)); }
+  template <int N> static V Srl(V X) { return N ? _mm256_srli_epi16(X, N) : X; }
+  template <int N> static V Sll(V X) { return N ? _mm256_slli_epi16(X, N) : X; }
+  static V And(V A, V B) { return _mm256_and_si256(A, B); }
+  static V AndNot(V A, V B) { return _mm256_andnot_si256(A, B); }
+  static V Or(V A, V B) { return _mm256_or_si256(A, B); }
+  static V Xor(V A, V B) { return _mm256_xor_si256(A, B); }
+  static V Add(V A, V B) { return _mm256_add_epi16(A, B); }
+  static V MulLo(V A, V B) { return _mm256_mullo_epi16(A, B); }
+  static V MulHi(V A, V B) { return _mm256_mulhi_epu16(A, B); }
+  static V Min(V A, V B) { return _mm256_min_epi16(A, B); }
+  static V Equal(V A, V B) { return _mm256_cmpeq_epi16(A, B); }
+};
+#endif
+
+template <class O>
 struct PackedWeights {
-  V16 Src[3], Dst[3];
+  typename O::V Src[3], Dst[3];
   explicit PackedWeights(const SpanEffect& E) {
-    for (int C = 0; C < 3; ++C) {
-      Src[C] = _mm_set1_epi16(int16_t(E.Src[C]));
-      Dst[C] = _mm_set1_epi16(int16_t(E.Dst[C]));
-    }
+    for (int C = 0; C < 3; ++C) Src[C] = O::Set(E.Src[C]), Dst[C] = O::Set(E.Dst[C]);
   }
 };
 
-template <uint32_t Shift, uint32_t Max>
-inline V16 WeighChannel(V16 S, V16 D, V16 A, V16 B) {
-  const V16 Mask = _mm_set1_epi16(int16_t(Max));
-  const V16 SC = _mm_and_si128(_mm_srli_epi16(S, Shift), Mask), DC = _mm_and_si128(_mm_srli_epi16(D, Shift), Mask);
-  const V16 SA = _mm_mullo_epi16(SC, A), DB = _mm_mullo_epi16(DC, B);
-  const V16 Mean = _mm_add_epi16(_mm_and_si128(SA, DB), _mm_srli_epi16(_mm_xor_si128(SA, DB), 1));
-  const V16 Q = _mm_srli_epi16(_mm_mulhi_epu16(_mm_srli_epi16(Mean, 1), _mm_set1_epi16(10486)), 2);
-  return _mm_slli_epi16(_mm_min_epi16(Q, Mask), Shift);
+template <class O, uint32_t Shift, uint32_t Max, bool WithDest>
+inline typename O::V WeighChannel(typename O::V S, typename O::V D, typename O::V A, typename O::V B) {
+  using V = typename O::V;
+  const V Mask = O::Set(Max);
+  // The top channel needs no mask after its shift.
+  auto Channel = [&](V P) { return Shift + (Max == 63 ? 6 : 5) == 16 ? O::template Srl<Shift>(P) : O::And(O::template Srl<Shift>(P), Mask); };
+  const V SA = O::MulLo(Channel(S), A);
+  V Quarter;
+  if constexpr (WithDest) {
+    const V DB = O::MulLo(Channel(D), B);
+    Quarter = O::template Srl<1>(O::Add(O::And(SA, DB), O::template Srl<1>(O::Xor(SA, DB))));
+  } else {
+    Quarter = O::template Srl<2>(SA);
+  }
+  const V Q = O::template Srl<2>(O::MulHi(Quarter, O::Set(10486)));
+  return O::template Sll<Shift>(O::Min(Q, Mask));
 }
 
-template <int32_t Mode>
-inline V16 Weigh8(const PackedWeights& W, V16 S, V16 D) {
+template <class O, int32_t Mode, bool WithDest>
+inline typename O::V WeighLanes(const PackedWeights<O>& W, typename O::V S, typename O::V D) {
   constexpr Layout L = Mode == VRXMode555 ? Layout555 : Layout565;
-  return _mm_or_si128(_mm_or_si128(WeighChannel<L.RShift, L.RMax>(S, D, W.Src[0], W.Dst[0]),
-                                   WeighChannel<L.GShift, L.GMax>(S, D, W.Src[1], W.Dst[1])),
-                      WeighChannel<0, L.BMax>(S, D, W.Src[2], W.Dst[2]));
+  return O::Or(O::Or(WeighChannel<O, L.RShift, L.RMax, WithDest>(S, D, W.Src[0], W.Dst[0]),
+                     WeighChannel<O, L.GShift, L.GMax, WithDest>(S, D, W.Src[1], W.Dst[1])),
+               WeighChannel<O, 0, L.BMax, WithDest>(S, D, W.Src[2], W.Dst[2]));
 }
 
 // Lanes of S that are the key keep D; the others take New.
-inline V16 KeyedSelect(V16 S, V16 Key, V16 D, V16 New) {
-  const V16 IsKey = _mm_cmpeq_epi16(S, Key);
-  return _mm_or_si128(_mm_and_si128(IsKey, D), _mm_andnot_si128(IsKey, New));
+template <class O>
+inline typename O::V KeyedSelect(typename O::V S, typename O::V Key, typename O::V D, typename O::V New) {
+  const typename O::V IsKey = O::Equal(S, Key);
+  return O::Or(O::And(IsKey, D), O::AndNot(IsKey, New));
 }
+
+// Runs of a full register or more end with the last lanes' worth, computed from D as it was
+// before the run was touched, so the overlap gets the same values twice; shorter runs go through
+// a buffer of one register.
+template <class O, class Lanes>
+inline void ForRun(uint16_t* D, const uint16_t* S, int32_t N, Lanes&& Do) {
+  constexpr int32_t K = O::Lanes;
+  if (N <= 0) return;
+  if (N < K) {
+    uint16_t SB[K] = {}, DB[K] = {};
+    for (int32_t I = 0; I < N; ++I) SB[I] = S[I], DB[I] = D[I];
+    O::Store(DB, Do(O::Load(SB), O::Load(DB)));
+    for (int32_t I = 0; I < N; ++I) D[I] = DB[I];
+    return;
+  }
+  const typename O::V Last = Do(O::Load(S + N - K), O::Load(D + N - K));
+  for (int32_t I = 0; I + K <= N; I += K) O::Store(D + I, Do(O::Load(S + I), O::Load(D + I)));
+  O::Store(D + N - K, Last);
+}
+
+template <class O, int32_t Mode, bool WithDest>
+void PackedWeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
+  const PackedWeights<O> W(E);
+  // Frame data is 2-byte aligned (checked when the frame is opened).
+  ForRun<O>(D, reinterpret_cast<const uint16_t*>(S), N,
+            [&](typename O::V SV, typename O::V DV) { return WeighLanes<O, Mode, WithDest>(W, SV, DV); });
+}
+
+template <class O, int32_t Mode, bool WithDest>
+void PackedWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
+  const PackedWeights<O> W(E);
+  const typename O::V KeyV = O::Set(Key);
+  ForRun<O>(D, S, N, [&](typename O::V SV, typename O::V DV) {
+    return KeyedSelect<O>(SV, KeyV, DV, WeighLanes<O, Mode, WithDest>(W, SV, DV));
+  });
+}
+
+template <class O>
+WeighTable PackedTable() {
+  return WeighTable{{{PackedWeighRun<O, VRXMode555, false>, PackedWeighRun<O, VRXMode555, true>},
+                     {PackedWeighRun<O, VRXMode565, false>, PackedWeighRun<O, VRXMode565, true>}},
+                    {{PackedWeighKeyed<O, VRXMode555, false>, PackedWeighKeyed<O, VRXMode555, true>},
+                     {PackedWeighKeyed<O, VRXMode565, false>, PackedWeighKeyed<O, VRXMode565, true>}}};
+}
+
+}  // namespace
 
 #endif
 

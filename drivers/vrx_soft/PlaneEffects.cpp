@@ -86,9 +86,9 @@ struct SolidBox {
 int32_t FirstSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
   int32_t X = 0;
 #if VRX_PACKED
-  const V16 KeyV = _mm_set1_epi16(int16_t(Key));
+  const __m128i KeyV = Sse2Ops::Set(Key);
   for (; X + 8 <= Width; X += 8)
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(LoadV(Row + X), KeyV)) != 0xFFFF) break;
+    if (_mm_movemask_epi8(Sse2Ops::Equal(Sse2Ops::Load(Row + X), KeyV)) != 0xFFFF) break;
 #endif
   while (X < Width && Row[X] == Key) ++X;
   return X;
@@ -96,9 +96,9 @@ int32_t FirstSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
 int32_t LastSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
   int32_t X = Width;
 #if VRX_PACKED
-  const V16 KeyV = _mm_set1_epi16(int16_t(Key));
+  const __m128i KeyV = Sse2Ops::Set(Key);
   for (; X >= 8; X -= 8)
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(LoadV(Row + X - 8), KeyV)) != 0xFFFF) break;
+    if (_mm_movemask_epi8(Sse2Ops::Equal(Sse2Ops::Load(Row + X - 8), KeyV)) != 0xFFFF) break;
 #endif
   while (X > 0 && Row[X - 1] == Key) --X;
   return X - 1;
@@ -143,16 +143,59 @@ struct ShadowMapping {
   }
 };
 
+// floor(V) for values well inside the 64-bit range (others are clamped far outside any plane).
+inline int64_t FloorOf(double V) {
+  V = std::clamp(V, -0x1p40, 0x1p40);
+  const int64_t T = int64_t(V);
+  return T - (V < double(T));
+}
+// V rounded half away from zero to 64 bits (|V| < 2^62).
+inline int64_t RoundOf(double V) { return int64_t(V + (V < 0 ? -0.5 : 0.5)); }
+
+// The destination columns of a row where a value linear in both, Slope x DX + PerRow x DY, may
+// lie in [Lo, Hi]: DX in [A0 - R DY, B0 - R DY], worked out once per draw.
+class Band {
+ public:
+  Band(double Slope, double PerRow, double Lo, double Hi) {
+    Flat = std::fabs(Slope) < 1e-12;
+    if (Flat) {
+      this->Lo = Lo, this->Hi = Hi, this->PerRow = PerRow;
+      return;
+    }
+    A0 = Lo / Slope, B0 = Hi / Slope, R = PerRow / Slope;
+    if (A0 > B0) std::swap(A0, B0);
+  }
+  // Narrows [X0, X1) (offsets from the ground point), a column wider on each side.
+  void Narrow(double DY, int64_t& X0, int64_t& X1) const {
+    if (Flat) {
+      const double At = PerRow * DY;
+      if (At < Lo || At > Hi) X1 = X0;
+      return;
+    }
+    X0 = std::max(X0, FloorOf(A0 - R * DY) - 1);
+    X1 = std::max(X0, std::min(X1, FloorOf(B0 - R * DY) + 3));
+  }
+
+ private:
+  bool Flat = false;
+  double A0 = 0, B0 = 0, R = 0, Lo = 0, Hi = 0, PerRow = 0;
+};
+
 // The mapping stepped along a row in 32.32 fixed point: two additions a pixel in place of two
 // divisions and two floors. Where the stepped value comes within 2^-12 of a pixel border the
 // pixel is mapped exactly as above, so the result never differs. The stepped value stays within
-// 2^-15 of the exact one when, over the reach, offsets are at most 2^16, values at most 2^26 and
-// |Det| at least 2^-10; other draws map every pixel exactly.
+// 2^-15 of the exact one when, over the reach, offsets are at most 2^16, values at most 2^26,
+// |Det| at least 2^-10 and the ground point within 2^28; other draws map every pixel exactly.
 class SteppedShadow {
  public:
   SteppedShadow(const ShadowMapping& M, const TBitPlaneDesc& Src, const ClipBox& Box, const SolidBox& Solids)
-      : M(M), Src(Src), Solids(Solids) {
-    Stepped = std::fabs(M.Det) >= 0x1p-10;
+      : M(M), Src(Src),
+        // Plane column GX + floor(U + 0.5) and row GY - floor(H + 0.5) inside the solid box, a
+        // pixel wider.
+        Across(M.Ly / M.Det, -M.Lx / M.Det, double(Solids.X0 - M.GX) - 1.5, double(Solids.X1 - M.GX) + 1.5),
+        Up(-M.Cy / M.Det, M.Cx / M.Det, double(M.GY - Solids.Y1) - 1.5, double(M.GY - Solids.Y0) + 1.5) {
+    Stepped = std::fabs(M.Det) >= 0x1p-10 && std::abs(M.GX) <= (int64_t(1) << 28) &&
+              std::abs(M.GY) <= (int64_t(1) << 28);
     for (int64_t X : {int64_t(Box.DstX), int64_t(Box.DstX) + Box.Width - 1})
       for (int64_t Y : {int64_t(Box.DstY), int64_t(Box.DstY) + Box.Height - 1}) {
         const double DX = double(X - M.PX), DY = double(Y - M.PY);
@@ -160,8 +203,8 @@ class SteppedShadow {
                   std::fabs(M.U(DX, DY)) <= 0x1p26 && std::fabs(M.H(DX, DY)) <= 0x1p26;
       }
     if (!Stepped) return;
-    UStep = std::llround(M.Ly / M.Det * 0x1p32);
-    HStep = std::llround(-M.Cy / M.Det * 0x1p32);
+    UStep = RoundOf(M.Ly / M.Det * 0x1p32);
+    HStep = RoundOf(-M.Cy / M.Det * 0x1p32);
   }
 
   // The destination columns [X0, X1) of row Y (within [Lo, Hi)) that may show a solid pixel.
@@ -169,10 +212,10 @@ class SteppedShadow {
     X0 = Lo, X1 = Hi;
     if (!Stepped) return;
     const double DY = double(Y - M.PY);
-    // Plane column GX + floor(U + 0.5) and row GY - floor(H + 0.5) inside the solid box, a pixel
-    // wider.
-    Narrow(M.Ly / M.Det, -M.Lx * DY / M.Det, double(Solids.X0 - M.GX) - 1.5, double(Solids.X1 - M.GX) + 1.5, X0, X1);
-    Narrow(-M.Cy / M.Det, M.Cx * DY / M.Det, double(M.GY - Solids.Y1) - 1.5, double(M.GY - Solids.Y0) + 1.5, X0, X1);
+    int64_t From = Lo - M.PX, To = Hi - M.PX;
+    Across.Narrow(DY, From, To);
+    Up.Narrow(DY, From, To);
+    X0 = From + M.PX, X1 = To + M.PX;
   }
 
   // Row Y's plane pixels for the destination columns [X0, X0 + N) into Out (the key where none).
@@ -182,36 +225,31 @@ class SteppedShadow {
       return;
     }
     const double DX = double(X0 - M.PX), DY = double(Y - M.PY);
-    int64_t UF = std::llround((M.U(DX, DY) + 0.5) * 0x1p32), HF = std::llround((M.H(DX, DY) + 0.5) * 0x1p32);
+    // The plane column is SF >> 32; the row, TF >> 32 with TF = (GY + 1) 2^32 - 1 - fixed(H + 0.5),
+    // which is GY - floor(H + 0.5).
+    int64_t SF = RoundOf((M.U(DX, DY) + 0.5) * 0x1p32) + M.GX * (int64_t(1) << 32);
+    int64_t TF = (M.GY + 1) * (int64_t(1) << 32) - 1 - RoundOf((M.H(DX, DY) + 0.5) * 0x1p32);
     const uint64_t W = uint64_t(Src.Width), H = uint64_t(Src.Height);
-    for (int32_t I = 0; I < N; ++I, UF += UStep, HF += HStep) {
-      if (NearBorder(UF) || NearBorder(HF)) {
+    const uint8_t* Bits = reinterpret_cast<const uint8_t*>(Src.Bits);
+    const int64_t Pitch = Src.Pitch;
+    for (int32_t I = 0; I < N; ++I, SF += UStep, TF -= HStep) {
+      if (NearBorder(SF) | NearBorder(TF)) {
         Out[I] = M.Sample(Src, Key, X0 + I, Y);
         continue;
       }
-      const uint64_t SX = uint64_t(M.GX + (UF >> 32)), SY = uint64_t(M.GY - (HF >> 32));
-      Out[I] = SX < W && SY < H ? RowOf(Src, int64_t(SY))[SX] : Key;
+      const uint64_t SX = uint64_t(SF >> 32), SY = uint64_t(TF >> 32);
+      Out[I] = SX < W && SY < H ? Load16(Bits + int64_t(SY) * Pitch + int64_t(2 * SX)) : Key;
     }
   }
 
  private:
-  static constexpr uint32_t Margin = 1u << 20;  // 2^-12 of a pixel
+  // Within 2^-12 of a pixel border (one unit more on the row's side, which counts the other way).
+  static constexpr uint32_t Margin = 1u << 20;
   static bool NearBorder(int64_t F) { return uint32_t(uint32_t(F) + Margin) < 2 * Margin; }
-  // Narrows [X0, X1) to the columns where Slope x DX + At0 lies in [Lo, Hi], a column wider.
-  void Narrow(double Slope, double At0, double Lo, double Hi, int64_t& X0, int64_t& X1) const {
-    if (std::fabs(Slope) < 1e-12) {
-      if (At0 < Lo || At0 > Hi) X1 = X0;
-      return;
-    }
-    double A = (Lo - At0) / Slope, B = (Hi - At0) / Slope;
-    if (A > B) std::swap(A, B);
-    X0 = std::max(X0, M.PX + int64_t(std::floor(A)) - 1);
-    X1 = std::max(X0, std::min(X1, M.PX + int64_t(std::ceil(B)) + 2));
-  }
 
   const ShadowMapping& M;
   const TBitPlaneDesc& Src;
-  const SolidBox& Solids;
+  Band Across, Up;
   bool Stepped = false;
   int64_t UStep = 0, HStep = 0;
 };

@@ -43,30 +43,34 @@ inline uint16_t Weigh(const SpanEffect& E, uint32_t S, uint32_t D) {
   return uint16_t(std::min(R, L.RMax) << L.RShift | std::min(G, L.GMax) << L.GShift | std::min(B, L.BMax));
 }
 
-#if VRX_PACKED
-// Runs of eight or more end with the last eight pixels, weighed from D as it was before the run was
-// touched, so the overlap gets the same values twice; shorter runs go through a buffer of eight.
-template <int32_t Mode>
-void WeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
-  const PackedWeights W(E);
-  if (N < 8) {
-    uint16_t SB[8] = {}, DB[8] = {};
-    std::memcpy(SB, S, size_t(N) * 2);
-    std::memcpy(DB, D, size_t(N) * 2);
-    StoreV(DB, Weigh8<Mode>(W, LoadV(SB), LoadV(DB)));
-    std::memcpy(D, DB, size_t(N) * 2);
-    return;
-  }
-  const V16 Last = Weigh8<Mode>(W, LoadV(S + 2 * (N - 8)), LoadV(D + N - 8));
-  for (int32_t I = 0; I + 8 <= N; I += 8) StoreV(D + I, Weigh8<Mode>(W, LoadV(S + 2 * I), LoadV(D + I)));
-  StoreV(D + N - 8, Last);
-}
-#else
-template <int32_t Mode>
-void WeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
+template <int32_t Mode, bool WithDest>
+void PortableWeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
   for (int32_t I = 0; I < N; ++I) D[I] = Weigh<Mode>(E, Load16(S + 2 * I), D[I]);
 }
+
+template <int32_t Mode, bool WithDest>
+void PortableWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
+  for (int32_t I = 0; I < N; ++I)
+    if (S[I] != Key) D[I] = Weigh<Mode>(E, S[I], D[I]);
+}
+
+// The weighs of the best instruction set the processor has, chosen once.
+const WeighTable& Weighs() {
+#if VRX_PACKED
+  static const WeighTable& Chosen = __builtin_cpu_supports("avx2") ? Avx2Weighs() : Sse2Weighs();
+  return Chosen;
+#else
+  return PortableWeighs();
 #endif
+}
+
+// The weigh of E for its pixel mode; the lighter one when no destination amount counts.
+WeighTable::RunFn WeighRunOf(const SpanEffect& E) {
+  return Weighs().Run[E.Mode == VRXMode565][(E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0];
+}
+WeighTable::KeyedFn WeighKeyedOf(const SpanEffect& E) {
+  return Weighs().Keyed[E.Mode == VRXMode565][(E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0];
+}
 
 // Eight pixels per store.
 void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
@@ -104,27 +108,6 @@ void FillKeyed(uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key, uint16_t
   for (; I < N; ++I) D[I] = S[I] == Key ? D[I] : Color;
 }
 
-template <int32_t Mode>
-void WeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
-  int32_t I = 0;
-#if VRX_PACKED
-  const PackedWeights W(E);
-  const V16 KeyV = _mm_set1_epi16(int16_t(Key));
-  auto Eight = [&](const uint16_t* SP, const uint16_t* DP) {
-    const V16 SV = LoadV(SP), DV = LoadV(DP);
-    return KeyedSelect(SV, KeyV, DV, Weigh8<Mode>(W, SV, DV));
-  };
-  if (N >= 8) {  // as in WeighRun: the last eight from the untouched row
-    const V16 Last = Eight(S + N - 8, D + N - 8);
-    for (; I + 8 <= N; I += 8) StoreV(D + I, Eight(S + I, D + I));
-    StoreV(D + N - 8, Last);
-    return;
-  }
-#endif
-  for (; I < N; ++I)
-    if (S[I] != Key) D[I] = Weigh<Mode>(E, S[I], D[I]);
-}
-
 bool IsCopy(const SpanEffect& E) {
   for (int C = 0; C < 3; ++C)
     if (E.Src[C] != 100 || E.Dst[C] != 0) return false;
@@ -132,6 +115,21 @@ bool IsCopy(const SpanEffect& E) {
 }
 
 }  // namespace
+
+const WeighTable& PortableWeighs() {
+  static const WeighTable Table{{{PortableWeighRun<VRXMode555, false>, PortableWeighRun<VRXMode555, true>},
+                                 {PortableWeighRun<VRXMode565, false>, PortableWeighRun<VRXMode565, true>}},
+                                {{PortableWeighKeyed<VRXMode555, false>, PortableWeighKeyed<VRXMode555, true>},
+                                 {PortableWeighKeyed<VRXMode565, false>, PortableWeighKeyed<VRXMode565, true>}}};
+  return Table;
+}
+
+#if VRX_PACKED
+const WeighTable& Sse2Weighs() {
+  static const WeighTable Table = PackedTable<Sse2Ops>();
+  return Table;
+}
+#endif
 
 uint16_t ColorOf(const TBlitEffect& Effect, int32_t Mode) {
   return PixelOfRGB(Effect.Red, Effect.Green, Effect.Blue, Mode);
@@ -189,10 +187,7 @@ void ApplyKeyedSpan(const SpanEffect& E, uint16_t* Dest, const uint16_t* Src, in
       FillKeyed(Dest, Src, N, Key, E.Color);
       break;
     case SpanEffect::Weigh:
-      if (E.Mode == VRXMode555)
-        WeighKeyed<VRXMode555>(E, Dest, Src, N, Key);
-      else
-        WeighKeyed<VRXMode565>(E, Dest, Src, N, Key);
+      WeighKeyedOf(E)(E, Dest, Src, N, Key);
       break;
   }
 }
@@ -206,10 +201,7 @@ void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t 
       FillRun(Dest, N, E.Color);
       break;
     case SpanEffect::Weigh:
-      if (E.Mode == VRXMode555)
-        WeighRun<VRXMode555>(E, Dest, Src, N);
-      else
-        WeighRun<VRXMode565>(E, Dest, Src, N);
+      WeighRunOf(E)(E, Dest, Src, N);
       break;
   }
 }
