@@ -19,10 +19,14 @@ constexpr const char* IdentityText = "Glimmerax software effects driver 1.0";
 constexpr uint32_t FrameFormatWord = 0x524C0001;  // "RL", version 1
 constexpr uint32_t MaxFrameSide = 65535;
 
-// The driver's state: the pixel mode of the latest start and how many starts are open.
+struct WeighTable;
+
+// The driver's state: the pixel mode of the latest start, how many starts are open and the
+// weighs chosen at the latest start (the best the processor has until then).
 struct DriverState {
   int32_t Mode = 0;
   int32_t Starts = 0;
+  const WeighTable* Weighs = nullptr;
 };
 extern DriverState State;
 inline bool Started() { return State.Starts > 0; }
@@ -83,15 +87,25 @@ ClipBox ClipTo(const TBitPlaneDesc& Dest, int64_t OriginX, int64_t OriginY, int6
 
 // ---- spans --------------------------------------------------------------------------------
 // What a draw does to one stretch of pixels, prepared once per draw from the effect record.
+struct SpanEffect;
+using WeighRunFn = void (*)(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N);
+using WeighKeyedFn = void (*)(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key);
 struct SpanEffect {
   enum Kind { Copy, Fill, Weigh } Kind = Copy;
   int32_t Mode = VRXMode565;
   uint16_t Color = 0;
   uint32_t Src[3] = {}, Dst[3] = {};  // per cent of red, green, blue
+  // The weighs for the mode, the amounts and the processor, bound when the effect is made.
+  WeighRunFn Run = nullptr;
+  WeighKeyedFn Keyed = nullptr;
 };
 // Modes 0, 2, 4 and 2048; any other gives its failure text.
 Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out);
 SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount);
+// Binds E.Run and E.Keyed for E's mode and amounts (the effect makers above do it).
+void BindWeighs(SpanEffect& E);
+// The weighs a start chooses (see Spans.cpp).
+const WeighTable& ChooseWeighs();
 // Dest[0..N) from Src[0..N) (Src may be unaligned frame data).
 void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t N);
 // The non-key pixels of Src[0..N) onto Dest[0..N); key pixels leave Dest as it is.

@@ -9,6 +9,8 @@
 // destination amount, floor(a / 4) is a plain shift.
 #pragma once
 
+#include <cstring>
+
 #include "drivers/vrx_soft/Driver.h"
 
 #if defined(__SSE2__)
@@ -20,10 +22,8 @@ namespace vrx {
 
 // The weighs of a span, by pixel mode (0: 5-5-5, 1: 5-6-5) and whether the destination counts.
 struct WeighTable {
-  using RunFn = void (*)(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N);
-  using KeyedFn = void (*)(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key);
-  RunFn Run[2][2];
-  KeyedFn Keyed[2][2];
+  WeighRunFn Run[2][2];
+  WeighKeyedFn Keyed[2][2];
 };
 const WeighTable& PortableWeighs();
 #if VRX_PACKED
@@ -53,6 +53,7 @@ struct Sse2Ops {
   static V MulHi(V A, V B) { return _mm_mulhi_epu16(A, B); }
   static V Min(V A, V B) { return _mm_min_epi16(A, B); }  // small positive values only
   static V Equal(V A, V B) { return _mm_cmpeq_epi16(A, B); }
+  static bool AllSet(V A) { return _mm_movemask_epi8(A) == 0xFFFF; }
 };
 
 #if defined(__AVX2__)
@@ -73,6 +74,7 @@ struct Avx2Ops {
   static V MulHi(V A, V B) { return _mm256_mulhi_epu16(A, B); }
   static V Min(V A, V B) { return _mm256_min_epi16(A, B); }
   static V Equal(V A, V B) { return _mm256_cmpeq_epi16(A, B); }
+  static bool AllSet(V A) { return _mm256_movemask_epi8(A) == -1; }
 };
 #endif
 
@@ -110,47 +112,76 @@ inline typename O::V WeighLanes(const PackedWeights<O>& W, typename O::V S, type
                WeighChannel<O, 0, L.BMax, WithDest>(S, D, W.Src[2], W.Dst[2]));
 }
 
-// Lanes of S that are the key keep D; the others take New.
-template <class O>
-inline typename O::V KeyedSelect(typename O::V S, typename O::V Key, typename O::V D, typename O::V New) {
-  const typename O::V IsKey = O::Equal(S, Key);
-  return O::Or(O::And(IsKey, D), O::AndNot(IsKey, New));
+// N pixels (1 to 7) between a run and a buffer of eight, in two fixed-size copies that may overlap.
+inline void CopyFew(uint16_t* To, const uint16_t* From, int32_t N) {
+  auto Copy = [&](int32_t At, size_t Bytes) { std::memcpy(To + At, From + At, Bytes); };
+  if (N >= 4) {
+    Copy(0, 8), Copy(N - 4, 8);
+  } else if (N >= 2) {
+    Copy(0, 4), Copy(N - 2, 4);
+  } else {
+    Copy(0, 2);
+  }
 }
 
 // Runs of a full register or more end with the last lanes' worth, computed from D as it was
-// before the run was touched, so the overlap gets the same values twice; shorter runs go through
-// a buffer of one register.
+// before the run was touched, so the overlap gets the same values twice; shorter runs take eight
+// lanes the same way, or go through a buffer of eight.
 template <class O, class Lanes>
 inline void ForRun(uint16_t* D, const uint16_t* S, int32_t N, Lanes&& Do) {
   constexpr int32_t K = O::Lanes;
-  if (N <= 0) return;
-  if (N < K) {
-    uint16_t SB[K] = {}, DB[K] = {};
-    for (int32_t I = 0; I < N; ++I) SB[I] = S[I], DB[I] = D[I];
+  if (N >= K) {
+    const typename O::V Last = Do(O::Load(S + N - K), O::Load(D + N - K));
+    for (int32_t I = 0; I + K <= N; I += K) O::Store(D + I, Do(O::Load(S + I), O::Load(D + I)));
+    O::Store(D + N - K, Last);
+  } else if constexpr (K > 8) {
+    ForRun<Sse2Ops>(D, S, N, Do);
+  } else if (N > 0) {
+    uint16_t SB[8], DB[8];
+    CopyFew(SB, S, N);
+    CopyFew(DB, D, N);
     O::Store(DB, Do(O::Load(SB), O::Load(DB)));
-    for (int32_t I = 0; I < N; ++I) D[I] = DB[I];
-    return;
+    CopyFew(D, DB, N);
   }
-  const typename O::V Last = Do(O::Load(S + N - K), O::Load(D + N - K));
-  for (int32_t I = 0; I + K <= N; I += K) O::Store(D + I, Do(O::Load(S + I), O::Load(D + I)));
-  O::Store(D + N - K, Last);
+}
+
+// The amounts broadcast for O's lanes and for eight lanes (short runs of a wide O).
+template <class O>
+struct Amounts {
+  PackedWeights<O> Wide;
+  PackedWeights<Sse2Ops> Eight;
+  explicit Amounts(const SpanEffect& E) : Wide(E), Eight(E) {}
+};
+
+// Calls Do(Ops, Weights, S, D) with the operations and amounts of the lanes ForRun hands it.
+template <class O, class F>
+auto WithLanes(const Amounts<O>& A, F&& Do) {
+  return [&A, Do](auto SV, auto DV) {
+    if constexpr (sizeof(SV) == 16)
+      return Do(Sse2Ops{}, A.Eight, SV, DV);
+    else
+      return Do(O{}, A.Wide, SV, DV);
+  };
 }
 
 template <class O, int32_t Mode, bool WithDest>
 void PackedWeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
-  const PackedWeights<O> W(E);
+  const Amounts<O> A(E);
   // Frame data is 2-byte aligned (checked when the frame is opened).
-  ForRun<O>(D, reinterpret_cast<const uint16_t*>(S), N,
-            [&](typename O::V SV, typename O::V DV) { return WeighLanes<O, Mode, WithDest>(W, SV, DV); });
+  ForRun<O>(D, reinterpret_cast<const uint16_t*>(S), N, WithLanes(A, [](auto Ops, const auto& W, auto SV, auto DV) {
+              return WeighLanes<decltype(Ops), Mode, WithDest>(W, SV, DV);
+            }));
 }
 
 template <class O, int32_t Mode, bool WithDest>
 void PackedWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
-  const PackedWeights<O> W(E);
-  const typename O::V KeyV = O::Set(Key);
-  ForRun<O>(D, S, N, [&](typename O::V SV, typename O::V DV) {
-    return KeyedSelect<O>(SV, KeyV, DV, WeighLanes<O, Mode, WithDest>(W, SV, DV));
-  });
+  const Amounts<O> A(E);
+  ForRun<O>(D, S, N, WithLanes(A, [Key](auto Ops, const auto& W, auto SV, auto DV) {
+              using Op = decltype(Ops);
+              const auto IsKey = Op::Equal(SV, Op::Set(Key));
+              if (Op::AllSet(IsKey)) return DV;  // nothing to weigh: planes are mostly key around a figure
+              return Op::Or(Op::And(IsKey, DV), Op::AndNot(IsKey, WeighLanes<Op, Mode, WithDest>(W, SV, DV)));
+            }));
 }
 
 template <class O>

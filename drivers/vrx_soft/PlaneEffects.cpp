@@ -28,8 +28,10 @@ class SolidRows {
   // The lanes of plane row Y (all zero outside the plane) in slot Slot.
   uint16_t* Fill(int32_t Slot, int64_t Y) {
     uint16_t* L = Lanes.data() + size_t(Slot) * Stride;
-    std::fill(L, L + Stride, uint16_t(0));
-    if (Y < 0 || Y >= Src.Height || Src.Width == 0) return L;
+    if (Y < 0 || Y >= Src.Height || Src.Width == 0) {
+      std::fill(L, L + Stride, uint16_t(0));
+      return L;
+    }  // the padding around the row's lanes stays zero from the start
     const uint16_t* S = RowOf(Src, Y);
     const U16x8 KeyV = U16x8{} + Key;
     int32_t X = 0;
@@ -88,7 +90,8 @@ int32_t FirstSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
 #if VRX_PACKED
   const __m128i KeyV = Sse2Ops::Set(Key);
   for (; X + 8 <= Width; X += 8)
-    if (_mm_movemask_epi8(Sse2Ops::Equal(Sse2Ops::Load(Row + X), KeyV)) != 0xFFFF) break;
+    if (const int Keys = _mm_movemask_epi8(Sse2Ops::Equal(Sse2Ops::Load(Row + X), KeyV)); Keys != 0xFFFF)
+      return X + __builtin_ctz(unsigned(~Keys)) / 2;
 #endif
   while (X < Width && Row[X] == Key) ++X;
   return X;
@@ -98,7 +101,8 @@ int32_t LastSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
 #if VRX_PACKED
   const __m128i KeyV = Sse2Ops::Set(Key);
   for (; X >= 8; X -= 8)
-    if (_mm_movemask_epi8(Sse2Ops::Equal(Sse2Ops::Load(Row + X - 8), KeyV)) != 0xFFFF) break;
+    if (const int Keys = _mm_movemask_epi8(Sse2Ops::Equal(Sse2Ops::Load(Row + X - 8), KeyV)); Keys != 0xFFFF)
+      return X - 8 + (31 - __builtin_clz(unsigned(~Keys) & 0xFFFF)) / 2;
 #endif
   while (X > 0 && Row[X - 1] == Key) --X;
   return X - 1;
@@ -308,6 +312,7 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
   // Always weighed, also at (100, 0): a weigh keeps a 5-5-5 pixel's top bit clear, a copy would not.
   SpanEffect E = WeighEffect(Dest.Format, Effect.A, Effect.B);
   E.Kind = SpanEffect::Weigh;
+  BindWeighs(E);
   const SolidBox Solids = SolidBoxOf(Src, Key);
   if (Solids.Empty()) return nullptr;
   const SteppedShadow Stepper(M, Src, Box, Solids);

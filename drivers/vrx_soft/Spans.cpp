@@ -1,5 +1,8 @@
 // Planes, clipping and the span work every draw comes down to: copy, fill and weigh a stretch
 // of pixels.
+#include <cstdlib>
+#include <string_view>
+
 #include "drivers/vrx_soft/Driver.h"
 #include "drivers/vrx_soft/Packed.h"
 
@@ -54,23 +57,19 @@ void PortableWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int
     if (S[I] != Key) D[I] = Weigh<Mode>(E, S[I], D[I]);
 }
 
-// The weighs of the best instruction set the processor has, chosen once.
-const WeighTable& Weighs() {
+// The weighs of the best instruction set the processor has. The environment variable
+// "ZARN_VRX_SIMD" ("sse2", "none") asks for a lesser one, read when the driver is started: the
+// tests compare every set with the first draws.
+const WeighTable& BestWeighs() {
 #if VRX_PACKED
-  static const WeighTable& Chosen = __builtin_cpu_supports("avx2") ? Avx2Weighs() : Sse2Weighs();
-  return Chosen;
+  static const WeighTable& Best = __builtin_cpu_supports("avx2") ? Avx2Weighs() : Sse2Weighs();
+  return Best;
 #else
   return PortableWeighs();
 #endif
 }
 
-// The weigh of E for its pixel mode; the lighter one when no destination amount counts.
-WeighTable::RunFn WeighRunOf(const SpanEffect& E) {
-  return Weighs().Run[E.Mode == VRXMode565][(E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0];
-}
-WeighTable::KeyedFn WeighKeyedOf(const SpanEffect& E) {
-  return Weighs().Keyed[E.Mode == VRXMode565][(E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0];
-}
+const WeighTable& Weighs() { return State.Weighs ? *State.Weighs : BestWeighs(); }
 
 // Eight pixels per store.
 void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
@@ -131,6 +130,23 @@ const WeighTable& Sse2Weighs() {
 }
 #endif
 
+const WeighTable& ChooseWeighs() {
+  const char* Asked = std::getenv("ZARN_VRX_SIMD");
+  const std::string_view Set = Asked ? Asked : "";
+#if VRX_PACKED
+  if (Set == "sse2") return Sse2Weighs();
+#endif
+  if (Set == "none") return PortableWeighs();
+  return BestWeighs();
+}
+
+// The lighter weighs when no destination amount counts.
+void BindWeighs(SpanEffect& E) {
+  const bool Mode565 = E.Mode == VRXMode565, WithDest = (E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0;
+  E.Run = Weighs().Run[Mode565][WithDest];
+  E.Keyed = Weighs().Keyed[Mode565][WithDest];
+}
+
 uint16_t ColorOf(const TBlitEffect& Effect, int32_t Mode) {
   return PixelOfRGB(Effect.Red, Effect.Green, Effect.Blue, Mode);
 }
@@ -144,6 +160,7 @@ SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount) {
     E.Dst[C] = AmountOf(DstAmount);
   }
   if (IsCopy(E)) E.Kind = SpanEffect::Copy;
+  BindWeighs(E);
   return E;
 }
 
@@ -168,6 +185,7 @@ Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out)
         Out.Dst[C] = AmountOf(Effect->Base[C]);
       }
       if (IsCopy(Out)) Out.Kind = SpanEffect::Copy;
+      BindWeighs(Out);
       return nullptr;
     default:
       return "Effect mode not supported.";
@@ -187,7 +205,7 @@ void ApplyKeyedSpan(const SpanEffect& E, uint16_t* Dest, const uint16_t* Src, in
       FillKeyed(Dest, Src, N, Key, E.Color);
       break;
     case SpanEffect::Weigh:
-      WeighKeyedOf(E)(E, Dest, Src, N, Key);
+      E.Keyed(E, Dest, Src, N, Key);
       break;
   }
 }
@@ -201,7 +219,7 @@ void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t 
       FillRun(Dest, N, E.Color);
       break;
     case SpanEffect::Weigh:
-      WeighRunOf(E)(E, Dest, Src, N);
+      E.Run(E, Dest, Src, N);
       break;
   }
 }

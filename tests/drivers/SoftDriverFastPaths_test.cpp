@@ -1,6 +1,7 @@
 // The effects driver's fast paths against its first, pixel-at-a-time draws (EffectsReference.h):
 // every effect in both pixel modes on random pictures, planes, positions, offsets and amounts,
-// clipped at every edge, must give exactly the same pixels, and nothing outside the destination.
+// clipped at every edge, must give exactly the same pixels, and nothing outside the destination,
+// with each set of instructions the driver may choose.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "base/glimrax.h"
 #include "tests/drivers/EffectsReference.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -99,7 +101,8 @@ TBlitEffect RandomEffect(Rng& R, bool Frames) {
   return E;
 }
 
-class SoftDriverFastPathsTest : public testing::Test {
+// Each instruction set the driver may choose: the best, SSE2 and none.
+class SoftDriverFastPathsTest : public testing::TestWithParam<const char*> {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(GlimraxInit(ZARN_GAME_DIR), -1); }
   static void TearDownTestSuite() { GlimraxDone(); }
@@ -109,6 +112,7 @@ class SoftDriverFastPathsTest : public testing::Test {
   void Start(int32_t Mode) {
     if (Handle) GlimraxFreeDriver(Handle);
     Handle = 0;
+    TScopedEnv Simd("ZARN_VRX_SIMD", GetParam());  // read by the start
     for (const TGlimraxDriver& D : GlimraxDrivers)
       if (D.Path.ends_with("/vrx_soft.so")) Handle = GlimraxLoadDriver(D.Text, Mode);
     ASSERT_NE(Handle, 0u);
@@ -123,7 +127,7 @@ std::string Describe(const TBlitEffect& E, int32_t Mode, int32_t X, int32_t Y, i
          "," + std::to_string(Y);
 }
 
-TEST_F(SoftDriverFastPathsTest, PlaneEffectsGiveTheFirstDrawsPixels) {
+TEST_P(SoftDriverFastPathsTest, PlaneEffectsGiveTheFirstDrawsPixels) {
   Rng R{2024};
   for (int32_t Mode : {VRXMode555, VRXMode565}) {
     Start(Mode);
@@ -149,7 +153,7 @@ TEST_F(SoftDriverFastPathsTest, PlaneEffectsGiveTheFirstDrawsPixels) {
 
 // Shadows of a character-sized figure at the sun's and the lamps' angles and lengths, over the
 // whole circle, the ground point at its feet.
-TEST_F(SoftDriverFastPathsTest, ShadowsOfAFigureOverTheWholeCircle) {
+TEST_P(SoftDriverFastPathsTest, ShadowsOfAFigureOverTheWholeCircle) {
   Rng R{77};
   for (int32_t Mode : {VRXMode555, VRXMode565}) {
     Start(Mode);
@@ -183,7 +187,7 @@ struct Frame {
   }
 };
 
-TEST_F(SoftDriverFastPathsTest, FrameEffectsGiveTheFirstDrawsPixelsAlsoOfDamagedRuns) {
+TEST_P(SoftDriverFastPathsTest, FrameEffectsGiveTheFirstDrawsPixelsAlsoOfDamagedRuns) {
   Rng R{555};
   for (int32_t Mode : {VRXMode555, VRXMode565}) {
     Start(Mode);
@@ -213,5 +217,8 @@ TEST_F(SoftDriverFastPathsTest, FrameEffectsGiveTheFirstDrawsPixelsAlsoOfDamaged
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Simd, SoftDriverFastPathsTest, testing::Values("best", "sse2", "none"),
+                         [](const testing::TestParamInfo<const char*>& P) { return std::string(P.param); });
 
 }  // namespace
