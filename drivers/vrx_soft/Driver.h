@@ -99,6 +99,23 @@ struct SpanEffect {
   WeighRunFn Run = nullptr;
   WeighKeyedFn Keyed = nullptr;
 };
+// A row of a shadow stepped in 32.32 fixed point (PlaneEffects.cpp): the plane column is S >> 32
+// and the plane row T >> 32, both stepped once a pixel. Gather functions fill Out[0..N) with the
+// plane pixels (the key outside the plane) and list in Exact the pixels whose S or T lies within
+// StepMargin of a pixel border, which the caller maps exactly; they return how many they listed.
+struct SteppedRow {
+  int64_t S = 0, T = 0, SStep = 0, TStep = 0;
+  uint64_t Width = 0, Height = 0;
+  const uint8_t* Bits = nullptr;
+  int64_t Pitch = 0;
+  uint16_t Key = 0;
+};
+constexpr uint32_t StepMargin = 1u << 20;  // 2^-12 of a pixel
+inline bool NearBorder(int64_t F) { return uint32_t(uint32_t(F) + StepMargin) < 2 * StepMargin; }
+using GatherFn = int32_t (*)(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
+int32_t GatherPortable(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
+GatherFn ChosenGather();
+
 // Modes 0, 2, 4 and 2048; any other gives its failure text.
 Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out);
 SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount);

@@ -24,6 +24,7 @@ namespace vrx {
 struct WeighTable {
   WeighRunFn Run[2][2];
   WeighKeyedFn Keyed[2][2];
+  GatherFn Gather;  // the shadow's sampling, which goes with the same instruction set
 };
 const WeighTable& PortableWeighs();
 #if VRX_PACKED
@@ -185,11 +186,12 @@ void PackedWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32
 }
 
 template <class O>
-WeighTable PackedTable() {
+WeighTable PackedTable(GatherFn Gather) {
   return WeighTable{{{PackedWeighRun<O, VRXMode555, false>, PackedWeighRun<O, VRXMode555, true>},
                      {PackedWeighRun<O, VRXMode565, false>, PackedWeighRun<O, VRXMode565, true>}},
                     {{PackedWeighKeyed<O, VRXMode555, false>, PackedWeighKeyed<O, VRXMode555, true>},
-                     {PackedWeighKeyed<O, VRXMode565, false>, PackedWeighKeyed<O, VRXMode565, true>}}};
+                     {PackedWeighKeyed<O, VRXMode565, false>, PackedWeighKeyed<O, VRXMode565, true>}},
+                    Gather};
 }
 
 }  // namespace

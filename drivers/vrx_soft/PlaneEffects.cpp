@@ -229,36 +229,43 @@ class SteppedShadow {
       return;
     }
     const double DX = double(X0 - M.PX), DY = double(Y - M.PY);
-    // The plane column is SF >> 32; the row, TF >> 32 with TF = (GY + 1) 2^32 - 1 - fixed(H + 0.5),
+    // The plane column is S >> 32; the row, T >> 32 with T = (GY + 1) 2^32 - 1 - fixed(H + 0.5),
     // which is GY - floor(H + 0.5).
-    int64_t SF = RoundOf((M.U(DX, DY) + 0.5) * 0x1p32) + M.GX * (int64_t(1) << 32);
-    int64_t TF = (M.GY + 1) * (int64_t(1) << 32) - 1 - RoundOf((M.H(DX, DY) + 0.5) * 0x1p32);
-    const uint64_t W = uint64_t(Src.Width), H = uint64_t(Src.Height);
-    const uint8_t* Bits = reinterpret_cast<const uint8_t*>(Src.Bits);
-    const int64_t Pitch = Src.Pitch;
-    for (int32_t I = 0; I < N; ++I, SF += UStep, TF -= HStep) {
-      if (NearBorder(SF) | NearBorder(TF)) {
-        Out[I] = M.Sample(Src, Key, X0 + I, Y);
-        continue;
-      }
-      const uint64_t SX = uint64_t(SF >> 32), SY = uint64_t(TF >> 32);
-      Out[I] = SX < W && SY < H ? Load16(Bits + int64_t(SY) * Pitch + int64_t(2 * SX)) : Key;
-    }
+    SteppedRow R;
+    R.S = RoundOf((M.U(DX, DY) + 0.5) * 0x1p32) + M.GX * (int64_t(1) << 32);
+    R.T = (M.GY + 1) * (int64_t(1) << 32) - 1 - RoundOf((M.H(DX, DY) + 0.5) * 0x1p32);
+    R.SStep = UStep, R.TStep = -HStep;
+    R.Width = uint64_t(Src.Width), R.Height = uint64_t(Src.Height);
+    R.Bits = reinterpret_cast<const uint8_t*>(Src.Bits), R.Pitch = Src.Pitch;
+    R.Key = Key;
+    int32_t Exact[MaxRow];
+    const int32_t Exacts = Sampler(R, N, Out, Exact);
+    for (int32_t K = 0; K < Exacts; ++K) Out[Exact[K]] = M.Sample(Src, Key, X0 + Exact[K], Y);
   }
 
- private:
-  // Within 2^-12 of a pixel border (one unit more on the row's side, which counts the other way).
-  static constexpr uint32_t Margin = 1u << 20;
-  static bool NearBorder(int64_t F) { return uint32_t(uint32_t(F) + Margin) < 2 * Margin; }
+  static constexpr int32_t MaxRow = 256;  // the most pixels one Gather takes
 
+ private:
   const ShadowMapping& M;
   const TBitPlaneDesc& Src;
   Band Across, Up;
+  GatherFn Sampler = ChosenGather();
   bool Stepped = false;
   int64_t UStep = 0, HStep = 0;
 };
 
 }  // namespace
+
+int32_t GatherPortable(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact) {
+  int32_t Exacts = 0;
+  int64_t S = R.S, T = R.T;
+  for (int32_t I = 0; I < N; ++I, S += R.SStep, T += R.TStep) {
+    if (NearBorder(S) | NearBorder(T)) Exact[Exacts++] = I;
+    const uint64_t SX = uint64_t(S >> 32), SY = uint64_t(T >> 32);
+    Out[I] = SX < R.Width && SY < R.Height ? Load16(R.Bits + int64_t(SY) * R.Pitch + int64_t(2 * SX)) : R.Key;
+  }
+  return Exacts;
+}
 
 void DrawPlaneSpans(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int64_t OriginX,
                     int64_t OriginY, const SpanEffect& E) {
@@ -316,7 +323,7 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
   const SolidBox Solids = SolidBoxOf(Src, Key);
   if (Solids.Empty()) return nullptr;
   const SteppedShadow Stepper(M, Src, Box, Solids);
-  constexpr int32_t Chunk = 256;
+  constexpr int32_t Chunk = SteppedShadow::MaxRow;
   uint16_t Pixels[Chunk];
   for (int32_t RY = 0; RY < Box.Height; ++RY) {
     const int64_t DY = int64_t(Box.DstY) + RY;

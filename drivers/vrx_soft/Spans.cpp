@@ -119,13 +119,14 @@ const WeighTable& PortableWeighs() {
   static const WeighTable Table{{{PortableWeighRun<VRXMode555, false>, PortableWeighRun<VRXMode555, true>},
                                  {PortableWeighRun<VRXMode565, false>, PortableWeighRun<VRXMode565, true>}},
                                 {{PortableWeighKeyed<VRXMode555, false>, PortableWeighKeyed<VRXMode555, true>},
-                                 {PortableWeighKeyed<VRXMode565, false>, PortableWeighKeyed<VRXMode565, true>}}};
+                                 {PortableWeighKeyed<VRXMode565, false>, PortableWeighKeyed<VRXMode565, true>}},
+                                GatherPortable};
   return Table;
 }
 
 #if VRX_PACKED
 const WeighTable& Sse2Weighs() {
-  static const WeighTable Table = PackedTable<Sse2Ops>();
+  static const WeighTable Table = PackedTable<Sse2Ops>(GatherPortable);
   return Table;
 }
 #endif
@@ -139,6 +140,8 @@ const WeighTable& ChooseWeighs() {
   if (Set == "none") return PortableWeighs();
   return BestWeighs();
 }
+
+GatherFn ChosenGather() { return Weighs().Gather; }
 
 // The lighter weighs when no destination amount counts.
 void BindWeighs(SpanEffect& E) {
