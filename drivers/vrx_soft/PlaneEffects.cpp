@@ -193,7 +193,7 @@ class Band {
 class SteppedShadow {
  public:
   SteppedShadow(const ShadowMapping& M, const TBitPlaneDesc& Src, const ClipBox& Box, const SolidBox& Solids)
-      : M(M), Src(Src),
+      : M(M), Src(Src), Solids(Solids),
         // Plane column GX + floor(U + 0.5) and row GY - floor(H + 0.5) inside the solid box, a
         // pixel wider.
         Across(M.Ly / M.Det, -M.Lx / M.Det, double(Solids.X0 - M.GX) - 1.5, double(Solids.X1 - M.GX) + 1.5),
@@ -209,6 +209,21 @@ class SteppedShadow {
     if (!Stepped) return;
     UStep = RoundOf(M.Ly / M.Det * 0x1p32);
     HStep = RoundOf(-M.Cy / M.Det * 0x1p32);
+  }
+
+  // Narrows the destination rows [Y0, Y1) to those the solid box's shadow can reach: the box
+  // widened by two pixels, mapped forward at its corners (as the reach of the whole plane is),
+  // a row wider.
+  void Rows(int64_t& Y0, int64_t& Y1) const {
+    if (!Stepped) return;
+    double Min = 1e18, Max = -1e18;
+    for (double U : {double(Solids.X0 - M.GX - 2), double(Solids.X1 - M.GX + 2)})
+      for (double H : {double(M.GY - Solids.Y0 + 2), double(M.GY - Solids.Y1 - 2)}) {
+        const double DY = U * M.Cy + H * M.Ly;
+        Min = std::min(Min, DY), Max = std::max(Max, DY);
+      }
+    Y0 = std::max(Y0, M.PY + FloorOf(Min) - 1);
+    Y1 = std::max(Y0, std::min(Y1, M.PY + FloorOf(Max) + 2));
   }
 
   // The destination columns [X0, X1) of row Y (within [Lo, Hi)) that may show a solid pixel.
@@ -248,6 +263,7 @@ class SteppedShadow {
  private:
   const ShadowMapping& M;
   const TBitPlaneDesc& Src;
+  const SolidBox& Solids;
   Band Across, Up;
   GatherFn Sampler = ChosenGather();
   bool Stepped = false;
@@ -325,8 +341,9 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
   const SteppedShadow Stepper(M, Src, Box, Solids);
   constexpr int32_t Chunk = SteppedShadow::MaxRow;
   uint16_t Pixels[Chunk];
-  for (int32_t RY = 0; RY < Box.Height; ++RY) {
-    const int64_t DY = int64_t(Box.DstY) + RY;
+  int64_t FirstRow = Box.DstY, EndRow = int64_t(Box.DstY) + Box.Height;
+  Stepper.Rows(FirstRow, EndRow);
+  for (int64_t DY = FirstRow; DY < EndRow; ++DY) {
     int64_t X0, X1;
     Stepper.Reach(DY, Box.DstX, int64_t(Box.DstX) + Box.Width, X0, X1);
     uint16_t* D = RowOf(Dest, DY);
