@@ -276,7 +276,7 @@ int32_t GatherPortable(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* E
   int32_t Exacts = 0;
   int64_t S = R.S, T = R.T;
   for (int32_t I = 0; I < N; ++I, S += R.SStep, T += R.TStep) {
-    if (NearBorder(S) | NearBorder(T)) Exact[Exacts++] = I;
+    if (NearBorder(S) || NearBorder(T)) Exact[Exacts++] = I;
     const uint64_t SX = uint64_t(S >> 32), SY = uint64_t(T >> 32);
     Out[I] = SX < R.Width && SY < R.Height ? Load16(R.Bits + int64_t(SY) * R.Pitch + int64_t(2 * SX)) : R.Key;
   }

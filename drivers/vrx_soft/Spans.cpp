@@ -79,21 +79,10 @@ void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
   for (; I < N; ++I) D[I] = Color;
 }
 
-// The keyed forms: pixels of S that are the key leave D as it is, eight at a time through a mask.
-void CopyKeyed(uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
-  int32_t I = 0;
-  for (; I + 8 <= N; I += 8) {
-    U16x8 SV, DV;
-    std::memcpy(&SV, S + I, 16);
-    std::memcpy(&DV, D + I, 16);
-    U16x8 Keep = U16x8(SV == Key);
-    DV = (DV & Keep) | (SV & ~Keep);
-    std::memcpy(D + I, &DV, 16);
-  }
-  for (; I < N; ++I) D[I] = S[I] == Key ? D[I] : S[I];
-}
-
-void FillKeyed(uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key, uint16_t Color) {
+// The keyed forms: pixels of S that are the key leave D as it is, the others become themselves
+// (a copy) or Color (a fill), eight at a time through a mask.
+template <bool Fill>
+void SelectKeyed(uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key, uint16_t Color) {
   int32_t I = 0;
   const U16x8 Eight = U16x8{} + Color;
   for (; I + 8 <= N; I += 8) {
@@ -101,10 +90,10 @@ void FillKeyed(uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key, uint16_t
     std::memcpy(&SV, S + I, 16);
     std::memcpy(&DV, D + I, 16);
     U16x8 Keep = U16x8(SV == Key);
-    DV = (DV & Keep) | (Eight & ~Keep);
+    DV = (DV & Keep) | ((Fill ? Eight : SV) & ~Keep);
     std::memcpy(D + I, &DV, 16);
   }
-  for (; I < N; ++I) D[I] = S[I] == Key ? D[I] : Color;
+  for (; I < N; ++I) D[I] = S[I] == Key ? D[I] : Fill ? Color : S[I];
 }
 
 bool IsCopy(const SpanEffect& E) {
@@ -202,10 +191,10 @@ uint16_t WeighPixel(const SpanEffect& E, uint16_t S, uint16_t D) {
 void ApplyKeyedSpan(const SpanEffect& E, uint16_t* Dest, const uint16_t* Src, int32_t N, uint16_t Key) {
   switch (E.Kind) {
     case SpanEffect::Copy:
-      CopyKeyed(Dest, Src, N, Key);
+      SelectKeyed<false>(Dest, Src, N, Key, 0);
       break;
     case SpanEffect::Fill:
-      FillKeyed(Dest, Src, N, Key, E.Color);
+      SelectKeyed<true>(Dest, Src, N, Key, E.Color);
       break;
     case SpanEffect::Weigh:
       E.Keyed(E, Dest, Src, N, Key);

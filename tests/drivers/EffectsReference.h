@@ -154,8 +154,9 @@ inline void DrawPlane(const TBitPlaneDesc& Src, int32_t X, int32_t Y, uint16_t K
   }
 }
 
-// The frame draw of entry 6 for a checked header: the runs in order, each clipped to Dest, until
-// the first run that would lead outside the frame's bytes or width. False when there was one.
+// The frame draw of entry 6 for a checked header: nothing when the row table does not fit the
+// frame, else the runs in order, each clipped to Dest, until the first run that would lead outside
+// the frame's bytes or width. False when the frame was refused or had such a run.
 inline bool DrawFrame(const TRLEFrameHeader& H, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, const TBlitEffect& E) {
   Weights W;
   if (!WeightsOf(E, Dest.Format, W)) return false;
@@ -165,6 +166,7 @@ inline bool DrawFrame(const TRLEFrameHeader& H, int32_t X, int32_t Y, const TBit
   auto L32 = [&](uint64_t At) { uint32_t V; std::memcpy(&V, Data + At, 4); return uint64_t(V); };
   const uint32_t Top = L16(0), Rows = L16(2);
   const uint64_t TableEnd = 4 + 4 * uint64_t(Rows);
+  if (uint64_t(Top) + Rows > H.Words[1] || TableEnd > Size) return false;  // refused whole
   const int64_t OX = int64_t(X) - Dest.OffsetX, OY = int64_t(Y) - Dest.OffsetY;
   for (uint32_t Row = 0; Row < Rows; ++Row) {
     const int64_t DY = OY + Top + Row;

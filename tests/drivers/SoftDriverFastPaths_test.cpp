@@ -9,6 +9,7 @@
 
 #include "base/glimrax.h"
 #include "tests/drivers/EffectsReference.h"
+#include "tests/drivers/DriverTestData.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -52,30 +53,14 @@ Picture RandomPicture(Rng& R, int32_t Mode) {
   return P;
 }
 
-// A destination with a guard border and a pitch that may be wider than its rows.
-struct Plane {
-  static constexpr int32_t M = 4;
-  static constexpr uint16_t Guard = 0xA5C3;
-  int32_t W, H, Mode, Stride;
-  std::vector<uint16_t> Mem;
-  Plane(Rng& R, int32_t Mode) : W(R.In(1, 130)), H(R.In(1, 90)), Mode(Mode), Stride(W + 2 * M + R.In(0, 3)) {
-    Mem.assign(size_t(Stride) * size_t(H + 2 * M), Guard);
+// A destination of random size and pixels with a guard border and a pitch that may be wider
+// than its rows.
+struct Plane : GuardedPlane {
+  Plane(Rng& R, int32_t Mode) : GuardedPlane(R.In(1, 130), R.In(1, 90), Mode, R.In(0, 3)) {
     for (int32_t Y = 0; Y < H; ++Y)
-      for (int32_t X = 0; X < W; ++X) Mem[size_t(Y + M) * Stride + X + M] = uint16_t(R.Next());
-  }
-  TBitPlaneDesc Desc(int32_t OffsetX, int32_t OffsetY) {
-    return {&Mem[size_t(M) * Stride + M], W, H, Mode, 2 * Stride, OffsetX, OffsetY};
+      for (int32_t X = 0; X < W; ++X) At(X, Y) = uint16_t(R.Next());
   }
 };
-
-std::string FirstDifference(const Plane& Got, const Plane& Want) {
-  for (size_t I = 0; I < Got.Mem.size(); ++I)
-    if (Got.Mem[I] != Want.Mem[I])
-      return "pixel (" + std::to_string(int32_t(I % Got.Stride) - Plane::M) + ", " +
-             std::to_string(int32_t(I / Got.Stride) - Plane::M) + ") is " + std::to_string(Got.Mem[I]) + ", want " +
-             std::to_string(Want.Mem[I]);
-  return "";
-}
 
 int32_t RandomAmount(Rng& R) {
   const int32_t Usual[] = {0, 1, 30, 50, 70, 99, 100, 101, 150, 200, 1023, 1024, 5000, -1, -200};
@@ -178,15 +163,6 @@ TEST_P(SoftDriverFastPathsTest, ShadowsOfAFigureOverTheWholeCircle) {
   }
 }
 
-struct Frame {
-  std::vector<uint8_t> Data;
-  TRLEFrameHeader H;
-  TRLEFrameHeader* Header() {
-    H.Data = Data.data();
-    return &H;
-  }
-};
-
 TEST_P(SoftDriverFastPathsTest, FrameEffectsGiveTheFirstDrawsPixelsAlsoOfDamagedRuns) {
   Rng R{555};
   for (int32_t Mode : {VRXMode555, VRXMode565}) {
@@ -196,9 +172,8 @@ TEST_P(SoftDriverFastPathsTest, FrameEffectsGiveTheFirstDrawsPixelsAlsoOfDamaged
       if (Mode == VRXMode555)  // frames are built in the driver's mode
         for (uint16_t& V : P.Px) V = V == P.Key ? V : uint16_t(V & 0x7FFF);
       const TBitPlaneDesc Src = P.Desc(0, 0);
-      Frame F;
-      F.Data.resize(GlimraxCreateRLE(Handle, &Src, P.Key, &F.H, nullptr, nullptr));
-      ASSERT_EQ(GlimraxCreateRLE(Handle, &Src, P.Key, &F.H, F.Data.data(), nullptr), F.Data.size());
+      DriverFrame F = BuildDriverFrame(Handle, Src, P.Key);
+      ASSERT_FALSE(F.Data.empty());
       const bool Damaged = R.Next() % 5 == 0;
       if (Damaged)
         for (int32_t K = 0; K < 3; ++K) F.Data[R.Next() % F.Data.size()] = uint8_t(R.Next());
