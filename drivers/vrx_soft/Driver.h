@@ -116,6 +116,16 @@ using GatherFn = int32_t (*)(const SteppedRow& R, int32_t N, uint16_t* Out, int3
 int32_t GatherPortable(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
 GatherFn ChosenGather();
 
+// One destination row of an outline (PlaneEffects.cpp): Up, Row and Down are the solid lanes
+// (all ones or zero) of the plane rows around, read from one column before to one after each of
+// D[0..N); the pixels that are not solid but touch a solid one become Color. With Pixels (the
+// plane row in the same columns), solid pixels are copied as well.
+using OutlineFn = void (*)(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
+                           const uint16_t* Pixels, uint16_t Color);
+void OutlinePortable(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
+                     const uint16_t* Pixels, uint16_t Color);
+OutlineFn ChosenOutline();
+
 // Modes 0, 2, 4 and 2048; any other gives its failure text.
 Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out);
 SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount);
@@ -140,7 +150,7 @@ Failure DrawPlane(uintptr_t* V);
 Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int32_t X,
                         int32_t Y, const TBlitEffect& Effect);
 void DrawPlaneOutline(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int64_t OriginX,
-                      int64_t OriginY, uint16_t Color);
+                      int64_t OriginY, uint16_t Color, bool WithPlane);
 void DrawPlaneSpans(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int64_t OriginX,
                     int64_t OriginY, const SpanEffect& E);
 

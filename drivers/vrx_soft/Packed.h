@@ -24,7 +24,8 @@ namespace vrx {
 struct WeighTable {
   WeighRunFn Run[2][2];
   WeighKeyedFn Keyed[2][2];
-  GatherFn Gather;  // the shadow's sampling, which goes with the same instruction set
+  GatherFn Gather;  // the shadow's sampling and the outline, which go with the same instruction set
+  OutlineFn Outline;
 };
 const WeighTable& PortableWeighs();
 #if VRX_PACKED
@@ -186,12 +187,44 @@ void PackedWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32
 }
 
 template <class O>
+inline typename O::V OutlineLanes(const uint16_t* Up, const uint16_t* Row, const uint16_t* Down, const uint16_t* Pixels,
+                                  typename O::V ColorV, typename O::V DV) {
+  using V = typename O::V;
+  const V Mid = O::Load(Row);
+  const V Edge = O::AndNot(Mid, O::Or(O::Or(O::Load(Row - 1), O::Load(Row + 1)), O::Or(O::Load(Up), O::Load(Down))));
+  V Out = O::Or(O::AndNot(Edge, DV), O::And(Edge, ColorV));
+  if (Pixels) Out = O::Or(O::AndNot(Mid, Out), O::And(Mid, O::Load(Pixels)));
+  return Out;
+}
+
+// Each pixel's result depends on nothing the row changes, so the last block may overlap.
+template <class O>
+void PackedOutline(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
+                   const uint16_t* Pixels, uint16_t Color) {
+  constexpr int32_t K = O::Lanes;
+  if (N < K) {
+    if constexpr (K > 8)
+      PackedOutline<Sse2Ops>(D, N, Up, Row, Down, Pixels, Color);
+    else
+      OutlinePortable(D, N, Up, Row, Down, Pixels, Color);
+    return;
+  }
+  const typename O::V ColorV = O::Set(Color);
+  auto Block = [&](int32_t X) {
+    O::Store(D + X, OutlineLanes<O>(Up + X, Row + X, Down + X, Pixels ? Pixels + X : nullptr, ColorV, O::Load(D + X)));
+  };
+  int32_t X = 0;
+  for (; X + K <= N; X += K) Block(X);
+  if (X < N) Block(N - K);
+}
+
+template <class O>
 WeighTable PackedTable(GatherFn Gather) {
   return WeighTable{{{PackedWeighRun<O, VRXMode555, false>, PackedWeighRun<O, VRXMode555, true>},
                      {PackedWeighRun<O, VRXMode565, false>, PackedWeighRun<O, VRXMode565, true>}},
                     {{PackedWeighKeyed<O, VRXMode555, false>, PackedWeighKeyed<O, VRXMode555, true>},
                      {PackedWeighKeyed<O, VRXMode565, false>, PackedWeighKeyed<O, VRXMode565, true>}},
-                    Gather};
+                    Gather, PackedOutline<O>};
 }
 
 }  // namespace

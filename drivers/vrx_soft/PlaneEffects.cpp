@@ -17,14 +17,21 @@ inline bool Solid(const TBitPlaneDesc& Src, uint16_t Key, int64_t X, int64_t Y) 
 // ---- the outline ----------------------------------------------------------------------------
 
 // One plane row as lanes of all ones (solid) or zero, with two zero columns before and padding
-// after, so that the neighbours of every column of the widened area can be read eight at a time.
+// after, so that the neighbours of every column of the widened area can be read a register at a
+// time; and, for an outline with its plane, the row's pixels in the same columns.
 class SolidRows {
  public:
-  SolidRows(const TBitPlaneDesc& Src, uint16_t Key) : Src(Src), Key(Key), Stride(size_t(Src.Width) + Pad) {
+  SolidRows(const TBitPlaneDesc& Src, uint16_t Key, bool WithPixels)
+      : Src(Src), Key(Key), Stride(size_t(Src.Width) + Pad) {
     Lanes.assign(3 * Stride, 0);
+    if (WithPixels) Pixels.assign(3 * Stride, 0);
   }
-  static constexpr size_t Before = 2, Pad = Before + 2 + 8;
+  static constexpr size_t Before = 2, Pad = Before + 2 + 16;
   int32_t SlotOf(const uint16_t* L) const { return int32_t(size_t(L - Lanes.data()) / Stride); }
+  // The row's pixels beside its lanes L (nullptr without pixels).
+  const uint16_t* PixelsOf(const uint16_t* L) const {
+    return Pixels.empty() ? nullptr : Pixels.data() + (L - Lanes.data());
+  }
   // The lanes of plane row Y (all zero outside the plane) in slot Slot.
   uint16_t* Fill(int32_t Slot, int64_t Y) {
     uint16_t* L = Lanes.data() + size_t(Slot) * Stride;
@@ -33,6 +40,7 @@ class SolidRows {
       return L;
     }  // the padding around the row's lanes stays zero from the start
     const uint16_t* S = RowOf(Src, Y);
+    if (!Pixels.empty()) std::memcpy(Pixels.data() + size_t(Slot) * Stride + Before, S, size_t(Src.Width) * 2);
     const U16x8 KeyV = U16x8{} + Key;
     int32_t X = 0;
     for (; X + 8 <= Src.Width; X += 8) {
@@ -49,32 +57,21 @@ class SolidRows {
   const TBitPlaneDesc& Src;
   uint16_t Key;
   size_t Stride;
-  std::vector<uint16_t> Lanes;
+  std::vector<uint16_t> Lanes, Pixels;
 };
 
-// Row Dest[0..N) whose first pixel lies over plane column SX0 (>= -1): the pixels that are not
-// solid but touch a solid one set to Color. Up, Row and Down are the lanes of the rows around.
-void OutlineRow(uint16_t* D, int32_t N, int64_t SX0, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
-                uint16_t Color) {
-  const size_t At = size_t(SX0 + int64_t(SolidRows::Before));
-  Up += At, Row += At, Down += At;
-  const U16x8 ColorV = U16x8{} + Color;
-  auto Lanes = [](const uint16_t* P) {
-    U16x8 V;
-    std::memcpy(&V, P, 16);
-    return V;
-  };
-  int32_t X = 0;
-  for (; X + 8 <= N; X += 8) {
-    const U16x8 Edge = ~Lanes(Row + X) & (Lanes(Row + X - 1) | Lanes(Row + X + 1) | Lanes(Up + X) | Lanes(Down + X));
-    U16x8 DV;
-    std::memcpy(&DV, D + X, 16);
-    DV = (DV & ~Edge) | (ColorV & Edge);
-    std::memcpy(D + X, &DV, 16);
-  }
-  for (; X < N; ++X)
-    if (!Row[X] && (Row[X - 1] | Row[X + 1] | Up[X] | Down[X])) D[X] = Color;
+}  // namespace
+
+void OutlinePortable(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
+                     const uint16_t* Pixels, uint16_t Color) {
+  for (int32_t X = 0; X < N; ++X)
+    if (Row[X])
+      D[X] = Pixels ? Pixels[X] : D[X];
+    else if (Row[X - 1] | Row[X + 1] | Up[X] | Down[X])
+      D[X] = Color;
 }
+
+namespace {
 
 // ---- the shadow -----------------------------------------------------------------------------
 
@@ -291,17 +288,22 @@ void DrawPlaneSpans(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc&
 }
 
 void DrawPlaneOutline(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int64_t OriginX,
-                      int64_t OriginY, uint16_t Color) {
+                      int64_t OriginY, uint16_t Color, bool WithPlane) {
   // The plane's area widened by one pixel on every side.
   ClipBox Box = ClipTo(Dest, OriginX - 1, OriginY - 1, int64_t(Src.Width) + 2, int64_t(Src.Height) + 2);
   if (Box.Empty()) return;
-  SolidRows Rows(Src, Key);
-  const int64_t SX0 = int64_t(Box.SrcX) - 1, SY0 = int64_t(Box.SrcY) - 1;
+  SolidRows Rows(Src, Key, WithPlane);
+  const OutlineFn Outline = ChosenOutline();
+  // Lane column of the first destination pixel: plane column Box.SrcX - 1, at least -1.
+  const size_t At = size_t(int64_t(Box.SrcX) - 1 + int64_t(SolidRows::Before));
+  const int64_t SY0 = int64_t(Box.SrcY) - 1;
   const uint16_t* Up = Rows.Fill(0, SY0 - 1);
   const uint16_t* Mid = Rows.Fill(1, SY0);
   for (int32_t Y = 0, Free = 2; Y < Box.Height; ++Y) {
     const uint16_t* Down = Rows.Fill(Free, SY0 + Y + 1);
-    OutlineRow(RowOf(Dest, Box.DstY + Y) + Box.DstX, Box.Width, SX0, Up, Mid, Down, Color);
+    const uint16_t* Pixels = Rows.PixelsOf(Mid);
+    Outline(RowOf(Dest, Box.DstY + Y) + Box.DstX, Box.Width, Up + At, Mid + At, Down + At, Pixels ? Pixels + At : nullptr,
+            Color);
     Free = Rows.SlotOf(Up);
     Up = Mid, Mid = Down;
   }
@@ -370,12 +372,9 @@ Failure DrawPlane(uintptr_t* V) {
   switch (Effect->Mode) {
     case beShadow:
       return DrawPlaneShadow(*Src, Key, *Dest, X, Y, *Effect);
-    case beOutline:
-      DrawPlaneSpans(*Src, Key, *Dest, OX, OY, SpanEffect{});
-      DrawPlaneOutline(*Src, Key, *Dest, OX, OY, ColorOf(*Effect, Dest->Format));
-      return nullptr;
+    case beOutline:  // the plane copied in the same pass: its solid pixels are never outline
     case beOutlineOnly:
-      DrawPlaneOutline(*Src, Key, *Dest, OX, OY, ColorOf(*Effect, Dest->Format));
+      DrawPlaneOutline(*Src, Key, *Dest, OX, OY, ColorOf(*Effect, Dest->Format), Effect->Mode == beOutline);
       return nullptr;
     default: {
       SpanEffect E;

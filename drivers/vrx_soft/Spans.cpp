@@ -109,7 +109,7 @@ const WeighTable& PortableWeighs() {
                                  {PortableWeighRun<VRXMode565, false>, PortableWeighRun<VRXMode565, true>}},
                                 {{PortableWeighKeyed<VRXMode555, false>, PortableWeighKeyed<VRXMode555, true>},
                                  {PortableWeighKeyed<VRXMode565, false>, PortableWeighKeyed<VRXMode565, true>}},
-                                GatherPortable};
+                                GatherPortable, OutlinePortable};
   return Table;
 }
 
@@ -131,6 +131,7 @@ const WeighTable& ChooseWeighs() {
 }
 
 GatherFn ChosenGather() { return Weighs().Gather; }
+OutlineFn ChosenOutline() { return Weighs().Outline; }
 
 // The lighter weighs when no destination amount counts.
 void BindWeighs(SpanEffect& E) {
