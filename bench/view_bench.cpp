@@ -48,7 +48,7 @@ struct TBenchScene {
         ExeFolder() + "../game/", std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
     if (!Stage->DriverReady) return;
     Writer = std::make_unique<TMapWriter>(*GameMap);
-    const TDemoScene Scene = BuildDemoScene(*Writer);
+    const TSceneLayout Scene = BuildDemoScene(*Writer);
     Look = MakeWalkerResource(RGB(60, 90, 170), RGB(90, 60, 30));
     SetRandomSeed(7);
     // The key figure paces the yard, so the map buffer scrolls; the others stay around it.

@@ -50,7 +50,7 @@ class ViewWalk : public ::testing::Test {
   std::unique_ptr<TViewStage> Stage;
   THeadlessBackend* Screen = nullptr;
   std::unique_ptr<TMapWriter> Writer;
-  TDemoScene Scene;
+  TSceneLayout Scene;
   std::unique_ptr<TResource> Look;
 };
 

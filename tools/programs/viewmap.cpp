@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   Game->SetInterval(Headless ? 0 : 30);
 
   TMapWriter Writer(*GameMap);
-  const TDemoScene Scene = BuildDemoScene(Writer);
+  const TSceneLayout Scene = BuildDemoScene(Writer);
   std::unique_ptr<TResource> Hero = MakeWalkerResource(RGB(60, 90, 170), RGB(90, 60, 30));
   std::unique_ptr<TResource> Folk = MakeWalkerResource(RGB(150, 60, 50), RGB(200, 190, 120));
   const TPoint Start = Options.HasStart ? Options.Start : Scene.Start;

@@ -96,13 +96,15 @@ int32_t FacingOf(double Dx, double Dy);
 extern const char* const FacingNames[8];
 
 // ---- the demo scene ----
-struct TDemoScene {
+// Laid out in code until the demo maps are map files; then this and control's TDemoScene give way
+// to the map reader.
+struct TSceneLayout {
   TPoint Start;                  // where the walker starts
   std::vector<TPoint> Sights;    // points worth walking to
 };
 // A walled yard with a house, pillars, crates, lamps and one flickering torch on a map of about
 // 2 x 2.5 screens.
-TDemoScene BuildDemoScene(TMapWriter& Writer);
+TSceneLayout BuildDemoScene(TMapWriter& Writer);
 
 // ---- the stage: the globals a view needs ----
 // Makes GameMap and Game, sets the display up (the one given, else the one the environment
