@@ -7,6 +7,7 @@
 
 #include "base/ErrorGuard.h"
 #include "base/VRX.h"
+#include "platform/ByteOrder.h"
 #include "platform/Display.h"
 #include "platform/Graphics.h"
 
@@ -188,7 +189,7 @@ bool TRLESprite::LoadFromStream(TStream& Stream) {
 // draw outside the data.
 void TRLESprite::ReadFrames(TStream& Stream) {
   Clear();
-  const uint32_t Count = Stream.ReadValue<uint32_t>(), Size = Stream.ReadValue<uint32_t>();
+  const uint32_t Count = ReadLE32(Stream), Size = ReadLE32(Stream);
   const int64_t Left = Stream.Size() - Stream.Position();
   if (int64_t(Count) * RLEStreamHeaderSize + Size > Left) throw EReadError("Run-length stream too short");
   std::vector<uint32_t> Words(size_t(Count) * 8);

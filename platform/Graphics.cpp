@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/ByteOrder.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
 
@@ -23,12 +24,11 @@ class TBytes {
   uint8_t U8(uint64_t Offset) const { Need(Offset, 1, "data"); return Data[Offset]; }
   uint16_t U16(uint64_t Offset) const {
     Need(Offset, 2, "header");
-    return uint16_t(Data[Offset] | (Data[Offset + 1] << 8));
+    return GetLE16(Data + Offset);
   }
   uint32_t U32(uint64_t Offset) const {
     Need(Offset, 4, "header");
-    return uint32_t(Data[Offset]) | (uint32_t(Data[Offset + 1]) << 8) | (uint32_t(Data[Offset + 2]) << 16) |
-           (uint32_t(Data[Offset + 3]) << 24);
+    return GetLE32(Data + Offset);
   }
   int32_t I32(uint64_t Offset) const { return int32_t(U32(Offset)); }
   const uint8_t* At(uint64_t Offset) const { return Data + Offset; }
@@ -206,14 +206,14 @@ uint64_t DecodeRows(const TBytes& B, const TBmpInfo& Info, std::vector<TColor>& 
         case 4: Dst[X] = PaletteColor(Info, (Src[X >> 1] >> ((X & 1) ? 0 : 4)) & 0xF); break;
         case 8: Dst[X] = PaletteColor(Info, Src[X]); break;
         case 16: {
-          uint32_t P = uint32_t(Src[2 * X]) | (uint32_t(Src[2 * X + 1]) << 8);
+          uint32_t P = GetLE16(Src + 2 * X);
           Dst[X] = RGB(uint8_t(R.Value(P)), uint8_t(G.Value(P)), uint8_t(Bl.Value(P)));
           break;
         }
         case 24: Dst[X] = RGB(Src[3 * X + 2], Src[3 * X + 1], Src[3 * X]); break;
         default: {
           const uint8_t* Q = Src + 4 * X;
-          uint32_t P = uint32_t(Q[0]) | (uint32_t(Q[1]) << 8) | (uint32_t(Q[2]) << 16) | (uint32_t(Q[3]) << 24);
+          uint32_t P = GetLE32(Q);
           Dst[X] = RGB(uint8_t(R.Value(P)), uint8_t(G.Value(P)), uint8_t(Bl.Value(P)));
         }
       }
