@@ -118,11 +118,9 @@ TSoundSample* LoadSoundFromPAK(const std::string& Path);
 void LoadMeleeSounds(const std::string& NameList);
 
 // What positional sound needs from above the engine base, bound by the program: the map position
-// of the figure the view follows (false when nothing is followed), and the program's one random
-// generator (a number 0 .. N - 1).
+// of the figure the view follows (false when nothing is followed).
 struct TSoundHooks {
   std::function<bool(int32_t& X, int32_t& Y)> ListenerPosition;
-  std::function<int32_t(int32_t N)> Random;
 };
 extern TSoundHooks SoundHooks;
 

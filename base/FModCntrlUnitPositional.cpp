@@ -4,6 +4,7 @@
 
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
+#include "base/Random.h"
 #include "base/strFunctions.h"
 
 TSoundHooks SoundHooks;
@@ -12,8 +13,8 @@ namespace {
 constexpr double HearingRange = 400.0;
 constexpr int32_t CentrePan = 127;
 
-// The one random generator of the program, through the hook; the first field without it.
-int32_t RandomField(int32_t Count) { return SoundHooks.Random ? SoundHooks.Random(Count) : 0; }
+// A field drawn from the program's one generator.
+int32_t RandomField(int32_t Count) { return Random(Count); }
 }  // namespace
 
 void GetSoundVolumeAndPan(int32_t& Pan, int32_t& Volume, int32_t X, int32_t Y) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Arithmetic.h"
 #include "base/ErrorGuard.h"
 #include "base/VRX.h"
 #include "platform/ByteOrder.h"
@@ -15,8 +16,7 @@ namespace {
 
 // Amount x C / 100 in floating point, to the nearest integer with halves to even.
 int32_t ChannelAmount(int32_t Amount, int32_t C) {
-  double V = std::nearbyint(double(Amount) * C / 100.0);
-  return int32_t(std::clamp(V, -2147483648.0, 2147483647.0));
+  return arith::RoundInt(double(Amount) * C / 100.0);
 }
 
 TBlitEffect ColorEffect(int32_t Mode, TColor Color) {

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "base/Random.h"
 #include "mapengine/AniView.h"
-#include "mapengine/Random.h"
 #include "mapengine/Resource.h"
+#include "platform/display/HeadlessBackend.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
-#include "platform/display/HeadlessBackend.h"
 #include "tools/writers/MapWriter.h"
 
 namespace {

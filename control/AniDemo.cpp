@@ -15,7 +15,6 @@
 #include "mapengine/AniView.h"
 #include "mapengine/EngineSeams.h"
 #include "mapengine/Parts.h"
-#include "mapengine/Random.h"
 #include "mapengine/Resource.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
@@ -186,7 +185,6 @@ void TfrmMain::BindEngineHooks() {
     Y = Game->KeyFigure->Y;
     return true;
   };
-  SoundHooks.Random = [](int32_t N) { return Random(N); };
   SetInputWindow(Window);
 }
 

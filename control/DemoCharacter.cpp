@@ -2,10 +2,10 @@
 #include <utility>
 
 #include "base/ErrorGuard.h"
+#include "base/Random.h"
 #include "control/DemoScene.h"
 #include "mapengine/CharacterResource.h"
 #include "mapengine/Parts.h"
-#include "mapengine/Random.h"
 #include "mapengine/Resource.h"
 #include "platform/SysUtils.h"
 

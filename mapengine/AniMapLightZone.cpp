@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/LogFile.h"
+#include "base/Random.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniMapInternal.h"
-#include "mapengine/Random.h"
 
 TLightZone::TLightZone(TAniMap* AMap) : TZone(AMap) { ItemAtlasWidth = Map->SubCellWidth; }
 

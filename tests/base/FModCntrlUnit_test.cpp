@@ -10,9 +10,10 @@
 
 #include <unistd.h>
 
+#include "base/globalDeclare.h"
 #include "base/LogFile.h"
 #include "base/PAKControl.h"
-#include "base/globalDeclare.h"
+#include "base/Random.h"
 #include "platform/Files.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/OggWriter.h"
@@ -387,17 +388,19 @@ TEST_F(PositionalSoundTest, OutOfHearingASoundStillStartsSilentAndCentred) {
 TEST_F(PositionalSoundTest, ARandomSoundIsOneFieldOfTheListDrawnFromTheSharedGenerator) {
   Effect("a.wav");
   Effect("b.wav");
-  std::vector<int32_t> Asked;
-  SoundHooks.Random = [&](int32_t N) {
-    Asked.push_back(N);
-    return N - 1;
-  };
+  const char* const Fields[3] = {"a.wav", "step.wav", "b.wav"};
+  SetRandomSeed(7);
+  const int32_t Drawn = Random(3);
+  const uint32_t SeedAfterOneDraw = GetRandomSeed();
+  SetRandomSeed(7);
   PlayRandomSoundAt("a.wav,step,b.wav", ListenerX, ListenerY);
-  EXPECT_EQ(snd::GetChannelInfo(0).Sample, CachedSample(*Control->MapSFX, "b.wav"));
+  EXPECT_EQ(snd::GetChannelInfo(0).Sample, CachedSample(*Control->MapSFX, Fields[Drawn]));
+  EXPECT_EQ(GetRandomSeed(), SeedAfterOneDraw);
   PlayRandomSoundAt("step", ListenerX, ListenerY);
   EXPECT_EQ(snd::GetChannelInfo(1).Sample, CachedSample(*Control->MapSFX, "step.wav"));
-  PlayRandomSoundAt("", ListenerX, ListenerY);
-  EXPECT_EQ(Asked, (std::vector<int32_t>{3, 1}));
+  const uint32_t Before = GetRandomSeed();
+  PlayRandomSoundAt("", ListenerX, ListenerY);  // an empty list draws nothing
+  EXPECT_EQ(GetRandomSeed(), Before);
   EXPECT_FALSE(snd::IsPlaying(2));
 }
 
