@@ -14,8 +14,10 @@ std::string OpenErrorPrefix(const std::string& FileName) { return "Error TPakFil
 }  // namespace
 
 void TPakFile::Open(const std::string& AFileName) {
-  if (!FileExists(AFileName)) return;
+  const std::string Real = ResolveFile(AFileName);
+  if (Real.empty()) return;
   FileName = AFileName;
+  RealPath = Real;
   Entries.Blank();
   Streams.clear();
   if (!Guard(OpenErrorPrefix(FileName), [&] { ReadDirectory(); })) {
@@ -25,7 +27,7 @@ void TPakFile::Open(const std::string& AFileName) {
 }
 
 void TPakFile::ReadDirectory() {
-  TFileStream File(ResolvePath(FileName), fmOpenRead | fmShareDenyNone);
+  TFileStream File(RealPath, fmOpenRead | fmShareDenyNone);
   const int64_t FileSize = File.Size();
   char Magic[sizeof PakMagic] = {};
   if (File.Read(Magic, sizeof Magic) != sizeof Magic || std::memcmp(Magic, PakMagic, sizeof Magic) != 0)
@@ -78,7 +80,7 @@ void TPakFile::EnsureLoaded(int Index) {
   if (Index < 0 || Index >= Count() || Entry(Index)->Loaded) return;
   TPakDirEntry* E = Entry(Index);
   try {
-    TFileStream File(ResolvePath(FileName), fmOpenRead | fmShareDenyNone);
+    TFileStream File(RealPath, fmOpenRead | fmShareDenyNone);
     File.SetPosition(E->Offset);
     auto Data = std::make_shared<TMemoryStream>();
     Data->SetSize(E->Size);
