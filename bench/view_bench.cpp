@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "bench/support/RestlessCharacter.h"
+#include "base/Random.h"
+#include "base/globalDeclare.h"
+#include "control/DemoScene.h"
 #include "mapengine/AniView.h"
 #include "mapengine/CharacterResource.h"
 #include "mapengine/Parts.h"
-#include "mapengine/Random.h"
 #include "mapengine/Resource.h"
-#include "base/globalDeclare.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
@@ -35,6 +35,22 @@ class TRestlessWalker : public TWalkerFigure {
   TRestlessWalker(TResource* R, int32_t X, int32_t Y, TRect AArea) : TWalkerFigure(R, X, Y), Area(AArea) {
     OnCollideFigure = [](TAniFigure*, TAniFigure*, bool&) {};  // contacts are tested, nobody stops
     UseLighting = true;
+  }
+  void DoFrame() override {
+    if (Moving || PathWanted) return;
+    WalkTo(Area.Left + Random(Area.Width()), Area.Top + Random(Area.Height()), nullptr, 32);
+  }
+
+ private:
+  TRect Area;
+};
+
+// A layered character of the demo that walks to a random point near where it is whenever it has
+// arrived, wearing its default equipment.
+class TRestlessCharacter : public TDemoCharacter {
+ public:
+  TRestlessCharacter(TResource* R, int32_t X, int32_t Y, TRect AArea) : TDemoCharacter(X, Y, R), Area(AArea) {
+    OnCollideFigure = [](TAniFigure*, TAniFigure*, bool&) {};
   }
   void DoFrame() override {
     if (Moving || PathWanted) return;
@@ -99,7 +115,7 @@ struct TBenchScene {
         ExeFolder() + "../game/", std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
     if (!Stage->DriverReady) return;
     Writer = std::make_unique<TMapWriter>(*GameMap);
-    const TDemoScene Scene = BuildDemoScene(*Writer);
+    const TSceneLayout Scene = BuildDemoScene(*Writer);
     TResource* Resource = nullptr;
     if (Cast == TCast::Characters) {
       Art = std::make_unique<TKnightArt>();
@@ -113,7 +129,7 @@ struct TBenchScene {
     if (!Resource) return;
     SetRandomSeed(7);
     auto Add = [&](int32_t X, int32_t Y, TRect Area) -> TAniFigure* {
-      if (Cast == TCast::Characters) return AddRestlessCharacter(*Game, Resource, X, Y, Area);
+      if (Cast == TCast::Characters) return Game->AddFigure(std::make_unique<TRestlessCharacter>(Resource, X, Y, Area));
       return Game->AddFigure(std::make_unique<TRestlessWalker>(Resource, X, Y, Area));
     };
     // The key figure paces the yard, so the map buffer scrolls; the others stay around it.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/RLESpriteRecords.h"
+#include "drivers/RLESpriteRecords.h"
 #include "base/glimrax.h"
 
 struct GuardedPlane {

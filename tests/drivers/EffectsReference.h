@@ -9,7 +9,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "base/RLESpriteRecords.h"
+#include "drivers/RLESpriteRecords.h"
 
 namespace effectsref {
 
