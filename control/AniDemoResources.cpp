@@ -26,7 +26,7 @@ std::unique_ptr<TBitmap> LoadFormPicture(const std::string& Name) {
     LogLine("*** Warning File Not found: " + std::string(FormPictureFolder) + Name + ".bmp");
     return Picture;
   }
-  Guard("Error TfrmMain.FormCreate " + Name + ": ", [&] { Picture->LoadFromFile(File); });
+  Guard("Error TfrmMain.FormCreate " + Name + ": ", [&] { Picture->LoadFromFile(ResolvePath(File)); });
   return Picture;
 }
 
