@@ -25,7 +25,9 @@ class StartupTest : public gameprogram::GameProgramTest {
   // Logged: a text the log must hold ("" for none).
   void ExpectStartupCarriesOn(const std::string& Logged = "") {
     EXPECT_EQ(RunGame(), 0);
-    if (!Logged.empty()) EXPECT_THAT(LogText(), HasSubstr(Logged));
+    if (!Logged.empty()) {
+      EXPECT_THAT(LogText(), HasSubstr(Logged));
+    }
     ExpectStampedInOrder({"Initializing sound", "Initializing VRX...", "Loading resources...", "Load complete"});
     ExpectShutDownLines();
   }
