@@ -201,10 +201,10 @@ void TfrmMain::InitializeDX(const TStartupSettings& S) {
   if (HasGamma) {
     OriginalGammaRamp = TDDGammaRamp{};
     HRESULT R = lpDD->GetGammaRamp(OriginalGammaRamp);
-    if (Failed(R)) LogStep("Error TfrmMain.FormShow FGammaControl.GetGammaRamp : " + DDErrorString(R));
+    if (Failed(R)) LogStep("Error TfrmMain.FormShow FGammaControl.GetGammaRamp : " + DirectDrawErrorText(R));
     FadeGammaRamp = TDDGammaRamp{};
     R = lpDD->GetGammaRamp(FadeGammaRamp);
-    if (Failed(R)) LogStep("Error TfrmMain.FormShow FGammaControl.GetGammaRamp : " + DDErrorString(R));
+    if (Failed(R)) LogStep("Error TfrmMain.FormShow FGammaControl.GetGammaRamp : " + DirectDrawErrorText(R));
     SetGamma(S.Gamma);
   }
   View->PrecreateMap(896, 640);
@@ -223,7 +223,7 @@ void TfrmMain::SetGamma(int32_t Value) {
   if (Value == Gamma || !lpDD) return;
   Gamma = Value;
   const HRESULT R = SetGammaLevel(lpDD, Value);
-  if (Failed(R)) LogLine("Error TfrmMain.SetGamma : " + DDErrorString(R));
+  if (Failed(R)) LogLine("Error TfrmMain.SetGamma : " + DirectDrawErrorText(R));
 }
 
 void TfrmMain::InitializeVRX() {
