@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/FModCntrlUnit.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
 #include "control/ControlSeams.h"
@@ -180,6 +181,32 @@ TEST_F(MainWindowTest, LoadResourcesMakesTheLayersInOrderAndFailsWithTheSpells) 
   PowersLayer = nullptr;
   ScreensLayer = nullptr;
   InterfacePath.clear();
+}
+
+TEST_F(MainWindowTest, SpellsThatFailToLoadEndTheStartUpAfterItsResources) {
+  TTempFolder Temp("loadfailed_");
+  TLogCapture Capture(Temp);
+  TRecordingLayers Layers;
+  Layers.SpellsLoad = false;
+  PowersLayer = &Layers;
+  ScreensLayer = &Layers;
+  Form->FormShow();
+  EXPECT_TRUE(Form->StartupFailed);
+  EXPECT_TRUE(Form->Closing);
+  EXPECT_EQ(Layers.Calls, (std::vector<std::string>{"CreatePopup", "CreateMousePointer", "InitSuperPowers",
+                                                   "CreateOverlays " + InterfacePath, "CreateScreens", "LoadSpells",
+                                                   "FreeScreens", "FreePowers"}));
+  EXPECT_EQ(SoundControl, nullptr);  // freed with the rest
+  EXPECT_EQ(SpriteLib, nullptr);
+  const std::string Text = Capture.Text();
+  size_t At = 0;
+  for (const char* Line : {"Start Zarn", "Read Settings", "Create Globals", "Initializing DX...", "Loading cursor",
+                           "Initializing VRX...", "Loading resources...", "Main.LoadResources ", "Load failed...",
+                           "Freeing PAK managers"})
+    EXPECT_NE(At = Text.find(Line, At), std::string::npos) << Line;
+  EXPECT_EQ(Text.find("Load complete"), std::string::npos);
+  PowersLayer = nullptr;
+  ScreensLayer = nullptr;
 }
 
 TEST_F(MainWindowTest, TheGlobalsAreMadeAndFreedAndFreeingTwiceIsSafe) {
