@@ -172,7 +172,7 @@ class TfrmMain : public TObject {
   void ApplyViewSettings(const TStartupSettings& S);
   void InitializeSound(const TStartupSettings& S);
   void InitializeEventTimer(const TStartupSettings& S);
-  void ReadHotKeys(const TCustomIniFile& Ini);
+  void LoadHotKeys(const TCustomIniFile& Ini);
   void InitializeDX(const TStartupSettings& S);
   void InitializeVRX();
   void StartSongList(const TCustomIniFile& Ini);

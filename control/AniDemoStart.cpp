@@ -1,4 +1,6 @@
 // The main window's start-up (FormShow), one function per step or group of steps, in their order.
+#include <algorithm>
+
 #include "base/DXUtil.h"
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
@@ -19,8 +21,6 @@
 #include "platform/Profile.h"
 #include "platform/SysInfo.h"
 #include "platform/SysUtils.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -69,7 +69,7 @@ void TfrmMain::RunStartup() {
   InitializeSound(S);      // 17
   LoadCharacterSounds();   // 18
   InitializeEventTimer(S);  // 19, 20
-  ReadHotKeys(*Ini);       // 21
+  LoadHotKeys(*Ini);       // 21
   if (ScreensLayer) ScreensLayer->CreatePopup();  // 22
   InitializeDX(S);         // 23-25
   LogStep("Loading cursor");  // 26
@@ -191,7 +191,7 @@ void TfrmMain::InitializeEventTimer(const TStartupSettings& S) {
 }
 
 // The key map belongs to the game state object; until it exists the window holds it.
-void TfrmMain::ReadHotKeys(const TCustomIniFile& Ini) { KeyMap = ::ReadHotKeys(Ini); }
+void TfrmMain::LoadHotKeys(const TCustomIniFile& Ini) { KeyMap = ReadHotKeys(Ini); }
 
 void TfrmMain::InitializeDX(const TStartupSettings& S) {
   LogStep("Initializing DX...");
