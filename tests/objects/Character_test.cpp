@@ -263,11 +263,50 @@ TEST_F(CharacterTest, AFreedCharacterLeavesTheGlobalsAndTheLists) {
   auto C = std::make_unique<TCharacter>(0, 0, 0, 1, true);
   Player = Current = C.get();
   Party.Add(C.get());
-  C->Say("hello there", 0);
+  Registry.AddObject("hero", C.get());
   C.reset();
   EXPECT_EQ(Player, nullptr);
   EXPECT_EQ(Current, nullptr);
   EXPECT_EQ(Party.Count(), 0);
+  ASSERT_EQ(Registry.Count(), 1);
+  EXPECT_EQ(Registry.Objects(0), nullptr);
+}
+
+TEST_F(CharacterTest, TheDrawingFindsTheCharacterAndItsLook) {
+  TCharacter C(0, 0, 0, 1, true);
+  C.TintG = 30;
+  C.BlendMode = 9;
+  C.BlendAmount = 60;
+  C.ActivePowers.Add("SuperInvis");
+  ICharacterState* State = CharacterOf(&C);
+  ASSERT_EQ(State, static_cast<ICharacterState*>(&C));
+  EXPECT_TRUE(State->HasActivePower("superinvis"));
+  EXPECT_EQ(State->EquipmentLayer(slWeapon), nullptr);
+  const TFigureLook Look = LookOf(&C);
+  EXPECT_EQ(Look.TintG, 30);
+  EXPECT_EQ(Look.BlendMode, 9);
+  EXPECT_EQ(Look.BlendAmount, 60);
+  TSpriteObject Crate(0, 0, 0, 1, true);
+  EXPECT_EQ(CharacterOf(&Crate), nullptr);
+}
+
+TEST_F(CharacterTest, InitShowsTheLastStandFrameAndAppliesTheTitles) {
+  auto R = MakeResource({{"StandSS", {4, 5, 6}}, {"DeathSS", {7, 8}}});
+  TCharacter C(0, 0, 0, 1, true);
+  C.SetResource(R.get());
+  C.SetProperty("titles", "noantipath");
+  C.Init();
+  EXPECT_EQ(C.Frame, 6);
+  EXPECT_EQ(C.State, TCharacterState::Stand);
+  EXPECT_FALSE(C.AntiPath);
+  TCharacter Body(0, 0, 0, 1, true);
+  Body.SetResource(R.get());
+  Body.SetProperty("dead", "true");
+  Body.SetProperty("willbedisabled", "true");
+  Body.Init();
+  EXPECT_EQ(Body.Frame, 8);
+  EXPECT_TRUE(Body.AntiPath);
+  EXPECT_FALSE(Body.Enabled);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/objects/ObjectFixtures.h"
+#include "tools/writers/TextTableWriter.h"
 
 namespace {
 
@@ -22,6 +23,15 @@ TEST_F(TitlesTest, FieldsFillTheirSlots) {
   ASSERT_TRUE(M);
   const int32_t Expected[StatModifierSlots] = {20, 1, 1, 2, 5, 3, 4, 10, 1, 2, 0, 7, 8};
   for (int32_t Slot = 0; Slot < StatModifierSlots; ++Slot) EXPECT_EQ(M->Slot[Slot], Expected[Slot]) << Slot;
+}
+
+TEST_F(TitlesTest, TheWritersLinesReadBackSlotForSlot) {
+  TStatModifier M;
+  for (int32_t Slot = 0; Slot < StatModifierSlots; ++Slot) M.Slot[Slot] = Slot == smAttackRecovery ? 0 : 10 + Slot;
+  auto& T = Table(TitleLine("Every", M) + "\r\n");
+  const auto Read = T.GetStatModifier("every");
+  ASSERT_TRUE(Read);
+  for (int32_t Slot = 0; Slot < StatModifierSlots; ++Slot) EXPECT_EQ(Read->Slot[Slot], M.Slot[Slot]) << Slot;
 }
 
 TEST_F(TitlesTest, MissingOrBadFieldsCountZero) {
