@@ -2,6 +2,7 @@
 // back, saving, and looking titles up must log what is bad and never read out of bounds.
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <string>
 
 #include "base/globalDeclare.h"
@@ -13,9 +14,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Text(reinterpret_cast<const char*>(Data), Size);
   // The same bytes serve as the symbols file, so references resolve against hostile values too.
-  const std::string Dir = "/tmp/zarn-fuzz-" + std::to_string(getpid()) + "-props/";
-  ForceDirectories(Dir + "maps");
-  WriteFileAtomic(Dir + "maps/symbols.ini", Text);
+  static const std::string Dir = [] {
+    const std::string D = "/tmp/zarn-fuzz-" + std::to_string(getpid()) + "-props/";
+    ForceDirectories(D + "maps");
+    return D;
+  }();
+  std::ofstream(Dir + "maps/symbols.ini", std::ios::binary | std::ios::trunc)
+      .write(Text.data(), static_cast<std::streamsize>(Text.size()));
   GamePath = Dir;
 
   TStringList Lines;
