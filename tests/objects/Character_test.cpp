@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mapengine/Random.h"
+#include "base/Random.h"
 #include "tests/objects/ObjectFixtures.h"
 
 namespace {

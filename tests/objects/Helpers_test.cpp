@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "mapengine/AniView.h"
-#include "mapengine/Random.h"
+#include "base/Random.h"
 #include "objects/character/Projectile.h"
 #include "tests/objects/ObjectFixtures.h"
 
