@@ -267,6 +267,8 @@ void TfrmMain::InitializeDX(const TCustomIniFile& Ini) {
   LogLine("Initializing DX...");
   View->InitDX(Window, 800, 600, 16);
   if (!DXReady || !lpDD) throw EPlatformError("the display could not be set up");
+  // Without a screen the game would run unseen for ever: it ends unless headless was asked for.
+  if (lpDD->DisplayMissing()) throw EPlatformError("no display");
   HasGamma = lpDD->HasGammaRamp();
   if (HasGamma) {
     const HRESULT R = lpDD->GetGammaRamp(OriginalGammaRamp);
@@ -280,8 +282,8 @@ void TfrmMain::InitializeDX(const TCustomIniFile& Ini) {
   ShowSystemCursor(true);
 }
 
-// The gamma step is clamped to the range that still gives a picture (a hand-edited 0 would
-// blacken the display with no way back).
+// A hand-edited step of 0 or less would blacken the display with no way back: SetGammaLevel
+// refuses it and the ramp stays as it was.
 void TfrmMain::SetGamma(int32_t Value) {
   if (Value == Gamma || !lpDD) return;
   Gamma = Value;

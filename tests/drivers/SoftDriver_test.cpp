@@ -482,6 +482,7 @@ TEST_F(SoftDriverTest, ConvertRefusesDamagedFrames) {
       {"row offset inside the table", [&](Frame& F) { Put32(F, 4, 4); }, Size},
       {"run count too big", [&](Frame& F) { Put16(F, Row0, 500); }, Size},
       {"run past the width", [&](Frame& F) { Put16(F, Row0 + 2, 6), Put16(F, Row0 + 4, 3); }, Size},
+      {"two rows sharing one run list", [&](Frame& F) { Put32(F, 8, Row0); }, Size},
       {"run longer than the data", [&](Frame& F) { Put16(F, Row0 + 2, 0), Put16(F, Row0 + 4, 4000); F.H.Words[0] = 9000; }, Size},
   };
   for (const Case& C : Cases) {
