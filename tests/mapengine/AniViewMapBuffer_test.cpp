@@ -239,7 +239,7 @@ TEST_F(AniViewMapBuffer, RedrawnFloorPartsOfItemsShowTheLightsCurrentState) {
   TItemMasks Masks;
   Masks.DepthAnchors.assign(4, 40);  // the lowest 24 rows lie below the depth line
   Writer->PlaceItem(Writer->DefineItem(*Picture, Masks), 1248, 660, 0, false);
-  Writer->AddLight(RGB(255, 255, 255), 100, 240, 3, 1280, 640, 30);  // on (state 1) and off (state 2)
+  Writer->AddLight(RGB(255, 255, 255), 100, 240, 3, 1280, 700, 30);  // in front; on (state 1), off (state 2)
   Writer->Finish();
   Bind();
   LookAt(1280, 640);
