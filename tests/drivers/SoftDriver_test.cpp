@@ -158,13 +158,13 @@ std::vector<EffectCase> SpanCases() {
   };
   for (auto [A, B] : std::vector<std::pair<int, int>>{{100, 0}, {50, 50}, {80, 100}, {30, 70}, {100, 100}, {0, 100}, {-5, 2000}})
     Cases.push_back({"blend " + std::to_string(A) + "/" + std::to_string(B), Blend(A, B),
-                     [A, B](int M, uint16_t S, uint16_t D) { return RefWeigh(M, S, D, {A, A, A}, {B, B, B}); }});
+                     [A = A, B = B](int M, uint16_t S, uint16_t D) { return RefWeigh(M, S, D, {A, A, A}, {B, B, B}); }});
   for (auto [C, Base] : std::vector<std::pair<std::array<int, 3>, int>>{
            {{117, 39, 39}, 0}, {{25, 100, 400}, 100}, {{100, 100, 100}, 0}, {{50, 0, 75}, 50}})
     Cases.push_back({"colorize " + std::to_string(C[0]) + "," + std::to_string(C[1]) + "," + std::to_string(C[2]) +
                          "/" + std::to_string(Base),
                      Colorize(C, Base),
-                     [C, Base](int M, uint16_t S, uint16_t D) { return RefWeigh(M, S, D, C, {Base, Base, Base}); }});
+                     [C = C, Base = Base](int M, uint16_t S, uint16_t D) { return RefWeigh(M, S, D, C, {Base, Base, Base}); }});
   return Cases;
 }
 

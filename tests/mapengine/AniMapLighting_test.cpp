@@ -303,13 +303,13 @@ TEST_F(BakeTest, AmbientPassStaysInsideAtlasesSmallerThanTheirRecordedSize) {
     Map->AmbientRed = Map->AmbientGreen = Map->AmbientBlue = 128.0;
     if (FromCache) {
       TMemoryStream Cache;
-      for (uint32_t V : {16u, 0u, 0u, 4000u, 0u, 0u}) Cache.WriteBuffer(&V, 4);
+      for (uint32_t V : {4000u, 0u, 0u, 16u, 0u, 0u}) Cache.WriteBuffer(&V, 4);
       Cache.SetPosition(0);
       Map->LoadZoneCache(Cache);
     }
     Map->DefineTile(0, 1, Image(16, 8, [](int32_t, int32_t) { return White; }).get());
-    Map->DefineItem(0, 1, Solid(4, 4, White).get(), {}, {}, {}, {}, clFuchsia, 0, false, false);
-    ASSERT_GT(Map->Zone(0)->ItemAtlasWidth, Map->Zone(0)->ItemAtlas->Width());
+    Map->DefineItem(0, 1, Solid(4, 4, White).get(), {}, {}, {}, {}, 0, false, false);
+    ASSERT_GT(Map->Zone(0)->TileAtlasWidth, Map->Zone(0)->TileAtlas->Width());
     Map->SetTile(0, 0, 0, 0, 1);
     Bake();
     EXPECT_EQ(TilePixel(0, 0, 0, 0), RefTilePixel(*Map, White, 0, 0, {}, 128));
