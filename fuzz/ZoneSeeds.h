@@ -1,13 +1,13 @@
-// The small lit map the zone targets start from: 6 x 6 cells, a floor tile, one item, a steady
+// The small lit map the zone targets start from: 6 x 6 cells (of tile size 4, or smaller), a floor tile, one item, a steady
 // light and a flickering one, baked.
 #pragma once
 
 #include "mapengine/AniMap.h"
 #include "tools/writers/MapWriter.h"
 
-inline void BuildSeedMap(TAniMap& Map, bool Bake = true) {
+inline void BuildSeedMap(TAniMap& Map, bool Bake = true, uint16_t TileSize = 4) {
   TMapWriter W(Map);
-  W.Begin(6, 6, 4);
+  W.Begin(6, 6, TileSize);
   W.SetAmbient(RGB(128, 158, 255), 60, true);
   W.FillFloor(W.DefineFloorTile(RGB(90, 90, 90), RGB(60, 60, 60)));
   auto Block = W.BlockPicture(32, 16, 40, RGB(150, 40, 40), RGB(200, 80, 80));

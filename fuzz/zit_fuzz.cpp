@@ -14,8 +14,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static TAniView* View = [] {
     auto* V = new TAniView();
-    V->InitDX(0, 800, 600, 16, std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
-    V->PrecreateMap(896, 640);
+    // A small screen: the map is small too, and every run draws whole frames.
+    V->Width = 320;
+    V->Height = 240;
+    V->InitDX(0, 320, 240, 16, std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
+    V->PrecreateMap(448, 320);
     return V;
   }();
   auto Map = std::make_unique<TAniMap>();
