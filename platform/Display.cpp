@@ -102,7 +102,7 @@ bool SurfaceSizeOk(int32_t W, int32_t H) {
 }  // namespace
 
 TDirectDraw::TDirectDraw(TPixelFormat Format) : TDirectDraw(Format, std::make_unique<THeadlessBackend>()) {
-  TBackendChoice Choice = ChooseDisplayBackend([](const char* Name) -> const char* { return std::getenv(Name); });
+  TBackendChoice Choice = ChooseDisplayBackend(SystemEnv);
   BackendPtr = CreateDisplayBackend(Choice);
   BackendPtr->SetGammaRamp(Gamma);
   Missing = Choice.Missing;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Display.h"
+#include "platform/Environment.h"
 
 class TDisplayBackend {
  public:
@@ -31,9 +32,6 @@ struct TBackendChoice {
   std::string Reason;  // why headless was chosen when the program asked for a screen ("" otherwise)
   bool Missing = false;  // a screen was wanted (headless was not asked for) but there is none
 };
-
-// Reads an environment variable; nullptr when unset (getenv by default; tests pass their own).
-using TEnvLookup = std::function<const char*(const char* Name)>;
 
 // ZARN_DISPLAY "window", "fullscreen" or "headless" (case-insensitive); unset or empty means
 // full screen. CI=true, or neither DISPLAY nor WAYLAND_DISPLAY (unless SDL_VIDEODRIVER names a
