@@ -63,7 +63,8 @@ TEST(TrajectoryTest, TheScatterKeepsTheDistanceAndStaysWithinTheSpread) {
   EXPECT_NEAR(Y, 160, 1);
 }
 
-class LineOfFireTest : public ObjectTest {
+// A view of its own as the game's, for the routines that ask the view.
+class ViewedTest : public ObjectTest {
  protected:
   void SetUp() override {
     ObjectTest::SetUp();
@@ -75,6 +76,11 @@ class LineOfFireTest : public ObjectTest {
     View.reset();
     ObjectTest::TearDown();
   }
+  std::unique_ptr<TAniView> View;
+};
+
+class LineOfFireTest : public ViewedTest {
+ protected:
   template <class T = TAniFigure>
   TAniFigure* Place(int32_t X, int32_t Y, int32_t Radius) {
     std::unique_ptr<TAniFigure> F;
@@ -83,7 +89,6 @@ class LineOfFireTest : public ObjectTest {
     F->CollisionRadius = Radius;
     return View->AddFigure(std::move(F));
   }
-  std::unique_ptr<TAniView> View;
 };
 
 TEST_F(LineOfFireTest, OnlyBodiesAheadWithARadiusBlock) {
@@ -108,20 +113,7 @@ TEST_F(LineOfFireTest, FarApartPointsDoNotOverflow) {
   EXPECT_TRUE(IsAnyBodyInthWay(Source, Target, 0));
 }
 
-class BalloonTimeTest : public ObjectTest {
- protected:
-  void SetUp() override {
-    ObjectTest::SetUp();
-    View = std::make_unique<TAniView>();
-    Game = View.get();
-  }
-  void TearDown() override {
-    Game = nullptr;
-    View.reset();
-    ObjectTest::TearDown();
-  }
-  std::unique_ptr<TAniView> View;
-};
+using BalloonTimeTest = ViewedTest;
 
 TEST_F(BalloonTimeTest, LengthAndWordLengthSetTheTime) {
   struct {
