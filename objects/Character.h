@@ -315,6 +315,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   void DoRecoveryStuff();
   void DoStandStep();
   void ReplayQueuedOrder();
+  void QueueOrder(uint8_t Kind, TSpriteObject* ATarget, int32_t QX, int32_t QY);
   void RenderHealthBar();
   bool HealthBarWanted();
   // A move along a path, or straight when the anti-path rule says so; the state becomes Moving.
@@ -323,6 +324,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   void ApproachWith(TSpriteObject* ATarget, uint8_t Kind);
   void AvoidFigure(TAniFigure* Other);
   void StartHitRecovery();
+  void EndKnockBack();
   void PlayStandAction();
   void BreakWallAt();
   void BindCharacterEvents();

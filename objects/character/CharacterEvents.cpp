@@ -20,6 +20,14 @@ bool CanBeKnockedDown(const TCharacter& Other) {
 }
 }  // namespace
 
+// A knocked-back body that comes to rest starts its hit recovery at walking speed.
+void TCharacter::EndKnockBack() {
+  if (!KnockedAbout(State) || Recovery >= 1) return;
+  Recovery = HitRecovery;
+  State = TCharacterState::Recovering;
+  Speed = Movement;
+}
+
 void TCharacter::AvoidFigure(TAniFigure* Other) {
   if (!AvoidList) AvoidList = std::make_unique<TList>();
   if (AvoidList->IndexOf(Other) < 0) AvoidList->Add(Other);
@@ -96,11 +104,7 @@ void TCharacter::CollideItem(TAniFigure*, bool& StopMove) {
   } else if (KnockedAbout(State)) {
     BreakWallAt();
   }
-  if (KnockedAbout(State) && Recovery < 1) {
-    Recovery = HitRecovery;
-    State = TCharacterState::Recovering;
-    Speed = Movement;
-  }
+  EndKnockBack();
   if (StraightMove) {
     StopMove = false;
     StraightMove = false;
@@ -127,11 +131,7 @@ void TCharacter::Stop(TAniFigure*) {
   const bool Repathing = State == S::Moving && RePath;
   if (!Repathing && State != S::Down && !KnockedAbout(State) && State != S::ActOnTarget) State = S::Ready;
   if (Target && X == TargetPointX && Y == TargetPointY) State = S::ActOnTarget;
-  if (KnockedAbout(State) && Recovery < 1) {
-    Recovery = HitRecovery;
-    State = S::Recovering;
-    Speed = Movement;
-  }
+  EndKnockBack();
   if (Recovery == 0) PlayStandAction();
   if (Recovery < 1) {
     if (AI) AI->OnStop();

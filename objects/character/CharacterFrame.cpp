@@ -127,14 +127,11 @@ void TCharacter::DoRecoveryStuff() {
   }
   if (Recovery >= 1) return;
   Alerted = false;
-  if (State == TCharacterState::KnockedBack || State == TCharacterState::Recovering) {
-    State = TCharacterState::Ready;
-  } else if (State == TCharacterState::Down) {
+  if (State == TCharacterState::Down) {
     if (this != Player) Highlightable = true;
     if (AI) AI->Execute();
-    State = TCharacterState::Ready;
   }
-  State = TCharacterState::Ready;
+  State = TCharacterState::Ready;  // the queued order replays from Ready, whatever the state was
   ReplayQueuedOrder();
 }
 

@@ -26,6 +26,14 @@ bool TCharacter::OffScreenMove(int32_t MX, int32_t MY) const {
          (X > View->ViewRight && MX > View->ViewRight) || (Y > View->ViewBottom && MY > View->ViewBottom);
 }
 
+// One order is kept while busy; a later one replaces it.
+void TCharacter::QueueOrder(uint8_t Kind, TSpriteObject* ATarget, int32_t QX, int32_t QY) {
+  QueuedOrder = Kind;
+  QueuedTarget = ATarget;
+  QueuedX = QX;
+  QueuedY = QY;
+}
+
 void TCharacter::StartMove(int32_t MX, int32_t MY, int32_t ASearchLimit, float ASpeed, const char* AMoveAction) {
   QueuedOrder = qoNone;
   SetMovement(ASpeed);
@@ -47,10 +55,7 @@ void TCharacter::StartMove(int32_t MX, int32_t MY, int32_t ASearchLimit, float A
 void TCharacter::WalkTo(int32_t WX, int32_t WY, int32_t ASearchLimit) {
   if (!CanAct() || Frozen) return;
   if (Busy(State)) {
-    QueuedOrder = qoWalk;
-    QueuedTarget = nullptr;
-    QueuedX = WX;
-    QueuedY = WY;
+    QueueOrder(qoWalk, nullptr, WX, WY);
     return;
   }
   const int32_t Slowed = this == Player ? 0 : TimeSlowLevel;
@@ -64,10 +69,7 @@ void TCharacter::RunTo(int32_t RX, int32_t RY, int32_t ASearchLimit) {
     return;
   }
   if (Busy(State)) {
-    QueuedOrder = qoRun;
-    QueuedTarget = nullptr;
-    QueuedX = RX;
-    QueuedY = RY;
+    QueueOrder(qoRun, nullptr, RX, RY);
     return;
   }
   const int32_t Slowed = this == Player ? 0 : 2 * TimeSlowLevel;
@@ -81,10 +83,7 @@ void TCharacter::ApproachWith(TSpriteObject* ATarget, uint8_t Kind) {
   TPoint Point{ATarget->X, ATarget->Y};
   ATarget->GetApproachPoint(this, Point);
   if (State != TCharacterState::Ready) {
-    QueuedOrder = Kind;
-    QueuedTarget = ATarget;
-    QueuedX = Point.X;
-    QueuedY = Point.Y;
+    QueueOrder(Kind, ATarget, Point.X, Point.Y);
     return;
   }
   QueuedOrder = qoNone;

@@ -555,3 +555,32 @@ TEST_F(CharacterFrameTest, AStraightMoveOffScreenThatHitsAWallWalksByPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// An enemy under the mouse shows how much of its life is left.
+TEST_F(CharacterFrameTest, AHighlightedEnemyShowsItsHealthBar) {
+  SmallMap();
+  TCharacter* Hero = Place(440, 320);
+  TCharacter* Thug = Place(460, 300);
+  Hero->Alliance = "hero";
+  Hero->Enemies.Add("bandits");
+  Thug->Alliance = "bandits";
+  Player = Current = Hero;
+  Thug->SetAI(new TCountingAI);
+  Thug->HitDrain = 75;  // 25 of its 100 hit points left
+  Thug->Highlighted = true;
+  View->DrawFrame();
+  Thug->Highlighted = true;
+  View->DrawFrame();
+  const int32_t BarX = View->Left + Thug->ScreenX, BarY = View->Top + Thug->ScreenY - 6;
+  const TColor Filled = ColorFrom16(uint16_t((18u << 11) + (7u << 5)), TPixelFormat::pf565);
+  EXPECT_EQ(Shown(BarX, BarY), RGB(0, 0, 0)) << "the black frame";
+  EXPECT_EQ(Shown(BarX + 1, BarY + 1), Filled);
+  EXPECT_EQ(Shown(BarX + 7, BarY + 4), Filled);
+  EXPECT_EQ(Shown(BarX + 9, BarY + 2), RGB(0, 0, 0)) << "past a quarter of the bar";
+  Thug->Highlighted = false;
+  Current = Player = nullptr;
+}
+
+}  // namespace
