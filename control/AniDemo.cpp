@@ -10,6 +10,7 @@
 #include "base/FModCntrlUnit.h"
 #include "base/LogFile.h"
 #include "base/globalDeclare.h"
+#include "control/DemoObjects.h"
 #include "control/DemoScene.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"

@@ -9,7 +9,7 @@
 // FreeAll takes everything down again in its order, the sound control last.
 //
 // Files: AniDemo.cpp (the window, its events and input), AniDemoStart.cpp (the start-up steps),
-// AniDemoMap.cpp (loading the scene), AniDemoFree.cpp (the shut-down).
+// AniDemoMap.cpp (loading the first map), AniDemoFree.cpp (the shut-down).
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ class TAniView;
 class TAniMap;
 class TAniFigure;
 class TCustomIniFile;
-class TDemoScene;
+class TDemoObjectFactory;
 class TPartManager;
 class TSoundControl;
 
@@ -84,8 +84,8 @@ class TfrmMain : public TObject {
   // ---- the game ----
   void SetGameRunning(bool Value) { Loop.SetGameRunning(Value); }
   bool GameRunning() const { return Loop.GameRunning(); }
-  // Lays out the first scene, hands it to the view and makes the player the key figure; false
-  // (logged) when there is no scene to play.
+  // Loads the first map from its file, hands it to the view and makes the player (the character
+  // registered as "player") the key figure; false (logged) when there is no map to play.
   bool LoadMapFile();
   // Sends the player to the map point (a left click, or the button held down).
   void PlayerGoToThisSpot(int32_t MapX, int32_t MapY);
@@ -111,10 +111,9 @@ class TfrmMain : public TObject {
   std::unique_ptr<TAniView> View;
   std::unique_ptr<TAniMap> Map;
   std::unique_ptr<TSoundControl> Sound;
-  std::unique_ptr<TStringList> FigureList;
   std::unique_ptr<TPartManager> Parts;
   std::unique_ptr<TDDSurface> Blob;
-  std::unique_ptr<TDemoScene> Scene;
+  std::unique_ptr<TDemoObjectFactory> Objects;
   std::unique_ptr<class TGameSeamOfMain> Seam;
 
   // ---- FormCreate ----
@@ -144,9 +143,6 @@ class TfrmMain : public TObject {
 
   // ---- LoadResources ----
   void LoadConsole();
-
-  // ---- LoadMapFile ----
-  void LogMemoryUsage();
 
   // ---- FreeAll ----
   void FreeScene();

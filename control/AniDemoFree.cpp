@@ -7,7 +7,10 @@
 #include "base/VRX.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
-#include "control/DemoScene.h"
+#include "control/DemoObjects.h"
+#include "control/MapLoading.h"
+#include "mapengine/EngineLists.h"
+#include "mapengine/MapObjectSeam.h"
 #include "control/MainLog.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
@@ -36,19 +39,16 @@ void TfrmMain::FreeAll() {
 
 // The figures go before the art they show, and the art before the driver that drew it.
 void TfrmMain::FreeScene() {
-  if (View) {
-    View->SetActive(false);
-    View->FreeResource();
-  }
+  if (View) View->SetActive(false);
+  if (View && Map) ClearMapResources(*View, *Map);
   Player = nullptr;
-  Scene.reset();
   CameraFollows = false;
-  if (Map) Map->Clear();
 }
 
 void TfrmMain::FreeGlobals() {
-  if (Figures == FigureList.get()) Figures = nullptr;
-  FigureList.reset();
+  FreeEngineLists();
+  if (MapObjectFactory == Objects.get()) MapObjectFactory = nullptr;
+  Objects.reset();
   if (PartManager == Parts.get()) PartManager = nullptr;
   Parts.reset();
 }

@@ -11,6 +11,9 @@
 #include "base/fileFunctions.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
+#include "control/DemoObjects.h"
+#include "mapengine/EngineLists.h"
+#include "mapengine/MapObjectSeam.h"
 #include "control/MainLog.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
@@ -216,8 +219,9 @@ void TfrmMain::ReadDisplaySettings(const TCustomIniFile& Ini) {
 // The engine-wide lists; the parts cache makes the loader know the character and layer classes.
 void TfrmMain::CreateGlobals() {
   GuardTag("Engine.CreateGlobals", [&] {
-    FigureList = std::make_unique<TStringList>(true);
-    Figures = FigureList.get();
+    CreateEngineLists();
+    Objects = std::make_unique<TDemoObjectFactory>();
+    MapObjectFactory = Objects.get();
     Parts = std::make_unique<TPartManager>(ItemDBFile, XRefDBFile);
     PartManager = Parts.get();
     RegisterCharacterResourceClasses();

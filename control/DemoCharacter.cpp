@@ -9,6 +9,7 @@
 #include "mapengine/Resource.h"
 #include "platform/SysUtils.h"
 
+const char* const DemoPlayerArt = "sprites\\characters\\knight";
 const char* const FacingTexts[8] = {"NW", "NN", "NE", "EE", "SE", "SS", "SW", "WW"};
 
 namespace {
@@ -90,6 +91,11 @@ bool TDemoCharacter::DoAction(const std::string& Name) {
     return true;
   }
   return false;
+}
+
+void TDemoCharacter::UseResource(TResource* AResource) {
+  TakeResource(AResource);
+  DoAction("Stand");
 }
 
 // A new leg of the path: the walk is played again only when the facing changes, so the steps do

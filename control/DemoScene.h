@@ -1,18 +1,12 @@
-// The first scene of the game, laid out in code until maps are read from their files: a walled
-// yard with a floor of several tiles, walls, pillars and crates, a few lamps, the player and two
-// townsfolk who stroll about.
-//
-// Everything it shows is art of the game folder read through the resource reader: tile resources
-// under "tiles\", static items under "staticobject\", characters under "engine\" (their layers
-// through the parts cache). It defines them into the map the way the map file reader does: rect
-// tiles into zone 1, items into zone 0, the characters into `Figures`. What cannot be read is
-// logged and left out, so a scene with a floor and without figures still shows.
+// The walking figures of the demo's characters until the game's characters are built: they take
+// their size, foot point, radius and speed from their art, stand, walk and stroll.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapengine/AniFigure.h"
@@ -39,6 +33,8 @@ class TDemoCharacter : public TAniFigure, public ICharacterState {
   TDemoCharacter(int32_t X, int32_t Y, TResource* AResource);
 
   int32_t Facing = FacingSS;
+  // Takes the figure's size, foot point, radius, speed and look from AResource and stands.
+  void UseResource(TResource* AResource);
   // Plays the action's script for the facing (or the action alone); false when it has neither.
   bool DoAction(const std::string& Name);
 
@@ -63,28 +59,12 @@ class TStroller : public TDemoCharacter {
  public:
   TStroller(int32_t X, int32_t Y, TResource* AResource, std::vector<TPoint> ASights, size_t First);
   void DoFrame() override;
+  void SetSights(std::vector<TPoint> ASights) { Sights = std::move(ASights); }
 
  private:
   std::vector<TPoint> Sights;
   size_t Next;
   int32_t Rest = 0;
-};
-
-class TDemoScene {
- public:
-  // Lays the scene out into Map (size, zones, tiles, items, lights) and loads its characters into
-  // `Figures`. False (logged) when not one floor tile could be read: there is no scene then.
-  bool Build(TAniMap& Map);
-  // The scene's figures into View: the player first, whom it returns (nullptr when the player's
-  // art could not be read), then the strollers.
-  TAniFigure* AddFigures(TAniView& View);
-
-  TPoint Start;               // where the player stands
-  std::vector<TPoint> Sights;  // places the strollers walk to
-
- private:
-  TResource* PlayerArt = nullptr;  // owned by `Figures`
-  std::vector<TResource*> FolkArt;
 };
 
 // The names of the art the scene reads, below the art folder without ".pox".
