@@ -2,7 +2,9 @@
 #include "control/DemoObjects.h"
 
 #include "control/DemoScene.h"
+#include "mapengine/AniMap.h"
 #include "mapengine/EngineLists.h"
+#include "mapengine/StaticResources.h"
 #include "mapengine/Resource.h"
 #include "platform/SysUtils.h"
 
@@ -74,6 +76,15 @@ void TDemoObjectFactory::LoadProperties(TObject* Object, TStringList& Properties
 bool TDemoObjectFactory::IsDoor(TObject* Object) {
   auto* S = dynamic_cast<TDemoSprite*>(Object);
   return S && S->Door;
+}
+
+void TDemoObjectFactory::Init(TObject* Object) {
+  auto* S = dynamic_cast<TDemoSprite*>(Object);
+  auto* Door = S && S->Door ? dynamic_cast<TDoorResource*>(S->Resource) : nullptr;
+  if (!Door || !GameMap || Door->FirstItemIndex <= 0) return;
+  // The picture's bottom-left corner, from the figure's foot point.
+  GameMap->AddItem(uint16_t(Door->ItemZone), uint16_t(Door->FirstItemIndex), S->X - Door->CollisionOffset,
+                   S->Y + Door->ImageHeight - Door->CollisionHeight, int16_t(S->Z), 0, true, true);
 }
 
 TAniFigure* RegisteredFigure(const std::string& Guid) {

@@ -1,5 +1,6 @@
 // The map's objects until the game objects are built: characters stand (or stroll about their
-// place when their property "Wander" is set), other drawn objects show their art, and objects
+// place when their property "Wander" is set), other drawn objects show their art (a door its
+// first frame, laid into the map's items), and objects
 // without art keep their properties. The map reader makes them through this factory.
 #pragma once
 
@@ -25,7 +26,8 @@ class TDemoObjectFactory : public IMapObjectFactory {
   void SetDefaultAI(TObject*) override {}
   void SetLoadedFromMap(TObject*) override {}
   bool IsDoor(TObject* Object) override;
-  void Init(TObject*) override {}
+  // A door shows its first frame as map items (the doors' own opening comes with the game objects).
+  void Init(TObject* Object) override;
   void DoLoad(TObject*) override {}
   void FreeObject(TObject* Object) override { delete Object; }
 };

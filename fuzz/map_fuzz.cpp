@@ -74,11 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   CreateEngineLists();
   TFuzzObjects Objects;
   MapObjectFactory = &Objects;
-  {
-    TAniMap Map;
-    ReadMapBytes(Map, std::span(Data, Size), "night", Size % 2 == 1, Size % 3 == 1);
-    Map.SortItems();
-  }
+  static TAniMap* Map = new TAniMap;  // one map, cleared between inputs as the game does
+  Map->Clear();
+  ReadMapBytes(*Map, std::span(Data, Size), "night", Size % 2 == 1, Size % 3 == 1);
+  Map->SortItems();
   MapObjectFactory = nullptr;
   FreeEngineLists();
   return 0;

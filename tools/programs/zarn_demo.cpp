@@ -10,6 +10,7 @@
 #include "platform/SysUtils.h"
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoSound.h"
 
 namespace {
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     EnsureDriver(GameDir);
     WriteDemoBase(GameDir);
     WriteDemoArt(GameDir);
+    WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
     WriteDemoCharacterSounds(GameDir);
   } catch (const std::exception& E) {
