@@ -152,7 +152,12 @@ void TMapLoader::LoadObjectResource(int32_t K, const std::string& Entry) {
       LogLine("  Resource already loaded " + Name);
     }
   } else {
-    Fresh = OpenResource(Name + ".pox");
+    // A damaged file is a resource that cannot be read (the resource reader logged why).
+    try {
+      Fresh = OpenResource(Name + ".pox");
+    } catch (const std::exception&) {
+      Fresh.reset();
+    }
     R = Fresh.get();
   }
   if (!R) {
