@@ -7,6 +7,7 @@
 #include "control/MapLoading.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
+#include "objects/Character.h"
 
 const char* const DemoFirstMap = "town.lvl";
 
