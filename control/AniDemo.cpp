@@ -10,8 +10,6 @@
 #include "base/FModCntrlUnit.h"
 #include "base/LogFile.h"
 #include "base/globalDeclare.h"
-#include "control/DemoObjects.h"
-#include "control/DemoScene.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/EngineSeams.h"

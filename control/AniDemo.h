@@ -27,7 +27,6 @@ class TAniView;
 class TAniMap;
 class TAniFigure;
 class TCustomIniFile;
-class TDemoObjectFactory;
 class TPartManager;
 class TSoundControl;
 
@@ -113,7 +112,6 @@ class TfrmMain : public TObject {
   std::unique_ptr<TSoundControl> Sound;
   std::unique_ptr<TPartManager> Parts;
   std::unique_ptr<TDDSurface> Blob;
-  std::unique_ptr<TDemoObjectFactory> Objects;
   std::unique_ptr<class TGameSeamOfMain> Seam;
 
   // ---- FormCreate ----

@@ -7,7 +7,7 @@
 #include "base/VRX.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
-#include "control/DemoObjects.h"
+#include "objects/MapObjects.h"
 #include "control/MapLoading.h"
 #include "mapengine/EngineLists.h"
 #include "mapengine/MapObjectSeam.h"
@@ -43,13 +43,13 @@ void TfrmMain::FreeScene() {
   if (View) View->SetActive(false);
   if (View && Map) ClearMapResources(*View, *Map);
   Player = nullptr;
+  ::Player = ::Current = nullptr;
   CameraFollows = false;
 }
 
 void TfrmMain::FreeGlobals() {
   FreeEngineLists();
-  if (MapObjectFactory == Objects.get()) MapObjectFactory = nullptr;
-  Objects.reset();
+  if (MapObjectFactory == GameObjectFactory()) MapObjectFactory = nullptr;
   if (PartManager == Parts.get()) PartManager = nullptr;
   Parts.reset();
 }

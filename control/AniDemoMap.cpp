@@ -2,11 +2,11 @@
 #include "base/ErrorGuard.h"
 #include "base/LogFile.h"
 #include "control/AniDemo.h"
-#include "control/DemoObjects.h"
 #include "control/MainLog.h"
 #include "control/MapLoading.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
+#include "mapengine/Resource.h"
 #include "objects/Character.h"
 
 const char* const DemoFirstMap = "town.lvl";
@@ -18,12 +18,18 @@ bool TfrmMain::LoadMapFile() {
     LogLine("Init");
     ClearMapResources(*View, *Map);
     Player = nullptr;
+    ::Player = ::Current = nullptr;
     LogLine("Loading map...");
     TMapFileRequest Request;
     Request.FileName = DemoFirstMap;
     if (!::LoadMapFile(*View, *Map, Request)) return;
     Player = RegisteredFigure("player");
+    ::Player = ::Current = dynamic_cast<TCharacter*>(Player);
     View->KeyFigure = Player;
+    // Until the characters' stats give the player a pace of its own, it walks at its art's speed.
+    if (::Player && ::Player->Movement <= 0) {
+      if (auto* Art = dynamic_cast<TResource*>(::Player->Resource)) ::Player->SetMovement(float(Art->Speed));
+    }
     if (Player) {
       LogLine("KeyFigure=Player");
       Player->AutoTransparent = true;

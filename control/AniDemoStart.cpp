@@ -11,7 +11,7 @@
 #include "base/fileFunctions.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
-#include "control/DemoObjects.h"
+#include "objects/MapObjects.h"
 #include "mapengine/EngineLists.h"
 #include "mapengine/MapObjectSeam.h"
 #include "control/MainLog.h"
@@ -220,8 +220,7 @@ void TfrmMain::ReadDisplaySettings(const TCustomIniFile& Ini) {
 void TfrmMain::CreateGlobals() {
   GuardTag("Engine.CreateGlobals", [&] {
     CreateEngineLists();
-    Objects = std::make_unique<TDemoObjectFactory>();
-    MapObjectFactory = Objects.get();
+    MapObjectFactory = GameObjectFactory();
     Parts = std::make_unique<TPartManager>(ItemDBFile, XRefDBFile);
     PartManager = Parts.get();
     RegisterCharacterResourceClasses();

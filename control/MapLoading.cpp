@@ -82,6 +82,12 @@ void StartThemeMusic() {
 
 }  // namespace
 
+TAniFigure* RegisteredFigure(const std::string& Guid) {
+  if (!FigureInstances || !MapObjectFactory) return nullptr;
+  const int I = FigureInstances->IndexOf(LowerCase(Guid));
+  return I < 0 || !FigureInstances->Objects(I) ? nullptr : MapObjectFactory->FigureOf(FigureInstances->Objects(I));
+}
+
 std::string ZoneCacheFileName(const std::string& MapFileName) {
   return ArtPath + "Maps\\" + ChangeFileExt(ExtractFileName(MapFileName), ".zit");
 }

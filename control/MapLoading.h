@@ -11,6 +11,7 @@
 
 #include <string>
 
+class TAniFigure;
 class TAniMap;
 class TAniView;
 
@@ -28,6 +29,9 @@ bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request);
 // Frees the map's objects that are not figures of the view, the art in `Figures`, the view's
 // figures, clears the map and empties the engine lists.
 void ClearMapResources(TAniView& View, TAniMap& Map);
+
+// The drawn object registered under Guid (any case) in FigureInstances; nullptr when none.
+TAniFigure* RegisteredFigure(const std::string& Guid);
 
 // The zone cache's file for a map file name: ArtPath + "Maps\" + the name with ".zit".
 std::string ZoneCacheFileName(const std::string& MapFileName);

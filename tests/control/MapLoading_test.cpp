@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/globalDeclare.h"
-#include "control/DemoObjects.h"
+#include "objects/MapObjects.h"
 #include "mapengine/AniView.h"
 #include "platform/display/HeadlessBackend.h"
 #include "tests/mapengine/LoaderFixtures.h"
@@ -16,15 +16,29 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-// The demo's objects, noting what the loading asked of them.
-class TNotingFactory : public TDemoObjectFactory {
+// The game's objects, noting what the loading asked of them.
+class TNotingFactory : public IMapObjectFactory {
  public:
   std::vector<std::string> Calls;
+  IMapObjectFactory& Game = *GameObjectFactory();
+  TObject* CreateObject(TMapObjectClass C, int32_t X, int32_t Y, int32_t Z, uint16_t F, bool E) override {
+    return Game.CreateObject(C, X, Y, Z, F, E);
+  }
+  TAniFigure* FigureOf(TObject* O) override { return Game.FigureOf(O); }
+  void SetResource(TObject* O, TResource* R) override { Game.SetResource(O, R); }
+  void LoadProperties(TObject* O, TStringList& P) override { Game.LoadProperties(O, P); }
+  void SetDefaultAI(TObject* O) override { Game.SetDefaultAI(O); }
+  void SetLoadedFromMap(TObject* O) override { Game.SetLoadedFromMap(O); }
+  bool IsDoor(TObject* O) override { return Game.IsDoor(O); }
+  void FreeObject(TObject* O) override { Game.FreeObject(O); }
   void Init(TObject* O) override {
     Calls.push_back("Init " + Name(O));
-    TDemoObjectFactory::Init(O);
+    Game.Init(O);
   }
-  void DoLoad(TObject* O) override { Calls.push_back("DoLoad " + Name(O)); }
+  void DoLoad(TObject* O) override {
+    Calls.push_back("DoLoad " + Name(O));
+    Game.DoLoad(O);
+  }
   static std::string Name(TObject* O) { return FigureInstances->Get(FigureInstances->IndexOfObject(O)); }
 };
 

@@ -74,9 +74,9 @@ TEST_F(GameTest, TheLeftButtonSendsThePlayerWhereItClicks) {
 
 // A file on disk comes before the archive's copy: a damaged one stands in for the art.
 TEST_F(GameTest, ADamagedCharacterIsLoggedAndTheMapStillShows) {
-  Temp.Write("sprites/characters/knight.pox", "POXACC\r\n\xFF\xFF\xFF\x7F[Header]");
+  Temp.Write("sprites/characters/hero.pox", "POXACC\r\n\xFF\xFF\xFF\x7F[Header]");
   ASSERT_EQ(RunGame({"frames=20", "shot=" + ShotFile}), 0);
-  EXPECT_THAT(LogText(), HasSubstr("Resource could not be loaded sprites\\characters\\knight"));
+  EXPECT_THAT(LogText(), HasSubstr("Resource could not be loaded sprites\\characters\\hero"));
   EXPECT_FALSE(HasStampedLine("KeyFigure=Player"));
   ExpectStampedInOrder({"Map load complete", "Assigning map to game environment", "Start level"});
   ExpectShutDownLines();

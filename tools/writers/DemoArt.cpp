@@ -26,6 +26,7 @@ const char* const DemoChest = "sprites\\containers\\chest";
 const char* const DemoPeasant = "sprites\\characters\\peasant";
 const char* const DemoKnight = "sprites\\characters\\knight";
 const char* const DemoGuard = "sprites\\characters\\guard";
+const char* const DemoHero = "sprites\\characters\\hero";
 const char* const DemoHumanoidLayers = "humanoid";
 
 namespace {
@@ -42,6 +43,9 @@ std::vector<TArtResource> DemoResources() {
   const THumanoidLayer GuardKit[] = {THumanoidLayer::Tunic, THumanoidLayer::Trousers, THumanoidLayer::Boots,
                                      THumanoidLayer::Sword, THumanoidLayer::Shield,   THumanoidLayer::Cloak};
   Art.push_back(KitDressedCharacter(Pox(DemoGuard), GuardKit, RGB(135, 62, 52)));
+  const THumanoidLayer HeroKit[] = {THumanoidLayer::Tunic, THumanoidLayer::Trousers, THumanoidLayer::Boots,
+                                    THumanoidLayer::Sword, THumanoidLayer::Cloak};
+  Art.push_back(KitDressedCharacter(Pox(DemoHero), HeroKit));
   Art.push_back(KitFloorTiles(Tiles(DemoStoneTiles), TKitFloor::Stone));
   Art.push_back(KitFloorTiles(Tiles(DemoGrassTiles), TKitFloor::Grass));
   Art.push_back(KitFloorTiles(Tiles(DemoDirtTiles), TKitFloor::Dirt));

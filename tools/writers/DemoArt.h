@@ -30,6 +30,8 @@ extern const char* const DemoChest;  // "sprites\containers\chest"
 extern const char* const DemoPeasant;  // "sprites\characters\peasant"
 extern const char* const DemoKnight;   // "sprites\characters\knight"
 extern const char* const DemoGuard;    // "sprites\characters\guard"
+// The player's hero, drawn in one piece: tunic, trousers, boots, sword and cloak, no shield.
+extern const char* const DemoHero;     // "sprites\characters\hero"
 // The folder of the humanoid's layers below "engine\layeredimages\".
 extern const char* const DemoHumanoidLayers;  // "humanoid"
 

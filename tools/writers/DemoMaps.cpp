@@ -31,10 +31,10 @@ const std::vector<std::string> RectTiles = {DemoGrassTiles, DemoStoneTiles, Demo
 constexpr uint8_t GroundVariants = 4;
 
 // The object list, in the order of TObjectKind.
-enum TObjectKind { okWallNE, okWallNW, okPillar, okCrate, okDoor, okKnight, okGuard, okPeasant, okChest,
+enum TObjectKind { okWallNE, okWallNW, okPillar, okCrate, okDoor, okHero, okGuard, okPeasant, okChest,
                    okLight, okSound, okGridSpace };
 const std::vector<std::string> ObjectNames = {DemoWallNE, DemoWallNW, DemoPillar, DemoCrate, DemoDoor,
-                                              DemoKnight, DemoGuard, DemoPeasant, DemoChest,
+                                              DemoHero, DemoGuard, DemoPeasant, DemoChest,
                                               "editor\\light", "editor\\soundplayer", "editor\\gridspace"};
 constexpr uint32_t ItemZone = 3;
 
@@ -228,7 +228,7 @@ std::string DemoTownMapBytes() {
   O.Light(L.At(0, 0), 40, RGB(160, 200, 255), 70, 260);  // the moonstone, a cold blue
   O.Light(L.At(-Wall + 4 * Door + 3, -Wall + 2), 70, RGB(255, 224, 128), 90, 150);  // the lantern
   // People: the player in the square, two guards of the watch, two townsfolk strolling.
-  O.Character(okKnight, L.At(3, -3), "player", {{"Alliance", "player"}, {"CharacterName", "Hero"}});
+  O.Character(okHero, L.At(3, -3), "player", {{"Alliance", "player"}, {"CharacterName", "Hero"}});
   O.Character(okGuard, L.At(-Wall + 4 * Gate + 2, Wall - 3), "gateguard",
               {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Gate Guard"}});
   O.Character(okGuard, L.At(-Wall + 4 * Door + 4, -Wall + 3), "doorguard",
