@@ -1,6 +1,6 @@
-// Opens the demo scene in the game's view: a walker that walks where the left button clicks, a few
-// others strolling between the sights, lamps, a flickering torch and the x-ray window around the
-// walker. Esc or closing the window ends it.
+// Opens the demo's first map ("town.lvl" of the game folder beside this program, written by
+// zarn_demo) in the game's view: the player walks where the left button clicks, with the x-ray
+// window around him. Esc or closing the window ends it.
 //
 //   viewmap [--frames N] [--every K] [--start X,Y] [folder]
 //
@@ -8,7 +8,7 @@
 // a little while after it stops (by a click posted like the player's when the sight is on the
 // screen), and every K-th frame (default 20) and the last one are written
 // to the folder as "frame_NNNN.bmp". N (default: endless in a window, 400 headless) ends the run.
-// X,Y (map pixels) is where the walker starts instead of the scene's start.
+// X,Y (map pixels) is where the player starts instead of the map's start.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +27,16 @@
 #include "platform/Messages.h"
 #include "platform/SysInfo.h"
 #include "platform/display/HeadlessBackend.h"
+#include "base/PAKControl.h"
+#include "base/globalDeclare.h"
+#include "control/MapLoading.h"
+#include "mapengine/CharacterResource.h"
+#include "mapengine/EngineLists.h"
+#include "mapengine/Parts.h"
+#include "objects/Character.h"
+#include "objects/MapObjects.h"
+#include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoMaps.h"
 #include "tools/writers/MapWriter.h"
 
 namespace {
@@ -71,22 +81,34 @@ std::string FrameName(const std::string& Folder, uint32_t Frame) {
   return InFolder(Folder, Name);
 }
 
-// The strollers walk from sight to sight on their own, a little while after each stop.
-class TStroller : public TWalkerFigure {
+// The game folder's archives, the engine lists, the parts cache and the game's objects, for as
+// long as the map is shown.
+class TDemoGame {
  public:
-  TStroller(TResource* R, TPoint At, const std::vector<TPoint>& ASights, size_t First)
-      : TWalkerFigure(R, At.X, At.Y), Sights(ASights), Next(First) {}
-  void DoFrame() override {
-    if (Moving || PathWanted || ++Idle < 40) return;
-    Idle = 0;
-    const TPoint P = Sights[Next++ % Sights.size()];
-    WalkTo(P.X, P.Y, nullptr, 64);
+  explicit TDemoGame(const std::string& Folder) {
+    GamePath = ArtPath = Folder;
+    for (auto [Lib, Name] : {std::pair{&SpriteLib, 0}, {&StaticLib, 1}, {&EngineLib, 2}, {&GameLib, 4}}) {
+      *Lib = new TPakManager;
+      (*Lib)->SetFileName(Folder + DemoArchiveNames[Name]);
+    }
+    CreateEngineLists();
+    PartManager = new TPartManager("", "");
+    RegisterCharacterResourceClasses();
+    MapObjectFactory = GameObjectFactory();
   }
-
- private:
-  std::vector<TPoint> Sights;
-  size_t Next;
-  int32_t Idle = 0;
+  ~TDemoGame() {
+    if (Game && GameMap) ClearMapResources(*Game, *GameMap);
+    MapObjectFactory = nullptr;
+    delete PartManager;
+    PartManager = nullptr;
+    FreeEngineLists();
+    for (TPakManager** Lib : {&SpriteLib, &StaticLib, &EngineLib, &GameLib}) {
+      delete *Lib;
+      *Lib = nullptr;
+    }
+  }
+  TDemoGame(const TDemoGame&) = delete;
+  TDemoGame& operator=(const TDemoGame&) = delete;
 };
 
 }  // namespace
@@ -127,26 +149,37 @@ int main(int argc, char** argv) {
   if (Headless && Options.Frames < 0) Options.Frames = 400;
   Game->SetInterval(Headless ? 0 : 30);
 
-  TMapWriter Writer(*GameMap);
-  const TDemoScene Scene = BuildDemoScene(Writer);
-  std::unique_ptr<TResource> Hero = MakeWalkerResource(RGB(60, 90, 170), RGB(90, 60, 30));
-  std::unique_ptr<TResource> Folk = MakeWalkerResource(RGB(150, 60, 50), RGB(200, 190, 120));
-  const TPoint Start = Options.HasStart ? Options.Start : Scene.Start;
-  TAniFigure* Walker = Game->AddFigure(std::make_unique<TWalkerFigure>(Hero.get(), Start.X, Start.Y));
-  for (size_t i = 0; i < 3; ++i) {
-    const TPoint At = Scene.Sights[(i * 2 + 1) % Scene.Sights.size()];
-    Game->AddFigure(std::make_unique<TStroller>(Folk.get(), At, Scene.Sights, i + 2));
+  // The demo's first map from the game folder (written by zarn_demo), with the game's objects.
+  const TDemoGame Demo(ExeFolder() + "game/");
+  GameMap->UseLighting = true;  // as the game makes its map
+  TMapFileRequest Request;
+  Request.FileName = DemoTownMap;
+  if (!LoadMapFile(*Game, *GameMap, Request)) {
+    std::fprintf(stderr, "viewmap: the demo's map could not be loaded (run zarn_demo build/game first)\n");
+    return 1;
   }
+  TAniFigure* Walker = RegisteredFigure("player");
+  if (!Walker) {
+    std::fprintf(stderr, "viewmap: the map has no player\n");
+    return 1;
+  }
+  if (auto* Hero = dynamic_cast<TCharacter*>(Walker); Hero && Hero->Movement <= 0)
+    if (auto* Art = dynamic_cast<TResource*>(Hero->Resource)) Hero->SetMovement(float(Art->Speed));
+  if (Options.HasStart) Walker->SetPos(Options.Start.X, Options.Start.Y, Walker->Z);
+  // Points worth walking to: round the square the player starts in.
+  const TPoint Start{Walker->X, Walker->Y};
+  const std::vector<TPoint> Sights = {{Start.X - 300, Start.Y - 120}, {Start.X + 100, Start.Y - 260},
+                                      {Start.X + 320, Start.Y - 40},  {Start.X - 60, Start.Y + 120},
+                                      {Start.X, Start.Y}};
   Walker->AutoTransparent = true;
   Game->KeyFigure = Walker;
   Game->CameraX = Walker->X;
   Game->CameraY = Walker->Y;
+  Player = Current = dynamic_cast<TCharacter*>(Walker);
   GameSeam = CharacterGameSeam();
   CameraFollows = true;
   std::unique_ptr<TBitmap> Mask = MakeXRayMask(SoftXRayRim);
   Game->SetXRayMask(Mask.get());
-  Game->SetMap(GameMap);
-  Game->SetFilterID(0);
   Game->RedrawPending = true;
 
   Game->OnMouseDown = [Walker](TAniView*, TMouseButton Button, TShiftState, int32_t, int32_t, int32_t MapX, int32_t MapY) {
@@ -167,7 +200,7 @@ int main(int argc, char** argv) {
     if (Headless && IdleFrames == 10) {
       // A click at the next sight, as the player would give it; a sight off the screen is walked
       // to directly.
-      const TPoint P = Scene.Sights[NextSight++ % Scene.Sights.size()];
+      const TPoint P = Sights[NextSight++ % Sights.size()];
       const int32_t X = P.X - Game->ViewX, Y = P.Y - Game->ViewY;
       if (X >= 0 && X < Game->Width && Y >= 0 && Y < Game->Height) {
         PostMessage(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X, Y));
@@ -188,7 +221,8 @@ int main(int argc, char** argv) {
 
   SetInputWindow(0);
   DeallocateWindow(Window);
-  Game->FreeResource();
+  GameSeam = nullptr;
+  Player = Current = nullptr;
   LogHooks.FrameCounter = nullptr;
   Application = nullptr;
   return 0;
