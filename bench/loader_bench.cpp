@@ -24,6 +24,7 @@
 #include "tools/writers/ArtKit.h"
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoSession.h"
 #include "tools/writers/LvlWriter.h"
 #include "tools/writers/MapWriter.h"
 
@@ -32,7 +33,7 @@ namespace {
 // The demo's game folder in a temporary folder, its archives open, the view and the engine lists.
 struct TBenchGame {
   std::unique_ptr<TViewStage> Stage;
-  std::unique_ptr<TPartManager> Parts;
+  std::unique_ptr<TDemoSession> Session;
   std::string Folder;
   bool Ready = false;
 
@@ -43,28 +44,11 @@ struct TBenchGame {
     Folder = CreateUniqueFolder("/tmp", "zarn_loader_bench_") + "/";
     WriteDemoBase(Folder);
     WriteDemoArt(Folder);
-    GamePath = ArtPath = Folder;
-    for (auto [Lib, Name] : {std::pair{&SpriteLib, 0}, {&StaticLib, 1}, {&EngineLib, 2}, {&GameLib, 4}}) {
-      *Lib = new TPakManager;
-      (*Lib)->SetFileName(Folder + DemoArchiveNames[Name]);
-    }
-    CreateEngineLists();
-    Parts = std::make_unique<TPartManager>("", "");
-    PartManager = Parts.get();
-    RegisterCharacterResourceClasses();
-    MapObjectFactory = GameObjectFactory();
+    Session = std::make_unique<TDemoSession>(Folder);
     Ready = true;
   }
   ~TBenchGame() {
-    if (Ready) ClearMapResources(*Game, *GameMap);
-    MapObjectFactory = nullptr;
-    PartManager = nullptr;
-    Parts.reset();
-    FreeEngineLists();
-    for (TPakManager** Lib : {&SpriteLib, &StaticLib, &EngineLib, &GameLib}) {
-      delete *Lib;
-      *Lib = nullptr;
-    }
+    Session.reset();
     Stage.reset();
     if (!Folder.empty()) DeleteTree(Folder, "/tmp/");
   }

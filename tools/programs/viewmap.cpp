@@ -27,16 +27,10 @@
 #include "platform/Messages.h"
 #include "platform/SysInfo.h"
 #include "platform/display/HeadlessBackend.h"
-#include "base/PAKControl.h"
-#include "base/globalDeclare.h"
 #include "control/MapLoading.h"
-#include "mapengine/CharacterResource.h"
-#include "mapengine/EngineLists.h"
-#include "mapengine/Parts.h"
 #include "objects/Character.h"
-#include "objects/MapObjects.h"
-#include "tools/writers/DemoBase.h"
 #include "tools/writers/DemoMaps.h"
+#include "tools/writers/DemoSession.h"
 #include "tools/writers/MapWriter.h"
 
 namespace {
@@ -81,36 +75,6 @@ std::string FrameName(const std::string& Folder, uint32_t Frame) {
   return InFolder(Folder, Name);
 }
 
-// The game folder's archives, the engine lists, the parts cache and the game's objects, for as
-// long as the map is shown.
-class TDemoGame {
- public:
-  explicit TDemoGame(const std::string& Folder) {
-    GamePath = ArtPath = Folder;
-    for (auto [Lib, Name] : {std::pair{&SpriteLib, 0}, {&StaticLib, 1}, {&EngineLib, 2}, {&GameLib, 4}}) {
-      *Lib = new TPakManager;
-      (*Lib)->SetFileName(Folder + DemoArchiveNames[Name]);
-    }
-    CreateEngineLists();
-    PartManager = new TPartManager("", "");
-    RegisterCharacterResourceClasses();
-    MapObjectFactory = GameObjectFactory();
-  }
-  ~TDemoGame() {
-    if (Game && GameMap) ClearMapResources(*Game, *GameMap);
-    MapObjectFactory = nullptr;
-    delete PartManager;
-    PartManager = nullptr;
-    FreeEngineLists();
-    for (TPakManager** Lib : {&SpriteLib, &StaticLib, &EngineLib, &GameLib}) {
-      delete *Lib;
-      *Lib = nullptr;
-    }
-  }
-  TDemoGame(const TDemoGame&) = delete;
-  TDemoGame& operator=(const TDemoGame&) = delete;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,7 +114,7 @@ int main(int argc, char** argv) {
   Game->SetInterval(Headless ? 0 : 30);
 
   // The demo's first map from the game folder (written by zarn_demo), with the game's objects.
-  const TDemoGame Demo(ExeFolder() + "game/");
+  const TDemoSession Demo(ExeFolder() + "game/");
   GameMap->UseLighting = true;  // as the game makes its map
   TMapFileRequest Request;
   Request.FileName = DemoTownMap;
