@@ -2,13 +2,14 @@
 // zarn_demo) in the game's view: the player walks where the left button clicks, with the x-ray
 // window around him. Esc or closing the window ends it.
 //
-//   viewmap [--frames N] [--every K] [--start X,Y] [folder]
+//   viewmap [--frames N] [--every K] [--start X,Y] [--map NAME] [folder]
 //
 // Headless (ZARN_DISPLAY=headless, or no display) the walker is sent to the scene's sights in turn,
 // a little while after it stops (by a click posted like the player's when the sight is on the
 // screen), and every K-th frame (default 20) and the last one are written
 // to the folder as "frame_NNNN.bmp". N (default: endless in a window, 400 headless) ends the run.
-// X,Y (map pixels) is where the player starts instead of the map's start.
+// X,Y (map pixels) is where the player starts instead of the map's start; NAME is another map of
+// the game folder ("house.lvl"). On a map without a player the view looks at the map's middle.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,7 @@ struct TOptions {
   TPoint Start;
   int32_t Every = 20;
   std::string Folder;
+  std::string Map = DemoTownMap;
 };
 
 bool ParseOptions(int argc, char** argv, TOptions& Options) {
@@ -56,6 +58,8 @@ bool ParseOptions(int argc, char** argv, TOptions& Options) {
     } else if (A == "--start" && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%d,%d", &Options.Start.X, &Options.Start.Y) != 2) return false;
       Options.HasStart = true;
+    } else if (A == "--map" && i + 1 < argc) {
+      Options.Map = argv[++i];
     } else if (!A.empty() && A[0] != '-' && Options.Folder.empty()) {
       Options.Folder = A;
     } else {
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   TOptions Options;
   if (!ParseOptions(argc, argv, Options)) {
-    std::fprintf(stderr, "usage: viewmap [--frames N] [--every K] [--start X,Y] [folder]\n");
+    std::fprintf(stderr, "usage: viewmap [--frames N] [--every K] [--start X,Y] [--map NAME] [folder]\n");
     return 2;
   }
   const std::string LogFolder = Options.Folder.empty() ? std::string(".") : Options.Folder;
@@ -117,14 +121,15 @@ int main(int argc, char** argv) {
   const TDemoSession Demo(ExeFolder() + "game/");
   GameMap->UseLighting = true;  // as the game makes its map
   TMapFileRequest Request;
-  Request.FileName = DemoTownMap;
+  Request.FileName = Options.Map;
   if (!LoadMapFile(*Game, *GameMap, Request)) {
     std::fprintf(stderr, "viewmap: the demo's map could not be loaded (run zarn_demo build/game first)\n");
     return 1;
   }
   TAniFigure* Walker = RegisteredFigure("player");
+  if (!Walker) Walker = RegisteredFigure("keeper");
   if (!Walker) {
-    std::fprintf(stderr, "viewmap: the map has no player\n");
+    std::fprintf(stderr, "viewmap: the map has no one to follow\n");
     return 1;
   }
   if (auto* Hero = dynamic_cast<TCharacter*>(Walker); Hero && Hero->Movement <= 0)

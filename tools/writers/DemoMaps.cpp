@@ -248,14 +248,14 @@ std::string DemoHouseMapBytes() {
   TLvlWriter W;
   WriteStart(W, Width, Height, 0x484F5553);
   TGroundPlan(Width, Height, L.U0, L.V0, [](double S, double T) {
-    return std::abs(S) < Room && std::abs(T) < Room ? gStone : gDirt;
+    return std::abs(S) < Room && std::abs(T) < Room ? gStone : gGrass;  // the house's yard outside
   }).Write(W);
   W.ObjectList(ObjectNames);
   TMapObjects O(W);
   const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall);
   O.Walls(Left, Top, Wall / 2, Door, -1, "housedoor", DemoTownMap);
   for (TPoint P : {Left, Top, Right}) O.Pillar(P);
-  O.Light(L.At(-6, 7), 20, RGB(255, 96, 32), 100, 210);  // the hearth
+  O.Light(L.At(-4, 4), 20, RGB(255, 110, 40), 100, 150);  // the hearth
   O.Light(L.At(4, -4), 50, RGB(255, 216, 144), 80, 130);  // candles
   O.Light(L.At(-3, -7), 50, RGB(255, 216, 144), 80, 130);
   for (TPoint P : {L.At(-8, 6), L.At(-9.5, 4.5)}) O.Crate(P);
