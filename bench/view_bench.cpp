@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "base/Random.h"
 #include "mapengine/AniView.h"
-#include "mapengine/Random.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
+#include "platform/display/HeadlessBackend.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
-#include "platform/display/HeadlessBackend.h"
 #include "tools/writers/MapWriter.h"
 
 namespace {
@@ -49,7 +49,7 @@ struct TBenchScene {
         ExeFolder() + "../game/", std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
     if (!Stage->DriverReady) return;
     Writer = std::make_unique<TMapWriter>(*GameMap);
-    const TDemoScene Scene = BuildDemoScene(*Writer);
+    const TSceneLayout Scene = BuildDemoScene(*Writer);
     Look = MakeWalkerResource(RGB(60, 90, 170), RGB(90, 60, 30));
     SetRandomSeed(7);
     // The key figure paces the yard, so the map buffer scrolls; the others stay around it.

@@ -9,12 +9,12 @@
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
 #include "base/LogFile.h"
+#include "base/ProgramSeam.h"
 #include "base/globalDeclare.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/EngineSeams.h"
 #include "mapengine/Parts.h"
-#include "mapengine/Random.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
 #include "platform/Files.h"
@@ -172,33 +172,44 @@ void TfrmMain::CreateMap() {
   Map->SetTileSize(4);
 }
 
-// The few things the layers below read from above, and where their lines go.
-void TfrmMain::BindEngineHooks() {
-  Seam = std::make_unique<TGameSeamOfMain>(*this);
-  GameSeam = Seam.get();
-  LogHooks.FrameCounter = [] { return Game ? Game->FrameCounter : 0u; };
-  LogHooks.Terminating = [] { return Application && Application->Terminated; };
-  LogHooks.ProcessMessages = [] { ProcessMessages(); };
-  DisplayLogHook = [](const std::string& Line) { LogLine(Line); };
-  ShowMessageLogHook = [](const std::string& Text) { LogLine(Text); };
-  SoundHooks.ListenerPosition = [](int32_t& X, int32_t& Y) {
+namespace {
+
+// What the engine base asks of the program, answered from the application and the view.
+class TProgramSeamOfMain : public IProgramSeam {
+ public:
+  uint32_t FrameCounter() const override { return Game ? Game->FrameCounter : 0u; }
+  bool Terminating() const override { return Application && Application->Terminated; }
+  void ProcessMessages() override { ::ProcessMessages(); }
+  bool ListenerPosition(int32_t& X, int32_t& Y) const override {
     if (!Game || !Game->KeyFigure) return false;
     X = Game->KeyFigure->X;
     Y = Game->KeyFigure->Y;
     return true;
-  };
-  SoundHooks.Random = [](int32_t N) { return Random(N); };
+  }
+};
+
+TProgramSeamOfMain& ProgramSeamOfMain() {
+  static TProgramSeamOfMain Seam;  // made on first use, not before main
+  return Seam;
+}
+
+}  // namespace
+
+// The few things the layers below read from above, and where their lines go.
+void TfrmMain::BindEngineHooks() {
+  Seam = std::make_unique<TGameSeamOfMain>(*this);
+  GameSeam = Seam.get();
+  ProgramSeam = &ProgramSeamOfMain();
+  DisplayLogHook = [](const std::string& Line) { LogLine(Line); };
+  ShowMessageLogHook = [](const std::string& Text) { LogLine(Text); };
   SetInputWindow(Window);
 }
 
 void TfrmMain::UnbindEngineHooks() {
   if (GameSeam == Seam.get()) GameSeam = nullptr;
   Seam.reset();
-  LogHooks.FrameCounter = nullptr;
-  LogHooks.Terminating = nullptr;
-  LogHooks.ProcessMessages = nullptr;
+  if (ProgramSeam == &ProgramSeamOfMain()) ProgramSeam = nullptr;
   DisplayLogHook = nullptr;
-  SoundHooks = TSoundHooks{};
 }
 
 // ---- window messages ----------------------------------------------------------------------------

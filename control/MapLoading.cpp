@@ -13,7 +13,7 @@
 #include "mapengine/Loader.h"
 #include "mapengine/MapObjectSeam.h"
 #include "mapengine/Parts.h"
-#include "mapengine/Random.h"
+#include "base/Random.h"
 #include "mapengine/Resource.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"

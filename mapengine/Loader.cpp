@@ -9,7 +9,7 @@
 #include "base/globalDeclare.h"
 #include "mapengine/EngineSeams.h"
 #include "mapengine/LoaderInternal.h"
-#include "mapengine/Arithmetic.h"
+#include "base/Arithmetic.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 
@@ -71,7 +71,7 @@ bool ReadMapBytes(TAniMap& Map, std::span<const uint8_t> Bytes, const std::strin
 
 bool TMapLoader::Read(std::span<const uint8_t> Bytes) {
   bool Result = true;
-  const int32_t BarMax = mapmath::RoundInt(double(Bytes.size()) * 1.25);
+  const int32_t BarMax = arith::RoundInt(double(Bytes.size()) * 1.25);
   LoadingBarMax(BarMax);
   uint32_t BlockCount = 0;
   Guard("Loader.Main", [&] {

@@ -7,7 +7,7 @@
 #include "mapengine/AniMap.h"
 #include "mapengine/EngineLists.h"
 #include "mapengine/LoaderInternal.h"
-#include "mapengine/Random.h"
+#include "base/Random.h"
 #include "mapengine/Resource.h"
 #include "platform/SysUtils.h"
 

@@ -8,7 +8,7 @@
 #include "base/LogFile.h"
 #include "mapengine/AniFigure.h"
 #include "mapengine/AniMap.h"
-#include "mapengine/Arithmetic.h"
+#include "base/Arithmetic.h"
 #include "mapengine/EngineLists.h"
 #include "mapengine/LoaderInternal.h"
 #include "mapengine/MapObjectSeam.h"
@@ -244,7 +244,7 @@ void TMapLoader::ReadStaticItem(const TObjectBlock& B, TStringList& P, int32_t R
     if (XRayable) S->XRaySlope = Slope;
     S->XRayId = XRayId;
     if (S->DepthAnchor != 0) {
-      const int64_t Depth = int64_t(S->Y) - mapmath::RoundInt64(double(int64_t(S->X) - First->X) * Slope);
+      const int64_t Depth = int64_t(S->Y) - arith::RoundInt64(double(int64_t(S->X) - First->X) * Slope);
       if (Depth < RootDepth) {
         RootDepth = Depth;
         Root = I;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/ByteOrder.h"
+
 const char* const DiamondPieceKeys[DiamondPieceCount] = {
     "Center",      "EECornerOut", "NEEdge",     "NNCornerOut", "NWEdge",     "WWCornerOut", "SWEdge",
     "SSCornerOut", "SEEdge",      "EECornerIn", "NNCornerIn",  "WWCornerIn", "SSCornerIn"};
@@ -19,15 +21,9 @@ const uint8_t* TBlockReader::Take(size_t Count) {
 
 void TBlockReader::U8(uint8_t& V) { V = *Take(1); }
 
-void TBlockReader::U16(uint16_t& V) {
-  const uint8_t* P = Take(2);
-  V = uint16_t(P[0] | P[1] << 8);
-}
+void TBlockReader::U16(uint16_t& V) { V = GetLE16(Take(2)); }
 
-void TBlockReader::U32(uint32_t& V) {
-  const uint8_t* P = Take(4);
-  V = uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
-}
+void TBlockReader::U32(uint32_t& V) { V = GetLE32(Take(4)); }
 
 void TBlockReader::I32(int32_t& V) {
   uint32_t U = 0;
@@ -50,14 +46,9 @@ void TBlockReader::U32List(std::vector<uint32_t>& List, uint32_t Count) {
 
 void TBlockWriter::U8(const uint8_t& V) { Bytes.push_back(char(V)); }
 
-void TBlockWriter::U16(const uint16_t& V) {
-  Bytes.push_back(char(V & 0xFF));
-  Bytes.push_back(char(V >> 8));
-}
+void TBlockWriter::U16(const uint16_t& V) { AppendLE16(Bytes, V); }
 
-void TBlockWriter::U32(const uint32_t& V) {
-  for (int Shift = 0; Shift < 32; Shift += 8) Bytes.push_back(char((V >> Shift) & 0xFF));
-}
+void TBlockWriter::U32(const uint32_t& V) { AppendLE32(Bytes, V); }
 
 void TBlockWriter::I32(const int32_t& V) { U32(uint32_t(V)); }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/RLESpriteRecords.h"
+#include "drivers/RLESpriteRecords.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the frame data is little-endian");
 

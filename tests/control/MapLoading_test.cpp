@@ -8,6 +8,7 @@
 #include "base/globalDeclare.h"
 #include "objects/MapObjects.h"
 #include "mapengine/AniView.h"
+#include "platform/ByteOrder.h"
 #include "platform/display/HeadlessBackend.h"
 #include "tests/mapengine/LoaderFixtures.h"
 
@@ -108,10 +109,7 @@ TEST_F(MapLoadingTest, TheZoneCacheHoldsEveryZoneWithoutImages) {
   std::string Bytes;
   ASSERT_TRUE(ReadFileBytes(Cache, Bytes));
   ASSERT_EQ(Bytes.size(), 24u * Map->GetZoneCount());
-  auto U32 = [&](size_t At) {
-    return uint32_t(uint8_t(Bytes[At])) | uint32_t(uint8_t(Bytes[At + 1])) << 8 |
-           uint32_t(uint8_t(Bytes[At + 2])) << 16 | uint32_t(uint8_t(Bytes[At + 3])) << 24;
-  };
+  auto U32 = [&](size_t At) { return GetLE32(reinterpret_cast<const uint8_t*>(Bytes.data() + At)); };
   // Zone 0 holds nothing: a tile atlas one tile wide and no rows, an item atlas one column wide.
   EXPECT_EQ(U32(0), 64u);
   EXPECT_EQ(U32(4), 0u);

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "mapengine/Random.h"
+#include "base/Random.h"
 #include "mapengine/Resource.h"
 #include "tests/mapengine/LoaderFixtures.h"
 

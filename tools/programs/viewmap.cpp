@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/LogFile.h"
+#include "base/ProgramSeam.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
 #include "mapengine/XRayMask.h"
@@ -35,6 +36,17 @@
 #include "tools/writers/MapWriter.h"
 
 namespace {
+
+// The log's stamps show the view's frames; the rest is the application's own.
+class TViewerSeam : public IProgramSeam {
+ public:
+  uint32_t FrameCounter() const override { return Game ? Game->FrameCounter : 0u; }
+  bool Terminating() const override { return Application && Application->Terminated; }
+  void ProcessMessages() override {
+    if (Application) Application->ProcessMessages();
+  }
+  bool ListenerPosition(int32_t&, int32_t&) const override { return false; }
+};
 
 struct TOptions {
   int64_t Frames = -1;
@@ -107,7 +119,8 @@ int main(int argc, char** argv) {
   Application = &App;
 
   TViewStage Stage(ExeFolder() + "game/");
-  LogHooks.FrameCounter = [] { return Game ? Game->FrameCounter : 0u; };
+  TViewerSeam Seam;
+  ProgramSeam = &Seam;
   if (!DXReady) {
     std::fprintf(stderr, "viewmap: the display could not be set up\n");
     return 1;
@@ -192,7 +205,7 @@ int main(int argc, char** argv) {
   DeallocateWindow(Window);
   GameSeam = nullptr;
   Player = Current = nullptr;
-  LogHooks.FrameCounter = nullptr;
+  ProgramSeam = nullptr;
   Application = nullptr;
   return 0;
 }

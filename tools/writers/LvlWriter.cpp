@@ -1,26 +1,19 @@
 // The ".lvl" writer.
 #include "tools/writers/LvlWriter.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/Files.h"
 
-namespace {
-void AppendU32(std::string& S, uint32_t V) {
-  TBlockWriter W;
-  W.U32(V);
-  S += W.Bytes;
-}
-}  // namespace
-
 TLvlWriter::TLvlWriter() {
-  AppendU32(Out, MapFileMagic);
-  AppendU32(Out, 0);
+  AppendLE32(Out, MapFileMagic);
+  AppendLE32(Out, 0);
 }
 
 TLvlWriter& TLvlWriter::Raw(uint32_t Id, const std::string& Payload, int64_t Length, uint32_t Marker) {
-  AppendU32(Out, Id);
-  AppendU32(Out, uint32_t(Length >= 0 ? Length : int64_t(Payload.size()) + MapBlockHeaderSize));
+  AppendLE32(Out, Id);
+  AppendLE32(Out, uint32_t(Length >= 0 ? Length : int64_t(Payload.size()) + MapBlockHeaderSize));
   Out += Payload;
-  AppendU32(Out, Marker);
+  AppendLE32(Out, Marker);
   return *this;
 }
 
