@@ -189,6 +189,8 @@ struct TBadMap {
   const char* Line;
 };
 
+void PrintTo(const TBadMap& Case, std::ostream* Out) { *Out << Case.Name; }
+
 std::string Tail(TLvlWriter W) { return W.Bytes(); }
 
 std::vector<TBadMap> BadMaps() {
@@ -231,7 +233,6 @@ class BadMapTest : public LoaderTestBase, public testing::WithParamInterface<TBa
 
 TEST_P(BadMapTest, GivesItsErrorLine) {
   const TBadMap& Case = GetParam();
-  TLvlWriter Unused;
   const bool Result = ReadMapBytes(*Map, std::span(reinterpret_cast<const uint8_t*>(Case.Bytes.data()), Case.Bytes.size()),
                                    "", false, false);
   EXPECT_EQ(Result, Case.Result);
