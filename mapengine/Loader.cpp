@@ -1,8 +1,6 @@
 // LoadMap: finding the map file, reading it into memory and the block loop.
 #include "mapengine/Loader.h"
 
-#include <cctype>
-
 #include "base/ErrorGuard.h"
 #include "base/LogFile.h"
 #include "base/PAKControl.h"
@@ -152,25 +150,4 @@ void LoadingBar(int32_t Value) {
 }
 void LoadingBarColor(TColor Color) {
   if (ScreenSeam) ScreenSeam->SetLoadingBarColor(Color);
-}
-
-int32_t LenientInt(const std::string& Text) {
-  size_t I = 0;
-  while (I < Text.size() && uint8_t(Text[I]) <= ' ') ++I;
-  bool Negative = false;
-  if (I < Text.size() && (Text[I] == '-' || Text[I] == '+')) Negative = Text[I++] == '-';
-  int64_t Value = 0;
-  const bool Hex = I < Text.size() && Text[I] == '$';
-  if (Hex) ++I;
-  for (; I < Text.size(); ++I) {
-    const char C = Text[I];
-    int Digit;
-    if (std::isdigit(uint8_t(C))) Digit = C - '0';
-    else if (Hex && std::isxdigit(uint8_t(C))) Digit = std::tolower(uint8_t(C)) - 'a' + 10;
-    else break;
-    Value = Value * (Hex ? 16 : 10) + Digit;
-    if (Value > int64_t(UINT32_MAX)) Value = int64_t(UINT32_MAX);  // saturate; wraps like 32 bits below
-  }
-  const int32_t V = int32_t(uint32_t(Value));
-  return Negative ? int32_t(0u - uint32_t(V)) : V;
 }

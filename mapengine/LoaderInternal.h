@@ -84,6 +84,3 @@ class TMapLoader {
 void LoadingBarMax(int32_t Value);
 void LoadingBar(int32_t Value);
 void LoadingBarColor(TColor Color);
-// The leading integer of a text: blanks, an optional sign, decimal digits or "$" and hexadecimal
-// digits; 0 when there is none.
-int32_t LenientInt(const std::string& Text);

@@ -98,7 +98,7 @@ void TMapLoader::ReadDrawnObject(TObjectBlock& B, TStringList& P, int32_t R) {
   const int32_t Index = FigureInstances->Add(LowerCase(Value(P, "GUID")));
   const bool InScene = !Value(P, "InScene").empty();
   bool Enabled = true;
-  if ((MapVisited && !InScene) || (SceneVisited && InScene)) Enabled = LenientInt(Value(P, "SpriteVersion")) > 0;
+  if ((MapVisited && !InScene) || (SceneVisited && InScene)) Enabled = LeadingInt(Value(P, "SpriteVersion")) > 0;
   const int32_t FX = Res ? Add32(B.X, Res->CollisionOffset) : B.X;
   const int32_t FY = Res ? Add32(Add32(B.Y, -Res->ImageHeight), Res->CollisionHeight) : B.Y;
   const uint16_t Frame = uint16_t((B.Frame + 1) & 0xFFFF);
@@ -172,7 +172,7 @@ void TMapLoader::AddLightObject(const TObjectBlock& B, TStringList& P) {
   Guard("Loader.Addlight", [&] {
     const int32_t Intensity = StrToIntDef(Trim(Value(P, "Intensity")), 100);
     const int32_t Color = StrToIntDef(Trim(Value(P, "Color")), 0xFFFFFF);
-    int32_t Radius = LenientInt(Value(P, "Radius"));
+    int32_t Radius = LeadingInt(Value(P, "Radius"));
     if (Radius == 0) Radius = 128;
     Map.AddLight(TColor(uint32_t(Color)), Intensity, Radius, 0, B.X, B.Y, B.Z);
   });
@@ -187,7 +187,7 @@ void TMapLoader::ReadGridSpace(const TObjectBlock& B, TStringList& P, int32_t In
       MapObjectFactory->LoadProperties(O, P);
     TriggerId = Index + 1;
   }
-  const int32_t FilterId = LenientInt(Value(P, "FilterID"));
+  const int32_t FilterId = LeadingInt(Value(P, "FilterID"));
   const std::string CollisionMasks = Value(P, "CollisionMasks"), FilterMasks = Value(P, "FilterMasks"),
                     TriggerMasks = Value(P, "TriggerMasks"), Tiles = Value(P, "ListOfTiles");
   const std::array<int16_t, 4> PopOff = PopIds(Value(P, "PopOffList")), PopOn = PopIds(Value(P, "PopOnList"));
@@ -209,7 +209,7 @@ void TMapLoader::ReadGridSpace(const TObjectBlock& B, TStringList& P, int32_t In
 void TMapLoader::ReadStaticItem(const TObjectBlock& B, TStringList& P, int32_t R) {
   const bool Collidable = LowerCase(Value(P, "Collidable")) != "false";
   const bool Visible = LowerCase(Value(P, "Visible")) != "false";
-  const int32_t FilterId = LenientInt(Value(P, "FilterID"));
+  const int32_t FilterId = LeadingInt(Value(P, "FilterID"));
   // A frame past the resource's own would place another resource's definition.
   if (B.Frame < 0 || B.Frame >= ObjectFrames[size_t(R)]) throw EReadError("Frame out of range: " + IntToStr(B.Frame));
   TMapItem* First = Map.AddItem(ObjectZone[size_t(R)], uint16_t(ObjectIndex[size_t(R)] + B.Frame), B.X, B.Y,
