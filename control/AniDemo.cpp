@@ -3,7 +3,10 @@
 #include "control/AniDemo.h"
 #include "control/MainLog.h"
 
+#include <cxxabi.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <typeinfo>
 
 #include "base/ErrorGuard.h"
@@ -34,6 +37,16 @@ constexpr uint32_t HeldWalkFrames = 8;
 constexpr int32_t PlayerSearchLimit = 64;
 
 std::atomic<bool> StopFlag{false};
+
+// The class of an exception as a reader of the log knows it.
+std::string ExceptionClassName(const std::exception& E) {
+  const char* Name = typeid(E).name();
+  int Status = 0;
+  char* Plain = abi::__cxa_demangle(Name, nullptr, nullptr, &Status);
+  std::string Result = Status == 0 && Plain ? Plain : Name;
+  std::free(Plain);
+  return Result;
+}
 
 
 // The command line's parameters, without the program's name.
@@ -133,11 +146,14 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
   Window = AllocateWindow([this](TMessage& M) { WndProc(M); });
-  Guard("Form Create", [&] {
+  // The application's exception handler and message filter are AppException and AppMessage,
+  // called by WndProc. The adventure log is made here once the journal exists.
+  GuardTag("Form Create", [&] {
     CreateView();
     CreateMap();
     GameInProgress = false;
   });
+  LoadFormPictures();
   Loop = TGameLoop(View.get(), Window);
   RunOptions = ParseRunOptions(CommandLineArgs());
   BindEngineHooks();
@@ -214,19 +230,22 @@ void TfrmMain::UnbindEngineHooks() {
 
 // ---- window messages ----------------------------------------------------------------------------
 
+bool TfrmMain::AppMessage(const TMessage& Message) { return Message.Msg == WM_SYSKEYUP; }
+
 void TfrmMain::WndProc(TMessage& M) {
   try {
+    if (AppMessage(M)) return;
     if (View && View->HandleMessage(M)) return;
     switch (M.Msg) {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN: FormKeyDown(uint16_t(M.WParam), KeyboardShiftState()); break;
-      case WM_SYSKEYUP: break;  // swallowed, so Alt never opens a system menu
       case WM_CLOSE: Close(); break;
       case WM_STARTTIMER: Loop.StartTimer(); break;
+      case WM_STARTSPLASHSCREEN: WMStartSplashScreen(); break;
       default: break;
     }
   } catch (const std::exception& E) {
-    AppException(typeid(E).name(), E.what());
+    AppException(ExceptionClassName(E), E.what());
   } catch (...) {
     AppException("unknown", "Unknown exception");
   }
@@ -235,6 +254,7 @@ void TfrmMain::WndProc(TMessage& M) {
 void TfrmMain::AppException(const std::string& ClassName, const std::string& Message) {
   LogLine("*** Exception Class:  " + ClassName);
   LogLine("*** Exception Message:  " + Message);
+  if (Log) Log->Flush();
 }
 
 void TfrmMain::Close() {

@@ -7,10 +7,8 @@
 #include "base/VRX.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
-#include "objects/MapObjects.h"
 #include "control/MapLoading.h"
-#include "mapengine/EngineLists.h"
-#include "mapengine/MapObjectSeam.h"
+#include "control/MainGlobals.h"
 #include "control/MainLog.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
@@ -32,6 +30,7 @@ void TfrmMain::FreeAll() {
   FreedAll = true;
   SetGameRunning(false);
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeScene(); });
+  Guard("Error TfrmMain.FreeAll: ", [&] { FreeLayersAbove(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeGlobals(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreePakManagers(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeDisplay(); });
@@ -47,13 +46,6 @@ void TfrmMain::FreeScene() {
   CameraFollows = false;
 }
 
-void TfrmMain::FreeGlobals() {
-  FreeEngineLists();
-  if (MapObjectFactory == GameObjectFactory()) MapObjectFactory = nullptr;
-  if (PartManager == Parts.get()) PartManager = nullptr;
-  Parts.reset();
-}
-
 void TfrmMain::FreePakManagers() {
   LogLine("Freeing PAK managers");
   FreeManager(InterfacePak);
@@ -66,8 +58,7 @@ void TfrmMain::FreePakManagers() {
 
 void TfrmMain::FreeDisplay() {
   if (View) View->uncreateMap();
-  if (ShadowBlob == Blob.get()) ShadowBlob = nullptr;
-  Blob.reset();
+  FreeConsole();
   LogLine("Terminating VRX");
   VRXShutDown();
   if (View) View->CloseDX();
