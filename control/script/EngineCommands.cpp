@@ -1,0 +1,54 @@
+// The command table, the block commands and the helpers every command family shares.
+#include "control/script/EngineCommands.h"
+
+#include <iterator>
+
+#include "base/strFunctions.h"
+#include "control/state/GlobalGameControl.h"
+
+namespace {
+constexpr int32_t Any = AnyParamCount;
+
+// Names are lower case; the count is checked before the handler runs (Any: no check).
+constexpr TScriptCommandRow Table[] = {
+    // blocks
+    {"elsedo", CmdElseDo, Any},
+    {"endif", CmdEndIf, Any},
+    // conditions
+    {"ifgameflagtrue", CmdIfGameFlagTrue, 1},
+    {"ifgameflagfalse", CmdIfGameFlagFalse, 1},
+    {"ifgameflagexists", CmdIfGameFlagExists, 1},
+    {"ifnotgameflagexists", CmdIfNotGameFlagExists, 1},
+    {"ifcombatmode", CmdIfCombatMode, Any},
+    {"ifnotcombatmode", CmdIfCombatMode, Any},
+    // flags, titles, properties and events
+    {"gameaddflag", CmdGameAddFlag, 2},
+    {"gamechangeflagstate", CmdGameChangeFlagState, 2},
+    {"gameremoveflag", CmdGameRemoveFlag, 1},
+};
+}  // namespace
+
+std::span<const TScriptCommandRow> ScriptCommandTable() { return {std::begin(Table), std::end(Table)}; }
+
+std::string ScriptField(const std::string& Text, char Delim, int32_t Index) {
+  return strTokenAt(Text, Delim, Index);
+}
+
+void ScriptFail(const std::string& Message) { throw EScriptError(Message); }
+
+TGameControlObject& ScriptGameState() {
+  if (!MasterControlObject) ScriptFail(sInvalidObject);
+  return *MasterControlObject;
+}
+
+// Reached while the block before the else ran: skip to the matching endif.
+void CmdElseDo(TScriptObject& Engine, TRSVars& V) {
+  V.SkipBlock = false;
+  Engine.SeekToNextElseEndif();
+}
+
+void CmdEndIf(TScriptObject&, TRSVars& V) {
+  if (--V.IfDepth >= 0) return;
+  V.Warning = V.Token + " underrun";
+  V.Abort = true;
+}

@@ -1,0 +1,123 @@
+// The interpreter's text helpers: symbols, the number reader and the random lines.
+#include <memory>
+#include <string>
+
+#include "base/LogFile.h"
+#include "base/PAKControl.h"
+#include "base/globalDeclare.h"
+#include "control/script/Engine.h"
+#include "mapengine/Random.h"
+#include "platform/Files.h"
+#include "platform/Profile.h"
+#include "platform/SysUtils.h"
+
+namespace {
+// A value of the symbols file may hold symbols itself; one that holds its own symbol would be
+// replaced for ever, so the replacements and the text they build are bounded.
+constexpr int32_t MaxSymbolReplacements = 1000;
+constexpr size_t MaxReplacedLength = 1 << 20;
+
+struct TSymbol {
+  std::string Section, Key;
+  bool Valid = false;
+};
+
+// S is the text between the two "#": section, a point, key (up to a second point).
+TSymbol ParseSymbol(const std::string& S) {
+  TSymbol Symbol;
+  if (S.size() < 2) return Symbol;
+  const size_t Point = S.find('.');
+  Symbol.Section = S.substr(0, Point);
+  if (Point != std::string::npos) {
+    const size_t Second = S.find('.', Point + 1);
+    Symbol.Key = S.substr(Point + 1, Second == std::string::npos ? std::string::npos : Second - Point - 1);
+  }
+  Symbol.Valid = !Symbol.Section.empty() && !Symbol.Key.empty();
+  return Symbol;
+}
+
+void LogSymbolError(const std::string& Script) {
+  if (Log) Log->LogErrorFmt("SymbolReplacement", "Symbol parsing error in %s", {Script});
+}
+
+// Replaces every symbol of Text; false (and a log line) on a malformed symbol or a runaway value.
+bool ReplaceSymbols(std::string& Text, const std::string& Script) {
+  std::unique_ptr<TMemIniFile> Symbols;
+  int32_t Replacements = 0;
+  for (size_t P; (P = Text.find('#')) != std::string::npos;) {
+    const size_t Close = Text.find('#', P + 1);
+    const std::string S = Text.substr(P + 1, Close == std::string::npos ? std::string::npos : Close - P - 1);
+    const TSymbol Symbol = ParseSymbol(S);
+    if (!Symbol.Valid || ++Replacements > MaxSymbolReplacements) {
+      LogSymbolError(Script);
+      return false;
+    }
+    if (!Symbols) Symbols = std::make_unique<TMemIniFile>(ResolvePath(SymbolsFileName()));
+    Text.replace(P, S.size() + 2, Symbols->ReadString(Symbol.Section, Symbol.Key, ""));
+    if (Text.size() > MaxReplacedLength) {
+      LogSymbolError(Script);
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+std::string SymbolsFileName() { return GamePath + "maps\\symbols.ini"; }
+
+void SymbolReplacement(const std::string& Script, std::string& Result) {
+  Result = Script;
+  try {
+    if (!ReplaceSymbols(Result, Script)) {
+      Result = Script;
+      return;
+    }
+    std::string Clean;
+    Clean.reserve(Result.size());
+    for (char C : Result) {
+      if (C == '\n') continue;
+      Clean += (C == '\r' || C == '\t') ? ' ' : C;
+    }
+    Result = std::move(Clean);
+  } catch (const std::exception& E) {
+    if (Log) Log->LogError("SymbolReplace " + std::string(E.what()));
+  }
+}
+
+namespace {
+std::string LowerSuffix(const std::string& Section) {
+  const size_t Point = Section.rfind('.');
+  return Point == std::string::npos ? std::string() : LowerCase(Section.substr(Point));
+}
+
+// A missing section with the suffix From gives way to the same name one character shorter
+// (".say3" to ".say2", ".say2" to ".say").
+void FallBack(const TMemIniFile& Ini, std::string& Section, const char* From, char Last) {
+  if (Ini.SectionExists(Section) || LowerSuffix(Section) != From) return;
+  if (CurrDbgLvl >= 2 && Log) Log->LogFmt("GetRandText", "Fallback, no matching section for %s", {Section});
+  if (Last) Section.back() = Last;
+  else Section.pop_back();
+}
+}  // namespace
+
+void GetRandText(const std::string& Section, std::string& Text) {
+  Text.clear();
+  try {
+    TMemIniFile Ini;
+    LoadStringFromPAK(Ini, GameLib, GamePath, "conversations\\RandText.ini");
+    std::string Name = Section;
+    FallBack(Ini, Name, ".say3", '2');
+    FallBack(Ini, Name, ".say2", '\0');
+    TStringList Keys;
+    Ini.ReadSection(Name, Keys);
+    if (Keys.Count() == 0) {
+      if (Log) Log->LogFmt("GetRandText", "No section, or no entries in section %s", {Name});
+      return;
+    }
+    Text = Ini.ReadString(Name, Keys[Random(Keys.Count())], "");
+    if (!Text.empty() && Text.front() == '[' && Log)
+      Log->LogFmt("GetRandText", "*WARNING! Suspicious \"[\" as first character in %s", {Text});
+  } catch (const std::exception& E) {
+    if (Log) Log->LogError("GetRandText " + std::string(E.what()));
+  }
+}

@@ -1,0 +1,103 @@
+// The game state's save lines: the game-wide lines of a saved game's index and the per-map lines
+// of a map's saved state.
+#include "base/ErrorGuard.h"
+#include "control/state/GlobalGameControl.h"
+#include "platform/SysUtils.h"
+
+namespace {
+std::string TrueFalse(bool Value) { return Value ? "true" : "false"; }
+}  // namespace
+
+void TGameControlObject::SaveProperties(TStringList& Lines) {
+  Guard("Error TGameControlObject.SaveProperties: ", [&] {
+    Lines.Add("flags=" + GameFlags.CommaText());
+    if (CountDown.Timer->Enabled()) {
+      Lines.Add("countdowntime=" + IntToStr(CountDown.ElapsedSeconds));
+      Lines.Add("countdowntimeout=" + IntToStr(CountDown.TotalSeconds));
+      Lines.Add("countdownenabled=true");
+      Lines.Add("countdownscript=" + CountDown.Script);
+    } else {
+      Lines.Add("countdownenabled=false");
+      Lines.Add("countdowntime=0");
+      Lines.Add("countdowntimeout=0");
+      Lines.Add("countdownscript=");
+    }
+    if (NVClock->Enabled()) {
+      Lines.Add("nvclockminleft=" + IntToStr(NVClock->MinutesLeft));
+      Lines.Add("nvclocksecleft=" + IntToStr(NVClock->SecondsLeft));
+      Lines.Add("nvclockenable=true");
+      Lines.Add("nvclockscript=" + NVClock->Script);
+    } else {
+      Lines.Add("nvclockenable=false");
+      Lines.Add("nvclockminleft=0");
+      Lines.Add("nvclocksecleft=0");
+      Lines.Add("nvclockscript=");
+    }
+    Lines.Add("labels=" + Labels.CommaText());
+    Lines.Add("messages=" + Messages.CommaText());
+    Lines.Add("villanbio=" + VillainBios.CommaText());
+    Lines.Add("newspappers=" + NewsPapers.CommaText());
+    Lines.Add("archives=" + Archives.CommaText());
+    Lines.Add("missions=" + Missions.CommaText());
+    Lines.Add("cheesemode=" + TrueFalse(GameStateScreens && GameStateScreens->HitWordsEnabled()));
+  });
+}
+
+void TGameControlObject::SaveMapProperties(TStringList& Lines) {
+  Guard("Error TGameControlObject.SaveMapProperties: ", [&] {
+    Lines.Add("PopOfflist=" + PopOffList.CommaText());
+    Lines.Add("PopOnlist=" + PopOnList.CommaText());
+  });
+}
+
+void TGameControlObject::LoadProperties(const TStringList& Lines) {
+  Guard("Error TGameControlObject.LoadProperties: ", [&] {
+    for (int I = 0; I < Lines.Count(); ++I) SetProperty(Lines.Names(I), Lines.ValueFromIndex(I));
+  });
+}
+
+void TGameControlObject::LoadMapProperties(const TStringList& Lines) {
+  Guard("Error TGameControlObject.LoadMapProperties: ", [&] {
+    for (int I = 0; I < Lines.Count(); ++I)
+      SetProperty(LowerCase(Lines.Names(I)), LowerCase(Lines.ValueFromIndex(I)));
+  });
+}
+
+// Names are compared exactly; other names are ignored. A restored clock gets its timer state but
+// is not marked running.
+void TGameControlObject::SetProperty(const std::string& Name, const std::string& Value) {
+  Guard("Error TGameControlObject.SetProperty: ", [&] {
+    TStringList* List = nullptr;
+    if (Name == "popofflist") List = &PopOffList;
+    else if (Name == "poponlist") List = &PopOnList;
+    else if (Name == "labels") List = &Labels;
+    else if (Name == "flags") List = &GameFlags;
+    else if (Name == "messages") List = &Messages;
+    else if (Name == "villanbio") List = &VillainBios;
+    else if (Name == "newspappers") List = &NewsPapers;
+    else if (Name == "archives") List = &Archives;
+    else if (Name == "missions") List = &Missions;
+    if (List) {
+      List->Clear();
+      List->SetCommaText(Value);
+    } else if (Name == "countdowntime") {
+      CountDown.ElapsedSeconds = StrToInt(Value);
+    } else if (Name == "countdowntimeout") {
+      CountDown.TotalSeconds = StrToInt(Value);
+    } else if (Name == "countdownenabled") {
+      CountDown.Timer->SetEnabled(Value == "true");
+    } else if (Name == "countdownscript") {
+      CountDown.Script = Value;
+    } else if (Name == "nvclockminleft") {
+      NVClock->MinutesLeft = static_cast<uint32_t>(StrToInt(Value));
+    } else if (Name == "nvclocksecleft") {
+      NVClock->SecondsLeft = static_cast<uint32_t>(StrToInt(Value));
+    } else if (Name == "nvclockenable") {
+      NVClock->SetEnabled(Value == "true");
+    } else if (Name == "nvclockscript") {
+      NVClock->Script = Value;
+    } else if (Name == "cheesemode") {
+      if (GameStateScreens) GameStateScreens->SetHitWordsEnabled(Value == "true");
+    }
+  });
+}
