@@ -6,6 +6,13 @@
 
 namespace {
 std::string TrueFalse(bool Value) { return Value ? "true" : "false"; }
+
+// A restored count-down shows the time it has left at once, not only from its next tick.
+void ShowRestoredTime(TCountDownClock& Clock) {
+  const int32_t Left = Clock.TotalSeconds - Clock.ElapsedSeconds;
+  Clock.MinutesLeft = Left / 60;
+  Clock.SecondsLeft = Left % 60;
+}
 }  // namespace
 
 void TGameControlObject::SaveProperties(TStringList& Lines) {
@@ -63,8 +70,8 @@ void TGameControlObject::LoadMapProperties(const TStringList& Lines) {
   });
 }
 
-// Names are compared exactly; other names are ignored. A restored clock gets its timer state but
-// is not marked running.
+// Names are compared exactly; other names are ignored. A clock restored with its timer on is
+// running again, so the pauses of conversations and screens hold it as they hold a started one.
 void TGameControlObject::SetProperty(const std::string& Name, const std::string& Value) {
   Guard("Error TGameControlObject.SetProperty: ", [&] {
     TStringList* List = nullptr;
@@ -82,10 +89,13 @@ void TGameControlObject::SetProperty(const std::string& Name, const std::string&
       List->SetCommaText(Value);
     } else if (Name == "countdowntime") {
       CountDown.ElapsedSeconds = StrToInt(Value);
+      ShowRestoredTime(CountDown);
     } else if (Name == "countdowntimeout") {
       CountDown.TotalSeconds = StrToInt(Value);
+      ShowRestoredTime(CountDown);
     } else if (Name == "countdownenabled") {
       CountDown.Timer->SetEnabled(Value == "true");
+      CountDown.Running = Value == "true";
     } else if (Name == "countdownscript") {
       CountDown.Script = Value;
     } else if (Name == "nvclockminleft") {
@@ -94,6 +104,7 @@ void TGameControlObject::SetProperty(const std::string& Name, const std::string&
       NVClock->SecondsLeft = static_cast<uint32_t>(StrToInt(Value));
     } else if (Name == "nvclockenable") {
       NVClock->SetEnabled(Value == "true");
+      NVClock->Running = Value == "true";
     } else if (Name == "nvclockscript") {
       NVClock->Script = Value;
     } else if (Name == "cheesemode") {

@@ -169,3 +169,8 @@ void TGameControlObject::Clear() {
   Archives.Clear();
   Missions.Clear();
 }
+
+void TGameControlObject::ClearCombatControl() {
+  CombatList.clear();
+  CombatControlActive = false;
+}
