@@ -1,4 +1,5 @@
 // Scanning one statement: the delimiter stack, the parameters, the object part and the command.
+#include <algorithm>
 #include <string>
 
 #include "base/LogFile.h"
@@ -9,13 +10,22 @@
 namespace {
 constexpr size_t MaxDelimiters = 250;
 
+bool IsDelimiter(char C) { return C == '"' || C == '(' || C == ')' || C == ',' || C == ';'; }
+
+// S[From, To) without the characters <= ' ' at both ends, in one copy.
+std::string TrimmedRange(const std::string& S, size_t From, size_t To) {
+  while (From < To && static_cast<unsigned char>(S[From]) <= ' ') ++From;
+  while (To > From && static_cast<unsigned char>(S[To - 1]) <= ' ') --To;
+  return S.substr(From, To - From);
+}
+
 // The text of a parse error, logged with the whole script.
 void RaiseParse(const std::string& Message) { throw EScriptError(Message); }
 }  // namespace
 
 void TScriptObject::AddParam(const std::string& Script, size_t From, size_t To) {
   TRSVars& V = *CurrentVars;
-  std::string Param = Trim(Script.substr(From, To > From ? To - From : 0));
+  std::string Param = TrimmedRange(Script, From, To > From ? To : From);
   if (!Param.empty() && Param.front() == '"') {
     if (Param.size() > 1 && Param.back() == '"') {
       Param = Param.substr(1, Param.size() - 2);
@@ -40,10 +50,11 @@ void TScriptObject::ParseToNextLineDelimiter(std::string& Line) {
     std::string Stack = ";";
     size_t ParamStart = Start;
     for (size_t I = Start; I < S.size(); ++I) {
+      const char C = S[I];
+      if (!IsDelimiter(C)) continue;  // ordinary text, the most of a script
       if (Stack.size() > MaxDelimiters) RaiseParse("DelimiterStack Overflow");
       if (Stack.empty()) RaiseParse("DelimiterStack Underflow");
       const char Top = Stack.back();
-      const char C = S[I];
       if (C == '"') {
         if (Top == '"') Stack.pop_back();
         else if (Top == '(') Stack.push_back('"');
@@ -63,7 +74,7 @@ void TScriptObject::ParseToNextLineDelimiter(std::string& Line) {
         AddParam(S, ParamStart, I);
         ParamStart = I + 1;
       } else if (C == ';' && Top == ';') {
-        Line = Trim(S.substr(Start, I - Start));
+        Line = TrimmedRange(S, Start, I);
         V.Pos = static_cast<int32_t>(I) + 1;
         return;
       }
@@ -80,8 +91,8 @@ std::string TScriptObject::ExtractParameters() {
   const TRSVars& V = *CurrentVars;
   const size_t Open = V.Line.find('(');
   if (Open == std::string::npos) return std::string();
-  std::string Text = Trim(V.Line.substr(Open + 1));
-  if (!Text.empty() && Text.back() == ')') return Trim(Text.substr(0, Text.size() - 1));
+  std::string Text = TrimmedRange(V.Line, Open + 1, V.Line.size());
+  if (!Text.empty() && Text.back() == ')') return TrimmedRange(Text, 0, Text.size() - 1);
   if (Log) {
     Log->LogFmt("Engine.RunScript", "ExtractParameters: RParen missing, or illegal char(s) after RParen, in %s",
                 {V.Line});
@@ -93,7 +104,7 @@ std::string TScriptObject::ExtractParameters() {
 
 std::string TScriptObject::ResolveObjectAndToken() {
   TRSVars& V = *CurrentVars;
-  const std::string Head = LowerCase(Trim(V.Line.substr(0, V.Line.find('('))));
+  const std::string Head = LowerCase(TrimmedRange(V.Line, 0, std::min(V.Line.find('('), V.Line.size())));
   const size_t Point = Head.find('.');
   if (Point == std::string::npos) {
     V.ObjectName.clear();

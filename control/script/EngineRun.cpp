@@ -1,4 +1,5 @@
 // RunScript, the statement loop, If blocks and the dispatch to the command table.
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -25,6 +26,10 @@ std::string MessageOf(const std::exception_ptr& E) {
 }
 
 bool StartsWith(const std::string& S, const char* Prefix) { return S.rfind(Prefix, 0) == 0; }
+
+bool HasUpper(const std::string& S) {
+  return std::any_of(S.begin(), S.end(), [](char C) { return C >= 'A' && C <= 'Z'; });
+}
 
 // Between two statements the program's window messages run (clocks, input, posted screens).
 bool PumpMessages() {
@@ -54,7 +59,7 @@ void TScriptObject::AddCommand(const TScriptCommandRow& Row) { Commands[LowerCas
 
 const TScriptCommandRow* TScriptObject::FindCommand(const std::string& Name) const {
   if (Name.size() > MaxTokenLength) return nullptr;
-  auto It = Commands.find(LowerCase(Name));
+  auto It = Commands.find(HasUpper(Name) ? LowerCase(Name) : Name);
   return It == Commands.end() ? nullptr : &It->second;
 }
 
@@ -143,7 +148,7 @@ void TScriptObject::SeekToNextElseEndif() {
       std::string Statement;
       ParseToNextLineDelimiter(Statement);
       if (Statement.empty()) throw EScriptError("Premature end of Script line while seeking END");
-      Statement = LowerCase(Statement);
+      if (HasUpper(Statement)) Statement = LowerCase(Statement);
       const size_t Point = Statement.find('.');
       std::string C = Point == std::string::npos ? std::string() : Trim(Statement.substr(Point + 1));
       if (C.empty()) C = Statement;

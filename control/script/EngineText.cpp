@@ -67,6 +67,7 @@ std::string SymbolsFileName() { return GamePath + "maps\\symbols.ini"; }
 
 void SymbolReplacement(const std::string& Script, std::string& Result) {
   Result = Script;
+  if (Script.find_first_of("#\n\r\t") == std::string::npos) return;  // nothing to replace
   try {
     if (!ReplaceSymbols(Result, Script)) {
       Result = Script;
