@@ -11,6 +11,7 @@
 #include "mapengine/AniView.h"
 #include "mapengine/Random.h"
 #include "mapengine/Resource.h"
+#include "objects/Character.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
 #include "platform/display/HeadlessBackend.h"
@@ -62,6 +63,7 @@ struct TBenchScene {
     Game->KeyFigure = Key;
     Game->CameraX = Key->X;
     Game->CameraY = Key->Y;
+    GameSeam = CharacterGameSeam();
     CameraFollows = true;
     Game->SetMap(GameMap);
     Game->RedrawPending = true;

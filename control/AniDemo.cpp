@@ -17,6 +17,7 @@
 #include "mapengine/Parts.h"
 #include "mapengine/Random.h"
 #include "mapengine/Resource.h"
+#include "objects/Character.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
@@ -50,6 +51,7 @@ class TGameSeamOfMain : public IGameSeam {
  public:
   explicit TGameSeamOfMain(const TfrmMain& AForm) : Form(AForm) {}
   TAniFigure* PlayerFigure() const override { return Form.Player; }
+  bool CameraFollows() const override { return ::CameraFollows; }
 
  private:
   const TfrmMain& Form;

@@ -13,6 +13,7 @@
 #include "mapengine/AniView.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
+#include "objects/Character.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "mapengine/AniView.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Random.h"
+#include "objects/Character.h"
 #include "platform/SysUtils.h"
 
 namespace {
