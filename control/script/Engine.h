@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "objects/ObjectSeams.h"
 #include "platform/Classes.h"
 
 class TGameObject;
@@ -64,14 +65,15 @@ struct TScriptCommandRow {
   int32_t ParamCount;
 };
 
-class TScriptObject : public TObject {
+// The game objects run their scripts through it (it is their ScriptRunner once made).
+class TScriptObject : public TObject, public IScriptRunner {
  public:
   TScriptObject();  // the commands of the game's table
 
   TRSVars* CurrentVars = nullptr;  // the innermost run in progress; nullptr between runs
 
   // Runs Text with Sender as the default object. Never raises.
-  void RunScript(TGameObject* Sender, const std::string& Text);
+  void RunScript(TGameObject* Sender, const std::string& Text) override;
 
   // Adds a command, or replaces the one of that name (names are matched ignoring case).
   void AddCommand(const TScriptCommandRow& Row);
@@ -96,14 +98,9 @@ extern TScriptObject* ScriptObject;  // made with the engine-wide globals; nullp
 extern int32_t ScriptDepth;          // RunScript calls in progress, program-wide
 constexpr int32_t MaxScriptDepth = 90;
 
-// ScriptObject->RunScript; nothing when there is no interpreter.
-void RunScript(TGameObject* Sender, const std::string& Script);
-
 // Symbols and line breaks: "#section.key#" replaced from the symbols file, line feeds deleted,
 // carriage returns and tabs made blanks. A malformed symbol leaves the whole text as it was.
 void SymbolReplacement(const std::string& Script, std::string& Result);
-// The symbols file, GamePath + "maps\symbols.ini", read from disk only.
-std::string SymbolsFileName();
 
 // A random line of Section of "conversations\RandText.ini" (disk first, then the game archive);
 // a missing ".say3" section falls back to ".say2", then ".say".

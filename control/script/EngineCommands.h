@@ -35,3 +35,38 @@ void CmdIfCombatMode(TScriptObject& Engine, TRSVars& V);
 void CmdGameAddFlag(TScriptObject& Engine, TRSVars& V);
 void CmdGameChangeFlagState(TScriptObject& Engine, TRSVars& V);
 void CmdGameRemoveFlag(TScriptObject& Engine, TRSVars& V);
+
+// ---- conditions on objects, characters and the party ----
+void CmdIfFlag(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotFlag(TScriptObject& Engine, TRSVars& V);
+void CmdIfTitle(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotTitle(TScriptObject& Engine, TRSVars& V);
+void CmdIfProp(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotProp(TScriptObject& Engine, TRSVars& V);
+void CmdIfPropExists(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotPropExists(TScriptObject& Engine, TRSVars& V);
+void CmdIfPlayer(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotPlayer(TScriptObject& Engine, TRSVars& V);
+void CmdIfCurrent(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotCurrent(TScriptObject& Engine, TRSVars& V);
+void CmdIfAllDead(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotAllDead(TScriptObject& Engine, TRSVars& V);
+void CmdIfParty(TScriptObject& Engine, TRSVars& V);
+void CmdIfNoParty(TScriptObject& Engine, TRSVars& V);
+void CmdIfInParty(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotInParty(TScriptObject& Engine, TRSVars& V);
+void CmdIfPartyMember(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotPartyMember(TScriptObject& Engine, TRSVars& V);
+void CmdIfPartyCount(TScriptObject& Engine, TRSVars& V);
+void CmdIfActivePower(TScriptObject& Engine, TRSVars& V);
+
+// ---- flags, titles, properties and events of objects ----
+void CmdAddFlag(TScriptObject& Engine, TRSVars& V);
+void CmdRemoveFlag(TScriptObject& Engine, TRSVars& V);
+void CmdRemoveAllFlags(TScriptObject& Engine, TRSVars& V);
+void CmdAddTitle(TScriptObject& Engine, TRSVars& V);
+void CmdRemoveTitle(TScriptObject& Engine, TRSVars& V);
+void CmdSetProperty(TScriptObject& Engine, TRSVars& V);
+void CmdSetGroupProperty(TScriptObject& Engine, TRSVars& V);
+void CmdAdjustPropValue(TScriptObject& Engine, TRSVars& V);
+void CmdCauseEvent(TScriptObject& Engine, TRSVars& V);

@@ -47,10 +47,6 @@ void ScriptError(const std::string& Text) {
   if (Log) Log->LogErrorFmt("Engine.RunScript", "%s", {Text});
 }
 
-void RunScript(TGameObject* Sender, const std::string& Script) {
-  if (ScriptObject) ScriptObject->RunScript(Sender, Script);
-}
-
 TScriptObject::TScriptObject() {
   for (const TScriptCommandRow& Row : ScriptCommandTable()) AddCommand(Row);
 }

@@ -7,6 +7,7 @@
 #include "base/globalDeclare.h"
 #include "control/script/Engine.h"
 #include "mapengine/Random.h"
+#include "objects/character/Symbols.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/SysUtils.h"
@@ -17,23 +18,11 @@ namespace {
 constexpr int32_t MaxSymbolReplacements = 1000;
 constexpr size_t MaxReplacedLength = 1 << 20;
 
-struct TSymbol {
-  std::string Section, Key;
-  bool Valid = false;
-};
-
 // S is the text between the two "#": section, a point, key (up to a second point).
-TSymbol ParseSymbol(const std::string& S) {
-  TSymbol Symbol;
-  if (S.size() < 2) return Symbol;
-  const size_t Point = S.find('.');
-  Symbol.Section = S.substr(0, Point);
-  if (Point != std::string::npos) {
-    const size_t Second = S.find('.', Point + 1);
-    Symbol.Key = S.substr(Point + 1, Second == std::string::npos ? std::string::npos : Second - Point - 1);
-  }
-  Symbol.Valid = !Symbol.Section.empty() && !Symbol.Key.empty();
-  return Symbol;
+bool ValidSymbol(const std::string& S, std::string& Section, std::string& Key) {
+  if (S.size() < 2) return false;
+  SplitSymbolName(S, Section, Key);
+  return !Section.empty() && !Key.empty();
 }
 
 void LogSymbolError(const std::string& Script) {
@@ -42,18 +31,18 @@ void LogSymbolError(const std::string& Script) {
 
 // Replaces every symbol of Text; false (and a log line) on a malformed symbol or a runaway value.
 bool ReplaceSymbols(std::string& Text, const std::string& Script) {
-  std::unique_ptr<TMemIniFile> Symbols;
+  std::unique_ptr<TSymbolsFile> Symbols;
+  std::string Section, Key;
   int32_t Replacements = 0;
   for (size_t P; (P = Text.find('#')) != std::string::npos;) {
     const size_t Close = Text.find('#', P + 1);
     const std::string S = Text.substr(P + 1, Close == std::string::npos ? std::string::npos : Close - P - 1);
-    const TSymbol Symbol = ParseSymbol(S);
-    if (!Symbol.Valid || ++Replacements > MaxSymbolReplacements) {
+    if (!ValidSymbol(S, Section, Key) || ++Replacements > MaxSymbolReplacements) {
       LogSymbolError(Script);
       return false;
     }
-    if (!Symbols) Symbols = std::make_unique<TMemIniFile>(ResolvePath(SymbolsFileName()));
-    Text.replace(P, S.size() + 2, Symbols->ReadString(Symbol.Section, Symbol.Key, ""));
+    if (!Symbols) Symbols = std::make_unique<TSymbolsFile>();
+    Text.replace(P, S.size() + 2, Symbols->Value(Section, Key, ""));
     if (Text.size() > MaxReplacedLength) {
       LogSymbolError(Script);
       return false;
@@ -62,8 +51,6 @@ bool ReplaceSymbols(std::string& Text, const std::string& Script) {
   return true;
 }
 }  // namespace
-
-std::string SymbolsFileName() { return GamePath + "maps\\symbols.ini"; }
 
 void SymbolReplacement(const std::string& Script, std::string& Result) {
   Result = Script;

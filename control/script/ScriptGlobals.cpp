@@ -7,10 +7,12 @@ void CreateScriptGlobals() {
   if (!MasterControlObject) MasterControlObject = new TGameControlObject();
   if (!ScriptObject) ScriptObject = new TScriptObject();
   PopListSeam = MasterControlObject;
+  ScriptRunner = ScriptObject;
 }
 
 void FreeScriptGlobals() {
   if (PopListSeam == MasterControlObject) PopListSeam = nullptr;
+  if (ScriptRunner == ScriptObject) ScriptRunner = nullptr;
   delete ScriptObject;
   ScriptObject = nullptr;
   delete MasterControlObject;
