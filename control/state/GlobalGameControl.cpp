@@ -169,8 +169,3 @@ void TGameControlObject::Clear() {
   Archives.Clear();
   Missions.Clear();
 }
-
-void TGameControlObject::ClearCombatControl() {
-  CombatList.clear();
-  CombatControlActive = false;
-}
