@@ -86,7 +86,9 @@ class TScriptObject : public TObject, public IScriptRunner {
 
  private:
   std::unordered_map<std::string, TScriptCommandRow> Commands;
+  int64_t StatementsRun = 0;  // since the outermost run began
 
+  bool WithinBudget();
   void AddParam(const std::string& Script, size_t From, size_t To);
   std::string ExtractParameters();
   std::string ResolveObjectAndToken();
@@ -97,6 +99,10 @@ class TScriptObject : public TObject, public IScriptRunner {
 extern TScriptObject* ScriptObject;  // made with the engine-wide globals; nullptr outside
 extern int32_t ScriptDepth;          // RunScript calls in progress, program-wide
 constexpr int32_t MaxScriptDepth = 90;
+// Statements one outermost run may execute with all the runs nested in it. The depth bound alone
+// does not end scripts that start several scripts each (events causing events); past this budget
+// every run in progress stops.
+constexpr int64_t MaxStatementsPerRun = 100000;
 
 // Symbols and line breaks: "#section.key#" replaced from the symbols file, line feeds deleted,
 // carriage returns and tabs made blanks. A malformed symbol leaves the whole text as it was.

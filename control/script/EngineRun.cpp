@@ -70,7 +70,7 @@ void TScriptObject::RunScript(TGameObject* Sender, const std::string& Text) {
     ScriptError("ScriptObject setup: " + std::string(E.what()));
   }
   CurrentVars = &Vars;
-  ++ScriptDepth;
+  if (++ScriptDepth == 1) StatementsRun = 0;
   if (ScriptDepth > MaxScriptDepth) {
     ScriptError("MaxScriptEntry count exceeded, RunScript recursion aborting in ");
   } else {
@@ -89,6 +89,13 @@ void TScriptObject::RunScript(TGameObject* Sender, const std::string& Text) {
     Vars.Warning.clear();
   }
   CurrentVars = Outer;
+}
+
+bool TScriptObject::WithinBudget() {
+  if (++StatementsRun < MaxStatementsPerRun) return true;
+  if (StatementsRun == MaxStatementsPerRun)
+    ScriptError("Script statement limit exceeded, RunScript aborting in " + CurrentVars->Script);
+  return false;
 }
 
 // A command's own failure becomes its warning, which the loop logs after the statement.
@@ -114,7 +121,7 @@ void TScriptObject::RunStatements() {
   V.Pos = 0;
   ParseToNextLineDelimiter(V.Line);
   while (!V.Line.empty() && !V.Abort) {
-    if (!PumpMessages()) break;
+    if (!PumpMessages() || !WithinBudget()) break;
     V.SkipBlock = false;
     V.ParamText = ExtractParameters();
     V.Token = ResolveObjectAndToken();

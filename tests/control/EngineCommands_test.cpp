@@ -229,3 +229,14 @@ TEST_F(TWorldTest, CombatControlPassesDownTheList) {
   G.LeaveCombatControlList(Sidekick);
   EXPECT_FALSE(G.CombatControlActive);
 }
+
+// Events that cause events on every object multiply with each level: the statement budget of one
+// outermost run ends them all.
+TEST_F(TWorldTest, EventsCausingEventsEnd) {
+  for (TGameObject* Object : {static_cast<TGameObject*>(Guard), static_cast<TGameObject*>(Crate)})
+    Object->SetProperty("onecho", "gameaddflag(echo,true);causeevent(onecho)");
+  Run("causeevent(onecho);rec(after)");
+  EXPECT_TRUE(Logged("Script statement limit exceeded, RunScript aborting in "));
+  EXPECT_EQ(ScriptDepth, 0);
+  EXPECT_EQ(Blocks("rec(again)", nullptr), "again");  // the next run has its full budget
+}
