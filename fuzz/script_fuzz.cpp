@@ -35,8 +35,8 @@ template <class T> T* Register(const std::string& Guid, const std::string& Group
 void ResetObject(TGameObject* Object) {
   Object->PropertyList.Clear();
   Object->SetProperty("hp", "10");
-  Object->SetProperty("onopen", "gameaddflag(opened,true);causeevent(onopen)");
-  Object->SetProperty("onbell", "player.addflag(rang);setgroupproperty(guards,alert=1)");
+  Object->SetProperty("onopen", "gameaddflag(opened,true);crate.setproperty(open=1);ifprop(open=1);endif");
+  Object->SetProperty("onbell", "player.addflag(rang);setgroupproperty(guards,alert=1);causeevent(onopen)");
   if (auto* Character = dynamic_cast<TCharacter*>(Object)) Character->Flags.Clear();
 }
 

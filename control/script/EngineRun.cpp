@@ -75,9 +75,11 @@ void TScriptObject::RunScript(TGameObject* Sender, const std::string& Text) {
     ScriptError("MaxScriptEntry count exceeded, RunScript recursion aborting in ");
   } else {
     try {
-      std::string Replaced;
-      SymbolReplacement(Vars.Script, Replaced);
-      Vars.Script = std::move(Replaced);
+      if (Vars.Script.find_first_of("#\n\r\t") != std::string::npos) {
+        std::string Replaced;
+        SymbolReplacement(Vars.Script, Replaced);
+        Vars.Script = std::move(Replaced);
+      }
       RunStatements();
     } catch (...) {
       ScriptError(MessageOf(std::current_exception()));
