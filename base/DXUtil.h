@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/Display.h"
 #include "platform/Types.h"
@@ -39,3 +40,5 @@ constexpr int32_t MinGammaStep = 64, MaxGammaStep = 1024;
 int32_t ClampGammaStep(int32_t Step);
 // Reads the display's ramp (its failure is returned), then writes the ramp of Step (clamped).
 HRESULT SetGammaLevel(TDirectDraw* GammaControl, int32_t Step);
+// The standard description text of a display result code, for the end of an error line.
+inline std::string DirectDrawErrorText(HRESULT Result) { return DDErrorString(Result); }

@@ -89,7 +89,7 @@ void TSoundControl::Setup() {
 
 TSoundSample* LoadSoundFromPAK(const std::string& Path) {
   return GuardValue<TSoundSample*>("Error LoadSoundFromPAK : ", nullptr, [&]() -> TSoundSample* {
-    if (FileExists(Path)) return snd::SampleLoad(-1, ResolvePath(Path), FileSampleMode);
+    if (const std::string Real = ResolveFile(Path); !Real.empty()) return snd::SampleLoad(-1, Real, FileSampleMode);
     const std::string Entry = "sfx\\" + ExtractFileName(Path);
     if (!SoundFxPak || !SoundFxPak->IsInPAK(Entry)) return nullptr;
     const TPakStream Data = SoundFxPak->ExtractFromPAK(Entry);  // stays cached in the archive

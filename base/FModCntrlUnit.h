@@ -117,14 +117,6 @@ TSoundSample* LoadSoundFromPAK(const std::string& Path);
 // Loads every name of a comma-separated list as a character sound.
 void LoadMeleeSounds(const std::string& NameList);
 
-// What positional sound needs from above the engine base, bound by the program: the map position
-// of the figure the view follows (false when nothing is followed), and the program's one random
-// generator (a number 0 .. N - 1).
-struct TSoundHooks {
-  std::function<bool(int32_t& X, int32_t& Y)> ListenerPosition;
-  std::function<int32_t(int32_t N)> Random;
-};
-extern TSoundHooks SoundHooks;
 
 // Pan and volume of a sound at map point (X, Y), heard up to 400 map pixels from the followed
 // figure; both are left as they are out of hearing or when nothing is followed.

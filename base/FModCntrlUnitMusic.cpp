@@ -21,8 +21,7 @@ constexpr uint32_t StreamOnceMode = snd::ModeLoopOff | snd::Mode8Bits | snd::Mod
 std::string FirstExisting(const std::string& Name, std::initializer_list<std::string> Folders) {
   if (!IsSafeRelativeName(Name)) return "";
   for (const std::string& Folder : Folders) {
-    const std::string Candidate = Folder + Name;
-    if (FileExists(Candidate)) return ResolvePath(Candidate);
+    if (std::string Real = ResolveFile(Folder + Name); !Real.empty()) return Real;
   }
   return "";
 }

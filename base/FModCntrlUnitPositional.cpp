@@ -4,22 +4,23 @@
 
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
+#include "base/ProgramSeam.h"
+#include "base/Random.h"
 #include "base/strFunctions.h"
 
-TSoundHooks SoundHooks;
 
 namespace {
 constexpr double HearingRange = 400.0;
 constexpr int32_t CentrePan = 127;
 
-// The one random generator of the program, through the hook; the first field without it.
-int32_t RandomField(int32_t Count) { return SoundHooks.Random ? SoundHooks.Random(Count) : 0; }
+// A field drawn from the program's one generator.
+int32_t RandomField(int32_t Count) { return Random(Count); }
 }  // namespace
 
 void GetSoundVolumeAndPan(int32_t& Pan, int32_t& Volume, int32_t X, int32_t Y) {
-  if (!SoundControl || !SoundHooks.ListenerPosition) return;
+  if (!SoundControl || !ProgramSeam) return;
   int32_t ListenerX = 0, ListenerY = 0;
-  if (!SoundHooks.ListenerPosition(ListenerX, ListenerY)) return;
+  if (!ProgramSeam->ListenerPosition(ListenerX, ListenerY)) return;
   const int64_t Dx = int64_t(X) - ListenerX;
   const int64_t Dy = int64_t(Y) - ListenerY;
   // The vertical difference weighs the square root of 2 here (not the doubled distance of the

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "base/ProgramSeam.h"
 #include "base/fileFunctions.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -11,7 +12,6 @@
 TLog* Log = nullptr;
 int32_t CurrDbgLvl = 0;
 int32_t LastStampMs = 0;
-TLogHooks LogHooks;
 
 namespace {
 
@@ -46,16 +46,16 @@ TTimeOfDay Now() {
 }
 
 bool ApplicationTerminating() {
-  if (LogHooks.Terminating) return LogHooks.Terminating();
+  if (ProgramSeam) return ProgramSeam->Terminating();
   return Application && Application->Terminated;
 }
 
 void PumpMessages() {
-  if (LogHooks.ProcessMessages) LogHooks.ProcessMessages();
+  if (ProgramSeam) ProgramSeam->ProcessMessages();
   else if (Application) Application->ProcessMessages();
 }
 
-uint32_t ViewFrameCounter() { return LogHooks.FrameCounter ? LogHooks.FrameCounter() : 0; }
+uint32_t ViewFrameCounter() { return ProgramSeam ? ProgramSeam->FrameCounter() : 0; }
 
 // "DEBUG=" value: a number (decimal, "$" hexadecimal) or "ALL"; false when invalid.
 bool ParseDebugValue(const std::string& Text, uint16_t& Value) {

@@ -43,10 +43,3 @@ extern TLog* Log;            // created first and freed last by the program
 extern int32_t CurrDbgLvl;   // the debug level as last copied from Log
 extern int32_t LastStampMs;  // milliseconds since midnight of the last elapsed-time stamp
 
-// The three things the log reads from above it, bound by the program at start-up.
-struct TLogHooks {
-  std::function<uint32_t()> FrameCounter;       // the view's frame counter; 0 before the view exists
-  std::function<bool()> Terminating;            // the application is shutting down
-  std::function<void()> ProcessMessages;        // pump pending window messages
-};
-extern TLogHooks LogHooks;

@@ -86,8 +86,8 @@ bool LoadBitmapFromPAK(TBitmap& Bitmap, TPakManager* Pak, const std::string& Dir
   if (Name.empty()) return false;
   return GuardValue("Error LoadBitmapFromPAK: ", false, [&] {
     std::string Path = LooseFilePath(Dir, Name);
-    if (FileExists(Path)) {
-      Bitmap.LoadFromFile(ResolvePath(Path));
+    if (const std::string Real = ResolveFile(Path); !Real.empty()) {
+      Bitmap.LoadFromFile(Real);
       return true;
     }
     TPakManager& Archive = Manager(Pak);
@@ -106,7 +106,7 @@ bool LoadBitmapFromPAK(TBitmap& Bitmap, TPakManager* Pak, const std::string& Dir
 void LoadStringFromPAK(TStringList& List, TPakManager* Pak, const std::string& /*Dir*/, const std::string& FileName) {
   if (FileName.empty()) return;
   Guard("Error LoadStringFromPAK: ", [&] {
-    if (FileExists(FileName)) List.LoadFromFile(ResolvePath(FileName));
+    if (const std::string Real = ResolveFile(FileName); !Real.empty()) List.LoadFromFile(Real);
     else ReadEntryLines(Manager(Pak), "database\\" + ExtractFileName(FileName), List);
     if (List.Count() == 0) Warn("*** Warning File Not found or was empty: " + FileName);
   });
@@ -117,7 +117,7 @@ void LoadStringFromPAK(TMemIniFile& Ini, TPakManager* Pak, const std::string& Di
   Guard("Error LoadStringFromPAK: ", [&] {
     TStringList Lines;
     std::string Path = LooseFilePath(Dir, Name);
-    if (FileExists(Path)) Lines.LoadFromFile(ResolvePath(Path));
+    if (const std::string Real = ResolveFile(Path); !Real.empty()) Lines.LoadFromFile(Real);
     else ReadEntryLines(Manager(Pak), Name, Lines);
     Ini.SetStrings(Lines);
     if (Lines.Count() == 0) Warn("*** Warning File Not found or was empty: " + Name);

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Arithmetic.h"
 #include "base/ErrorGuard.h"
 #include "base/VRX.h"
+#include "platform/ByteOrder.h"
 #include "platform/Display.h"
 #include "platform/Graphics.h"
 
@@ -14,8 +16,7 @@ namespace {
 
 // Amount x C / 100 in floating point, to the nearest integer with halves to even.
 int32_t ChannelAmount(int32_t Amount, int32_t C) {
-  double V = std::nearbyint(double(Amount) * C / 100.0);
-  return int32_t(std::clamp(V, -2147483648.0, 2147483647.0));
+  return arith::RoundInt(double(Amount) * C / 100.0);
 }
 
 TBlitEffect ColorEffect(int32_t Mode, TColor Color) {
@@ -188,7 +189,7 @@ bool TRLESprite::LoadFromStream(TStream& Stream) {
 // draw outside the data.
 void TRLESprite::ReadFrames(TStream& Stream) {
   Clear();
-  const uint32_t Count = Stream.ReadValue<uint32_t>(), Size = Stream.ReadValue<uint32_t>();
+  const uint32_t Count = ReadLE32(Stream), Size = ReadLE32(Stream);
   const int64_t Left = Stream.Size() - Stream.Position();
   if (int64_t(Count) * RLEStreamHeaderSize + Size > Left) throw EReadError("Run-length stream too short");
   std::vector<uint32_t> Words(size_t(Count) * 8);

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/RLESpriteRecords.h"
+#include "drivers/RLESpriteRecords.h"
 #include "platform/Classes.h"
 #include "platform/Types.h"
 

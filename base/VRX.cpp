@@ -2,6 +2,7 @@
 #include "base/VRX.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/DXUtil.h"
 #include "base/ErrorGuard.h"
@@ -72,5 +73,14 @@ bool VRXEnumProc(TGlimraxDriver* Entry) {
 
 void VRXClearBitPlane(const TBitPlaneDesc& Desc, uint16_t Value) {
   if (!Desc.Bits || Desc.Width <= 0 || Desc.Height <= 0) return;
-  std::fill_n(Desc.Bits, size_t(Desc.Width) * size_t(Desc.Height), Value);
+  // A short stretch by hand, then copies doubling in length: the library's copy is far faster
+  // than a loop of 2-byte stores.
+  const size_t N = size_t(Desc.Width) * size_t(Desc.Height);
+  size_t Done = std::min<size_t>(N, 32);
+  std::fill_n(Desc.Bits, Done, Value);
+  while (Done < N) {
+    const size_t Step = std::min(Done, N - Done);
+    std::memcpy(Desc.Bits + Done, Desc.Bits, Step * 2);
+    Done += Step;
+  }
 }

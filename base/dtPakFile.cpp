@@ -3,22 +3,21 @@
 #include <cstring>
 
 #include "base/ErrorGuard.h"
+#include "platform/ByteOrder.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 
 namespace {
-
-int32_t LittleInt32(const uint8_t* P) {
-  return static_cast<int32_t>(uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24);
-}
 
 std::string OpenErrorPrefix(const std::string& FileName) { return "Error TPakFile.Open: " + FileName + ": "; }
 
 }  // namespace
 
 void TPakFile::Open(const std::string& AFileName) {
-  if (!FileExists(AFileName)) return;
+  const std::string Real = ResolveFile(AFileName);
+  if (Real.empty()) return;
   FileName = AFileName;
+  RealPath = Real;
   Entries.Blank();
   Streams.clear();
   if (!Guard(OpenErrorPrefix(FileName), [&] { ReadDirectory(); })) {
@@ -28,13 +27,13 @@ void TPakFile::Open(const std::string& AFileName) {
 }
 
 void TPakFile::ReadDirectory() {
-  TFileStream File(ResolvePath(FileName), fmOpenRead | fmShareDenyNone);
+  TFileStream File(RealPath, fmOpenRead | fmShareDenyNone);
   const int64_t FileSize = File.Size();
   char Magic[sizeof PakMagic] = {};
   if (File.Read(Magic, sizeof Magic) != sizeof Magic || std::memcmp(Magic, PakMagic, sizeof Magic) != 0)
     return;  // not an archive: no entries, silently
   if (FileSize < PakHeaderSize) throw EReadError("the header is cut short");
-  const int32_t DirOffset = File.ReadValue<int32_t>();
+  const int32_t DirOffset = int32_t(ReadLE32(File));
   if (DirOffset < PakHeaderSize || DirOffset > FileSize)
     throw EReadError(Format("the directory offset %d lies outside the file (%d bytes)",
                             {int64_t(DirOffset), FileSize}));
@@ -48,8 +47,8 @@ void TPakFile::ReadDirectory() {
     }
     File.ReadBuffer(Record, PakRecordSize);
     const void* Nul = std::memchr(Record, 0, PakNameSize);
-    const int32_t Offset = LittleInt32(Record + PakNameSize);
-    const int32_t Size = LittleInt32(Record + PakNameSize + 4);
+    const int32_t Offset = int32_t(GetLE32(Record + PakNameSize));
+    const int32_t Size = int32_t(GetLE32(Record + PakNameSize + 4));
     if (!Nul) {
       LogBadRecord(Index, "the name has no end; ignored");
       continue;
@@ -81,7 +80,7 @@ void TPakFile::EnsureLoaded(int Index) {
   if (Index < 0 || Index >= Count() || Entry(Index)->Loaded) return;
   TPakDirEntry* E = Entry(Index);
   try {
-    TFileStream File(ResolvePath(FileName), fmOpenRead | fmShareDenyNone);
+    TFileStream File(RealPath, fmOpenRead | fmShareDenyNone);
     File.SetPosition(E->Offset);
     auto Data = std::make_shared<TMemoryStream>();
     Data->SetSize(E->Size);

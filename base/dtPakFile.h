@@ -54,6 +54,7 @@ class TPakDirEntry : public TObject {
 class TPakFile : public TObject {
  public:
   std::string FileName;
+  std::string RealPath;  // FileName as found on disk when it was opened
   std::vector<std::shared_ptr<TMemoryStream>> Streams;  // parallel to Entries: the cached data of entry i, or null
   TMyList Entries;                  // TPakDirEntry, in directory order
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/RLESpriteRecords.h"
+#include "drivers/RLESpriteRecords.h"
 #include "platform/Library.h"
 
 constexpr uint32_t GlimraxHandleTag = 0x56520000;

@@ -1,6 +1,7 @@
 // The effects driver's draws: a 96 x 128 figure in each mode onto an 896 x 640 plane, as pixels
 // of the figure's area per second and as the time of one draw over the time of a row-by-row
-// memcpy of the same 96 x 128 pixels ("vs_memcpy"; plain copy should stay within 3).
+// memcpy of the same 96 x 128 pixels ("vs_memcpy": plain copy and mono should stay within 2, every
+// other effect within 6).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -61,19 +62,17 @@ void CopyRows(Scene& S) {
                 SpriteW * 2);
 }
 
-// Seconds per row-by-row copy of the sprite's area, measured once.
+// Seconds per row-by-row copy of the sprite's area, measured just before and after each
+// benchmark so that both figures of a ratio come from the same moment of a busy machine.
 double MemcpySeconds() {
-  static const double Seconds = [] {
-    Scene& S = TheScene();
-    constexpr int Rounds = 20000;
-    auto Start = std::chrono::steady_clock::now();
-    for (int I = 0; I < Rounds; ++I) {
-      CopyRows(S);
-      benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count() / Rounds;
-  }();
-  return Seconds;
+  Scene& S = TheScene();
+  constexpr int Rounds = 20000;
+  auto Start = std::chrono::steady_clock::now();
+  for (int I = 0; I < Rounds; ++I) {
+    CopyRows(S);
+    benchmark::ClobberMemory();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count() / Rounds;
 }
 
 void Run(benchmark::State& State, const std::function<void(Scene&)>& Draw) {
@@ -82,7 +81,7 @@ void Run(benchmark::State& State, const std::function<void(Scene&)>& Draw) {
     State.SkipWithError("no effects driver in the game folder");
     return;
   }
-  const double Baseline = MemcpySeconds();
+  const double Before = MemcpySeconds();
   auto Start = std::chrono::steady_clock::now();
   for (auto _ : State) {
     Draw(S);
@@ -90,6 +89,7 @@ void Run(benchmark::State& State, const std::function<void(Scene&)>& Draw) {
   }
   const double Each = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count() /
                       double(State.iterations());
+  const double Baseline = (Before + MemcpySeconds()) / 2;
   State.counters["pixels"] = benchmark::Counter(double(SpriteW) * SpriteH, benchmark::Counter::kIsIterationInvariantRate);
   State.counters["vs_memcpy"] = Each / Baseline;
 }

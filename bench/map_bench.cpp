@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "mapengine/AStar.h"
+#include "base/Random.h"
 #include "mapengine/AniMap.h"
-#include "mapengine/Random.h"
+#include "mapengine/AStar.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
-// The view: one whole frame of the lit demo scene at 800 x 600 with 100 walkers on their way
+// The view: one whole frame of the lit demo scene at 800 x 600 with 100 figures on their way
 // (paths, movement with contact tests, animation, lighting, drawing through the effects driver,
-// the map buffer scroll and the flip), reported beside a plain copy of the frame's bytes.
+// the map buffer scroll and the flip), reported beside a plain copy of the frame's bytes. The
+// figures are the game's own layered characters (the art kit's humanoid in the knight's default
+// equipment, sun and light silhouettes on, lit by the scene's lamps and flickering torch), and for
+// comparison the plain one-sprite walkers.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,13 +11,19 @@
 #include <memory>
 #include <vector>
 
+#include "base/Random.h"
+#include "base/globalDeclare.h"
+#include "control/DemoScene.h"
 #include "mapengine/AniView.h"
-#include "mapengine/Random.h"
+#include "mapengine/CharacterResource.h"
+#include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
 #include "platform/display/HeadlessBackend.h"
+#include "tools/writers/ArtKit.h"
 #include "tools/writers/MapWriter.h"
 
 namespace {
@@ -37,29 +46,98 @@ class TRestlessWalker : public TWalkerFigure {
   TRect Area;
 };
 
+// A layered character of the demo that walks to a random point near where it is whenever it has
+// arrived, wearing its default equipment.
+class TRestlessCharacter : public TDemoCharacter {
+ public:
+  TRestlessCharacter(TResource* R, int32_t X, int32_t Y, TRect AArea) : TDemoCharacter(X, Y, R), Area(AArea) {
+    OnCollideFigure = [](TAniFigure*, TAniFigure*, bool&) {};
+  }
+  void DoFrame() override {
+    if (Moving || PathWanted) return;
+    WalkTo(Area.Left + Random(Area.Width()), Area.Top + Random(Area.Height()), nullptr, 32);
+  }
+
+ private:
+  TRect Area;
+};
+
+// The art kit's humanoid layers and the knight made of them, written into a fresh art folder and
+// read back through the resource reader and the parts cache, as the game reads its characters.
+class TKnightArt {
+ public:
+  TKnightArt() : Folder(CreateUniqueFolder("/tmp", "zarn-bench")) {
+    if (Folder.empty()) return;
+    ArtPath = Folder + "/";
+    for (const TArtResource& Layer : KitHumanoidLayers("humanoid")) Write(Layer);
+    Write(KitLayeredCharacter("sprites\\knight.pox", "humanoid",
+                              "chest1=tunic\r\nleg1=trousers\r\nboot=boots\r\nweapon=sword\r\nshield=shield\r\n"
+                              "outer=cloak\r\n"));
+    Figures = &FigureList;
+    Parts = std::make_unique<TPartManager>("items.db", "xref.db");
+    PartManager = Parts.get();
+    Knight = OpenResource("sprites\\knight");
+  }
+  ~TKnightArt() {
+    Knight.reset();
+    FigureList.Clear();
+    Figures = nullptr;
+    PartManager = nullptr;
+    Parts.reset();
+    ArtPath.clear();
+    if (!Folder.empty()) DeleteTree(Folder, "/tmp");
+  }
+  std::unique_ptr<TResource> Knight;
+
+ private:
+  void Write(const TArtResource& R) {
+    std::string Path = R.Name;
+    for (char& C : Path)
+      if (C == '\\') C = '/';
+    WritePoxFile(ArtPath + Path, R.Pox());
+  }
+  std::string Folder;
+  TStringList FigureList{true};
+  std::unique_ptr<TPartManager> Parts;
+};
+
+enum class TCast { Walkers, Characters };
+
 struct TBenchScene {
   std::unique_ptr<TViewStage> Stage;
   std::unique_ptr<TMapWriter> Writer;
+  std::unique_ptr<TKnightArt> Art;
   std::unique_ptr<TResource> Look;
   bool Ready = false;
 
-  TBenchScene() {
+  explicit TBenchScene(TCast Cast) {
     ResetInputState();
     Stage = std::make_unique<TViewStage>(
         ExeFolder() + "../game/", std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
     if (!Stage->DriverReady) return;
     Writer = std::make_unique<TMapWriter>(*GameMap);
-    const TDemoScene Scene = BuildDemoScene(*Writer);
-    Look = MakeWalkerResource(RGB(60, 90, 170), RGB(90, 60, 30));
+    const TSceneLayout Scene = BuildDemoScene(*Writer);
+    TResource* Resource = nullptr;
+    if (Cast == TCast::Characters) {
+      Art = std::make_unique<TKnightArt>();
+      Resource = Art->Knight.get();
+      PlotShadows = true;
+      ShadowMode = 0;  // the sun's silhouette besides the lights'
+    } else {
+      Look = MakeWalkerResource(RGB(60, 90, 170), RGB(90, 60, 30));
+      Resource = Look.get();
+    }
+    if (!Resource) return;
     SetRandomSeed(7);
+    auto Add = [&](int32_t X, int32_t Y, TRect Area) -> TAniFigure* {
+      if (Cast == TCast::Characters) return Game->AddFigure(std::make_unique<TRestlessCharacter>(Resource, X, Y, Area));
+      return Game->AddFigure(std::make_unique<TRestlessWalker>(Resource, X, Y, Area));
+    };
     // The key figure paces the yard, so the map buffer scrolls; the others stay around it.
     const TRect Yard = Rect(Scene.Start.X - 700, Scene.Start.Y - 100, Scene.Start.X + 500, Scene.Start.Y + 300);
-    auto* Key = static_cast<TWalkerFigure*>(
-        Game->AddFigure(std::make_unique<TRestlessWalker>(Look.get(), Scene.Start.X, Scene.Start.Y, Yard)));
+    TAniFigure* Key = Add(Scene.Start.X, Scene.Start.Y, Yard);
     const TRect Near = Rect(Scene.Start.X - 380, Scene.Start.Y - 260, Scene.Start.X + 380, Scene.Start.Y + 260);
-    for (int i = 1; i < 100; ++i)
-      Game->AddFigure(std::make_unique<TRestlessWalker>(Look.get(), Near.Left + Random(Near.Width()),
-                                                        Near.Top + Random(Near.Height()), Near));
+    for (int i = 1; i < 100; ++i) Add(Near.Left + Random(Near.Width()), Near.Top + Random(Near.Height()), Near);
     Game->KeyFigure = Key;
     Game->CameraX = Key->X;
     Game->CameraY = Key->Y;
@@ -72,7 +150,9 @@ struct TBenchScene {
   }
   ~TBenchScene() {
     Game->FreeResource();
+    PlotShadows = false;
     Look.reset();
+    Art.reset();
     Writer.reset();
     Stage.reset();
   }
@@ -102,8 +182,8 @@ void PlainFrameCopy(benchmark::State& State) {
 BENCHMARK(PlainFrameCopy)->Unit(benchmark::kMicrosecond);
 
 // "copies": how many plain copies of the frame's bytes one frame costs.
-void WholeFrame100Walkers(benchmark::State& State) {
-  TBenchScene Scene;
+void RunFrames(benchmark::State& State, TCast Cast) {
+  TBenchScene Scene(Cast);
   if (!Scene.Ready) {
     State.SkipWithError("no effects driver found beside the benchmark");
     return;
@@ -120,6 +200,11 @@ void WholeFrame100Walkers(benchmark::State& State) {
   State.counters["copies"] = FrameNs / Copy;
   State.counters["ms_per_frame"] = FrameNs / 1e6;
 }
+
+void WholeFrame100Characters(benchmark::State& State) { RunFrames(State, TCast::Characters); }
+BENCHMARK(WholeFrame100Characters)->Unit(benchmark::kMillisecond);
+
+void WholeFrame100Walkers(benchmark::State& State) { RunFrames(State, TCast::Walkers); }
 BENCHMARK(WholeFrame100Walkers)->Unit(benchmark::kMillisecond);
 
 }  // namespace

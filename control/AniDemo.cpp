@@ -3,19 +3,22 @@
 #include "control/AniDemo.h"
 #include "control/MainLog.h"
 
+#include <cxxabi.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <typeinfo>
 
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
 #include "base/LogFile.h"
+#include "base/ProgramSeam.h"
 #include "base/globalDeclare.h"
 #include "control/DemoScene.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/EngineSeams.h"
 #include "mapengine/Parts.h"
-#include "mapengine/Random.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
 #include "platform/Files.h"
@@ -35,6 +38,16 @@ constexpr uint32_t HeldWalkFrames = 8;
 constexpr int32_t PlayerSearchLimit = 64;
 
 std::atomic<bool> StopFlag{false};
+
+// The class of an exception as a reader of the log knows it.
+std::string ExceptionClassName(const std::exception& E) {
+  const char* Name = typeid(E).name();
+  int Status = 0;
+  char* Plain = abi::__cxa_demangle(Name, nullptr, nullptr, &Status);
+  std::string Result = Status == 0 && Plain ? Plain : Name;
+  std::free(Plain);
+  return Result;
+}
 
 
 // The command line's parameters, without the program's name.
@@ -134,11 +147,14 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
   Window = AllocateWindow([this](TMessage& M) { WndProc(M); });
-  Guard("Form Create", [&] {
+  // The application's exception handler and message filter are AppException and AppMessage,
+  // called by WndProc. The adventure log is made here once the journal exists.
+  GuardTag("Form Create", [&] {
     CreateView();
     CreateMap();
     GameInProgress = false;
   });
+  LoadFormPictures();
   Loop = TGameLoop(View.get(), Window);
   RunOptions = ParseRunOptions(CommandLineArgs());
   BindEngineHooks();
@@ -173,50 +189,64 @@ void TfrmMain::CreateMap() {
   Map->SetTileSize(4);
 }
 
-// The few things the layers below read from above, and where their lines go.
-void TfrmMain::BindEngineHooks() {
-  Seam = std::make_unique<TGameSeamOfMain>(*this);
-  GameSeam = Seam.get();
-  LogHooks.FrameCounter = [] { return Game ? Game->FrameCounter : 0u; };
-  LogHooks.Terminating = [] { return Application && Application->Terminated; };
-  LogHooks.ProcessMessages = [] { ProcessMessages(); };
-  DisplayLogHook = [](const std::string& Line) { LogLine(Line); };
-  ShowMessageLogHook = [](const std::string& Text) { LogLine(Text); };
-  SoundHooks.ListenerPosition = [](int32_t& X, int32_t& Y) {
+namespace {
+
+// What the engine base asks of the program, answered from the application and the view.
+class TProgramSeamOfMain : public IProgramSeam {
+ public:
+  uint32_t FrameCounter() const override { return Game ? Game->FrameCounter : 0u; }
+  bool Terminating() const override { return Application && Application->Terminated; }
+  void ProcessMessages() override { ::ProcessMessages(); }
+  bool ListenerPosition(int32_t& X, int32_t& Y) const override {
     if (!Game || !Game->KeyFigure) return false;
     X = Game->KeyFigure->X;
     Y = Game->KeyFigure->Y;
     return true;
-  };
-  SoundHooks.Random = [](int32_t N) { return Random(N); };
+  }
+};
+
+TProgramSeamOfMain& ProgramSeamOfMain() {
+  static TProgramSeamOfMain Seam;  // made on first use, not before main
+  return Seam;
+}
+
+}  // namespace
+
+// The few things the layers below read from above, and where their lines go.
+void TfrmMain::BindEngineHooks() {
+  Seam = std::make_unique<TGameSeamOfMain>(*this);
+  GameSeam = Seam.get();
+  ProgramSeam = &ProgramSeamOfMain();
+  DisplayLogHook = [](const std::string& Line) { LogLine(Line); };
+  ShowMessageLogHook = [](const std::string& Text) { LogLine(Text); };
   SetInputWindow(Window);
 }
 
 void TfrmMain::UnbindEngineHooks() {
   if (GameSeam == Seam.get()) GameSeam = nullptr;
   Seam.reset();
-  LogHooks.FrameCounter = nullptr;
-  LogHooks.Terminating = nullptr;
-  LogHooks.ProcessMessages = nullptr;
+  if (ProgramSeam == &ProgramSeamOfMain()) ProgramSeam = nullptr;
   DisplayLogHook = nullptr;
-  SoundHooks = TSoundHooks{};
 }
 
 // ---- window messages ----------------------------------------------------------------------------
 
+bool TfrmMain::AppMessage(const TMessage& Message) { return Message.Msg == WM_SYSKEYUP; }
+
 void TfrmMain::WndProc(TMessage& M) {
   try {
+    if (AppMessage(M)) return;
     if (View && View->HandleMessage(M)) return;
     switch (M.Msg) {
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN: FormKeyDown(uint16_t(M.WParam), KeyboardShiftState()); break;
-      case WM_SYSKEYUP: break;  // swallowed, so Alt never opens a system menu
       case WM_CLOSE: Close(); break;
       case WM_STARTTIMER: Loop.StartTimer(); break;
+      case WM_STARTSPLASHSCREEN: WMStartSplashScreen(); break;
       default: break;
     }
   } catch (const std::exception& E) {
-    AppException(typeid(E).name(), E.what());
+    AppException(ExceptionClassName(E), E.what());
   } catch (...) {
     AppException("unknown", "Unknown exception");
   }
@@ -225,6 +255,7 @@ void TfrmMain::WndProc(TMessage& M) {
 void TfrmMain::AppException(const std::string& ClassName, const std::string& Message) {
   LogLine("*** Exception Class:  " + ClassName);
   LogLine("*** Exception Message:  " + Message);
+  if (Log) Log->Flush();
 }
 
 void TfrmMain::Close() {

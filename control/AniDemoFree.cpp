@@ -8,7 +8,9 @@
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
 #include "control/DemoScene.h"
+#include "control/MainGlobals.h"
 #include "control/MainLog.h"
+#include "control/state/GlobalGameControl.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Parts.h"
@@ -29,7 +31,9 @@ void TfrmMain::FreeAll() {
   FreedAll = true;
   SetGameRunning(false);
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeScene(); });
+  Guard("Error TfrmMain.FreeAll: ", [&] { FreeLayersAbove(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeGlobals(); });
+  Guard("Error TfrmMain.FreeAll: ", [&] { FreeGameState(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreePakManagers(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeDisplay(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeSound(); });
@@ -47,13 +51,6 @@ void TfrmMain::FreeScene() {
   if (Map) Map->Clear();
 }
 
-void TfrmMain::FreeGlobals() {
-  if (Figures == FigureList.get()) Figures = nullptr;
-  FigureList.reset();
-  if (PartManager == Parts.get()) PartManager = nullptr;
-  Parts.reset();
-}
-
 void TfrmMain::FreePakManagers() {
   LogLine("Freeing PAK managers");
   FreeManager(InterfacePak);
@@ -66,8 +63,7 @@ void TfrmMain::FreePakManagers() {
 
 void TfrmMain::FreeDisplay() {
   if (View) View->uncreateMap();
-  if (ShadowBlob == Blob.get()) ShadowBlob = nullptr;
-  Blob.reset();
+  FreeConsole();
   LogLine("Terminating VRX");
   VRXShutDown();
   if (View) View->CloseDX();

@@ -1,13 +1,13 @@
 // Loading the scene the game starts on, in the order the main window follows after a map is read.
 #include "base/ErrorGuard.h"
 #include "base/LogFile.h"
+#include "base/Random.h"
 #include "control/AniDemo.h"
 #include "control/DemoScene.h"
 #include "control/MainLog.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Parts.h"
-#include "mapengine/Random.h"
 #include "objects/Character.h"
 #include "platform/SysUtils.h"
 

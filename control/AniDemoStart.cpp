@@ -1,6 +1,5 @@
-// The main window's start-up, one function per step, in the order FormShow runs them.
+// The main window's start-up (FormShow), one function per step or group of steps, in their order.
 #include <algorithm>
-#include <cmath>
 
 #include "base/DXUtil.h"
 #include "base/ErrorGuard.h"
@@ -11,14 +10,14 @@
 #include "base/fileFunctions.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
+#include "control/ControlSeams.h"
+#include "control/MainGlobals.h"
 #include "control/MainLog.h"
+#include "control/Settings.h"
+#include "control/state/GlobalGameControl.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
-#include "mapengine/CharacterResource.h"
-#include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
-#include "mapengine/XRayMask.h"
-#include "platform/Graphics.h"
 #include "platform/Input.h"
 #include "platform/Profile.h"
 #include "platform/SysInfo.h"
@@ -26,138 +25,74 @@
 
 namespace {
 
-const char* const Settings = "Settings";
-const char* const DefaultSongList = "fill_S1.ogg,fill_S2.ogg,fill_S3.ogg,fill_S4.ogg";
-constexpr int32_t DefaultInterval = 30, MaxInterval = 1000;
-constexpr int32_t BlobWidth = 74, BlobHeight = 40;
-
 void FlushLog() {
   if (Log) Log->Flush();
 }
 
-bool IsSeparator(char C) { return C == '\\' || C == '/'; }
-
-// A path setting. A missing or empty key gives Default; a relative value is taken from the game
-// folder (the folder the program runs from is not the game folder on Linux).
-std::string PathSetting(const TCustomIniFile& Ini, const std::string& Key, const std::string& Default) {
-  std::string Value = Trim(Ini.ReadString(Settings, Key, ""));
-  if (Value.empty()) return Default;
-  return IsSeparator(Value[0]) ? Value : GamePath + Value;
-}
-
-// A folder setting always ends in a separator.
-std::string FolderSetting(const TCustomIniFile& Ini, const std::string& Key, const std::string& Default) {
-  std::string Folder = PathSetting(Ini, Key, Default);
-  return IsSeparator(Folder.back()) ? Folder : Folder + "\\";
-}
-
-// A folder global from its setting, logged as Name + "=" + the folder.
-void SetFolder(std::string& Folder, const TCustomIniFile& Ini, const std::string& Key, const std::string& Default,
-               const std::string& Name) {
-  Folder = FolderSetting(Ini, Key, Default);
-  LogLine(Name + "=" + Folder);
+// A line of the start-up, flushed at once so that a start-up that dies shows how far it came.
+void LogStep(const std::string& Text) {
+  LogLine(Text);
   FlushLog();
 }
 
-// An archive manager on ArtPath + the setting's file name, the whole lower-cased.
-TPakManager* OpenArchive(const TCustomIniFile& Ini, const std::string& Key, const std::string& Default) {
+TPakManager* OpenArchive(const std::string& FileName) {
   auto* Manager = new TPakManager;
-  Manager->SetFileName(LowerCase(ArtPath + Ini.ReadString(Settings, Key, Default)));
+  Manager->SetFileName(FileName);
   return Manager;
-}
-
-// On only for the text "true" in any case.
-bool OnOffSetting(const TCustomIniFile& Ini, const std::string& Key) {
-  return SameText(Trim(Ini.ReadString(Settings, Key, "")), "true");
-}
-
-// A volume of the settings, kept within what the sound control takes.
-int32_t VolumeSetting(const TCustomIniFile& Ini, const std::string& Key, int32_t Default) {
-  return std::clamp(Ini.ReadInteger(Settings, Key, Default), 0, 255);
-}
-
-// The [Character] sound lists, in the order they are read, and the globals they fill.
-struct TCharacterSoundKey {
-  const char* Key;
-  std::string* List;
-};
-const TCharacterSoundKey CharacterSoundKeys[] = {
-    {"NormalHit1Sounds", &NormalHit1Sounds},     {"NormalHit2Sounds", &NormalHit2Sounds},
-    {"NormalHit3Sounds", &NormalHit3Sounds},     {"NormalHit4Sounds", &NormalHit4Sounds},
-    {"Strength1HitSounds", &Strength1HitSounds}, {"Strength2HitSounds", &Strength2HitSounds},
-    {"Normal1MissSounds", &Normal1MissSounds},   {"Normal2MissSounds", &Normal2MissSounds},
-    {"Normal3MissSounds", &Normal3MissSounds},   {"Normal4MissSounds", &Normal4MissSounds},
-    {"Speed1MissSounds", &Speed1MissSounds},     {"Speed2MissSounds", &Speed2MissSounds},
-    {"Speed3MissSounds", &Speed3MissSounds},     {"Speed4MissSounds", &Speed4MissSounds},
-    {"MPainSounds", &MPainSounds},               {"MDeathSounds", &MDeathSounds},
-    {"FPainSounds", &FPainSounds},               {"FDeathSounds", &FDeathSounds},
-};
-const char* const InterfaceSounds[] = {"Watch.wav", "WatchAttention.wav", "Watchbuttonmash.wav", "Click1.wav",
-                                       "Click2.wav"};
-
-// The blob shadow laid under figures: a soft ellipse that the drawing subtracts from the floor,
-// strongest in its middle; black, its colour key, subtracts nothing.
-std::unique_ptr<TDDSurface> MakeShadowBlob(TDirectDraw& DD) {
-  std::unique_ptr<TDDSurface> S = DD.CreateSurface(BlobWidth, BlobHeight, DDSCAPS_OFFSCREENPLAIN);
-  if (!S) return S;
-  const TPixelFormat F = S->Format();
-  const double Rx = BlobWidth / 2.0, Ry = BlobHeight / 2.0;
-  for (int32_t Y = 0; Y < BlobHeight; ++Y)
-    for (int32_t X = 0; X < BlobWidth; ++X) {
-      const double Dx = (X + 0.5 - Rx) / Rx, Dy = (Y + 0.5 - Ry) / Ry;
-      const double D = 1.0 - (Dx * Dx + Dy * Dy);
-      const int32_t V = D <= 0 ? 0 : int32_t(std::lround(std::min(1.0, D * 1.6) * 96));
-      S->Row(Y)[X] = ColorTo16(RGB(V, V, V), F);
-    }
-  const TDDColorKey Key{ColorTo16(clBlack, F), ColorTo16(clBlack, F)};
-  S->SetColorKey(DDCKEY_SRCBLT, &Key);
-  return S;
 }
 
 }  // namespace
 
 void TfrmMain::FormShow() {
-  const bool Done = GuardTag("Main.FormShow", [&] {
-    if (!View || !Map) throw EPlatformError("the window has no view or no map");
-    StartLog();
-    SetGamePath();
-    SetViewBounds();
-    LogLine("Read Settings");
-    const std::string IniFile = GamePath + "zarn.ini";
-    PrepareFileForWrite(IniFile);
-    TIniFile Ini(IniFile);
-    ReadSettings(Ini);
-    LogLine("Create Globals");
-    CreateGlobals();
-    InitializeSound(Ini);
-    LoadCharacterSounds(Ini);
-    InitializeEventTimer(Ini);
-    InitializeDX(Ini);
-    InitializeVRX();
-    LogLine("Loading resources...");
-    if (!LoadResources()) {
-      LogLine("Load failed...");
-      FlushLog();
-      StartupFailed = true;
-      FreeAll();
-      Close();
-      return;
-    }
-    StartSongList(Ini);
-    LogLine("Load complete");
-    FlushLog();
-    StartGame();
-  });
+  const bool Done = GuardTag("Main.FormShow", [&] { RunStartup(); });
   // A start-up that stopped half-way has nothing to show and nothing to take input: it ends as a
-  // failed resource load does.
+  // failed resource load does, instead of leaving a window that answers nothing.
   if (!Done) {
     StartupFailed = true;
     Close();
   }
 }
 
+void TfrmMain::RunStartup() {
+  if (!View || !Map) throw EPlatformError("the window has no view or no map");
+  StartLog();                   // 1
+  SetGamePath();                // 2
+  SetViewBounds();              // 3
+  CreateMasterControlObject();  // 4
+  LogStep("Read Settings");     // 5
+  PrepareFileForWrite(SettingsFile());
+  const std::unique_ptr<TMemIniFile> Ini = OpenSettings();
+  const TStartupSettings S = ReadStartupSettings(*Ini, GamePath);
+  ApplyPathsAndArchives(S);  // 6-14
+  ApplyViewSettings(S);      // 15
+  LogStep("Create Globals");  // 16
+  CreateGlobals();
+  InitializeSound(S);      // 17
+  LoadCharacterSounds();   // 18
+  InitializeEventTimer(S);  // 19, 20
+  LoadHotKeys(*Ini);       // 21
+  if (ScreensLayer) ScreensLayer->CreatePopup();  // 22
+  InitializeDX(S);         // 23-25
+  LogStep("Loading cursor");  // 26
+  if (ScreensLayer) ScreensLayer->CreateMousePointer();
+  InitializeVRX();  // 27
+  LogStep("Loading resources...");  // 28
+  if (!LoadResources()) {
+    LogStep("Load failed...");
+    StartupFailed = true;
+    FreeAll();
+    Close();
+    return;
+  }
+  if (ScreensLayer) ScreensLayer->EnableMousePointer();  // 29
+  StartSongList(*Ini);
+  PostMessage(Window, WM_STARTSPLASHSCREEN);  // 30
+  LogStep("Load complete");
+}
+
 void TfrmMain::StartLog() {
-  LogLine("Start Zarn");
+  MapStates = std::make_unique<TStringList>();
+  LogStep("Start Zarn");
   DefaultCursorFrame = 0;
 }
 
@@ -167,159 +102,156 @@ void TfrmMain::SetGamePath() {
 }
 
 void TfrmMain::SetViewBounds() {
-  LogLine("Set Bounds");
+  LogStep("Set Bounds");
   View->Left = 0;
   View->Top = 0;
   View->Width = 800;
   View->Height = 600;
-  LogLine("Mode=DX");
+  LogStep("Mode=DX");
 }
 
-void TfrmMain::ReadSettings(const TCustomIniFile& Ini) {
-  ReadPathsAndOpenArchives(Ini);
-  ReadDisplaySettings(Ini);
+// The game state object (MasterControlObject) is made here, before the settings are read. The
+// window still keeps the key map and the gamma step itself.
+void TfrmMain::CreateMasterControlObject() {
+  LogStep("Creating MasterControlObject");
+  CreateGameState();
 }
 
-// The folders, text-table files and archives, in the order the main window sets them; the log is
-// flushed after each step.
-void TfrmMain::ReadPathsAndOpenArchives(const TCustomIniFile& Ini) {
-  ItemDBFile = PathSetting(Ini, "ItemDB", GamePath + "items.db");
+// The folders, text-table files and archives, in the order the start-up sets them.
+void TfrmMain::ApplyPathsAndArchives(const TStartupSettings& S) {
+  ItemDBFile = S.ItemDBFile;
+  XRefDBFile = S.XRefDBFile;
+  TitlesDBFile = S.TitlesDBFile;
+  LogStep("Titles DB=" + TitlesDBFile);
+  // LogCombat (S.LogCombat) is the characters' setting: the game objects take it from here.
+  ArtPath = S.ArtPath;
+  LogStep("ArtPath=" + ArtPath);
+  SpriteLib = OpenArchive(S.SpriteLib);
+  StaticLib = OpenArchive(S.StaticLib);
+  EngineLib = OpenArchive(S.EngineLib);
   FlushLog();
-  XRefDBFile = PathSetting(Ini, "XRefDB", GamePath + "xref.db");
+  InterfacePath = S.InterfacePath;
+  LogStep("InterfacePath=" + InterfacePath);
+  InterfacePak = OpenArchive(S.InterfacePak);
+  GameLib = OpenArchive(S.GameLib);
   FlushLog();
-  TitlesDBFile = PathSetting(Ini, "TitlesDB", GamePath + "titles.db");
-  LogLine("Titles DB=" + TitlesDBFile);
+  TilePath = S.TilePath;
+  LogStep("TilePath=" + TilePath);
+  SoundPath = S.SoundPath;
+  LogStep("SoundPath=" + SoundPath);
+  SoundFxPak = OpenArchive(S.SoundFxPak);
   FlushLog();
-  SetFolder(ArtPath, Ini, "ArtPath", GamePath, "ArtPath");
-  SpriteLib = OpenArchive(Ini, "spritelib", "sprite.ag");
-  StaticLib = OpenArchive(Ini, "staticlib", "static.ag");
-  EngineLib = OpenArchive(Ini, "enginelib", "engine.ag");
-  FlushLog();
-  SetFolder(InterfacePath, Ini, "Interface", ArtPath + "interface", "InterfacePath");
-  InterfacePak = OpenArchive(Ini, "interfacepak", "interface.ag");
-  GameLib = OpenArchive(Ini, "Gamelib", "game.ag");
-  FlushLog();
-  SetFolder(TilePath, Ini, "TilePath", GamePath, "TilePath");
-  SetFolder(SoundPath, Ini, "SoundPath", GamePath, "SoundPath");
-  SoundFxPak = OpenArchive(Ini, "SoundFxPAK", "Sound.ag");
-  FlushLog();
-  SetFolder(SaveGamePath, Ini, "SaveGamePath", GamePath + "savegames\\", "SaveGamePath");
+  MapPath = S.MapPath;
+  if (!MapPath.empty()) LogStep("MapPath=" + MapPath);
+  SaveGamePath = S.SaveGamePath;
+  LogStep("SaveGamePath=" + SaveGamePath);
+  DefaultTransition = S.DefaultTransition;
+  LogStep("DefaultTransition=" + DefaultTransition);
 }
 
-void TfrmMain::ReadDisplaySettings(const TCustomIniFile& Ini) {
-  if (OnOffSetting(Ini, "ShowRepaint")) {
-    View->SetShowRepaint(true);
-    LogLine("ShowRepaint=true");
-  }
+void TfrmMain::ApplyViewSettings(const TStartupSettings& S) {
+  View->SetShowRepaint(S.ShowRepaint);
+  if (S.ShowRepaint) LogStep("ShowRepaint=true");
 }
 
-// The engine-wide lists; the parts cache makes the loader know the character and layer classes.
-void TfrmMain::CreateGlobals() {
-  GuardTag("Engine.CreateGlobals", [&] {
-    FigureList = std::make_unique<TStringList>(true);
-    Figures = FigureList.get();
-    Parts = std::make_unique<TPartManager>(ItemDBFile, XRefDBFile);
-    PartManager = Parts.get();
-    RegisterCharacterResourceClasses();
-  });
-}
-
-void TfrmMain::InitializeSound(const TCustomIniFile& Ini) {
-  LogLine("Initializing sound");
+void TfrmMain::InitializeSound(const TStartupSettings& S) {
+  LogStep("Initializing sound");
   Sound = std::make_unique<TSoundControl>();
   SoundControl = Sound.get();
   SoundControl->SoundPath = SoundPath;
   SoundControl->Setup();
-  SoundControl->SetMasterSFXVolume(VolumeSetting(Ini, "SoundVolume", 127));
-  SoundControl->SetMusicVolume(VolumeSetting(Ini, "MusicVolume", 255));
+  SoundControl->SetMasterSFXVolume(S.SoundVolume);
+  SoundControl->SetMusicVolume(S.MusicVolume);
 }
 
-// Every [Character] list into its global, each of its names preloaded as a character sound; then
-// the interface sounds.
-void TfrmMain::LoadCharacterSounds(const TCustomIniFile& Ini) {
+// The settings file is opened again, as every reader of it does.
+void TfrmMain::LoadCharacterSounds() {
+  const std::unique_ptr<TMemIniFile> Ini = OpenSettings();
   for (const TCharacterSoundKey& K : CharacterSoundKeys) {
-    *K.List = Ini.ReadString("Character", K.Key, "");
+    *K.List = Ini->ReadString("Character", K.Name, "");
     LoadMeleeSounds(*K.List);
   }
-  for (const char* Name : InterfaceSounds) SoundControl->LoadInterfaceSFX(Name);
+  if (!SoundControl) return;
+  for (const char* Name : {"Watch.wav", "WatchAttention.wav", "Watchbuttonmash.wav", "Click1.wav", "Click2.wav"})
+    SoundControl->LoadInterfaceSFX(Name);
 }
 
-void TfrmMain::InitializeEventTimer(const TCustomIniFile& Ini) {
-  LogLine("Initializing event timer");
-  PlotShadows = Ini.ReadInteger(Settings, "Shadows", 1) != 0;
-  if (PlotShadows) LogLine("PlotShadows enabled");
-  UseCharacterPopUps = OnOffSetting(Ini, "UseCharacterPopUps");
-  if (UseCharacterPopUps) LogLine("UseCharacterPopUps enabled");
-  UseTimer = OnOffSetting(Ini, "UseTimer");
-  if (UseTimer) LogLine("UseTimer enabled");
+void TfrmMain::InitializeEventTimer(const TStartupSettings& S) {
+  LogStep("Initializing event timer");
+  PlotShadows = S.PlotShadows;
+  if (PlotShadows) LogStep("PlotShadows enabled");
+  UseCharacterPopUps = S.UseCharacterPopUps;
+  if (UseCharacterPopUps) LogStep("UseCharacterPopUps enabled");
+  UseTimer = S.UseTimer;
+  if (UseTimer) LogStep("UseTimer enabled");
   Loop.UseTimer = UseTimer;
-  // An interval of 0 or less would spin the loop; anything longer than a second is no game.
-  Interval = Ini.ReadInteger(Settings, "Interval", DefaultInterval);
-  if (Interval <= 0) Interval = DefaultInterval;
-  Interval = std::min(Interval, MaxInterval);
-  LogLine("Interval=" + IntToStr(Interval));
+  Interval = S.Interval;
+  LogStep("Interval=" + IntToStr(Interval));
   Map->UseLighting = true;
   Map->UseAmbientOnly = false;
-  LogLine("Start event timer");
+  // The adventure log's journal folder (ArtPath + "journal\") is set here once the journal exists.
+  LogStep("Start event timer");
 }
 
-void TfrmMain::InitializeDX(const TCustomIniFile& Ini) {
-  LogLine("Initializing DX...");
+// The key map belongs to the game state object; until it exists the window holds it.
+void TfrmMain::LoadHotKeys(const TCustomIniFile& Ini) { KeyMap = ReadHotKeys(Ini); }
+
+void TfrmMain::InitializeDX(const TStartupSettings& S) {
+  LogStep("Initializing DX...");
   View->InitDX(Window, 800, 600, 16);
   if (!DXReady || !lpDD) throw EPlatformError("the display could not be set up");
-  HasGamma = lpDD->HasGammaRamp();
+  HasGamma = HasGammaControl();
   if (HasGamma) {
-    const HRESULT R = lpDD->GetGammaRamp(OriginalGammaRamp);
-    if (Failed(R)) LogLine("Error TfrmMain.FormShow FGammaControl.GetGammaRamp : " + DDErrorString(R));
-    SetGamma(Ini.ReadInteger(Settings, "Gamma", 255));
+    OriginalGammaRamp = TDDGammaRamp{};
+    HRESULT R = lpDD->GetGammaRamp(OriginalGammaRamp);
+    if (Failed(R)) LogStep("Error TfrmMain.FormShow FGammaControl.GetGammaRamp : " + DirectDrawErrorText(R));
+    FadeGammaRamp = TDDGammaRamp{};
+    R = lpDD->GetGammaRamp(FadeGammaRamp);
+    if (Failed(R)) LogStep("Error TfrmMain.FormShow FGammaControl.GetGammaRamp : " + DirectDrawErrorText(R));
+    SetGamma(S.Gamma);
   }
   View->PrecreateMap(896, 640);
-  LogLine("DX initialization complete");
-  LogLine(PixelFormat565 ? "Using 565 Driver" : "Using 555 Driver");
-  // There is no pointer of the game's own yet: the system's stays visible over the window.
-  ShowSystemCursor(true);
+  LogStep("DX initialization complete");
+  LogStep(PixelFormat565 ? "Using 565 Driver" : "Using 555 Driver");
+  // Without the game's own pointer the system's stays visible over the window.
+  if (!ScreensLayer) ShowSystemCursor(true);
 }
 
-// The gamma step is clamped to the range that still gives a picture (a hand-edited 0 would
-// blacken the display with no way back).
+bool TfrmMain::HasGammaControl() { return lpDD && lpDD->HasGammaRamp(); }
+
+// Nothing happens for the step already applied. The game state object takes this over once it
+// exists (it keeps the step for the options screens).
 void TfrmMain::SetGamma(int32_t Value) {
+  Value = std::clamp(Value, ZarnIni::Gamma.Min, ZarnIni::Gamma.Max);
   if (Value == Gamma || !lpDD) return;
   Gamma = Value;
   const HRESULT R = SetGammaLevel(lpDD, Value);
-  if (Failed(R)) LogLine("Error TfrmMain.SetGamma : " + DDErrorString(R));
+  if (Failed(R)) LogLine("Error TfrmMain.SetGamma : " + DirectDrawErrorText(R));
 }
 
 void TfrmMain::InitializeVRX() {
-  LogLine("Initializing VRX...");
+  LogStep("Initializing VRX...");
   VRXInit(GamePath, lpDDSBack);
 }
 
-bool TfrmMain::LoadResources() {
-  return GuardTag("Main.LoadResources", [&] {
-    LoadConsole();
-    View->SetInterval(uint16_t(Interval));
-  });
-}
-
-// The window's own pictures: the blob shadow and the x-ray window.
-void TfrmMain::LoadConsole() {
-  LogLine("Loading console...");
-  Blob = MakeShadowBlob(*lpDD);
-  ShadowBlob = Blob.get();
-  std::unique_ptr<TBitmap> Mask = MakeXRayMask(HardXRayRim);
-  View->SetXRayMask(Mask.get());
-  LogLine("Console load Complete");
-}
-
 void TfrmMain::StartSongList(const TCustomIniFile& Ini) {
-  SoundControl->SetCurrentSongList(Ini.ReadString("Music", "file", DefaultSongList));
+  if (!SoundControl) return;
+  SoundControl->SetCurrentSongList(ReadSetting(Ini, ZarnIni::MusicFile));
   SoundControl->MusicEnabled = true;
   SoundControl->PlayCurrentSongList();
   SoundControl->TimeLimited = true;
 }
 
-// The front end is not built yet: the game starts on the first scene at once. Without a scene there
-// is nothing to play; a run with a frame limit then ends, any other waits for Esc.
+// ---- after the start-up ----
+
+void TfrmMain::WMStartSplashScreen() {
+  if (ScreensLayer && ScreensLayer->StartSplashScreen()) return;
+  // No front end yet: the game starts on its first scene at once.
+  StartGame();
+}
+
+// Without a scene there is nothing to play; a run with a frame limit then ends, any other waits
+// for Esc.
 void TfrmMain::StartGame() {
   if (!LoadMapFile()) {
     if (RunOptions.FrameLimit >= 0) Close();

@@ -2,40 +2,21 @@
 #include <utility>
 
 #include "base/ErrorGuard.h"
+#include "base/Random.h"
 #include "control/DemoScene.h"
 #include "mapengine/CharacterResource.h"
 #include "mapengine/Parts.h"
-#include "mapengine/Random.h"
 #include "mapengine/Resource.h"
 #include "platform/SysUtils.h"
 
-const char* const FacingTexts[8] = {"NW", "NN", "NE", "EE", "SE", "SS", "SW", "WW"};
-
 namespace {
 
-constexpr int32_t FacingNW = 0, FacingNN = 1, FacingNE = 2, FacingEE = 3, FacingSE = 4, FacingSW = 6, FacingWW = 7;
 // How far beyond the straight distance a stroller's path may search.
 constexpr int32_t StrollSearchLimit = 48;
 // Frames a stroller rests at a sight: at least the first, at most both together.
 constexpr int32_t MinRest = 60, RestSpread = 120;
 
 }  // namespace
-
-int32_t FacingTowards(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-  if (X2 == X1) return Y2 < Y1 ? FacingNN : FacingSS;
-  const float S = float(Y2 - Y1) / float(X2 - X1);
-  const bool Flat = S >= -0.25f && S <= 0.25f;
-  if (X2 < X1) {
-    if (Flat) return FacingWW;
-    if (S > 2) return FacingNN;
-    if (S < -2) return FacingSS;
-    return S > 0 ? FacingNW : FacingSW;
-  }
-  if (Flat) return FacingEE;
-  if (S > 2) return FacingSS;
-  if (S < -2) return FacingNN;
-  return S > 0 ? FacingSE : FacingNE;
-}
 
 // ---- the walking character ----------------------------------------------------------------------
 
@@ -83,7 +64,7 @@ TResource* TDemoCharacter::EquipmentLayer(int32_t Slot) const {
 bool TDemoCharacter::DoAction(const std::string& Name) {
   if (!Resource) return false;
   Countdown = -1;
-  for (const std::string& ScriptName : {Name + FacingTexts[Facing], Name}) {
+  for (const std::string& ScriptName : {Name + FacingNames[Facing], Name}) {
     const TScript* Script = Resource->GetScript(ScriptName);
     if (!Script) continue;
     PlayScript1(ScriptName, 1, Script->EndModeFor());
@@ -97,7 +78,7 @@ bool TDemoCharacter::DoAction(const std::string& Name) {
 void TDemoCharacter::TurnTo(int32_t TX, int32_t TY) {
   const int32_t Old = Facing;
   if (TX != X || TY != Y) Facing = FacingTowards(X, Y, TX, TY);
-  const TScript* Walking = Resource ? Resource->GetScript(std::string("Walk") + FacingTexts[Facing]) : nullptr;
+  const TScript* Walking = Resource ? Resource->GetScript(std::string("Walk") + FacingNames[Facing]) : nullptr;
   const bool AlreadyWalking = Walking && Resource->ScriptAt(ScriptIndex) == Walking;
   if (Old != Facing || !AlreadyWalking) DoAction("Walk");
 }

@@ -8,9 +8,9 @@
 
 #include "base/ErrorGuard.h"
 #include "base/LogFile.h"
+#include "base/Random.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
-#include "mapengine/Random.h"
 #include "mapengine/Resource.h"
 #include "mapengine/StaticResources.h"
 #include "platform/SysUtils.h"

@@ -17,17 +17,12 @@
 
 #include "mapengine/AniFigure.h"
 #include "mapengine/EngineSeams.h"
+#include "mapengine/Facings.h"
 #include "platform/Types.h"
 
 class TAniMap;
 class TAniView;
 class TResource;
-
-// The eight facings, in the order of their numbers: 0 NW, 1 NN, 2 NE, 3 EE, 4 SE, 5 SS, 6 SW, 7 WW.
-extern const char* const FacingTexts[8];
-constexpr int32_t FacingSS = 5;
-// The facing from point 1 towards point 2 ("up" is towards smaller Y; the raw pixel slope decides).
-int32_t FacingTowards(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
 
 // A figure that walks and stands as a character does: it takes its size, foot point, radius and
 // speed from its resource, plays the action's script of its facing ("Walk" + "SE", ...) and turns

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "base/ErrorGuard.h"
+#include "base/Random.h"
 #include "mapengine/EngineSeams.h"
-#include "mapengine/Random.h"
 
 int16_t FigureDelay = 0;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/ByteOrder.h"
 #include "platform/Classes.h"
 #include "platform/Display.h"
 
@@ -26,12 +27,8 @@ bool EnsureAtlasCapacity(std::unique_ptr<TDDSurface>& Atlas, int32_t NeedW, int3
 HRESULT BlitIntoAtlas(TDDSurface* Atlas, int32_t LogicalW, int32_t LogicalH, int32_t X, int32_t Y,
                       TDDSurface* Source, const TRect& SourceRect, uint32_t Flags);
 
-// Zone stream numbers, least significant byte first.
-void WriteU32(TStream& Stream, uint32_t Value);
-void WriteU16(TStream& Stream, uint16_t Value);
+// Zone stream numbers, least significant byte first (16 and 32 bits: platform/ByteOrder.h).
 void WriteU8(TStream& Stream, uint8_t Value);
-uint32_t ReadU32(TStream& Stream);
-uint16_t ReadU16(TStream& Stream);
 uint8_t ReadU8(TStream& Stream);
 // A u32 that must fit a non-negative 32-bit signed field; EReadError otherwise.
 int32_t ReadCount(TStream& Stream);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Arithmetic.h"
 #include "base/LogFile.h"
 #include "mapengine/AniMap.h"
-#include "mapengine/Arithmetic.h"
 
-using mapmath::FloorDiv;
+using arith::FloorDiv;
 
 void TAniMap::MarkItemMasks(const TItemDefinition& D, int32_t X0, int32_t Y0) {
   const int32_t SW = SubCellWidth, SH = SubCellHeight, TW = TileWidth, TH = TileHeight;
@@ -87,7 +87,7 @@ TMapItem* TAniMap::AddItem(uint16_t ZoneIndex, uint16_t Definition, int32_t X, i
     const TMapItem& S = Items[n];
     if (S.DepthAnchor == 0) continue;
     const int64_t W = S.X - X0;
-    const int64_t Depth = int64_t(S.Y) - mapmath::RoundInt64(double(W) * S.XRaySlope);
+    const int64_t Depth = int64_t(S.Y) - arith::RoundInt64(double(W) * S.XRaySlope);
     if (!Found || Depth < BestDepth) {
       Found = true;
       BestDepth = Depth;

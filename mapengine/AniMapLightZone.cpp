@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/LogFile.h"
+#include "base/Random.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniMapInternal.h"
-#include "mapengine/Random.h"
 
 TLightZone::TLightZone(TAniMap* AMap) : TZone(AMap) { ItemAtlasWidth = Map->SubCellWidth; }
 
@@ -73,11 +73,11 @@ bool TLightZone::AddStrip(TDDSurface* Strip, uint16_t& AtlasX, uint16_t& AtlasY)
 
 namespace {
 void WriteStates(TStream& Stream, const std::array<int32_t, 4>& Values) {
-  for (int32_t V : Values) WriteU32(Stream, uint32_t(V));
+  for (int32_t V : Values) WriteLE32(Stream, uint32_t(V));
 }
 
 void ReadStates(TStream& Stream, std::array<int32_t, 4>& Values) {
-  for (int32_t& V : Values) V = int32_t(ReadU32(Stream));
+  for (int32_t& V : Values) V = int32_t(ReadLE32(Stream));
 }
 
 // A count of 4-byte entries that must fit in what is left of the stream.
@@ -89,26 +89,26 @@ int32_t ReadEntryCount(TStream& Stream) {
 }  // namespace
 
 void TLightZone::WriteTileHeader(TStream& Stream) {
-  WriteU32(Stream, uint32_t(Lights.size()));
-  for (const TLightZone* L : Lights) WriteU32(Stream, uint32_t(L->Index));
-  WriteU32(Stream, uint32_t(LitItems.size()));
-  for (const TMapItem* S : LitItems) WriteU32(Stream, Map->ItemIndex(S));
-  WriteU32(Stream, uint32_t(StateCount));
-  WriteU32(Stream, uint32_t(State));
-  WriteU32(Stream, uint32_t(TilesPerState));
-  WriteU32(Stream, uint32_t(StateWidth));
+  WriteLE32(Stream, uint32_t(Lights.size()));
+  for (const TLightZone* L : Lights) WriteLE32(Stream, uint32_t(L->Index));
+  WriteLE32(Stream, uint32_t(LitItems.size()));
+  for (const TMapItem* S : LitItems) WriteLE32(Stream, Map->ItemIndex(S));
+  WriteLE32(Stream, uint32_t(StateCount));
+  WriteLE32(Stream, uint32_t(State));
+  WriteLE32(Stream, uint32_t(TilesPerState));
+  WriteLE32(Stream, uint32_t(StateWidth));
   WriteStates(Stream, StateX);
   WriteStates(Stream, StateY);
   WriteStates(Stream, StateZ);
   WriteStates(Stream, StateRadius);
   WriteStates(Stream, StateIntensity);
-  WriteU32(Stream, Color);
-  WriteU32(Stream, uint32_t(Intensity));
-  WriteU32(Stream, uint32_t(Radius));
+  WriteLE32(Stream, Color);
+  WriteLE32(Stream, uint32_t(Intensity));
+  WriteLE32(Stream, uint32_t(Radius));
   WriteU8(Stream, Flicker);
-  WriteU32(Stream, uint32_t(LightX));
-  WriteU32(Stream, uint32_t(LightY));
-  WriteU32(Stream, uint32_t(LightZ));
+  WriteLE32(Stream, uint32_t(LightX));
+  WriteLE32(Stream, uint32_t(LightY));
+  WriteLE32(Stream, uint32_t(LightZ));
   TZone::WriteTileHeader(Stream);
 }
 
@@ -116,12 +116,12 @@ void TLightZone::ReadTileHeader(TStream& Stream) {
   // Zone numbers and strip indices that name nothing of this map are dropped.
   Lights.clear();
   for (int32_t n = ReadEntryCount(Stream); n > 0; --n) {
-    TZone* Z = Map->Zone(int32_t(std::min<uint32_t>(ReadU32(Stream), INT32_MAX)));
+    TZone* Z = Map->Zone(int32_t(std::min<uint32_t>(ReadLE32(Stream), INT32_MAX)));
     if (Z && Z->IsLightZone()) Lights.push_back(static_cast<TLightZone*>(Z));
   }
   LitItems.clear();
   for (int32_t n = ReadEntryCount(Stream); n > 0; --n) {
-    if (TMapItem* S = Map->Item(int32_t(std::min<uint32_t>(ReadU32(Stream), INT32_MAX))))
+    if (TMapItem* S = Map->Item(int32_t(std::min<uint32_t>(ReadLE32(Stream), INT32_MAX))))
       LitItems.push_back(S);
   }
   const int32_t Count = ReadCount(Stream);
@@ -137,13 +137,13 @@ void TLightZone::ReadTileHeader(TStream& Stream) {
   ReadStates(Stream, StateZ);
   ReadStates(Stream, StateRadius);
   ReadStates(Stream, StateIntensity);
-  Color = ReadU32(Stream);
-  Intensity = int32_t(ReadU32(Stream));
-  Radius = int32_t(ReadU32(Stream));
+  Color = ReadLE32(Stream);
+  Intensity = int32_t(ReadLE32(Stream));
+  Radius = int32_t(ReadLE32(Stream));
   Flicker = ReadU8(Stream);
-  LightX = int32_t(ReadU32(Stream));
-  LightY = int32_t(ReadU32(Stream));
-  LightZ = int32_t(ReadU32(Stream));
+  LightX = int32_t(ReadLE32(Stream));
+  LightY = int32_t(ReadLE32(Stream));
+  LightZ = int32_t(ReadLE32(Stream));
   TZone::ReadTileHeader(Stream);
   // A flickering light's atlases count as placed already, so moving to video leaves them alone.
   if (Flicker != 0) TilesInVideo = ItemsInVideo = true;

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "base/AniDec30.h"
+#include "base/Arithmetic.h"
 #include "base/ErrorGuard.h"
 #include "base/LogFile.h"
 #include "mapengine/AniMap.h"
@@ -23,13 +24,6 @@ constexpr float TwoPi = 6.283185307f;
 int64_t ElapsedMs(std::chrono::steady_clock::time_point Since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Since)
       .count();
-}
-
-int64_t TruncSaturated(double V) {
-  if (!(V == V)) return 0;
-  if (V >= 9.0e18) return int64_t(9.0e18);
-  if (V <= -9.0e18) return -int64_t(9.0e18);
-  return int64_t(V);
 }
 
 // One light's values in one state.
@@ -59,7 +53,7 @@ struct TLevels {
   int64_t R = 0, G = 0, B = 0;
   void Add(const TLightState& L, double D) {
     // Bounded so that any number of very intense lights saturates instead of overflowing.
-    const int64_t A = std::clamp<int64_t>(TruncSaturated((1.0 - D / double(L.Radius)) * L.F * 256.0), 0,
+    const int64_t A = std::clamp<int64_t>(arith::TruncInt64((1.0 - D / double(L.Radius)) * L.F * 256.0), 0,
                                           int64_t(1) << 40);
     R += (L.Red * A) >> 8;
     G += (L.Green * A) >> 8;

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Arithmetic.h"
 #include "mapengine/AniMap.h"
-#include "mapengine/Arithmetic.h"
 
 namespace {
-using mapmath::RoundInt64;
+using arith::RoundInt64;
 
 // The squared distance of a sub-cell centre from the line through the segment, y doubled.
 struct TSegment {

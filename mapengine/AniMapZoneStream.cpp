@@ -8,29 +8,7 @@
 
 // ---- numbers -------------------------------------------------------------------------------
 
-void WriteU32(TStream& Stream, uint32_t V) {
-  const uint8_t B[4] = {uint8_t(V), uint8_t(V >> 8), uint8_t(V >> 16), uint8_t(V >> 24)};
-  Stream.WriteBuffer(B, 4);
-}
-
-void WriteU16(TStream& Stream, uint16_t V) {
-  const uint8_t B[2] = {uint8_t(V), uint8_t(V >> 8)};
-  Stream.WriteBuffer(B, 2);
-}
-
 void WriteU8(TStream& Stream, uint8_t V) { Stream.WriteBuffer(&V, 1); }
-
-uint32_t ReadU32(TStream& Stream) {
-  uint8_t B[4];
-  Stream.ReadBuffer(B, 4);
-  return uint32_t(B[0]) | uint32_t(B[1]) << 8 | uint32_t(B[2]) << 16 | uint32_t(B[3]) << 24;
-}
-
-uint16_t ReadU16(TStream& Stream) {
-  uint8_t B[2];
-  Stream.ReadBuffer(B, 2);
-  return uint16_t(B[0] | B[1] << 8);
-}
 
 uint8_t ReadU8(TStream& Stream) {
   uint8_t B;
@@ -39,7 +17,7 @@ uint8_t ReadU8(TStream& Stream) {
 }
 
 int32_t ReadCount(TStream& Stream) {
-  const uint32_t V = ReadU32(Stream);
+  const uint32_t V = ReadLE32(Stream);
   if (V > uint32_t(INT32_MAX)) throw EReadError("Zone value out of range");
   return int32_t(V);
 }
@@ -49,29 +27,29 @@ int64_t BytesLeft(TStream& Stream) { return Stream.Size() - Stream.Position(); }
 // ---- headers -------------------------------------------------------------------------------
 
 void TZone::WriteTileHeader(TStream& Stream) {
-  WriteU16(Stream, NextTile);
-  WriteU16(Stream, TilesPerColumn);
-  WriteU32(Stream, uint32_t(X1));
-  WriteU32(Stream, uint32_t(Y1));
-  WriteU32(Stream, uint32_t(X2));
-  WriteU32(Stream, uint32_t(Y2));
+  WriteLE16(Stream, NextTile);
+  WriteLE16(Stream, TilesPerColumn);
+  WriteLE32(Stream, uint32_t(X1));
+  WriteLE32(Stream, uint32_t(Y1));
+  WriteLE32(Stream, uint32_t(X2));
+  WriteLE32(Stream, uint32_t(Y2));
 }
 
 void TZone::ReadTileHeader(TStream& Stream) {
-  const uint16_t Next = ReadU16(Stream);
-  const uint16_t PerColumn = ReadU16(Stream);
+  const uint16_t Next = ReadLE16(Stream);
+  const uint16_t PerColumn = ReadLE16(Stream);
   if (PerColumn == 0) throw EReadError("Zone tile header corrupt");
   NextTile = Next;
   TilesPerColumn = PerColumn;
-  X1 = int32_t(ReadU32(Stream));
-  Y1 = int32_t(ReadU32(Stream));
-  X2 = int32_t(ReadU32(Stream));
-  Y2 = int32_t(ReadU32(Stream));
+  X1 = int32_t(ReadLE32(Stream));
+  Y1 = int32_t(ReadLE32(Stream));
+  X2 = int32_t(ReadLE32(Stream));
+  Y2 = int32_t(ReadLE32(Stream));
 }
 
 void TZone::WriteItemHeader(TStream& Stream) {
-  WriteU32(Stream, uint32_t(ItemColumn));
-  WriteU32(Stream, uint32_t(ItemColumnY));
+  WriteLE32(Stream, uint32_t(ItemColumn));
+  WriteLE32(Stream, uint32_t(ItemColumnY));
 }
 
 void TZone::ReadItemHeader(TStream& Stream) {
@@ -83,9 +61,9 @@ void TZone::ReadItemHeader(TStream& Stream) {
 
 void TZone::WriteAtlasPart(TStream& Stream, TDDSurface* Atlas, int32_t Width, int32_t Height,
                            bool WithImages, bool Tiles) {
-  WriteU32(Stream, uint32_t(Width));
-  WriteU32(Stream, uint32_t(Height));
-  WriteU32(Stream, 0);
+  WriteLE32(Stream, uint32_t(Width));
+  WriteLE32(Stream, uint32_t(Height));
+  WriteLE32(Stream, 0);
   if (!WithImages || Width <= 0 || Height <= 0 || !Atlas) return;
   TSurfaceLock Lock(Atlas);
   if (!Lock.Ok()) return;
@@ -94,7 +72,7 @@ void TZone::WriteAtlasPart(TStream& Stream, TDDSurface* Atlas, int32_t Width, in
   const int64_t AfterHeader = Stream.Position();
   const int64_t Length = AfterHeader + int64_t(Height) * Width * 2 - P;
   Stream.SetPosition(P - 4);
-  WriteU32(Stream, uint32_t(Length));
+  WriteLE32(Stream, uint32_t(Length));
   Stream.SetPosition(AfterHeader);
   std::vector<uint8_t> Bytes(size_t(Width) * 2);
   for (int32_t y = 0; y < Height; ++y) {
@@ -110,7 +88,7 @@ void TZone::WriteAtlasPart(TStream& Stream, TDDSurface* Atlas, int32_t Width, in
 void TZone::ReadAtlasPart(TStream& Stream, bool Tiles) {
   const int32_t Width = ReadCount(Stream);
   const int32_t Height = ReadCount(Stream);
-  const uint32_t Length = ReadU32(Stream);
+  const uint32_t Length = ReadLE32(Stream);
   if (!AtlasAreaAllowed(Width, Height)) throw EReadError("Zone atlas size out of range");
   (Tiles ? TileAtlasWidth : ItemAtlasWidth) = Width;
   (Tiles ? TileAtlasHeight : ItemAtlasHeight) = Height;
@@ -140,7 +118,7 @@ void TZone::ReadAtlasPart(TStream& Stream, bool Tiles) {
           Stream.ReadBuffer(Bytes.data(), int64_t(Bytes.size()));
           uint16_t* Row = Lock.Row(y);
           for (int32_t x = 0; x < Width; ++x)
-            Row[x] = uint16_t(Bytes[size_t(x) * 2] | Bytes[size_t(x) * 2 + 1] << 8);
+            Row[x] = GetLE16(&Bytes[size_t(x) * 2]);
         }
       }
       Cached = true;
@@ -171,9 +149,9 @@ void TZone::LoadFromStream(TStream& Stream) {
 
 void TZone::SkipStream(TStream& Stream) {
   for (int Part = 0; Part < 2; ++Part) {
-    ReadU32(Stream);
-    ReadU32(Stream);
-    const uint32_t Length = ReadU32(Stream);
+    ReadLE32(Stream);
+    ReadLE32(Stream);
+    const uint32_t Length = ReadLE32(Stream);
     if (int64_t(Length) > BytesLeft(Stream)) throw EReadError("Zone data past the end of the stream");
     Stream.Seek(Length, TSeekOrigin::soCurrent);
   }

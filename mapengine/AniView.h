@@ -275,6 +275,8 @@ class TAniView : public TObject {
   void LinkIntoCell(TAniFigure* Figure, int32_t Index);
   void FireCellIds(TAniFigure* Figure, int16_t OldTrigger, int16_t OldFilter, bool OnlyOnChange);
   void CellIdsUnder(const TAniFigure* Figure, int16_t& Trigger, int16_t& Filter) const;
+  // The end of a movement step: the figure at (X, Y, Z), relinked, its cell's events fired.
+  void CommitStep(TAniFigure* Figure, double X, double Y, double Z, int16_t OldTrigger, int16_t OldFilter);
   void RaiseMaxima(const TAniFigure* Figure);
   void SetPathOrigin(const TAniFigure* Figure);
   bool GoalInNodes(const TAniFigure* Figure, int32_t X, int32_t Y, int32_t& Dx, int32_t& Dy) const;

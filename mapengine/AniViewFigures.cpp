@@ -50,13 +50,15 @@ class TSweep {
     MaxY = std::max({P[0].Y, P[1].Y, P[2].Y, P[3].Y});
   }
 
-  // Visits every map cell the area touches: row by row from the top, left to right.
+  // Visits every map cell the area touches: row by row from the top, left to right. Rows are
+  // visited while their bottom edge lies above the map's bottom edge, so never the last row: the
+  // bottom margin keeps a moving figure a whole row and its radius away from it.
   template <class TVisit>
   void VisitCells(const TAniMap& Map, TVisit&& Visit) const {
     const int32_t TW = Map.TileWidth, TH = Map.TileHeight;
     const int32_t FirstRow = std::max(FloorDiv(int32_t(std::floor(MinY)), TH), 0);
     const int32_t LastRow = std::min(FloorDiv(int32_t(std::floor(MaxY)), TH), Map.Height - 1);
-    for (int32_t Row = FirstRow; Row <= LastRow; ++Row) {
+    for (int32_t Row = FirstRow; Row <= LastRow && int64_t(Row + 1) * TH < Map.PixelHeight; ++Row) {
       double MinX = 0, MaxX = 0;
       if (!ExtentInBand(Row * TH, (Row + 1) * TH - 1, MinX, MaxX)) continue;
       const int32_t C0 = std::max(FloorDiv(int32_t(std::floor(MinX)), TW), 0);
@@ -116,6 +118,141 @@ class TStepScope {
  private:
   int32_t& Depth;
 };
+
+
+// ---- the stages of one movement step ----
+
+struct TPoint3 {
+  double X = 0, Y = 0, Z = 0;
+};
+
+// The path point was reached within the step (Dist away): the rest of the step carries on along
+// the path, through as many points as it reaches.
+TPoint3 ContinueAlongPath(TAniFigure* F, double Dist) {
+  const uint16_t Count = uint16_t(std::min<size_t>(F->PathCount, F->Path.size()));
+  // The end point is taken before Stop: its handler may set a new target.
+  auto StopAtTarget = [F] {
+    const TPoint3 N{double(F->TargetX), double(F->TargetY), F->ExactZ};
+    F->Stop();
+    return N;
+  };
+  if (F->PathIndex >= Count) return StopAtTarget();
+  double Rest = F->Speed, PrevX = 0, PrevY = 0, Sx = 0, Sy2 = 0;
+  do {
+    PrevX = F->TargetX;
+    PrevY = F->TargetY;
+    Rest -= Dist;
+    const TPoint P = F->Path[F->PathIndex];
+    F->TargetX = P.X;
+    F->TargetY = P.Y;
+    Sx = P.X - PrevX;
+    Sy2 = 2.0 * (P.Y - PrevY);
+    Dist = std::sqrt(Sx * Sx + Sy2 * Sy2);
+    ++F->PathIndex;
+  } while (!(Rest <= Dist || F->PathIndex >= Count));
+  if (Rest > Dist) return StopAtTarget();  // the path ended inside the step
+  TPoint3 N{PrevX, PrevY, double(F->TargetZ)};
+  if (Dist > 0) {
+    F->DirX = Sx / Dist;
+    F->DirY = Sy2 / (2 * Dist);
+    N.X += Rest * F->DirX;
+    N.Y += Rest * F->DirY;
+  }
+  F->FireNewDirection(F->TargetX, F->TargetY);
+  return N;
+}
+
+// The point the step aims at: a plain step along the direction, the rest of a path, or the
+// MoveTo point reached (which ends the move without a stop event).
+TPoint3 StepEndPoint(TAniFigure* F) {
+  const double Dx = F->TargetX - F->ExactX, Dy2 = 2.0 * (F->TargetY - F->ExactY), Dz = F->TargetZ - F->ExactZ;
+  const double Dist = std::sqrt(Dx * Dx + Dy2 * Dy2 + Dz * Dz);
+  if ((Dist > 0 && Dist > F->Speed) || !F->StopAtTarget)
+    return {F->ExactX + F->Speed * F->DirX, F->ExactY + F->Speed * F->DirY, F->ExactZ + F->Speed * F->DirZ};
+  if (F->OnPath) return ContinueAlongPath(F, Dist);
+  const TPoint3 N{double(F->TargetX), double(F->TargetY), double(F->TargetZ)};
+  F->Moving = false;
+  F->Stop();
+  return N;
+}
+
+// The step from the figure's exact position to N, rows counting double, and the fraction T of it
+// that the tests allow so far.
+struct TStep {
+  TStep(const TAniFigure& F, TPoint3 End)
+      : N(End), Dx(End.X - F.ExactX), Dy2(2.0 * (End.Y - F.ExactY)), Dz(End.Z - F.ExactZ),
+        Len(std::sqrt(Dx * Dx + Dy2 * Dy2)) {}
+  bool OnlyHeight() const { return Dx == 0 && Dy2 == 0; }
+
+  TPoint3 N;
+  double Dx, Dy2, Dz, Len;
+  double T = 1;
+};
+
+// The margins: a step ending beyond one ends on it. A figure already beyond a margin and moving
+// further out gets a negative fraction, which puts it back onto the margin line.
+void ClipToMargins(const TAniMap& Map, TAniFigure* F, TStep& S) {
+  auto Margin = [&](double Exact, double To, double Low, double High) {
+    if (To >= Low && To <= High) return;
+    const double L = To < Low ? Low : High;
+    S.T = std::min(S.T, (L - Exact) / (To - Exact));
+  };
+  const int32_t TW = Map.TileWidth, TH = Map.TileHeight, R = F->CollisionRadius;
+  if (S.Dx != 0) Margin(F->ExactX, S.N.X, TW + R, double(Map.PixelWidth) - R - TW);
+  if (S.Dy2 != 0) Margin(F->ExactY, S.N.Y, TH + R, double(Map.PixelHeight) - R - TH);
+  if (S.T < 1) F->FireNotify(F->OnCollideBoundary);
+}
+
+// Other figures: every one touched is reported; the nearest stopping contact ends the step.
+void TestFigureContacts(const TAniMap& Map, uint16_t MaxRadius, TAniFigure* F, TStep& S) {
+  const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, double(MaxRadius) + F->CollisionRadius);
+  std::vector<TAniFigure*> Near;
+  Sweep.VisitCells(Map, [&](int32_t Col, int32_t Row) {
+    for (TAniFigure* O = Map.Cells[size_t(Row) * Map.Width + Col].FirstFigure; O; O = O->NextInCell)
+      if (O != F) Near.push_back(O);
+  });
+  for (TAniFigure* O : Near) {
+    if (O->CollisionRadius <= 0) continue;
+    double Tc = 0;
+    if (!FirstTouch(F->ExactX - O->ExactX, 2 * (F->ExactY - O->ExactY), S.Dx, S.Dy2,
+                    double(F->CollisionRadius) + O->CollisionRadius, Tc))
+      continue;
+    if (Tc < -ContactSlack || Tc >= 1) continue;
+    bool StopHere = false;
+    F->FireCollideFigure(O, StopHere);
+    if (StopHere && Tc < S.T) S.T = Tc;
+  }
+}
+
+// Blocked sub-cells (sight-blocking ones for a flying figure): one event for the nearest.
+void TestItemContacts(const TAniMap& Map, TAniFigure* F, TStep& S) {
+  const int32_t TW = Map.TileWidth, TH = Map.TileHeight, SW = Map.SubCellWidth, SH = Map.SubCellHeight;
+  double Ti = S.T;
+  const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, F->CollisionRadius);
+  const double R = SW / 2 + F->CollisionRadius;
+  Sweep.VisitCells(Map, [&](int32_t Col, int32_t Row) {
+    const TMapCell& C = Map.Cells[size_t(Row) * Map.Width + Col];
+    const uint16_t Mask = F->Flying ? C.LineOfSightMask : C.CollisionMask;
+    for (int32_t Bit = 0; Bit < 16; ++Bit) {
+      if (!(Mask & (1u << Bit))) continue;
+      const int32_t J = Bit % 4, K = Bit / 4;
+      const int32_t Cx = Col * TW + J * SW + SW / 2, Cy = (Row + 1) * TH - K * SH - SH / 2;
+      double Tc = 0;
+      if (FirstTouch(F->ExactX - Cx, 2 * (F->ExactY - Cy), S.Dx, S.Dy2, R, Tc) && Tc > -ContactSlack && Tc < Ti) Ti = Tc;
+    }
+  });
+  if (Ti >= S.T) return;
+  bool StopHere = false;
+  F->FireCollideItem(StopHere);
+  if (StopHere) S.T = Ti;
+}
+
+// A shortened step stops the figure where it ends (unless a handler teleported it).
+void ShortenStep(TAniFigure* F, TStep& S) {
+  if (F->NeedCellUpdate || S.T >= 1) return;
+  F->Stop();
+  S.N = {F->ExactX + S.T * S.Dx, F->ExactY + S.T * S.Dy2 / 2, F->ExactZ + S.T * S.Dz};
+}
 
 }  // namespace
 
@@ -242,159 +379,36 @@ void TAniView::UpdateFigureCell(TAniFigure* Figure) {
 // ---- one movement step ------------------------------------------------------------------------
 
 void TAniView::MoveFigure(TAniFigure* F) {
-  TStepScope Step(MoveDepth);
-  // 1. The point the step aims at.
-  double Nx = 0, Ny = 0, Nz = 0;
-  {
-    const double Dx = F->TargetX - F->ExactX, Dy2 = 2.0 * (F->TargetY - F->ExactY), Dz = F->TargetZ - F->ExactZ;
-    double Dist = std::sqrt(Dx * Dx + Dy2 * Dy2 + Dz * Dz);
-    if ((Dist > 0 && Dist > F->Speed) || !F->StopAtTarget) {
-      Nx = F->ExactX + F->Speed * F->DirX;
-      Ny = F->ExactY + F->Speed * F->DirY;
-      Nz = F->ExactZ + F->Speed * F->DirZ;
-    } else if (F->OnPath) {
-      Nz = F->ExactZ;
-      const uint16_t Count = uint16_t(std::min<size_t>(F->PathCount, F->Path.size()));
-      if (F->PathIndex >= Count) {
-        Nx = F->TargetX;
-        Ny = F->TargetY;
-        F->Stop();
-      } else {
-        // The rest of the step carries on along the path.
-        double Rest = F->Speed, PrevX = 0, PrevY = 0, Sx = 0, Sy2 = 0;
-        do {
-          PrevX = F->TargetX;
-          PrevY = F->TargetY;
-          Rest -= Dist;
-          const TPoint P = F->Path[F->PathIndex];
-          F->TargetX = P.X;
-          F->TargetY = P.Y;
-          Sx = P.X - PrevX;
-          Sy2 = 2.0 * (P.Y - PrevY);
-          Dist = std::sqrt(Sx * Sx + Sy2 * Sy2);
-          ++F->PathIndex;
-        } while (!(Rest <= Dist || F->PathIndex >= Count));
-        if (Rest > Dist) {
-          Nx = F->TargetX;
-          Ny = F->TargetY;
-          F->Stop();
-        } else {
-          Nx = PrevX;
-          Ny = PrevY;
-          if (Dist > 0) {
-            F->DirX = Sx / Dist;
-            F->DirY = Sy2 / (2 * Dist);
-            Nx += Rest * F->DirX;
-            Ny += Rest * F->DirY;
-          }
-          Nz = F->TargetZ;
-          F->FireNewDirection(F->TargetX, F->TargetY);
-        }
-      }
-    } else {
-      // A straight move reached its point: it ends there without a stop event.
-      Nx = F->TargetX;
-      Ny = F->TargetY;
-      Nz = F->TargetZ;
-      F->Moving = false;
-      F->Stop();
-    }
-  }
+  TStepScope Scope(MoveDepth);
+  const TPoint3 End = StepEndPoint(F);
   if (!Map || !Map->HasCells()) return;
-
-  // 3. Out of the cell's list while the step is tested.
+  // Out of the cell's list while the step is tested.
   int16_t OldTrigger = 0, OldFilter = 0;
   if (F->CellIndex >= 0) {
     CellIdsUnder(F, OldTrigger, OldFilter);
     UnlinkFromCell(F);
   }
-
-  // 4. The step, unless only the height changes.
-  const double Dx = Nx - F->ExactX, Dy2 = 2.0 * (Ny - F->ExactY), Dz = Nz - F->ExactZ;
-  if (Dx != 0 || Dy2 != 0) {
-    const double Len = std::sqrt(Dx * Dx + Dy2 * Dy2);
-    const int32_t TW = Map->TileWidth, TH = Map->TileHeight, SW = Map->SubCellWidth, SH = Map->SubCellHeight;
-    double T = 1;
-    // 5. The margins. A figure already beyond one stays where it is rather than jumping onto it.
-    auto Margin = [&](double Exact, double To, double Low, double High) {
-      double L = 0;
-      if (To < Low)
-        L = Low;
-      else if (To > High)
-        L = High;
-      else
-        return;
-      T = std::min(T, std::max((L - Exact) / (To - Exact), 0.0));
-    };
-    if (Dx != 0) Margin(F->ExactX, Nx, TW + F->CollisionRadius, double(Map->PixelWidth) - F->CollisionRadius - TW);
-    if (Dy2 != 0) Margin(F->ExactY, Ny, TH + F->CollisionRadius, double(Map->PixelHeight) - F->CollisionRadius - TH);
-    if (T < 1) F->FireNotify(F->OnCollideBoundary);
-
-    // 6. Other figures: every one touched is reported; the nearest stopping contact ends the step.
-    if (F->OnCollideFigure) {
-      const TSweep Sweep(F->ExactX, F->ExactY, Nx, Ny, Dx, Dy2, Len, double(MaxRadius) + F->CollisionRadius);
-      std::vector<TAniFigure*> Near;
-      Sweep.VisitCells(*Map, [&](int32_t Col, int32_t Row) {
-        for (TAniFigure* O = Map->Cells[size_t(Row) * Map->Width + Col].FirstFigure; O; O = O->NextInCell)
-          if (O != F) Near.push_back(O);
-      });
-      for (TAniFigure* O : Near) {
-        if (O->CollisionRadius <= 0) continue;
-        double Tc = 0;
-        if (!FirstTouch(F->ExactX - O->ExactX, 2 * (F->ExactY - O->ExactY), Dx, Dy2,
-                        double(F->CollisionRadius) + O->CollisionRadius, Tc))
-          continue;
-        if (Tc < -ContactSlack || Tc >= 1) continue;
-        bool StopHere = false;
-        F->FireCollideFigure(O, StopHere);
-        if (StopHere && Tc < T) T = Tc;
-      }
-    }
-
-    // 7. Blocked sub-cells: one event for the nearest.
-    if (F->OnCollideItem) {
-      double Ti = T;
-      const TSweep Sweep(F->ExactX, F->ExactY, Nx, Ny, Dx, Dy2, Len, F->CollisionRadius);
-      const double R = SW / 2 + F->CollisionRadius;
-      Sweep.VisitCells(*Map, [&](int32_t Col, int32_t Row) {
-        const TMapCell& C = Map->Cells[size_t(Row) * Map->Width + Col];
-        const uint16_t Mask = F->Flying ? C.LineOfSightMask : C.CollisionMask;
-        for (int32_t Bit = 0; Bit < 16; ++Bit) {
-          if (!(Mask & (1u << Bit))) continue;
-          const int32_t J = Bit % 4, K = Bit / 4;
-          const int32_t Cx = Col * TW + J * SW + SW / 2, Cy = (Row + 1) * TH - K * SH - SH / 2;
-          double Tc = 0;
-          if (FirstTouch(F->ExactX - Cx, 2 * (F->ExactY - Cy), Dx, Dy2, R, Tc) && Tc > -ContactSlack && Tc < Ti) Ti = Tc;
-        }
-      });
-      if (Ti < T) {
-        bool StopHere = false;
-        F->FireCollideItem(StopHere);
-        if (StopHere) T = Ti;
-      }
-    }
-
-    // 8. A shortened step stops the figure where it ends.
-    if (!F->NeedCellUpdate && T < 1) {
-      F->Stop();
-      Nx = F->ExactX + T * Dx;
-      Ny = F->ExactY + T * Dy2 / 2;
-      Nz = F->ExactZ + T * Dz;
-    }
+  TStep S(*F, End);
+  if (!S.OnlyHeight()) {
+    ClipToMargins(*Map, F, S);
+    if (F->OnCollideFigure) TestFigureContacts(*Map, MaxRadius, F, S);
+    if (F->OnCollideItem) TestItemContacts(*Map, F, S);
+    ShortenStep(F, S);
   }
+  // A handler that teleported the figure wins: the next frame relinks it.
+  if (!F->NeedCellUpdate) CommitStep(F, S.N.X, S.N.Y, S.N.Z, OldTrigger, OldFilter);
+}
 
-  // 9. Commit, unless a handler teleported the figure (the teleport stands; the next frame
-  // relinks it).
-  if (F->NeedCellUpdate) return;
-  F->ExactX = Nx;
-  F->ExactY = Ny;
-  F->ExactZ = Nz;
+void TAniView::CommitStep(TAniFigure* F, double X, double Y, double Z, int16_t OldTrigger, int16_t OldFilter) {
+  F->ExactX = X;
+  F->ExactY = Y;
+  F->ExactZ = Z;
   F->PrevX = F->X;
   F->PrevY = F->Y;
   F->PrevZ = F->Z;
-  F->X = RoundInt(Nx);
-  F->Y = RoundInt(Ny);
-  F->Z = RoundInt(Nz);
+  F->X = RoundInt(X);
+  F->Y = RoundInt(Y);
+  F->Z = RoundInt(Z);
   LinkIntoCell(F, CellIndexAt(F->X, F->Y));
   FireCellIds(F, OldTrigger, OldFilter, false);
 }

@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "base/ErrorGuard.h"
-#include "base/LogFile.h"
 #include "base/globalDeclare.h"
+#include "base/LogFile.h"
+#include "base/Random.h"
 #include "mapengine/AniView.h"
 #include "mapengine/AniViewInternal.h"
 #include "mapengine/EngineSeams.h"
-#include "mapengine/Random.h"
 #include "mapengine/Resource.h"
 #include "platform/Input.h"
 
@@ -31,10 +31,6 @@ class TScopeExit {
   std::function<void()> Action;
 };
 
-int64_t TruncSpeed(float Speed) {
-  if (!(Speed == Speed)) return 0;
-  return int64_t(std::clamp<double>(Speed, -1e9, 1e9));
-}
 }  // namespace
 
 // An exception from a figure or a handler passes on to the caller, but the frame's state is
@@ -127,7 +123,7 @@ void TAniView::MoveCamera(int32_t HalfW, int32_t HalfH) {
 int32_t TAniView::CameraDivisor(const TAniFigure* Figure) const {
   const TResource* R = dynamic_cast<const TResource*>(Figure->Resource);
   if (!R) return 2;
-  const int64_t D = 2 * (int64_t(R->RunSpeed) + R->Speed + 1 - TruncSpeed(Figure->Speed));
+  const int64_t D = 2 * (int64_t(R->RunSpeed) + R->Speed + 1 - arith::TruncInt(Figure->Speed));
   return int32_t(std::clamp<int64_t>(D, 2, 1 << 20));
 }
 

@@ -7,17 +7,17 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Arithmetic.h"
 #include "base/DXUtil.h"
 #include "base/LogFile.h"
-#include "mapengine/Arithmetic.h"
 #include "platform/Display.h"
 #include "platform/Types.h"
 
 namespace aniview {
 
-using mapmath::FloorDiv;
-using mapmath::FloorMod;
-using mapmath::RoundInt;
+using arith::FloorDiv;
+using arith::FloorMod;
+using arith::RoundInt;
 
 inline TRect SurfaceRect(const TDDSurface* S) { return S ? Rect(0, 0, S->Width(), S->Height()) : TRect{}; }
 

@@ -6,9 +6,9 @@
 
 #include "base/ErrorGuard.h"
 #include "base/LogFile.h"
+#include "base/Random.h"
 #include "mapengine/AniView.h"
 #include "mapengine/AniViewInternal.h"
-#include "mapengine/Random.h"
 
 using namespace aniview;
 

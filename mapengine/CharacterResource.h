@@ -115,11 +115,9 @@ const TLayerOrder& LayerOrder(bool Female);
 // One frame per image of the resource's naked layer: the accent and costume layers flagged to
 // back and their linked layers, the naked body, costume, accent, accessory and head, each drawn
 // in its tint. The character is set to each frame in turn (it may be nullptr). The caller owns the
-// result; without a naked layer or a plane it has no frames.
+// result; without a naked layer or a plane it has no frames. After every frame the program may pump
+// its window messages (ProgramSeam).
 std::unique_ptr<TRLESprite> BuildLayeredSprite(TCharacterResource* Resource, TAniFigure* Character);
-// Called after every frame BuildLayeredSprite composes, so the program can handle its pending
-// window messages during the long build; nullptr: nothing is called.
-extern void (*BuildLayeredSpriteHook)();
 
 // Makes the loader create character resources for "CC" and "LC" and layer resources for "LL".
 // The parts cache does it when it is created.

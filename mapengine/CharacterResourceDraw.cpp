@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "base/ErrorGuard.h"
+#include "base/ProgramSeam.h"
 #include "mapengine/CharacterResource.h"
 
-void (*BuildLayeredSpriteHook)() = nullptr;
 
 namespace {
 
@@ -187,7 +187,7 @@ std::unique_ptr<TRLESprite> BuildLayeredSprite(TCharacterResource* Resource, TAn
       Sprite->LoadFromBitPlane(Plane);
     else
       Sprite->LoadMoreFromBitPlane(Plane);
-    if (BuildLayeredSpriteHook) BuildLayeredSpriteHook();
+    if (ProgramSeam) ProgramSeam->ProcessMessages();  // the build is long: let the program pump its messages
   }
   return Sprite;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/RLESpriteRecords.h"
+#include "drivers/RLESpriteRecords.h"
 #include "platform/Types.h"
 
 class TAniFigure;

@@ -7,6 +7,7 @@
 #include "base/ErrorGuard.h"
 #include "base/VRX.h"
 #include "base/strFunctions.h"
+#include "mapengine/Facings.h"
 
 // ---- text helpers -----------------------------------------------------------------------------
 
@@ -104,10 +105,12 @@ void TResource::ReadHeaderKeys(TStringIniFile& Ini) {
   Throwable = Text("Header", "Throwable") == "true";
   KeyColor = ResourceKeyColor;
   if (Throwable) {
-    static constexpr const char* Directions[ThrowPointCount] = {"NW", "NN", "NE", "EE", "SE", "SS",
-                                                                "SW", "WW", "NNW", "NNE", "SSE", "SSW"};
-    for (int32_t I = 0; I < ThrowPointCount; ++I)
-      ParsePoint(Ini.ReadString("ThrowPoints", Directions[I], ""), ThrowPoints[I].X, ThrowPoints[I].Y);
+    // The eight facings by number, then four between them.
+    static constexpr const char* Between[ThrowPointCount - FacingCount] = {"NNW", "NNE", "SSE", "SSW"};
+    for (int32_t I = 0; I < ThrowPointCount; ++I) {
+      const char* Direction = I < FacingCount ? FacingNames[I] : Between[I - FacingCount];
+      ParsePoint(Ini.ReadString("ThrowPoints", Direction, ""), ThrowPoints[I].X, ThrowPoints[I].Y);
+    }
   }
 }
 
@@ -119,14 +122,13 @@ void TResource::ReadActions(TStringIniFile& Ini) {
 
 void TResource::LoadAction(TStringIniFile& Ini, const std::string& Action) {
   GuardTag("TResource.LoadAction", [&] {
-    static constexpr const char* Keys[9] = {"Frames",   "SSFrames", "SEFrames", "EEFrames", "NEFrames",
-                                            "NNFrames", "NWFrames", "WWFrames", "SWFrames"};
     const std::string Section = "Action " + Action;
     const int32_t Multiplier = uint16_t(Ini.ReadInteger(Section, "FrameMultiplier", FrameMultiplier));
-    for (int K = 0; K < 9; ++K) {
-      const std::string Value = LowerCase(Ini.ReadString(Section, Keys[K], ""));
+    // The plain "Frames" first, then one per facing in the script order.
+    for (int K = -1; K < FacingCount; ++K) {
+      const std::string Facing = K < 0 ? std::string() : FacingNames[ScriptFacingOrder[K]];
+      const std::string Value = LowerCase(Ini.ReadString(Section, Facing + "Frames", ""));
       if (Value.empty()) continue;
-      const std::string Facing = K == 0 ? std::string() : std::string(Keys[K], 2);
       LoadScript(Value, Action + Facing, Multiplier);
     }
   });

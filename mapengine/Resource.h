@@ -183,3 +183,7 @@ extern TStringList* Figures;
 extern int32_t ShadowMode;      // 0, 1, 2: sun directions; 3: no sun shadow
 extern bool PlotShadows;        // shadows are switched on
 extern TDDSurface* ShadowBlob;  // the 74 x 40 blob shadow, black keyed; owned by the program
+// One-frame sprites of the glow (111 x 60) and the ice trail (106 x 78), black transparent, that
+// glowing projectiles and ice trails draw; owned by the program.
+extern TRLESprite* GlowSprite;
+extern TRLESprite* IceTrailSprite;

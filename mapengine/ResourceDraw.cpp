@@ -6,10 +6,10 @@
 #include <functional>
 #include <numbers>
 
+#include "base/Arithmetic.h"
 #include "base/DXEffects.h"
 #include "base/ErrorGuard.h"
 #include "base/VRX.h"
-#include "mapengine/Arithmetic.h"
 #include "mapengine/EngineSeams.h"
 #include "mapengine/Resource.h"
 #include "platform/Display.h"
@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t BlobWidth = 74, BlobHeight = 40;
 constexpr TColor SenseOutlineColor = 0xFF0000;  // blue
 
-using mapmath::RoundInt;
+using arith::RoundInt;
 
 // The sun's direction and length per cent for a shadow mode; false for no sun.
 bool SunShadow(int32_t Mode, int32_t& Direction, int32_t& Length) {

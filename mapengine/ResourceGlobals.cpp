@@ -9,6 +9,8 @@ TStringList* Figures = nullptr;
 int32_t ShadowMode = 0;
 bool PlotShadows = false;
 TDDSurface* ShadowBlob = nullptr;
+TRLESprite* GlowSprite = nullptr;
+TRLESprite* IceTrailSprite = nullptr;
 
 IGameSeam* GameSeam = nullptr;
 IFigureCanvas* FigureCanvas = nullptr;

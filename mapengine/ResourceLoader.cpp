@@ -7,6 +7,7 @@
 #include "base/globalDeclare.h"
 #include "mapengine/Resource.h"
 #include "mapengine/StaticResources.h"
+#include "platform/ByteOrder.h"
 #include "platform/Files.h"
 
 namespace {
@@ -98,7 +99,7 @@ std::string ReadHeaderText(TStream& Stream, bool ToEnd) {
   const int64_t Left = Stream.Size() - Stream.Position();
   int64_t Length = Left;
   if (!ToEnd) {
-    Length = Stream.ReadValue<uint32_t>();
+    Length = ReadLE32(Stream);
     if (Length > Left - 4) throw EReadError("Header length " + IntToStr(Length) + " past the end of the file");
   }
   std::string Text(size_t(Length), '\0');

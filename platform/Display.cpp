@@ -100,7 +100,7 @@ bool SurfaceSizeOk(int32_t W, int32_t H) {
 }
 
 std::unique_ptr<TDisplayBackend> BackendFromEnvironment() {
-  TBackendChoice Choice = ChooseDisplayBackend([](const char* Name) -> const char* { return std::getenv(Name); });
+  TBackendChoice Choice = ChooseDisplayBackend(SystemEnv);
   return CreateDisplayBackend(Choice);
 }
 

@@ -305,6 +305,12 @@ bool FileExists(const std::string& Path) {
   return ResolveExisting(Path, Real, St) && !S_ISDIR(St.st_mode);
 }
 
+std::string ResolveFile(const std::string& Path) {
+  std::string Real;
+  struct stat St {};
+  return ResolveExisting(Path, Real, St) && !S_ISDIR(St.st_mode) ? Real : std::string();
+}
+
 bool DirectoryExists(const std::string& Path) {
   std::string Real;
   struct stat St {};

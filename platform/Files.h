@@ -19,6 +19,9 @@
 std::string ResolvePath(const std::string& Path);
 
 bool FileExists(const std::string& Path);       // an existing file (not a folder)
+// The real path of an existing file (not a folder), resolved once; "" when there is none. For a
+// file that is opened when it exists: one lookup instead of FileExists and then ResolvePath.
+std::string ResolveFile(const std::string& Path);
 bool DirectoryExists(const std::string& Path);  // an existing folder
 bool ForceDirectories(const std::string& Path); // creates the folder with all its parents; true when it exists after
 bool CreateDir(const std::string& Path);        // one level; false when it exists or fails

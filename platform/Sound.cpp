@@ -1,4 +1,4 @@
-// The sound library: choosing an output, the device, set-up and shut-down, error codes and the
+// The sound library: choosing an output, set-up and shut-down, error codes and the
 // channel calls. Samples, streams and modules are in platform/sound/Media.cpp.
 #include "platform/Sound.h"
 
@@ -8,8 +8,10 @@
 #include <new>
 #include <string_view>
 
+#include "platform/Environment.h"
 #include "platform/SysUtils.h"
 #include "platform/sound/Library.h"
+#include "platform/sound/OutputBackend.h"
 
 using namespace snd_detail;
 
@@ -40,93 +42,34 @@ int32_t CurrentErrorCode() {
 namespace {
 
 constexpr float LibraryVersion = 3.75f;
-constexpr int DeviceBufferFrames = 1024;
-
-void DeviceCallback(void*, Uint8* Stream, int Len) {
-  TLibrary& L = Library();
-  std::lock_guard<std::mutex> Hold(L.Lock);
-  if (L.Mixer && L.Initialised)
-    L.Mixer->Mix(reinterpret_cast<int16_t*>(Stream), Len / 4);
-  else
-    std::memset(Stream, 0, size_t(Len));
-}
-
 bool ValidChannel(TLibrary& L, int32_t Channel) {
   return L.Mixer && Channel >= 0 && Channel < L.Mixer->ChannelCount();
 }
 
-// Closes the device and SDL's audio part. Called without the lock: closing waits for the callback.
-void CloseDevice(TLibrary& L) {
-  if (L.Device) SDL_CloseAudioDevice(L.Device);
-  L.Device = 0;
-  if (L.AudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  L.AudioSubsystem = false;
-}
-
-// Starts SDL's audio with Driver ("" = SDL's own choice) and opens the default device, paused.
-bool OpenDevice(TLibrary& L, const char* Driver) {
-  if (*Driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, Driver);
-  const bool Started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (*Driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, "");
-  if (!Started) return false;
-  L.AudioSubsystem = true;
-  SDL_AudioSpec Want{}, Have{};
-  Want.freq = snd::MixRate;
-  Want.format = AUDIO_S16SYS;
-  Want.channels = 2;
-  Want.samples = DeviceBufferFrames;
-  Want.callback = DeviceCallback;
-  L.Device = SDL_OpenAudioDevice(nullptr, 0, &Want, &Have, 0);
-  if (L.Device == 0) {
-    CloseDevice(L);
-    return false;
-  }
-  return true;
-}
-
-snd::TSoundBackend ResolveBackend(snd::TSoundBackend Chosen) {
-  using snd::TSoundBackend;
-  if (Chosen != TSoundBackend::Auto) return Chosen;
-  const char* Env = std::getenv("ZARN_SOUND");
-  const std::string Choice = Env ? Env : "";
-  if (SameText(Choice, "silent")) return TSoundBackend::Silent;
-  if (SameText(Choice, "none")) return TSoundBackend::None;
-  if (SameText(Choice, "device")) return TSoundBackend::Device;
-  const char* Ci = std::getenv("CI");
-  if (Ci && SameText(Ci, "true")) return TSoundBackend::Silent;
-  return TSoundBackend::Device;
-}
-
-bool IsRealDriver(std::string_view Name) { return Name != "dummy" && Name != "disk"; }
-
-// The fall-back output: every other driver the system has, in SDL's order.
-bool OpenAnyDevice(TLibrary& L) {
-  for (int I = 0; I < SDL_GetNumAudioDrivers(); ++I) {
-    const char* Name = SDL_GetAudioDriver(I);
-    if (Name && IsRealDriver(Name) && OpenDevice(L, Name)) return true;
-  }
-  return false;
+// Closes the output. The lock is let go meanwhile: closing waits for a running device callback.
+void CloseOutput(TLibrary& L, std::unique_lock<std::mutex>& Hold) {
+  std::unique_ptr<TOutputBackend> Old = std::move(L.Output);
+  Hold.unlock();
+  if (Old) Old->Close();
+  Old.reset();
+  Hold.lock();
 }
 
 bool SetOutputLocked(TLibrary& L, int32_t Output, std::unique_lock<std::mutex>& Hold) {
   if (L.Initialised) return Fail(L, snd::seBusy, false);
   if (Output != snd::OutputNone && Output != snd::OutputFallback && Output != snd::OutputPreferred)
     return Fail(L, snd::seInvalidParam, false);
-  Hold.unlock();
-  CloseDevice(L);
-  Hold.lock();
+  CloseOutput(L, Hold);
   L.OutputChosen = false;
-  L.Silent = false;
-  const snd::TSoundBackend Backend = ResolveBackend(L.Backend);
+  const snd::TSoundBackend Backend = L.Backend == snd::TSoundBackend::Auto ? snd::ChooseSoundBackend(SystemEnv) : L.Backend;
   if (Backend == snd::TSoundBackend::None) return Fail(L, snd::seInit, false);
-  if (Backend == snd::TSoundBackend::Silent || Output == snd::OutputNone) {
-    L.Silent = true;
-  } else {
-    Hold.unlock();  // SDL may take its time finding a device; the callback cannot run yet
-    const bool Opened = Output == snd::OutputPreferred ? OpenDevice(L, "") : OpenAnyDevice(L);
-    Hold.lock();
-    if (!Opened) return Fail(L, snd::seInit, false);
-  }
+  const bool Silent = Backend == snd::TSoundBackend::Silent || Output == snd::OutputNone;
+  std::unique_ptr<TOutputBackend> Chosen = Silent ? CreateSilentOutput() : CreateDeviceOutput();
+  Hold.unlock();  // SDL may take its time finding a device; the callback cannot run yet
+  const bool Opened = Chosen->Open(Output == snd::OutputPreferred);
+  Hold.lock();
+  if (!Opened) return Fail(L, snd::seInit, false);
+  L.Output = std::move(Chosen);
   L.OutputChosen = true;
   return true;
 }
@@ -165,10 +108,19 @@ void SetBackend(TSoundBackend Backend) {
   L.Backend = Backend;
 }
 
+TSoundBackend ChooseSoundBackend(const TEnvLookup& Env) {
+  const char* Asked = Env("ZARN_SOUND");
+  const std::string Choice = Asked ? Asked : "";
+  if (SameText(Choice, "silent")) return TSoundBackend::Silent;
+  if (SameText(Choice, "none")) return TSoundBackend::None;
+  if (SameText(Choice, "device")) return TSoundBackend::Device;
+  return RunsUnderCI(Env) ? TSoundBackend::Silent : TSoundBackend::Device;
+}
+
 TSoundBackend CurrentBackend() {
   TLibrary& L = Library();
   std::lock_guard<std::mutex> Hold(L.Lock);
-  return ResolveBackend(L.Backend);
+  return L.Backend == TSoundBackend::Auto ? ChooseSoundBackend(SystemEnv) : L.Backend;
 }
 
 float GetVersion() {
@@ -201,13 +153,16 @@ bool Init(int32_t Rate, int32_t MaxChannels, uint32_t) {
   L.Mixer = std::make_unique<TMixer>(MaxChannels);
   L.Initialised = true;
   L.LastError = seNone;
-  if (L.Device) SDL_PauseAudioDevice(L.Device, 0);
+  L.Output->Start();
   return true;
 }
 
 void Close() {
   TLibrary& L = Library();
-  CloseDevice(L);
+  {
+    std::unique_lock<std::mutex> Hold(L.Lock);
+    CloseOutput(L, Hold);
+  }
   std::map<TSoundSample*, std::unique_ptr<TSoundSample>> Samples;
   std::map<TSoundStream*, std::unique_ptr<TSoundStream>> Streams;
   std::map<TSoundModule*, std::unique_ptr<TSoundModule>> Modules;
@@ -219,7 +174,6 @@ void Close() {
     Modules.swap(L.Modules);
     L.Initialised = false;
     L.OutputChosen = false;
-    L.Silent = false;
   }
 }
 
@@ -343,7 +297,7 @@ TChannelInfo GetChannelInfo(int32_t Channel) {
 bool MixSilent(int16_t* Buffer, int32_t Frames) {
   TLibrary& L = Library();
   std::lock_guard<std::mutex> Hold(L.Lock);
-  if (!L.Initialised || !L.Silent || !Buffer || Frames < 0) return false;
+  if (!L.Initialised || !L.Output || !L.Output->PulledByCaller() || !Buffer || Frames < 0) return false;
   L.Mixer->Mix(Buffer, Frames);
   return true;
 }

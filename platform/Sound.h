@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/Classes.h"
+#include "platform/Environment.h"
 
 // A loaded sound effect. Made by SampleLoad / SampleLoadMemory, freed by SampleFree or Close;
 // the engine keeps it as the object of a string list entry.
@@ -76,10 +77,11 @@ enum TSoundError : int32_t {
 };
 std::string ErrorString(int32_t Code);
 
-// Which backend SetOutput opens. Auto reads the environment: ZARN_SOUND = "silent", "none" or
-// "device"; otherwise CI = "true" means silent; otherwise the device. Silent mixes only when
-// MixSilent pulls; None behaves as a machine without any sound device.
+// Which backend SetOutput opens. Auto reads the environment (ChooseSoundBackend). Silent mixes only
+// when MixSilent pulls; None behaves as a machine without any sound device.
 enum class TSoundBackend { Auto, Device, Silent, None };
+// ZARN_SOUND = "silent", "none" or "device" (any case); otherwise silent under CI, else the device.
+TSoundBackend ChooseSoundBackend(const TEnvLookup& Env);
 void SetBackend(TSoundBackend Backend);
 TSoundBackend CurrentBackend();  // what Auto resolves to now
 

@@ -97,6 +97,9 @@ class TScriptObject : public TObject, public IScriptRunner {
 };
 
 extern TScriptObject* ScriptObject;  // made with the engine-wide globals; nullptr outside
+// Makes and frees ScriptObject; it becomes the game objects' script runner.
+void CreateScriptInterpreter();
+void FreeScriptInterpreter();
 extern int32_t ScriptDepth;          // RunScript calls in progress, program-wide
 constexpr int32_t MaxScriptDepth = 90;
 // Statements one outermost run may execute with all the runs nested in it. The depth bound alone

@@ -6,7 +6,7 @@
 #include "base/PAKControl.h"
 #include "base/globalDeclare.h"
 #include "control/script/Engine.h"
-#include "mapengine/Random.h"
+#include "base/Random.h"
 #include "objects/character/Symbols.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"

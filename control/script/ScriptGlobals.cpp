@@ -2,19 +2,36 @@
 #include "control/script/Engine.h"
 #include "control/state/GlobalGameControl.h"
 #include "mapengine/AniView.h"
+#include "objects/ObjectSeams.h"
 
-void CreateScriptGlobals() {
+void CreateGameState() {
   if (!MasterControlObject) MasterControlObject = new TGameControlObject();
-  if (!ScriptObject) ScriptObject = new TScriptObject();
   PopListSeam = MasterControlObject;
+}
+
+void FreeGameState() {
+  if (PopListSeam == MasterControlObject) PopListSeam = nullptr;
+  delete MasterControlObject;
+  MasterControlObject = nullptr;
+}
+
+void CreateScriptInterpreter() {
+  if (!ScriptObject) ScriptObject = new TScriptObject();
   ScriptRunner = ScriptObject;
 }
 
-void FreeScriptGlobals() {
-  if (PopListSeam == MasterControlObject) PopListSeam = nullptr;
+void FreeScriptInterpreter() {
   if (ScriptRunner == ScriptObject) ScriptRunner = nullptr;
   delete ScriptObject;
   ScriptObject = nullptr;
-  delete MasterControlObject;
-  MasterControlObject = nullptr;
+}
+
+void CreateScriptGlobals() {
+  CreateGameState();
+  CreateScriptInterpreter();
+}
+
+void FreeScriptGlobals() {
+  FreeScriptInterpreter();
+  FreeGameState();
 }

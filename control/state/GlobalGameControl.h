@@ -158,7 +158,10 @@ class TGameControlObject : public TObject, public IPopListSeam {
 
 extern TGameControlObject* MasterControlObject;  // made at start-up; nullptr outside
 
-// The interpreter and the game state: made by the start-up with the engine-wide globals, freed at
-// shut-down. Creating also binds the view's pop-list seam and the game objects' script seam.
+// The game state, made by the start-up before the settings are read and freed at shut-down; it
+// becomes the view's pop-list seam.
+void CreateGameState();
+void FreeGameState();
+// The game state and the interpreter together (tests, tools).
 void CreateScriptGlobals();
 void FreeScriptGlobals();

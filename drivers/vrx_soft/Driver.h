@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/RLESpriteRecords.h"
+#include "drivers/RLESpriteRecords.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the frame data is little-endian");
 
@@ -19,10 +19,14 @@ constexpr const char* IdentityText = "Glimmerax software effects driver 1.0";
 constexpr uint32_t FrameFormatWord = 0x524C0001;  // "RL", version 1
 constexpr uint32_t MaxFrameSide = 65535;
 
-// The driver's state: the pixel mode of the latest start and how many starts are open.
+struct WeighTable;
+
+// The driver's state: the pixel mode of the latest start, how many starts are open and the
+// weighs chosen at the latest start (the best the processor has until then).
 struct DriverState {
   int32_t Mode = 0;
   int32_t Starts = 0;
+  const WeighTable* Weighs = nullptr;
 };
 extern DriverState State;
 inline bool Started() { return State.Starts > 0; }
@@ -83,17 +87,56 @@ ClipBox ClipTo(const TBitPlaneDesc& Dest, int64_t OriginX, int64_t OriginY, int6
 
 // ---- spans --------------------------------------------------------------------------------
 // What a draw does to one stretch of pixels, prepared once per draw from the effect record.
+struct SpanEffect;
+using WeighRunFn = void (*)(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N);
+using WeighKeyedFn = void (*)(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key);
 struct SpanEffect {
   enum Kind { Copy, Fill, Weigh } Kind = Copy;
   int32_t Mode = VRXMode565;
   uint16_t Color = 0;
   uint32_t Src[3] = {}, Dst[3] = {};  // per cent of red, green, blue
+  // The weighs for the mode, the amounts and the processor, bound when the effect is made.
+  WeighRunFn Run = nullptr;
+  WeighKeyedFn Keyed = nullptr;
 };
+// A row of a shadow stepped in 32.32 fixed point (PlaneEffects.cpp): the plane column is S >> 32
+// and the plane row T >> 32, both stepped once a pixel. Gather functions fill Out[0..N) with the
+// plane pixels (the key outside the plane) and list in Exact the pixels whose S or T lies within
+// StepMargin of a pixel border, which the caller maps exactly; they return how many they listed.
+struct SteppedRow {
+  int64_t S = 0, T = 0, SStep = 0, TStep = 0;
+  uint64_t Width = 0, Height = 0;
+  const uint8_t* Bits = nullptr;
+  int64_t Pitch = 0;
+  uint16_t Key = 0;
+};
+constexpr uint32_t StepMargin = 1u << 20;  // 2^-12 of a pixel
+inline bool NearBorder(int64_t F) { return uint32_t(uint32_t(F) + StepMargin) < 2 * StepMargin; }
+using GatherFn = int32_t (*)(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
+int32_t GatherPortable(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
+GatherFn ChosenGather();
+
+// One destination row of an outline (PlaneEffects.cpp): Up, Row and Down are the solid lanes
+// (all ones or zero) of the plane rows around, read from one column before to one after each of
+// D[0..N); the pixels that are not solid but touch a solid one become Color. With Pixels (the
+// plane row in the same columns), solid pixels are copied as well.
+using OutlineFn = void (*)(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
+                           const uint16_t* Pixels, uint16_t Color);
+void OutlinePortable(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
+                     const uint16_t* Pixels, uint16_t Color);
+OutlineFn ChosenOutline();
+
 // Modes 0, 2, 4 and 2048; any other gives its failure text.
 Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out);
 SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount);
+// Binds E.Run and E.Keyed for E's mode and amounts (the effect makers above do it).
+void BindWeighs(SpanEffect& E);
+// The weighs a start chooses (see Spans.cpp).
+const WeighTable& ChooseWeighs();
 // Dest[0..N) from Src[0..N) (Src may be unaligned frame data).
 void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t N);
+// The non-key pixels of Src[0..N) onto Dest[0..N); key pixels leave Dest as it is.
+void ApplyKeyedSpan(const SpanEffect& E, uint16_t* Dest, const uint16_t* Src, int32_t N, uint16_t Key);
 uint16_t WeighPixel(const SpanEffect& E, uint16_t S, uint16_t D);
 uint16_t ColorOf(const TBlitEffect& Effect, int32_t Mode);
 
@@ -107,7 +150,7 @@ Failure DrawPlane(uintptr_t* V);
 Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int32_t X,
                         int32_t Y, const TBlitEffect& Effect);
 void DrawPlaneOutline(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int64_t OriginX,
-                      int64_t OriginY, uint16_t Color);
+                      int64_t OriginY, uint16_t Color, bool WithPlane);
 void DrawPlaneSpans(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int64_t OriginX,
                     int64_t OriginY, const SpanEffect& E);
 

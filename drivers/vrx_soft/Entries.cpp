@@ -17,6 +17,7 @@ Failure Start(uintptr_t* V) {
   int32_t Mode = IntOf(V[0]);
   if (!KnownMode(Mode)) return "Pixel mode not supported.";
   State.Mode = Mode;
+  State.Weighs = &ChooseWeighs();
   ++State.Starts;
   return nullptr;
 }

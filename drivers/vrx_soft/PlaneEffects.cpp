@@ -1,8 +1,10 @@
 // Drawing a keyed bit plane into another: the span effects, the outline and the shadow.
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "drivers/vrx_soft/Driver.h"
+#include "drivers/vrx_soft/Packed.h"
 
 namespace vrx {
 namespace {
@@ -12,59 +14,298 @@ inline bool Solid(const TBitPlaneDesc& Src, uint16_t Key, int64_t X, int64_t Y) 
   return X >= 0 && Y >= 0 && X < Src.Width && Y < Src.Height && RowOf(Src, Y)[X] != Key;
 }
 
-// Non-key pixels copied eight at a time through a mask, without a branch per pixel.
-void CopyKeyed(uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
-  int32_t I = 0;
-  for (; I + 8 <= N; I += 8) {
-    U16x8 SV, DV;
-    std::memcpy(&SV, S + I, 16);
-    std::memcpy(&DV, D + I, 16);
-    U16x8 Keep = U16x8(SV == Key);
-    DV = (DV & Keep) | (SV & ~Keep);
-    std::memcpy(D + I, &DV, 16);
-  }
-  for (; I < N; ++I) D[I] = S[I] == Key ? D[I] : S[I];
-}
+// ---- the outline ----------------------------------------------------------------------------
 
-void SpanStretches(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
-  int32_t X = 0;
-  while (X < N) {
-    while (X < N && S[X] == Key) ++X;
-    int32_t Start = X;
-    while (X < N && S[X] != Key) ++X;
-    if (X > Start) ApplySpan(E, D + Start, reinterpret_cast<const uint8_t*>(S + Start), X - Start);
+// One plane row as lanes of all ones (solid) or zero, with two zero columns before and padding
+// after, so that the neighbours of every column of the widened area can be read a register at a
+// time; and, for an outline with its plane, the row's pixels in the same columns.
+class SolidRows {
+ public:
+  SolidRows(const TBitPlaneDesc& Src, uint16_t Key, bool WithPixels)
+      : Src(Src), Key(Key), Stride(size_t(Src.Width) + Pad) {
+    Lanes.assign(3 * Stride, 0);
+    if (WithPixels) Pixels.assign(3 * Stride, 0);
   }
-}
+  static constexpr size_t Before = 2, Pad = Before + 2 + 16;
+  int32_t SlotOf(const uint16_t* L) const { return int32_t(size_t(L - Lanes.data()) / Stride); }
+  // The row's pixels beside its lanes L (nullptr without pixels).
+  const uint16_t* PixelsOf(const uint16_t* L) const {
+    return Pixels.empty() ? nullptr : Pixels.data() + (L - Lanes.data());
+  }
+  // The lanes of plane row Y (all zero outside the plane) in slot Slot.
+  uint16_t* Fill(int32_t Slot, int64_t Y) {
+    uint16_t* L = Lanes.data() + size_t(Slot) * Stride;
+    if (Y < 0 || Y >= Src.Height || Src.Width == 0) {
+      std::fill(L, L + Stride, uint16_t(0));
+      return L;
+    }  // the padding around the row's lanes stays zero from the start
+    const uint16_t* S = RowOf(Src, Y);
+    if (!Pixels.empty()) std::memcpy(Pixels.data() + size_t(Slot) * Stride + Before, S, size_t(Src.Width) * 2);
+    const U16x8 KeyV = U16x8{} + Key;
+    int32_t X = 0;
+    for (; X + 8 <= Src.Width; X += 8) {
+      U16x8 V;
+      std::memcpy(&V, S + X, 16);
+      V = U16x8(V != KeyV);
+      std::memcpy(L + Before + X, &V, 16);
+    }
+    for (; X < Src.Width; ++X) L[Before + X] = S[X] != Key ? 0xFFFF : 0;
+    return L;
+  }
+
+ private:
+  const TBitPlaneDesc& Src;
+  uint16_t Key;
+  size_t Stride;
+  std::vector<uint16_t> Lanes, Pixels;
+};
 
 }  // namespace
+
+void OutlinePortable(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
+                     const uint16_t* Pixels, uint16_t Color) {
+  for (int32_t X = 0; X < N; ++X)
+    if (Row[X])
+      D[X] = Pixels ? Pixels[X] : D[X];
+    else if (Row[X - 1] | Row[X + 1] | Up[X] | Down[X])
+      D[X] = Color;
+}
+
+namespace {
+
+// ---- the shadow -----------------------------------------------------------------------------
+
+// The smallest rectangle holding every solid pixel of the plane; Empty when there is none.
+struct SolidBox {
+  int64_t X0 = 0, Y0 = 0, X1 = -1, Y1 = -1;  // inclusive
+  bool Empty() const { return X1 < X0; }
+};
+
+// The first solid column of a row from the left (Width when none) and from the right (-1).
+int32_t FirstSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
+  int32_t X = 0;
+#if VRX_PACKED
+  const __m128i KeyV = Sse2Ops::Set(Key);
+  for (; X + 8 <= Width; X += 8)
+    if (const int Keys = _mm_movemask_epi8(Sse2Ops::Equal(Sse2Ops::Load(Row + X), KeyV)); Keys != 0xFFFF)
+      return X + __builtin_ctz(unsigned(~Keys)) / 2;
+#endif
+  while (X < Width && Row[X] == Key) ++X;
+  return X;
+}
+int32_t LastSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
+  int32_t X = Width;
+#if VRX_PACKED
+  const __m128i KeyV = Sse2Ops::Set(Key);
+  for (; X >= 8; X -= 8)
+    if (const int Keys = _mm_movemask_epi8(Sse2Ops::Equal(Sse2Ops::Load(Row + X - 8), KeyV)); Keys != 0xFFFF)
+      return X - 8 + (31 - __builtin_clz(unsigned(~Keys) & 0xFFFF)) / 2;
+#endif
+  while (X > 0 && Row[X - 1] == Key) --X;
+  return X - 1;
+}
+
+SolidBox SolidBoxOf(const TBitPlaneDesc& Src, uint16_t Key) {
+  SolidBox B;
+  B.X0 = Src.Width;
+  for (int32_t Y = 0; Y < Src.Height; ++Y) {
+    const uint16_t* Row = RowOf(Src, Y);
+    const int32_t First = FirstSolid(Row, Src.Width, Key);
+    if (First == Src.Width) continue;
+    if (B.Y1 < 0) B.Y0 = Y;
+    B.Y1 = Y;
+    B.X0 = std::min<int64_t>(B.X0, First);
+    B.X1 = std::max<int64_t>(B.X1, LastSolid(Row, Src.Width, Key));
+  }
+  if (B.Y1 < 0) B = SolidBox{};
+  return B;
+}
+
+// The mapping of a destination pixel back to the plane pixel whose shadow it shows: with the
+// offsets (DX, DY) from the ground point on the destination, U = (Ly DX - Lx DY) / Det across and
+// H = (Cx DY - Cy DX) / Det up, the nearest plane pixel (GX + floor(U + 0.5), GY - floor(H + 0.5)).
+struct ShadowMapping {
+  double Cx, Cy, Lx, Ly, Det;
+  int64_t GX, GY;  // the ground point in plane coordinates
+  int64_t PX, PY;  // and on the destination
+
+  double U(double DX, double DY) const { return (Ly * DX - Lx * DY) / Det; }
+  double H(double DX, double DY) const { return (Cx * DY - Cy * DX) / Det; }
+  // floor(V + 0.5) as an index; values far outside any plane stay far outside.
+  static int64_t Nearest(double V) {
+    const double F = std::floor(V + 0.5);
+    return std::fabs(F) < 0x1p62 ? int64_t(F) : int64_t(-1) << 62;
+  }
+  // The plane pixel for destination pixel (X, Y), the key when it is not a solid one.
+  uint16_t Sample(const TBitPlaneDesc& Src, uint16_t Key, int64_t X, int64_t Y) const {
+    const double DX = double(X - PX), DY = double(Y - PY);
+    const int64_t SX = GX + Nearest(U(DX, DY)), SY = GY - Nearest(H(DX, DY));
+    return Solid(Src, Key, SX, SY) ? RowOf(Src, SY)[SX] : Key;
+  }
+};
+
+// floor(V) for values well inside the 64-bit range (others are clamped far outside any plane).
+inline int64_t FloorOf(double V) {
+  V = std::clamp(V, -0x1p40, 0x1p40);
+  const int64_t T = int64_t(V);
+  return T - (V < double(T));
+}
+// V rounded half away from zero to 64 bits (|V| < 2^62).
+inline int64_t RoundOf(double V) { return int64_t(V + (V < 0 ? -0.5 : 0.5)); }
+
+// The destination columns of a row where a value linear in both, Slope x DX + PerRow x DY, may
+// lie in [Lo, Hi]: DX in [A0 - R DY, B0 - R DY], worked out once per draw.
+class Band {
+ public:
+  Band(double Slope, double PerRow, double Lo, double Hi) {
+    Flat = std::fabs(Slope) < 1e-12;
+    if (Flat) {
+      this->Lo = Lo, this->Hi = Hi, this->PerRow = PerRow;
+      return;
+    }
+    A0 = Lo / Slope, B0 = Hi / Slope, R = PerRow / Slope;
+    if (A0 > B0) std::swap(A0, B0);
+  }
+  // Narrows [X0, X1) (offsets from the ground point), a column wider on each side.
+  void Narrow(double DY, int64_t& X0, int64_t& X1) const {
+    if (Flat) {
+      const double At = PerRow * DY;
+      if (At < Lo || At > Hi) X1 = X0;
+      return;
+    }
+    X0 = std::max(X0, FloorOf(A0 - R * DY) - 1);
+    X1 = std::max(X0, std::min(X1, FloorOf(B0 - R * DY) + 3));
+  }
+
+ private:
+  bool Flat = false;
+  double A0 = 0, B0 = 0, R = 0, Lo = 0, Hi = 0, PerRow = 0;
+};
+
+// The mapping stepped along a row in 32.32 fixed point: two additions a pixel in place of two
+// divisions and two floors. Where the stepped value comes within 2^-12 of a pixel border the
+// pixel is mapped exactly as above, so the result never differs. The stepped value stays within
+// 2^-15 of the exact one when, over the reach, offsets are at most 2^16, values at most 2^26,
+// |Det| at least 2^-10 and the ground point within 2^28; other draws map every pixel exactly.
+class SteppedShadow {
+ public:
+  SteppedShadow(const ShadowMapping& M, const TBitPlaneDesc& Src, const ClipBox& Box, const SolidBox& Solids)
+      : M(M), Src(Src), Solids(Solids),
+        // Plane column GX + floor(U + 0.5) and row GY - floor(H + 0.5) inside the solid box, a
+        // pixel wider.
+        Across(M.Ly / M.Det, -M.Lx / M.Det, double(Solids.X0 - M.GX) - 1.5, double(Solids.X1 - M.GX) + 1.5),
+        Up(-M.Cy / M.Det, M.Cx / M.Det, double(M.GY - Solids.Y1) - 1.5, double(M.GY - Solids.Y0) + 1.5) {
+    Stepped = std::fabs(M.Det) >= 0x1p-10 && std::abs(M.GX) <= (int64_t(1) << 28) &&
+              std::abs(M.GY) <= (int64_t(1) << 28);
+    for (int64_t X : {int64_t(Box.DstX), int64_t(Box.DstX) + Box.Width - 1})
+      for (int64_t Y : {int64_t(Box.DstY), int64_t(Box.DstY) + Box.Height - 1}) {
+        const double DX = double(X - M.PX), DY = double(Y - M.PY);
+        Stepped = Stepped && std::fabs(DX) <= 0x1p16 && std::fabs(DY) <= 0x1p16 &&
+                  std::fabs(M.U(DX, DY)) <= 0x1p26 && std::fabs(M.H(DX, DY)) <= 0x1p26;
+      }
+    if (!Stepped) return;
+    UStep = RoundOf(M.Ly / M.Det * 0x1p32);
+    HStep = RoundOf(-M.Cy / M.Det * 0x1p32);
+  }
+
+  // Narrows the destination rows [Y0, Y1) to those the solid box's shadow can reach: the box
+  // widened by two pixels, mapped forward at its corners (as the reach of the whole plane is),
+  // a row wider.
+  void Rows(int64_t& Y0, int64_t& Y1) const {
+    if (!Stepped) return;
+    double Min = 1e18, Max = -1e18;
+    for (double U : {double(Solids.X0 - M.GX - 2), double(Solids.X1 - M.GX + 2)})
+      for (double H : {double(M.GY - Solids.Y0 + 2), double(M.GY - Solids.Y1 - 2)}) {
+        const double DY = U * M.Cy + H * M.Ly;
+        Min = std::min(Min, DY), Max = std::max(Max, DY);
+      }
+    Y0 = std::max(Y0, M.PY + FloorOf(Min) - 1);
+    Y1 = std::max(Y0, std::min(Y1, M.PY + FloorOf(Max) + 2));
+  }
+
+  // The destination columns [X0, X1) of row Y (within [Lo, Hi)) that may show a solid pixel.
+  void Reach(int64_t Y, int64_t Lo, int64_t Hi, int64_t& X0, int64_t& X1) const {
+    X0 = Lo, X1 = Hi;
+    if (!Stepped) return;
+    const double DY = double(Y - M.PY);
+    int64_t From = Lo - M.PX, To = Hi - M.PX;
+    Across.Narrow(DY, From, To);
+    Up.Narrow(DY, From, To);
+    X0 = From + M.PX, X1 = To + M.PX;
+  }
+
+  // Row Y's plane pixels for the destination columns [X0, X0 + N) into Out (the key where none).
+  void Gather(int64_t Y, int64_t X0, int32_t N, uint16_t Key, uint16_t* Out) const {
+    if (!Stepped) {
+      for (int32_t I = 0; I < N; ++I) Out[I] = M.Sample(Src, Key, X0 + I, Y);
+      return;
+    }
+    const double DX = double(X0 - M.PX), DY = double(Y - M.PY);
+    // The plane column is S >> 32; the row, T >> 32 with T = (GY + 1) 2^32 - 1 - fixed(H + 0.5),
+    // which is GY - floor(H + 0.5).
+    SteppedRow R;
+    R.S = RoundOf((M.U(DX, DY) + 0.5) * 0x1p32) + M.GX * (int64_t(1) << 32);
+    R.T = (M.GY + 1) * (int64_t(1) << 32) - 1 - RoundOf((M.H(DX, DY) + 0.5) * 0x1p32);
+    R.SStep = UStep, R.TStep = -HStep;
+    R.Width = uint64_t(Src.Width), R.Height = uint64_t(Src.Height);
+    R.Bits = reinterpret_cast<const uint8_t*>(Src.Bits), R.Pitch = Src.Pitch;
+    R.Key = Key;
+    int32_t Exact[MaxRow];
+    const int32_t Exacts = Sampler(R, N, Out, Exact);
+    for (int32_t K = 0; K < Exacts; ++K) Out[Exact[K]] = M.Sample(Src, Key, X0 + Exact[K], Y);
+  }
+
+  static constexpr int32_t MaxRow = 256;  // the most pixels one Gather takes
+
+ private:
+  const ShadowMapping& M;
+  const TBitPlaneDesc& Src;
+  const SolidBox& Solids;
+  Band Across, Up;
+  GatherFn Sampler = ChosenGather();
+  bool Stepped = false;
+  int64_t UStep = 0, HStep = 0;
+};
+
+}  // namespace
+
+int32_t GatherPortable(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact) {
+  int32_t Exacts = 0;
+  int64_t S = R.S, T = R.T;
+  for (int32_t I = 0; I < N; ++I, S += R.SStep, T += R.TStep) {
+    if (NearBorder(S) || NearBorder(T)) Exact[Exacts++] = I;
+    const uint64_t SX = uint64_t(S >> 32), SY = uint64_t(T >> 32);
+    Out[I] = SX < R.Width && SY < R.Height ? Load16(R.Bits + int64_t(SY) * R.Pitch + int64_t(2 * SX)) : R.Key;
+  }
+  return Exacts;
+}
 
 void DrawPlaneSpans(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int64_t OriginX,
                     int64_t OriginY, const SpanEffect& E) {
   ClipBox Box = ClipTo(Dest, OriginX, OriginY, Src.Width, Src.Height);
-  for (int32_t Y = 0; Y < Box.Height; ++Y) {
-    const uint16_t* S = RowOf(Src, Box.SrcY + Y) + Box.SrcX;
-    uint16_t* D = RowOf(Dest, Box.DstY + Y) + Box.DstX;
-    if (E.Kind == SpanEffect::Copy)
-      CopyKeyed(D, S, Box.Width, Key);
-    else
-      SpanStretches(E, D, S, Box.Width, Key);
-  }
+  for (int32_t Y = 0; Y < Box.Height; ++Y)
+    ApplyKeyedSpan(E, RowOf(Dest, Box.DstY + Y) + Box.DstX, RowOf(Src, Box.SrcY + Y) + Box.SrcX, Box.Width, Key);
 }
 
 void DrawPlaneOutline(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDesc& Dest, int64_t OriginX,
-                      int64_t OriginY, uint16_t Color) {
+                      int64_t OriginY, uint16_t Color, bool WithPlane) {
   // The plane's area widened by one pixel on every side.
   ClipBox Box = ClipTo(Dest, OriginX - 1, OriginY - 1, int64_t(Src.Width) + 2, int64_t(Src.Height) + 2);
-  for (int32_t Y = 0; Y < Box.Height; ++Y) {
-    int64_t SY = int64_t(Box.SrcY) + Y - 1;
-    uint16_t* D = RowOf(Dest, Box.DstY + Y) + Box.DstX;
-    for (int32_t X = 0; X < Box.Width; ++X) {
-      int64_t SX = int64_t(Box.SrcX) + X - 1;
-      if (Solid(Src, Key, SX, SY)) continue;
-      if (Solid(Src, Key, SX - 1, SY) || Solid(Src, Key, SX + 1, SY) || Solid(Src, Key, SX, SY - 1) ||
-          Solid(Src, Key, SX, SY + 1))
-        D[X] = Color;
-    }
+  if (Box.Empty()) return;
+  SolidRows Rows(Src, Key, WithPlane);
+  const OutlineFn Outline = ChosenOutline();
+  // Lane column of the first destination pixel: plane column Box.SrcX - 1, at least -1.
+  const size_t At = size_t(int64_t(Box.SrcX) - 1 + int64_t(SolidRows::Before));
+  const int64_t SY0 = int64_t(Box.SrcY) - 1;
+  const uint16_t* Up = Rows.Fill(0, SY0 - 1);
+  const uint16_t* Mid = Rows.Fill(1, SY0);
+  for (int32_t Y = 0, Free = 2; Y < Box.Height; ++Y) {
+    const uint16_t* Down = Rows.Fill(Free, SY0 + Y + 1);
+    const uint16_t* Pixels = Rows.PixelsOf(Mid);
+    Outline(RowOf(Dest, Box.DstY + Y) + Box.DstX, Box.Width, Up + At, Mid + At, Down + At, Pixels ? Pixels + At : nullptr,
+            Color);
+    Free = Rows.SlotOf(Up);
+    Up = Mid, Mid = Down;
   }
 }
 
@@ -76,30 +317,42 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
   const double Theta = Effect.Direction * (std::numbers::pi / 180.0), Sin = std::sin(Theta), Cos = std::cos(Theta);
   const double Norm = std::sqrt(Sin * Sin + 4 * Cos * Cos);
   // Columns of the mapping (across, height) -> screen: C and k L.
-  const double Cx = 2 * Cos / Norm, Cy = Sin / (2 * Norm), Lx = K * Sin, Ly = -K * Cos;
-  const double Det = Cx * Ly - Cy * Lx;
+  ShadowMapping M;
+  M.Cx = 2 * Cos / Norm, M.Cy = Sin / (2 * Norm), M.Lx = K * Sin, M.Ly = -K * Cos;
+  M.Det = M.Cx * M.Ly - M.Cy * M.Lx;
   // The ground point in plane coordinates and on the destination.
-  const int64_t GX = int64_t(Src.OffsetX) + Dest.OffsetX, GY = int64_t(Src.OffsetY) + Dest.OffsetY;
-  const int64_t PX = int64_t(X) - Dest.OffsetX + GX, PY = int64_t(Y) - Dest.OffsetY + GY;
+  M.GX = int64_t(Src.OffsetX) + Dest.OffsetX, M.GY = int64_t(Src.OffsetY) + Dest.OffsetY;
+  M.PX = int64_t(X) - Dest.OffsetX + M.GX, M.PY = int64_t(Y) - Dest.OffsetY + M.GY;
   // Reach: the mapped corners of the plane, one pixel wider.
   double MinX = 1e18, MaxX = -1e18, MinY = 1e18, MaxY = -1e18;
-  for (double U : {double(-GX - 1), double(Src.Width - GX + 1)})
-    for (double H : {double(GY + 1), double(GY - Src.Height - 1)}) {
-      double SX = U * Cx + H * Lx, SY = U * Cy + H * Ly;
+  for (double U : {double(-M.GX - 1), double(Src.Width - M.GX + 1)})
+    for (double H : {double(M.GY + 1), double(M.GY - Src.Height - 1)}) {
+      double SX = U * M.Cx + H * M.Lx, SY = U * M.Cy + H * M.Ly;
       MinX = std::min(MinX, SX), MaxX = std::max(MaxX, SX), MinY = std::min(MinY, SY), MaxY = std::max(MaxY, SY);
     }
-  const int64_t Left = PX + int64_t(std::floor(MinX)), Top = PY + int64_t(std::floor(MinY));
-  ClipBox Box = ClipTo(Dest, Left, Top, PX + int64_t(std::ceil(MaxX)) + 1 - Left,
-                       PY + int64_t(std::ceil(MaxY)) + 1 - Top);
-  const SpanEffect E = WeighEffect(Dest.Format, Effect.A, Effect.B);
-  for (int32_t RY = 0; RY < Box.Height; ++RY) {
-    const double DY = double(Box.DstY + RY - PY);
-    uint16_t* D = RowOf(Dest, Box.DstY + RY) + Box.DstX;
-    for (int32_t RX = 0; RX < Box.Width; ++RX) {
-      const double DX = double(Box.DstX + RX - PX);
-      const double U = (Ly * DX - Lx * DY) / Det, H = (Cx * DY - Cy * DX) / Det;
-      const int64_t SX = GX + int64_t(std::floor(U + 0.5)), SY = GY - int64_t(std::floor(H + 0.5));
-      if (Solid(Src, Key, SX, SY)) D[RX] = WeighPixel(E, RowOf(Src, SY)[SX], D[RX]);
+  const int64_t Left = M.PX + int64_t(std::floor(MinX)), Top = M.PY + int64_t(std::floor(MinY));
+  ClipBox Box = ClipTo(Dest, Left, Top, M.PX + int64_t(std::ceil(MaxX)) + 1 - Left,
+                       M.PY + int64_t(std::ceil(MaxY)) + 1 - Top);
+  if (Box.Empty()) return nullptr;
+  // Always weighed, also at (100, 0): a weigh keeps a 5-5-5 pixel's top bit clear, a copy would not.
+  SpanEffect E = WeighEffect(Dest.Format, Effect.A, Effect.B);
+  E.Kind = SpanEffect::Weigh;
+  BindWeighs(E);
+  const SolidBox Solids = SolidBoxOf(Src, Key);
+  if (Solids.Empty()) return nullptr;
+  const SteppedShadow Stepper(M, Src, Box, Solids);
+  constexpr int32_t Chunk = SteppedShadow::MaxRow;
+  uint16_t Pixels[Chunk];
+  int64_t FirstRow = Box.DstY, EndRow = int64_t(Box.DstY) + Box.Height;
+  Stepper.Rows(FirstRow, EndRow);
+  for (int64_t DY = FirstRow; DY < EndRow; ++DY) {
+    int64_t X0, X1;
+    Stepper.Reach(DY, Box.DstX, int64_t(Box.DstX) + Box.Width, X0, X1);
+    uint16_t* D = RowOf(Dest, DY);
+    for (int64_t At = X0; At < X1; At += Chunk) {
+      const int32_t N = int32_t(std::min<int64_t>(Chunk, X1 - At));
+      Stepper.Gather(DY, At, N, Key, Pixels);
+      ApplyKeyedSpan(E, D + At, Pixels, N, Key);
     }
   }
   return nullptr;
@@ -119,12 +372,9 @@ Failure DrawPlane(uintptr_t* V) {
   switch (Effect->Mode) {
     case beShadow:
       return DrawPlaneShadow(*Src, Key, *Dest, X, Y, *Effect);
-    case beOutline:
-      DrawPlaneSpans(*Src, Key, *Dest, OX, OY, SpanEffect{});
-      DrawPlaneOutline(*Src, Key, *Dest, OX, OY, ColorOf(*Effect, Dest->Format));
-      return nullptr;
+    case beOutline:  // the plane copied in the same pass: its solid pixels are never outline
     case beOutlineOnly:
-      DrawPlaneOutline(*Src, Key, *Dest, OX, OY, ColorOf(*Effect, Dest->Format));
+      DrawPlaneOutline(*Src, Key, *Dest, OX, OY, ColorOf(*Effect, Dest->Format), Effect->Mode == beOutline);
       return nullptr;
     default: {
       SpanEffect E;

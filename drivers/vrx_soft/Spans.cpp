@@ -1,6 +1,10 @@
 // Planes, clipping and the span work every draw comes down to: copy, fill and weigh a stretch
 // of pixels.
+#include <cstdlib>
+#include <string_view>
+
 #include "drivers/vrx_soft/Driver.h"
+#include "drivers/vrx_soft/Packed.h"
 
 namespace vrx {
 
@@ -42,10 +46,30 @@ inline uint16_t Weigh(const SpanEffect& E, uint32_t S, uint32_t D) {
   return uint16_t(std::min(R, L.RMax) << L.RShift | std::min(G, L.GMax) << L.GShift | std::min(B, L.BMax));
 }
 
-template <int32_t Mode>
-void WeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
+template <int32_t Mode, bool WithDest>
+void PortableWeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
   for (int32_t I = 0; I < N; ++I) D[I] = Weigh<Mode>(E, Load16(S + 2 * I), D[I]);
 }
+
+template <int32_t Mode, bool WithDest>
+void PortableWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
+  for (int32_t I = 0; I < N; ++I)
+    if (S[I] != Key) D[I] = Weigh<Mode>(E, S[I], D[I]);
+}
+
+// The weighs of the best instruction set the processor has. The environment variable
+// "ZARN_VRX_SIMD" ("sse2", "none") asks for a lesser one, read when the driver is started: the
+// tests compare every set with the first draws.
+const WeighTable& BestWeighs() {
+#if VRX_PACKED
+  static const WeighTable& Best = __builtin_cpu_supports("avx2") ? Avx2Weighs() : Sse2Weighs();
+  return Best;
+#else
+  return PortableWeighs();
+#endif
+}
+
+const WeighTable& Weighs() { return State.Weighs ? *State.Weighs : BestWeighs(); }
 
 // Eight pixels per store.
 void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
@@ -55,6 +79,23 @@ void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
   for (; I < N; ++I) D[I] = Color;
 }
 
+// The keyed forms: pixels of S that are the key leave D as it is, the others become themselves
+// (a copy) or Color (a fill), eight at a time through a mask.
+template <bool Fill>
+void SelectKeyed(uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key, uint16_t Color) {
+  int32_t I = 0;
+  const U16x8 Eight = U16x8{} + Color;
+  for (; I + 8 <= N; I += 8) {
+    U16x8 SV, DV;
+    std::memcpy(&SV, S + I, 16);
+    std::memcpy(&DV, D + I, 16);
+    U16x8 Keep = U16x8(SV == Key);
+    DV = (DV & Keep) | ((Fill ? Eight : SV) & ~Keep);
+    std::memcpy(D + I, &DV, 16);
+  }
+  for (; I < N; ++I) D[I] = S[I] == Key ? D[I] : Fill ? Color : S[I];
+}
+
 bool IsCopy(const SpanEffect& E) {
   for (int C = 0; C < 3; ++C)
     if (E.Src[C] != 100 || E.Dst[C] != 0) return false;
@@ -62,6 +103,42 @@ bool IsCopy(const SpanEffect& E) {
 }
 
 }  // namespace
+
+const WeighTable& PortableWeighs() {
+  static const WeighTable Table{{{PortableWeighRun<VRXMode555, false>, PortableWeighRun<VRXMode555, true>},
+                                 {PortableWeighRun<VRXMode565, false>, PortableWeighRun<VRXMode565, true>}},
+                                {{PortableWeighKeyed<VRXMode555, false>, PortableWeighKeyed<VRXMode555, true>},
+                                 {PortableWeighKeyed<VRXMode565, false>, PortableWeighKeyed<VRXMode565, true>}},
+                                GatherPortable, OutlinePortable};
+  return Table;
+}
+
+#if VRX_PACKED
+const WeighTable& Sse2Weighs() {
+  static const WeighTable Table = PackedTable<Sse2Ops>(GatherPortable);
+  return Table;
+}
+#endif
+
+const WeighTable& ChooseWeighs() {
+  const char* Asked = std::getenv("ZARN_VRX_SIMD");
+  const std::string_view Set = Asked ? Asked : "";
+#if VRX_PACKED
+  if (Set == "sse2") return Sse2Weighs();
+#endif
+  if (Set == "none") return PortableWeighs();
+  return BestWeighs();
+}
+
+GatherFn ChosenGather() { return Weighs().Gather; }
+OutlineFn ChosenOutline() { return Weighs().Outline; }
+
+// The lighter weighs when no destination amount counts.
+void BindWeighs(SpanEffect& E) {
+  const bool Mode565 = E.Mode == VRXMode565, WithDest = (E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0;
+  E.Run = Weighs().Run[Mode565][WithDest];
+  E.Keyed = Weighs().Keyed[Mode565][WithDest];
+}
 
 uint16_t ColorOf(const TBlitEffect& Effect, int32_t Mode) {
   return PixelOfRGB(Effect.Red, Effect.Green, Effect.Blue, Mode);
@@ -76,6 +153,7 @@ SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount) {
     E.Dst[C] = AmountOf(DstAmount);
   }
   if (IsCopy(E)) E.Kind = SpanEffect::Copy;
+  BindWeighs(E);
   return E;
 }
 
@@ -100,6 +178,7 @@ Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out)
         Out.Dst[C] = AmountOf(Effect->Base[C]);
       }
       if (IsCopy(Out)) Out.Kind = SpanEffect::Copy;
+      BindWeighs(Out);
       return nullptr;
     default:
       return "Effect mode not supported.";
@@ -108,6 +187,20 @@ Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out)
 
 uint16_t WeighPixel(const SpanEffect& E, uint16_t S, uint16_t D) {
   return E.Mode == VRXMode555 ? Weigh<VRXMode555>(E, S, D) : Weigh<VRXMode565>(E, S, D);
+}
+
+void ApplyKeyedSpan(const SpanEffect& E, uint16_t* Dest, const uint16_t* Src, int32_t N, uint16_t Key) {
+  switch (E.Kind) {
+    case SpanEffect::Copy:
+      SelectKeyed<false>(Dest, Src, N, Key, 0);
+      break;
+    case SpanEffect::Fill:
+      SelectKeyed<true>(Dest, Src, N, Key, E.Color);
+      break;
+    case SpanEffect::Weigh:
+      E.Keyed(E, Dest, Src, N, Key);
+      break;
+  }
 }
 
 void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t N) {
@@ -119,10 +212,7 @@ void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t 
       FillRun(Dest, N, E.Color);
       break;
     case SpanEffect::Weigh:
-      if (E.Mode == VRXMode555)
-        WeighRun<VRXMode555>(E, Dest, Src, N);
-      else
-        WeighRun<VRXMode565>(E, Dest, Src, N);
+      E.Run(E, Dest, Src, N);
       break;
   }
 }

@@ -5,7 +5,7 @@
 
 #include "base/ErrorGuard.h"
 #include "mapengine/CharacterResource.h"
-#include "mapengine/Random.h"
+#include "base/Random.h"
 #include "platform/SysUtils.h"
 
 TCharacter* Player = nullptr;

@@ -7,8 +7,8 @@
 
 #include "base/ErrorGuard.h"
 #include "mapengine/AniView.h"
-#include "mapengine/Arithmetic.h"
-#include "mapengine/Random.h"
+#include "base/Arithmetic.h"
+#include "base/Random.h"
 #include "objects/character/Projectile.h"
 #include "objects/character/Symbols.h"
 #include "platform/SysUtils.h"
@@ -50,8 +50,8 @@ void ComputeTrajectory(TAniFigure* Shooter, int32_t& X, int32_t& Y, float Spread
       else if (A < 0) A += 2 * Pi;
     }
     const float Turned = float(A + (Random() - 0.5) * Spread * Pi / 90);
-    X = Shooter->X + mapmath::RoundInt(std::cos(Turned) * D);
-    Y = Shooter->Y + mapmath::RoundInt(std::sin(Turned) * D / 2);
+    X = Shooter->X + arith::RoundInt(std::cos(Turned) * D);
+    Y = Shooter->Y + arith::RoundInt(std::sin(Turned) * D / 2);
   });
 }
 
@@ -110,7 +110,7 @@ int32_t ComputeBaloonDisplayTime(const std::string& Text) {
     const int32_t Words = WordCount(Text);
     if (Words == 0) throw std::domain_error("Division by zero");
     const int64_t Average = Len / Words;
-    if (Average > 5) T = mapmath::RoundInt64(double(T) * (double(Average) / 5));
+    if (Average > 5) T = arith::RoundInt64(double(T) * (double(Average) / 5));
   });
   return Saturate(T);
 }

@@ -3,7 +3,7 @@
 
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
-#include "mapengine/Random.h"
+#include "base/Random.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "base/RLESpriteRecords.h"
+#include "drivers/RLESpriteRecords.h"
 #include "objects/character/StatModifier.h"
 #include "platform/Classes.h"
 

@@ -25,8 +25,7 @@ TBackendChoice ChooseDisplayBackend(const TEnvLookup& Env) {
   std::string Note;
   if (!Value.empty() && !SameText(Value, "window") && !SameText(Value, "fullscreen"))
     Note = "ZARN_DISPLAY \"" + Value + "\" is not window, fullscreen or headless; ";
-  const char* CI = Env("CI");
-  if (CI && SameText(CI, "true")) {
+  if (RunsUnderCI(Env)) {
     C.Kind = TBackendKind::Headless;
     C.Reason = Note + "CI=true";
   } else if (!Set(Env, "DISPLAY") && !Set(Env, "WAYLAND_DISPLAY") && !Set(Env, "SDL_VIDEODRIVER")) {

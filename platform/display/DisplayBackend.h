@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Display.h"
+#include "platform/Environment.h"
 
 class TDisplayBackend {
  public:
@@ -30,9 +31,6 @@ struct TBackendChoice {
   TBackendKind Kind = TBackendKind::FullScreen;
   std::string Reason;  // why headless was chosen when the program asked for a screen ("" otherwise)
 };
-
-// Reads an environment variable; nullptr when unset (getenv by default; tests pass their own).
-using TEnvLookup = std::function<const char*(const char* Name)>;
 
 // ZARN_DISPLAY "window", "fullscreen" or "headless" (case-insensitive); unset or empty means
 // full screen. CI=true, or neither DISPLAY nor WAYLAND_DISPLAY (unless SDL_VIDEODRIVER names a

@@ -2,14 +2,13 @@
 // stream and module. Every call takes Lock; the device callback takes it while it mixes.
 #pragma once
 
-#include <SDL2/SDL.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "platform/Sound.h"
 #include "platform/sound/Mixer.h"
+#include "platform/sound/OutputBackend.h"
 
 namespace snd_detail {
 
@@ -20,9 +19,7 @@ struct TLibrary {
   int32_t LastError = snd::seNone;
 
   bool OutputChosen = false;
-  bool Silent = false;               // the chosen output is the silent backend
-  bool AudioSubsystem = false;       // we started SDL's audio subsystem
-  SDL_AudioDeviceID Device = 0;
+  std::unique_ptr<TOutputBackend> Output;  // the device or the silent backend, once chosen
   bool Initialised = false;
 
   std::unique_ptr<TMixer> Mixer;

@@ -14,6 +14,7 @@
 #include "platform/Profile.h"
 #include "platform/SysInfo.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ProgramSeamStub.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -28,13 +29,11 @@ const std::string Time = "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]";
 class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LogHooks = TLogHooks{};
     LastStampMs = 0;
     CurrDbgLvl = 0;
   }
   void TearDown() override {
     Log = nullptr;
-    LogHooks = TLogHooks{};
     ShowMessageLogHook = nullptr;
     Current.reset();
   }
@@ -182,11 +181,10 @@ TEST_F(LogFileTest, LineShapesAtLevelZero) {
 
 TEST_F(LogFileTest, StampsAtLevelOneShowTheFrameOrTheElapsedTime) {
   TLog& L = Open({"DEBUG=1"});
-  uint32_t Frame = 0;
-  LogHooks.FrameCounter = [&] { return Frame; };
+  TProgramSeamStub Program;
   L.Log("first");   // no elapsed time before the first measuring stamp
   L.Log("second");
-  Frame = 12345;
+  Program.Frame = 12345;
   L.LogError("in play");
   L.Log("in play too");
   std::vector<std::string> Lines = Body();
@@ -201,11 +199,9 @@ TEST_F(LogFileTest, StampsAtLevelOneShowTheFrameOrTheElapsedTime) {
 
 TEST_F(LogFileTest, EveryFourThousandNinetySixthLinePumpsMessagesEvenEmptyOnes) {
   TLog& L = Open({});
-  int Pumps = 0;
-  LogHooks.ProcessMessages = [&] {
-    ++Pumps;
-    throw std::runtime_error("a failing pump is swallowed");
-  };
+  TProgramSeamStub Program;
+  const int& Pumps = Program.Pumps;
+  Program.OnPump = [] { throw std::runtime_error("a failing pump is swallowed"); };
   int64_t SizeBefore = L.Size();
   for (int i = 0; i < 4095; ++i) L.LogText("");
   EXPECT_EQ(L.Size(), SizeBefore);  // empty texts write nothing...
@@ -239,8 +235,8 @@ TEST_F(LogFileTest, FlushGroupFlushesEveryLineAndNeverPumps) {
   TLog& L = Open({"DEBUG=4"});
   EXPECT_EQ(L.DebugLevel, 0);
   EXPECT_EQ(L.DebugGroup, 4);
-  int Pumps = 0;
-  LogHooks.ProcessMessages = [&] { ++Pumps; };
+  TProgramSeamStub Program;
+  const int& Pumps = Program.Pumps;
   L.LineCount = 4095;  // the next counted line would pump
   for (int i = 0; i < 10; ++i) L.LogText("line");
   EXPECT_EQ(Pumps, 0);
@@ -251,10 +247,9 @@ TEST_F(LogFileTest, FlushGroupFlushesEveryLineAndNeverPumps) {
 TEST_F(LogFileTest, WhileTerminatingLevelThreeDropsEverythingAndLowerLevelsWrite) {
   for (const char* Param : {"DEBUG=3", "DEBUG=2"}) {
     TLog& L = Open({Param});
-    bool Terminating = false;
-    LogHooks.Terminating = [&] { return Terminating; };
+    TProgramSeamStub Program;
     L.Log("running");
-    Terminating = true;
+    Program.Quitting = true;
     L.LogText("Terminating application...");
     L.Log("late");
     size_t Expected = std::string(Param) == "DEBUG=3" ? 1u : 3u;

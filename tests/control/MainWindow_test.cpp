@@ -4,10 +4,19 @@
 
 #include <memory>
 
+#include "base/FModCntrlUnit.h"
+#include "base/globalDeclare.h"
 #include "control/AniDemo.h"
+#include "control/ControlSeams.h"
+#include "control/MainGlobals.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
+#include "mapengine/EngineSeams.h"
+#include "mapengine/Parts.h"
+#include "mapengine/Resource.h"
 #include "platform/Input.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -105,6 +114,140 @@ TEST_F(MainWindowTest, AStopRequestClosesTheWindowAtTheNextSoundTick) {
   EXPECT_TRUE(Form->Closing);
   EXPECT_TRUE(App.Terminated);
   EXPECT_FALSE(StopRequested());
+}
+
+TEST_F(MainWindowTest, TheApplicationsHandlersLogAndSwallow) {
+  EXPECT_TRUE(TfrmMain::AppMessage(TMessage{0, WM_SYSKEYUP, VK_MENU, 0, 0}));
+  EXPECT_FALSE(TfrmMain::AppMessage(TMessage{0, WM_KEYUP, VK_MENU, 0, 0}));
+  EXPECT_FALSE(TfrmMain::AppMessage(TMessage{0, WM_SYSKEYDOWN, VK_MENU, 0, 0}));
+  TTempFolder Temp("appexception_");
+  TLogCapture Capture(Temp);
+  Form->AppException("EConvertError", "'x' is not a valid integer value");
+  const std::vector<std::string> Lines = SplitCrLf(Capture.Text());
+  ASSERT_GE(Lines.size(), 2u);
+  EXPECT_NE(Lines[Lines.size() - 2].find(": *** Exception Class:  EConvertError"), std::string::npos);
+  EXPECT_NE(Lines.back().find(": *** Exception Message:  'x' is not a valid integer value"), std::string::npos);
+}
+
+// Records what the start-up asks of the layers above.
+class TRecordingLayers : public IPowersLayer, public IScreensLayer {
+ public:
+  std::vector<std::string> Calls;
+  bool SpellsLoad = true;
+  void InitSuperPowers() override { Calls.push_back("InitSuperPowers"); }
+  bool LoadSpells() override {
+    Calls.push_back("LoadSpells");
+    return SpellsLoad;
+  }
+  void LoadEffects() override { Calls.push_back("LoadEffects"); }
+  void FreePowers() override { Calls.push_back("FreePowers"); }
+  void CreatePopup() override { Calls.push_back("CreatePopup"); }
+  void CreateMousePointer() override { Calls.push_back("CreateMousePointer"); }
+  void EnableMousePointer() override { Calls.push_back("EnableMousePointer"); }
+  void CreateOverlays(const std::string& Folder) override { Calls.push_back("CreateOverlays " + Folder); }
+  void CreateScreens() override { Calls.push_back("CreateScreens"); }
+  bool StartSplashScreen() override { return false; }
+  void FreeScreens() override { Calls.push_back("FreeScreens"); }
+};
+
+TEST_F(MainWindowTest, LoadResourcesMakesTheLayersInOrderAndFailsWithTheSpells) {
+  TTempFolder Temp("resources_");
+  TLogCapture Capture(Temp);
+  TRecordingLayers Layers;
+  PowersLayer = &Layers;
+  ScreensLayer = &Layers;
+  InterfacePath = "/ui\\";
+  EXPECT_TRUE(Form->LoadResources());
+  EXPECT_EQ(Layers.Calls, (std::vector<std::string>{"InitSuperPowers", "CreateOverlays /ui\\", "CreateScreens",
+                                                   "LoadSpells", "LoadEffects"}));
+  ASSERT_NE(Form->SaveImage, nullptr);
+  EXPECT_EQ(Form->SaveImage->Width(), 225);
+  EXPECT_EQ(Form->SaveImage->Height(), 162);
+
+  Layers.Calls.clear();
+  Layers.SpellsLoad = false;
+  EXPECT_FALSE(Form->LoadResources());
+  EXPECT_EQ(Layers.Calls.back(), "LoadSpells");
+  // What was made is freed over the half-built state, once.
+  Layers.Calls.clear();
+  Form->FreeAll();
+  Form->FreeAll();
+  EXPECT_EQ(Layers.Calls, (std::vector<std::string>{"FreeScreens", "FreePowers"}));
+  const std::string Text = Capture.Text();
+  size_t At = 0;
+  for (const char* Line : {"Loading console...", "Console load Complete", "Loading interface...",
+                           "Interface load Complete", "Loading console...", "Main.LoadResources "})
+    EXPECT_NE(At = Text.find(Line, At), std::string::npos) << Line;
+  PowersLayer = nullptr;
+  ScreensLayer = nullptr;
+  InterfacePath.clear();
+}
+
+TEST_F(MainWindowTest, SpellsThatFailToLoadEndTheStartUpAfterItsResources) {
+  TTempFolder Temp("loadfailed_");
+  TLogCapture Capture(Temp);
+  TRecordingLayers Layers;
+  Layers.SpellsLoad = false;
+  PowersLayer = &Layers;
+  ScreensLayer = &Layers;
+  Form->FormShow();
+  EXPECT_TRUE(Form->StartupFailed);
+  EXPECT_TRUE(Form->Closing);
+  EXPECT_EQ(Layers.Calls, (std::vector<std::string>{"CreatePopup", "CreateMousePointer", "InitSuperPowers",
+                                                   "CreateOverlays " + InterfacePath, "CreateScreens", "LoadSpells",
+                                                   "FreeScreens", "FreePowers"}));
+  EXPECT_EQ(SoundControl, nullptr);  // freed with the rest
+  EXPECT_EQ(SpriteLib, nullptr);
+  const std::string Text = Capture.Text();
+  size_t At = 0;
+  for (const char* Line : {"Start Zarn", "Read Settings", "Create Globals", "Initializing DX...", "Loading cursor",
+                           "Initializing VRX...", "Loading resources...", "Main.LoadResources ", "Load failed...",
+                           "Freeing PAK managers"})
+    EXPECT_NE(At = Text.find(Line, At), std::string::npos) << Line;
+  EXPECT_EQ(Text.find("Load complete"), std::string::npos);
+  PowersLayer = nullptr;
+  ScreensLayer = nullptr;
+}
+
+TEST_F(MainWindowTest, TheGlobalsAreMadeAndFreedAndFreeingTwiceIsSafe) {
+  CreateGlobals();
+  EXPECT_NE(Figures, nullptr);
+  EXPECT_NE(PartManager, nullptr);
+  ASSERT_NE(VisitedMaps, nullptr);
+  EXPECT_TRUE(VisitedMaps->Sorted());
+  EXPECT_NE(SpawnList, nullptr);
+  FreeGlobals();
+  EXPECT_EQ(Figures, nullptr);
+  EXPECT_EQ(PartManager, nullptr);
+  EXPECT_EQ(VisitedMaps, nullptr);
+  EXPECT_EQ(SpawnList, nullptr);
+  FreeGlobals();  // over globals that are gone
+}
+
+// A figure the drawing takes for a character.
+class TTestCharacter : public TAniFigure, public ICharacterState {
+ public:
+  TTestCharacter(int32_t X, int32_t Y) : TAniFigure(X, Y, 0, 1, true) {}
+  bool IsDead() const override { return false; }
+  bool IsDown() const override { return false; }
+  bool IsCasting() const override { return false; }
+  int32_t RecoveryCount() const override { return 0; }
+  TResource* CastResource() const override { return nullptr; }
+  TResource* EquipmentLayer(int32_t) const override { return nullptr; }
+  bool HasActivePower(const std::string&) const override { return false; }
+  void RenderEffects(const TBitPlaneDesc&) override {}
+};
+
+TEST_F(MainWindowTest, GetCharactersInRadiusFindsOnlyCharacters) {
+  Game->AddFigure(std::make_unique<TAniFigure>(100, 100, 0, 1, true));  // an item or a projectile
+  EXPECT_EQ(GetCharactersInRadius(100, 100, 50), nullptr);  // nil, not an empty list
+  TAniFigure* Near = Game->AddFigure(std::make_unique<TTestCharacter>(130, 110));
+  Game->AddFigure(std::make_unique<TTestCharacter>(100, 140));  // 80 away: the vertical counts twice
+  std::unique_ptr<TStringList> Found = GetCharactersInRadius(100, 100, 50);
+  ASSERT_NE(Found, nullptr);
+  ASSERT_EQ(Found->Count(), 1);
+  EXPECT_EQ(Found->Objects(0), Near);
+  Game->FreeResource();
 }
 
 TEST(RunOptions, FramesAndShotComeFromTheCommandLine) {

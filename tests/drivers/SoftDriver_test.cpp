@@ -11,6 +11,7 @@
 
 #include "base/glimrax.h"
 #include "platform/Display.h"
+#include "tests/drivers/DriverTestData.h"
 
 namespace {
 
@@ -79,40 +80,15 @@ Picture Figure(int Mode, uint32_t Seed = 7) {
   return P;
 }
 
-// A destination plane with a guard border that must never change.
-struct Plane {
-  static constexpr int M = 3;
-  static constexpr uint16_t Guard = 0x5A5A;
-  int W, H, Mode, Stride;
-  std::vector<uint16_t> Mem;
-  Plane(int W, int H, int Mode, uint32_t Seed = 3) : W(W), H(H), Mode(Mode), Stride(W + 2 * M) {
-    Mem.assign(size_t(Stride) * (H + 2 * M), Guard);
+// A destination plane of deterministic pixels inside its guard border.
+struct Plane : GuardedPlane {
+  Plane(int W, int H, int Mode, uint32_t Seed = 3) : GuardedPlane(W, H, Mode) {
     Lcg R{Seed};
     for (int Y = 0; Y < H; ++Y)
       for (int X = 0; X < W; ++X) At(X, Y) = R.Pixel(Mode);
   }
-  uint16_t& At(int X, int Y) { return Mem[size_t(Y + M) * Stride + X + M]; }
-  bool GuardIntact() const {
-    for (size_t I = 0; I < Mem.size(); ++I) {
-      int X = int(I % Stride) - M, Y = int(I / Stride) - M;
-      if ((X < 0 || Y < 0 || X >= W || Y >= H) && Mem[I] != Guard) return false;
-    }
-    return true;
-  }
-  TBitPlaneDesc Desc(int OffsetX = 0, int OffsetY = 0) {
-    return {&At(0, 0), W, H, Mode, 2 * Stride, OffsetX, OffsetY};
-  }
 };
-
-// The first differing pixel, for readable failures.
-std::string Diff(const Plane& Got, const Plane& Want) {
-  for (size_t I = 0; I < Got.Mem.size(); ++I)
-    if (Got.Mem[I] != Want.Mem[I])
-      return "pixel (" + std::to_string(int(I % Got.Stride) - Plane::M) + ", " +
-             std::to_string(int(I / Got.Stride) - Plane::M) + ") is " + std::to_string(Got.Mem[I]) + ", want " +
-             std::to_string(Want.Mem[I]);
-  return "";
-}
+std::string Diff(const Plane& Got, const Plane& Want) { return FirstDifference(Got, Want); }
 
 using PixelOp = std::function<uint16_t(uint16_t S, uint16_t D)>;
 
@@ -194,20 +170,8 @@ class SoftDriverTest : public testing::Test {
     return 0;
   }
 
-  struct Frame {
-    std::vector<uint8_t> Data;
-    TRLEFrameHeader H;
-    TRLEFrameHeader* Header() {
-      H.Data = Data.data();
-      return &H;
-    }
-  };
-  static Frame Build(uint32_t Handle, const TBitPlaneDesc& Src, uint16_t Key) {
-    Frame F;
-    F.Data.resize(GlimraxCreateRLE(Handle, &Src, Key, &F.H, nullptr, nullptr));
-    EXPECT_EQ(GlimraxCreateRLE(Handle, &Src, Key, &F.H, F.Data.data(), nullptr), F.Data.size());
-    return F;
-  }
+  using Frame = DriverFrame;
+  static Frame Build(uint32_t Handle, const TBitPlaneDesc& Src, uint16_t Key) { return BuildDriverFrame(Handle, Src, Key); }
 
   std::vector<uint32_t> Handles;
 };

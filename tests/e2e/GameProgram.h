@@ -59,6 +59,11 @@ class GameProgramTest : public ::testing::Test {
     Env.push_back("XDG_RUNTIME_DIR=" + Runtime);
     Env.push_back("ZARN_DISPLAY=headless");
     Env.push_back("ZARN_SOUND=silent");
+    for (const std::string& Extra : ExtraEnv) {  // later entries win
+      const std::string Name = Extra.substr(0, Extra.find('=') + 1);
+      std::erase_if(Env, [&](const std::string& V) { return V.rfind(Name, 0) == 0; });
+      Env.push_back(Extra);
+    }
     std::vector<std::string> Argv = {Program};
     Argv.insert(Argv.end(), Args.begin(), Args.end());
     std::vector<char*> ArgP, EnvP;
@@ -136,6 +141,8 @@ class GameProgramTest : public ::testing::Test {
                                         "Application terminated"}));
   }
 
+  // "NAME=value" entries that replace or add to the environment of the started programs.
+  std::vector<std::string> ExtraEnv;
   TTempFolder Temp{"zarn_e2e_"};
   const std::string Game = fs::canonical(Temp.Path).string() + "/", Runtime = Game + "run/";
 };

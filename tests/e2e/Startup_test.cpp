@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/Classes.h"
 #include "platform/Files.h"
 #include "platform/SingleInstance.h"
@@ -13,24 +16,99 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+namespace fs = std::filesystem;
 
 // The runs that reach the game end after one frame.
 class StartupTest : public gameprogram::GameProgramTest {
  protected:
   int RunGame(const std::vector<std::string>& Args = {"frames=1"}) { return GameProgramTest::RunGame(Args); }
+  // Logged: a text the log must hold ("" for none).
+  void ExpectStartupCarriesOn(const std::string& Logged = "") {
+    EXPECT_EQ(RunGame(), 0);
+    if (!Logged.empty()) {
+      EXPECT_THAT(LogText(), HasSubstr(Logged));
+    }
+    ExpectStampedInOrder({"Initializing sound", "Initializing VRX...", "Loading resources...", "Load complete"});
+    ExpectShutDownLines();
+  }
 };
 
-TEST_F(StartupTest, TheDemoFolderStartsReadsItsPathsAndShutsDown) {
+// The start-up's lines, in the order its steps write them, as the demo's settings make them.
+std::vector<std::string> StartupLines(const std::string& Game) {
+  return {"Start Zarn", "Set Bounds", "Mode=DX", "Creating MasterControlObject", "Read Settings",
+          "Titles DB=" + Game + "titles.db", "ArtPath=" + Game, "InterfacePath=" + Game + "interface\\",
+          "TilePath=" + Game, "SoundPath=" + Game, "SaveGamePath=" + Game + "savegames\\",
+          "DefaultTransition=loading.bmp", "Create Globals", "Initializing sound", "Initializing event timer",
+          "PlotShadows enabled", "UseCharacterPopUps enabled", "UseTimer enabled", "Interval=30",
+          "Start event timer", "Initializing DX...", "DX initialization complete", "Using 565 Driver",
+          "Loading cursor", "Initializing VRX...", "Loading resources...", "Loading console...",
+          "Console load Complete", "Loading interface...", "Interface load Complete", "Load complete",
+          // the splash message, and with no front end yet the first scene
+          "Loading map...", "Map load complete", "Start level"};
+}
+
+TEST_F(StartupTest, TheDemoFolderStartsStepByStepAndShutsDown) {
   ASSERT_EQ(RunGame(), 0);
   std::vector<std::string> Lines = SplitCrLf(LogText());
   ASSERT_FALSE(Lines.empty());
   EXPECT_EQ(Lines[0], "zarn");  // the header begins with the program's name
   EXPECT_THAT(LogText(), HasSubstr("===== End Of Header ====="));
-  ExpectStampedInOrder({"Titles DB=" + Game + "titles.db", "ArtPath=" + Game, "InterfacePath=" + Game + "interface\\",
-                        "TilePath=" + Game, "SoundPath=" + Game, "SaveGamePath=" + Game + "savegames\\",
-                        "Freeing PAK managers"});
+  std::vector<std::string> Expected = StartupLines(Game);
+  Expected.push_back("Freeing PAK managers");
+  ExpectStampedInOrder(Expected);
   ExpectShutDownLines();
   EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
+  EXPECT_THAT(LogText(), Not(HasSubstr("Warning")));  // the window's pictures are all there
+  EXPECT_FALSE(HasStampedLine("ShowRepaint=true"));
+  EXPECT_THAT(LogText(), Not(HasSubstr("MapPath=")));
+}
+
+TEST_F(StartupTest, WithoutASettingsFileEverySettingHasItsDefault) {
+  fs::remove(Game + "zarn.ini");
+  ASSERT_EQ(RunGame(), 0);
+  ExpectStampedInOrder({"ArtPath=" + Game, "InterfacePath=" + Game + "interface\\", "TilePath=" + Game,
+                        "SoundPath=" + Game, "SaveGamePath=" + Game + "savegames\\", "DefaultTransition=",
+                        "PlotShadows enabled", "Interval=30", "Load complete"});
+  for (const char* Off : {"UseTimer enabled", "UseCharacterPopUps enabled", "ShowRepaint=true"})
+    EXPECT_FALSE(HasStampedLine(Off)) << Off;
+  ExpectShutDownLines();
+}
+
+// A missing archive, a missing effects driver or no sound device is no reason to stop: the
+// start-up goes on to its end.
+TEST_F(StartupTest, AMissingArchiveIsNoError) {
+  fs::remove(Game + "sprite.ag");
+  ExpectStartupCarriesOn();
+}
+
+TEST_F(StartupTest, AMissingEffectsDriverIsLoggedAndTheStartUpCarriesOn) {
+  fs::remove(Game + "vrx_soft.so");
+  ExpectStartupCarriesOn("*** Error: VRXInit no effects driver for this display in " + Game);
+}
+
+TEST_F(StartupTest, NoSoundDeviceIsLoggedAndTheStartUpCarriesOn) {
+  ExtraEnv = {"ZARN_SOUND=none"};
+  ExpectStartupCarriesOn("Error: Error initializing output device.");
+}
+
+TEST_F(StartupTest, ASecondCopyStartedWhileTheFirstRunsEndsAtOnce) {
+  const pid_t First = Start(Game + "zarn", {});
+  // The first copy runs its game until it is asked to stop.
+  auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!HasStampedLine("Start level") && std::chrono::steady_clock::now() < Deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(HasStampedLine("Start level")) << LogText();
+  const std::string Before = LogText();
+  const auto Started = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunGame({"frames=1", "DEBUG=3"}), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - Started, std::chrono::seconds(20)) << "the second copy lingered";
+  EXPECT_EQ(LogText().substr(0, Before.size()), Before);  // not truncated, not written over
+  ::kill(First, SIGTERM);
+  EXPECT_EQ(Wait(First, "zarn"), 0);
+  const std::string After = LogText();
+  EXPECT_EQ(After.find("===== End Of Header ====="), After.rfind("===== End Of Header ====="));
+  EXPECT_THAT(After, Not(HasSubstr("Debug Set")));  // the second copy's DEBUG=3 never reached it
+  ExpectShutDownLines();
 }
 
 TEST_F(StartupTest, PathsComeFromTheSettingsFile) {

@@ -53,7 +53,7 @@ class ViewWalk : public ::testing::Test {
   std::unique_ptr<TViewStage> Stage;
   THeadlessBackend* Screen = nullptr;
   std::unique_ptr<TMapWriter> Writer;
-  TDemoScene Scene;
+  TSceneLayout Scene;
   std::unique_ptr<TResource> Look;
 };
 
@@ -83,7 +83,7 @@ TEST_F(ViewWalk, AWalkerClickedAcrossTheLitSceneArrivesAndIsShownThere) {
   EXPECT_NEAR(Walker->Y, Goal.Y, 4);
   EXPECT_EQ(Walker->Resource->ScriptAt(Walker->ScriptIndex),
             Walker->Resource->GetScript(std::string("Stand") + FacingNames[Walker->Facing]));
-  EXPECT_EQ(Walker->Facing, FacingOf(-256, 256));
+  EXPECT_EQ(Walker->Facing, FacingSW);
 
   // The walker is drawn where it stands: the picture differs from the same frame without it
   // inside its image, and nowhere else.

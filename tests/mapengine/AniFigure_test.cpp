@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/Random.h"
 #include "mapengine/EngineSeams.h"
-#include "mapengine/Random.h"
 #include "mapengine/Resource.h"
 #include "tests/mapengine/MapFixtures.h"
 

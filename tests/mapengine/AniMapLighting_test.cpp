@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/Random.h"
 #include "mapengine/AniMap.h"
-#include "mapengine/Random.h"
 #include "tests/mapengine/MapFixtures.h"
 
 namespace {

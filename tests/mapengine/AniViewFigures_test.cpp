@@ -124,11 +124,40 @@ TEST_F(AniViewFigures, TheMarginsStopAFigureWithOrWithoutAHandler) {
   EXPECT_DOUBLE_EQ(M->ExactX, 64 + 8);
   EXPECT_FALSE(M->Moving);
   EXPECT_EQ(Boundary, 1);
-  // A figure already beyond the margin stays put instead of jumping onto it.
+  // A figure already beyond the margin: moving further out puts it back onto the margin line;
+  // moving inward it walks on as usual.
   M->SetPos(40, 504, 0);
+  View->UpdateFigureCell(M);
   M->Move(0, 504, 0);
   View->MoveFigure(M);
-  EXPECT_EQ(M->X, 40);
+  EXPECT_DOUBLE_EQ(M->ExactX, 64 + 8);
+  EXPECT_FALSE(M->Moving);
+  EXPECT_EQ(Boundary, 2);
+  M->SetPos(40, 504, 0);
+  View->UpdateFigureCell(M);
+  M->Move(100, 504, 0);
+  View->MoveFigure(M);
+  EXPECT_DOUBLE_EQ(M->ExactX, 50);
+  EXPECT_TRUE(M->Moving);
+  EXPECT_EQ(Boundary, 2);
+}
+
+TEST_F(AniViewFigures, TheSweptCellsStopAboveTheLastRow) {
+  Bind();
+  // 30 rows of 32 pixels: the bottom margin line is 960 - 8 - 32 = 920. A broad figure (radius
+  // 24) reaches up to the margin from the last row (928 .. 959) and from the row above it.
+  struct Case { int32_t MoverY, StandingY; bool Reported; };
+  for (const Case C : {Case{600, 610, true}, Case{920, 930, false}}) {
+    SCOPED_TRACE(C.StandingY);
+    TAniFigure* Broad = Standing(530, C.StandingY, 24);
+    TAniFigure* M = Mover(500, C.MoverY);
+    int Reported = 0;
+    M->OnCollideFigure = [&](TAniFigure*, TAniFigure* Other, bool&) { Reported += Other == Broad; };
+    View->MoveFigure(M);
+    EXPECT_EQ(Reported > 0, C.Reported);
+    View->DisableFigure(M);
+    View->DisableFigure(Broad);
+  }
 }
 
 TEST_F(AniViewFigures, ReachingAMoveToPointGivesNoStopEventButEndingAPathDoes) {

@@ -5,11 +5,11 @@
 #include <ostream>
 
 #include "base/globalDeclare.h"
-#include "tests/mapengine/AniViewFixtures.h"
-#include "mapengine/Random.h"
+#include "base/Random.h"
 #include "mapengine/Resource.h"
 #include "mapengine/XRayMask.h"
 #include "platform/Graphics.h"
+#include "tests/mapengine/AniViewFixtures.h"
 
 using namespace viewfixtures;
 

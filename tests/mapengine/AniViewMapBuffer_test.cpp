@@ -6,8 +6,8 @@
 #include <ostream>
 #include <set>
 
+#include "base/Random.h"
 #include "mapengine/AniViewInternal.h"
-#include "mapengine/Random.h"
 #include "tests/mapengine/AniViewFixtures.h"
 #include "tests/mapengine/MapFixtures.h"
 

@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "tests/mapengine/LayerFixtures.h"
+#include "tests/support/ProgramSeamStub.h"
 
 namespace {
 
@@ -436,14 +437,11 @@ TEST_F(CharacterResourceTest, BuildLayeredSpriteComposesThePlayersParts) {
   std::unique_ptr<TCharacterResource> R = Character(Header() + LayersText("p\\naked", "p\\head"));
   R->CostumeLayer = Layer("p\\costume");
   R->BodyTint = {50, 50, 50};
-  static int32_t Pumped;
-  Pumped = 0;
-  BuildLayeredSpriteHook = [] { ++Pumped; };
+  TProgramSeamStub Program;
   TWearer Player;
   std::unique_ptr<TRLESprite> S = BuildLayeredSprite(R.get(), &Player);
-  BuildLayeredSpriteHook = nullptr;
   ASSERT_EQ(S->FrameCount, 3u);
-  EXPECT_EQ(Pumped, 3);
+  EXPECT_EQ(Program.Pumps, 3);
   EXPECT_EQ(Player.Frame, 3);
   TPixels P(8, 8);
   S->Draw(1, 0, 0, P.Desc());

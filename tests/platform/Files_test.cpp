@@ -53,6 +53,12 @@ TEST_F(FilesTest, ResolvesCaseAndMixedSeparators) {
   EXPECT_EQ(ResolvePath(Dir + "/MAPS\\New\\x.lvl"), Dir + "/Maps/New/x.lvl");
   EXPECT_EQ(ResolvePath(""), "");
   EXPECT_FALSE(FileExists(""));
+  // One lookup for a file that is opened when it exists: its real path, or "" for a folder or a
+  // missing file.
+  EXPECT_EQ(ResolveFile(Dir + "/maps\\TOWN.lvl"), Dir + "/Maps/Town.LVL");
+  EXPECT_EQ(ResolveFile(Dir + "/maps"), "");
+  EXPECT_EQ(ResolveFile(Dir + "/maps/nothing.lvl"), "");
+  EXPECT_EQ(ResolveFile(""), "");
 }
 
 TEST_F(FilesTest, ExactSpellingWinsOverOtherCase) {

@@ -1,8 +1,10 @@
 // Keeps the platform seams seams: game code reaches SDL, the file system and randomness only
-// through platform/ (and the one shared generator).
+// through platform/ (and the one shared generator), and an include never points up the layer order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -79,6 +81,33 @@ const std::vector<TRule>& RandomRules() {
   return Rules;
 }
 
+// The layer order, lowest first: a unit may include its own layer and those below it.
+const std::vector<std::string>& LayerOrder() {
+  static const std::vector<std::string> Order = {"platform", "drivers", "base",   "mapengine", "objects",
+                                                 "control",  "powers",  "screens", "tools"};
+  return Order;
+}
+
+int LayerIndex(const std::string& Folder) {
+  const auto& Order = LayerOrder();
+  auto It = std::find(Order.begin(), Order.end(), Folder);
+  return It == Order.end() ? -1 : int(It - Order.begin());
+}
+
+// "line: text" for every project include of Src that points above the layer Own.
+std::vector<std::string> UpwardIncludes(const std::string& Src, const std::string& Own) {
+  static const std::regex Include(R"(^\s*#\s*include\s*"([a-z_]+)/)");
+  std::vector<std::string> Found;
+  const int OwnIndex = LayerIndex(Own);
+  std::istringstream Raw(Src);
+  std::string Line;
+  std::smatch M;
+  for (int N = 1; std::getline(Raw, Line); ++N)
+    if (std::regex_search(Line, M, Include) && LayerIndex(M[1].str()) > OwnIndex)
+      Found.push_back(std::to_string(N) + ": " + Line);
+  return Found;
+}
+
 // "line: rule: text" for every line of Src that breaks a rule.
 std::vector<std::string> Violations(const std::string& Src, const std::vector<TRule>& Rules) {
   std::vector<std::string> Found;
@@ -91,7 +120,10 @@ std::vector<std::string> Violations(const std::string& Src, const std::vector<TR
   return Found;
 }
 
-std::vector<std::string> ScanFolders(const std::vector<std::string>& Folders, const std::vector<TRule>& Rules) {
+using TCheck = std::function<std::vector<std::string>(const std::string& Src, const std::string& Folder)>;
+
+// Check's findings over every source file below the folders, as "file:line: ...".
+std::vector<std::string> ScanFolders(const std::vector<std::string>& Folders, const TCheck& Check) {
   std::vector<std::string> Found;
   const fs::path Root = ZARN_SOURCE_DIR;
   for (const std::string& Folder : Folders) {
@@ -102,11 +134,15 @@ std::vector<std::string> ScanFolders(const std::vector<std::string>& Folders, co
       if (!Entry.is_regular_file() || (Ext != ".cpp" && Ext != ".h" && Ext != ".hpp" && Ext != ".cc")) continue;
       std::ifstream In(Entry.path(), std::ios::binary);
       std::string Src((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-      for (const std::string& V : Violations(Src, Rules))
+      for (const std::string& V : Check(Src, Folder))
         Found.push_back(fs::relative(Entry.path(), Root).string() + ":" + V);
     }
   }
   return Found;
+}
+
+std::vector<std::string> ScanFolders(const std::vector<std::string>& Folders, const std::vector<TRule>& Rules) {
+  return ScanFolders(Folders, [&](const std::string& Src, const std::string&) { return Violations(Src, Rules); });
 }
 
 std::string Joined(const std::vector<std::string>& Lines) {
@@ -143,6 +179,20 @@ TEST(Seams, RulesCatchWhatTheyShouldAndNothingElse) {
   EXPECT_FALSE(Violations("int r = rand() % 6;", RandomRules()).empty());
   EXPECT_FALSE(Violations("std::srand(1);", RandomRules()).empty());
   EXPECT_TRUE(Violations("int r = Random(6); Operand(1); x.rand(2);", RandomRules()).empty());
+}
+
+TEST(Seams, TheIncludeRuleFlagsOnlyIncludesAboveTheirLayer) {
+  EXPECT_EQ(UpwardIncludes("#include \"control/Program.h\"", "mapengine").size(), 1u);
+  EXPECT_EQ(UpwardIncludes("  # include \"objects/Character.h\"", "base").size(), 1u);
+  EXPECT_TRUE(UpwardIncludes("#include \"mapengine/AniMap.h\"", "mapengine").empty());
+  EXPECT_TRUE(UpwardIncludes("#include \"base/LogFile.h\"\n#include \"platform/Files.h\"", "mapengine").empty());
+  EXPECT_TRUE(UpwardIncludes("#include \"drivers/RLESpriteRecords.h\"", "base").empty());
+  EXPECT_TRUE(UpwardIncludes("#include <vector>\n// #include \"tools/x.h\"", "platform").empty());
+}
+
+TEST(Seams, NoIncludePointsUpTheLayerOrder) {
+  auto Found = ScanFolders(LayerOrder(), UpwardIncludes);
+  EXPECT_TRUE(Found.empty()) << "call upper layers through a seam (see mapengine/EngineSeams.h):\n" << Joined(Found);
 }
 
 TEST(Seams, GameCodeReachesSdlAndFilesOnlyThroughThePlatform) {

@@ -267,3 +267,18 @@ TEST(SoundLibrarySetUp, ErrorTextsKeepTheirExactWording) {
 }
 
 }  // namespace
+
+TEST(SoundBackendChoice, TheSettingWinsThenTheRunUnderCIIsSilent) {
+  struct Case { const char* Sound; const char* CI; snd::TSoundBackend Expected; };
+  const Case Cases[] = {{nullptr, nullptr, snd::TSoundBackend::Device},  {nullptr, "true", snd::TSoundBackend::Silent},
+                        {nullptr, "TRUE", snd::TSoundBackend::Silent},   {nullptr, "false", snd::TSoundBackend::Device},
+                        {"Silent", nullptr, snd::TSoundBackend::Silent}, {"none", "true", snd::TSoundBackend::None},
+                        {"device", "true", snd::TSoundBackend::Device},  {"loud", nullptr, snd::TSoundBackend::Device}};
+  for (const Case& C : Cases) {
+    auto Env = [&](const char* Name) -> const char* {
+      const std::string N = Name;
+      return N == "ZARN_SOUND" ? C.Sound : N == "CI" ? C.CI : nullptr;
+    };
+    EXPECT_EQ(snd::ChooseSoundBackend(Env), C.Expected) << (C.Sound ? C.Sound : "-") << " " << (C.CI ? C.CI : "-");
+  }
+}

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/LogFile.h"
+#include "base/ProgramSeam.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
 #include "mapengine/XRayMask.h"
@@ -30,6 +31,17 @@
 #include "tools/writers/MapWriter.h"
 
 namespace {
+
+// The log's stamps show the view's frames; the rest is the application's own.
+class TViewerSeam : public IProgramSeam {
+ public:
+  uint32_t FrameCounter() const override { return Game ? Game->FrameCounter : 0u; }
+  bool Terminating() const override { return Application && Application->Terminated; }
+  void ProcessMessages() override {
+    if (Application) Application->ProcessMessages();
+  }
+  bool ListenerPosition(int32_t&, int32_t&) const override { return false; }
+};
 
 struct TOptions {
   int64_t Frames = -1;
@@ -117,7 +129,8 @@ int main(int argc, char** argv) {
   Application = &App;
 
   TViewStage Stage(ExeFolder() + "game/");
-  LogHooks.FrameCounter = [] { return Game ? Game->FrameCounter : 0u; };
+  TViewerSeam Seam;
+  ProgramSeam = &Seam;
   if (!DXReady) {
     std::fprintf(stderr, "viewmap: the display could not be set up\n");
     return 1;
@@ -128,7 +141,7 @@ int main(int argc, char** argv) {
   Game->SetInterval(Headless ? 0 : 30);
 
   TMapWriter Writer(*GameMap);
-  const TDemoScene Scene = BuildDemoScene(Writer);
+  const TSceneLayout Scene = BuildDemoScene(Writer);
   std::unique_ptr<TResource> Hero = MakeWalkerResource(RGB(60, 90, 170), RGB(90, 60, 30));
   std::unique_ptr<TResource> Folk = MakeWalkerResource(RGB(150, 60, 50), RGB(200, 190, 120));
   const TPoint Start = Options.HasStart ? Options.Start : Scene.Start;
@@ -189,7 +202,7 @@ int main(int argc, char** argv) {
   SetInputWindow(0);
   DeallocateWindow(Window);
   Game->FreeResource();
-  LogHooks.FrameCounter = nullptr;
+  ProgramSeam = nullptr;
   Application = nullptr;
   return 0;
 }

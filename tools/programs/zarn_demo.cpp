@@ -10,6 +10,7 @@
 #include "platform/SysUtils.h"
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoSound.h"
 
 namespace {
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   try {
     EnsureDriver(GameDir);
     WriteDemoBase(GameDir);
+    WriteDemoFormPictures(GameDir);
     WriteDemoArt(GameDir);
     WriteDemoSounds(GameDir);
     WriteDemoCharacterSounds(GameDir);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/RLESprite.h"
+#include "mapengine/Facings.h"
 #include "platform/Types.h"
 #include "tools/writers/PoxWriter.h"
 
@@ -53,12 +54,13 @@ struct TKitAction {
 // Stand, Walk, Run, Attack1, Pain, Death, Cast, Fall, GetUp. Fall and GetUp show the frames of
 // Death, GetUp backwards.
 std::span<const TKitAction> HumanoidActions();
-// The facings in the order the loader reads an action's scripts.
-extern const char* const KitFacings[8];  // SS SE EE NE NN NW WW SW
+// The kit draws facing F (0 .. 7) turned F x 45 degrees from the viewer: the F-th facing of
+// ScriptFacingOrder (SS SE EE NE NN NW WW SW). Its name ("SS" for 0).
+const char* KitFacingName(int32_t F);
 // Images of every layer: the drawn actions (all but Fall and GetUp) times eight facings.
 int32_t HumanoidImageCount();
 // The 0-based image of frame Frame (0-based) of action Action (index into HumanoidActions) in
-// facing Facing (index into KitFacings).
+// facing Facing (a place in ScriptFacingOrder).
 int32_t HumanoidImage(int32_t Action, int32_t Facing, int32_t Frame);
 // The header of every humanoid resource: frame size, foot point, speeds, the actions with all
 // their scripts and trigger frames. HeaderKeys are more [Header] lines, Sections more sections

@@ -421,7 +421,7 @@ const char* const LayerNames[HumanoidLayerCount] = {"body",   "head",   "tunic",
 
 }  // namespace
 
-const char* const KitFacings[8] = {"SS", "SE", "EE", "NE", "NN", "NW", "WW", "SW"};
+const char* KitFacingName(int32_t F) { return FacingNames[ScriptFacingOrder[F]]; }
 
 std::span<const TKitAction> HumanoidActions() { return Actions; }
 
@@ -446,7 +446,7 @@ std::string HumanoidHeader(const std::string& HeaderKeys, const std::string& Sec
     if (A == acWalk) Text += "MovementPerFrame=4\r\n";
     if (A == acRun) Text += "MovementPerFrame=8\r\n";
     if (A == acAttack || A == acCast) Text += "TriggerFrame=4\r\n";
-    for (int32_t F = 0; F < 8; ++F) Text += std::string(KitFacings[F]) + "Frames=" + ScriptText(A, F) + "\r\n";
+    for (int32_t F = 0; F < 8; ++F) Text += std::string(KitFacingName(F)) + "Frames=" + ScriptText(A, F) + "\r\n";
   }
   return Text + Sections;
 }

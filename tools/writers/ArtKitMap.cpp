@@ -418,8 +418,8 @@ TArtResource KitProjectile(const std::string& Name) {
   for (int32_t F = 0; F < 8; ++F) {
     std::string Frames;
     for (int32_t K = 0; K < BallFrames; ++K) Frames += IntToStr(F * BallFrames + K + 1) + ",";
-    Fly += Line(std::string(KitFacings[F]) + "Frames", Frames + "loop");
-    Blast += Line(std::string(KitFacings[F]) + "Frames", BlastFrameList + "end");
+    Fly += Line(std::string(KitFacingName(F)) + "Frames", Frames + "loop");
+    Blast += Line(std::string(KitFacingName(F)) + "Frames", BlastFrameList + "end");
   }
   TArtResource R;
   R.Name = Name;

@@ -5,19 +5,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/ByteOrder.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 
 namespace {
 
-void Put16(std::string& S, size_t At, uint32_t V) {
-  S[At] = char(V & 0xFF);
-  S[At + 1] = char((V >> 8) & 0xFF);
-}
-void Put32(std::string& S, size_t At, uint32_t V) {
-  for (int I = 0; I < 4; ++I) S[At + I] = char((V >> (8 * I)) & 0xFF);
-}
 
 int BitsOf(TBmpKind K) {
   switch (K) {
@@ -109,8 +103,7 @@ std::string PixelData(const TBitmap& P, const TBmpOptions& O, const std::vector<
         case TBmpKind::bk16Bit555:
         case TBmpKind::bk16Bit565: {
           const uint16_t V = ColorTo16(C, O.Kind == TBmpKind::bk16Bit555 ? TPixelFormat::pf555 : TPixelFormat::pf565);
-          Dst[2 * X] = char(V & 0xFF);
-          Dst[2 * X + 1] = char(V >> 8);
+          PutLE16(reinterpret_cast<uint8_t*>(Dst + 2 * X), V);
           break;
         }
         case TBmpKind::bk24Bit:
@@ -143,25 +136,25 @@ std::string BmpBytes(const TBitmap& Picture, const TBmpOptions& O) {
 
   std::string S(Offset, '\0');
   S[0] = 'B', S[1] = 'M';
-  Put32(S, 2, uint32_t(Offset + Data.size()));
-  Put32(S, 10, uint32_t(Offset));
-  Put32(S, 14, uint32_t(HeaderSize));
-  Put32(S, 18, uint32_t(Picture.Width()));
-  Put32(S, 22, uint32_t(O.TopDown ? -Picture.Height() : Picture.Height()));
-  Put16(S, 26, 1);
-  Put16(S, 28, uint32_t(Bits));
-  Put32(S, 30, O.Kind == TBmpKind::bk8BitRLE ? 1 : O.Kind == TBmpKind::bk4BitRLE ? 2 : Fields ? 3 : 0);
-  Put32(S, 34, uint32_t(Data.size()));
-  Put32(S, 38, 3780);
-  Put32(S, 42, 3780);
-  Put32(S, 46, O.Kind == TBmpKind::bk1Bit ? 0 : uint32_t(Palette.size()));
+  PutLE32(S, 2, uint32_t(Offset + Data.size()));
+  PutLE32(S, 10, uint32_t(Offset));
+  PutLE32(S, 14, uint32_t(HeaderSize));
+  PutLE32(S, 18, uint32_t(Picture.Width()));
+  PutLE32(S, 22, uint32_t(O.TopDown ? -Picture.Height() : Picture.Height()));
+  PutLE16(S, 26, 1);
+  PutLE16(S, 28, uint32_t(Bits));
+  PutLE32(S, 30, O.Kind == TBmpKind::bk8BitRLE ? 1 : O.Kind == TBmpKind::bk4BitRLE ? 2 : Fields ? 3 : 0);
+  PutLE32(S, 34, uint32_t(Data.size()));
+  PutLE32(S, 38, 3780);
+  PutLE32(S, 42, 3780);
+  PutLE32(S, 46, O.Kind == TBmpKind::bk1Bit ? 0 : uint32_t(Palette.size()));
   if (Fields) {
     const size_t At = 14 + 40;  // right after the 40-byte part, inside a V5 header or just after
-    Put32(S, At, 0xF800);
-    Put32(S, At + 4, 0x07E0);
-    Put32(S, At + 8, 0x001F);
+    PutLE32(S, At, 0xF800);
+    PutLE32(S, At + 4, 0x07E0);
+    PutLE32(S, At + 8, 0x001F);
   }
-  if (O.V5Header) Put32(S, 14 + 56, 0x73524742);  // colour space "sRGB"
+  if (O.V5Header) PutLE32(S, 14 + 56, 0x73524742);  // colour space "sRGB"
   for (size_t I = 0; I < Palette.size(); ++I) {
     const size_t At = 14 + HeaderSize + MasksAfter + 4 * I;
     S[At] = char(GetBValue(Palette[I])), S[At + 1] = char(GetGValue(Palette[I])), S[At + 2] = char(GetRValue(Palette[I]));

@@ -39,7 +39,27 @@ void WriteSettings(const std::string& GameDir) {
       .Key("Gamma", 255)
       .Key("Shadows", 1)
       .Key("UseCharacterPopUps", "true")
-      .Key("LogCombat", "false");
+      .Key("LogCombat", "false")
+      .Key("ShowRepaint", "false")
+      .Key("Transition", "loading");
+  Ini.Section("Music").Key("file", "fill_S1.ogg,fill_S2.ogg,fill_S3.ogg,fill_S4.ogg");
+  // The nine default keys written out, and C for the hit words.
+  Ini.Section("HotKeys")
+      .Key("66", "kaShowVillainBio")
+      .Key("67", "kaToggleCheese")
+      .Key("73", "kaToggleInterfaces")
+      .Key("77", "kaShowMap")
+      .Key("80", "kaPauseGame")
+      .Key("87", "kaShowWristLink")
+      .Key("88", "kaToggleXRay")
+      .Key("109", "kaScreenShot")
+      .Key("113", "kaQuickSave")
+      .Key("114", "kaQuickLoad");
+  // The heads-up display's places; the game writes them back when it ends.
+  Ini.Section("Interface").Key("left", 752).Key("top", 10).Key("vert", 1).Key("enabled", 1).Key("Blended", 1);
+  Ini.Section("HealthBar").Key("left", 752).Key("top", 478).Key("vert", 1);
+  Ini.Section("WatchIcon").Key("left", 10).Key("top", 552).Key("vertical", 1).Key("visible", 1).Key("broken", 0);
+  Ini.Section("MapIcon").Key("left", 60).Key("top", 552).Key("vertical", 1).Key("visible", 1);
   Ini.SaveToFile(InFolder(GameDir, DemoIniName));
 }
 

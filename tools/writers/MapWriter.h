@@ -12,6 +12,7 @@
 
 #include "mapengine/AniFigure.h"
 #include "mapengine/AniMap.h"
+#include "mapengine/Facings.h"
 #include "platform/Display.h"
 #include "platform/Types.h"
 
@@ -88,21 +89,20 @@ class TWalkerFigure : public TAniFigure {
  public:
   // Enabled, lit and highlightable, standing at (X, Y) facing south; the resource is not owned.
   TWalkerFigure(TResource* AResource, int32_t X, int32_t Y);
-  int32_t Facing = 0;  // 0 SS .. 7 SW
+  int32_t Facing = FacingSS;
   void FaceTowards(int32_t X, int32_t Y);
 };
-// The facing (0 SS, 1 SE, ... 7 SW) of a heading (Dx, Dy) in map pixels.
-int32_t FacingOf(double Dx, double Dy);
-extern const char* const FacingNames[8];
 
 // ---- the demo scene ----
-struct TDemoScene {
+// Laid out in code until the demo maps are map files; then this and control's TDemoScene give way
+// to the map reader.
+struct TSceneLayout {
   TPoint Start;                  // where the walker starts
   std::vector<TPoint> Sights;    // points worth walking to
 };
 // A walled yard with a house, pillars, crates, lamps and one flickering torch on a map of about
 // 2 x 2.5 screens.
-TDemoScene BuildDemoScene(TMapWriter& Writer);
+TSceneLayout BuildDemoScene(TMapWriter& Writer);
 
 // ---- the stage: the globals a view needs ----
 // Makes GameMap and Game, sets the display up (the one given, else the one the environment

@@ -9,7 +9,6 @@
 #include "platform/Graphics.h"
 #include "tools/writers/MapWriter.h"
 
-const char* const FacingNames[8] = {"SS", "SE", "EE", "NE", "NN", "NW", "WW", "SW"};
 
 namespace {
 
@@ -59,7 +58,7 @@ class TFramePainter {
   }
 };
 
-// Facing f looks along (sin a, cos a) on the screen, a = f x 45 degrees (0 = towards the viewer).
+// Sheet row f (a place in ScriptFacingOrder) looks along (sin a, cos a) on the screen, a = f x 45 degrees (0 = towards the viewer).
 void PaintWalker(TBitmap& Sheet, int32_t Facing, int32_t Step, TColor Body, TColor Head) {
   TFramePainter P(Sheet, Step * WalkerWidth, Facing * WalkerHeight);
   const double A = Facing * Pi / 4, Sx = std::sin(A), Cy = std::cos(A);
@@ -103,7 +102,7 @@ std::string WalkerHeader() {
     if (std::string(Action) == "Walk") Text += "MovementPerFrame=4\n";
     for (int32_t f = 0; f < 8; ++f) {
       const int32_t First = f * StepsPerFacing + 1;
-      Text += std::string(FacingNames[f]) + "Frames=";
+      Text += std::string(FacingNames[ScriptFacingOrder[f]]) + "Frames=";  // sheet row f turns f x 45 degrees
       if (std::string(Action) == "Stand")
         Text += std::to_string(First) + ",loop\n";
       else
@@ -132,12 +131,6 @@ std::unique_ptr<TResource> MakeWalkerResource(TColor Body, TColor Head) {
   return R;
 }
 
-int32_t FacingOf(double Dx, double Dy) {
-  if (Dx == 0 && Dy == 0) return 0;
-  const double A = std::atan2(Dx, 2 * Dy);  // 0 = south, positive towards east
-  return (int32_t(std::lround(A / (Pi / 4))) + 8) % 8;
-}
-
 TWalkerFigure::TWalkerFigure(TResource* AResource, int32_t X, int32_t Y) : TAniFigure(X, Y, 0, 1, true) {
   SetResource(AResource);
   ImageWidth = WalkerWidth;
@@ -164,5 +157,5 @@ TWalkerFigure::TWalkerFigure(TResource* AResource, int32_t X, int32_t Y) : TAniF
 
 void TWalkerFigure::FaceTowards(int32_t TX, int32_t TY) {
   if (TX == X && TY == Y) return;
-  Facing = FacingOf(double(TX) - X, double(TY) - Y);
+  Facing = FacingTowards(X, Y, TX, TY);
 }

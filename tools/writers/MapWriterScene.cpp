@@ -16,7 +16,7 @@ uint32_t CellHash(int32_t X, int32_t Y) {
 
 }  // namespace
 
-TDemoScene BuildDemoScene(TMapWriter& Writer) {
+TSceneLayout BuildDemoScene(TMapWriter& Writer) {
   TAniMap& Map = Writer.Target();
   Writer.Begin(SceneWidth, SceneHeight, 4);
   Writer.SetAmbient(RGB(128, 158, 255), 62, true);
@@ -80,7 +80,7 @@ TDemoScene BuildDemoScene(TMapWriter& Writer) {
   Writer.AddLight(RGB(255, 140, 60), 100, 170, 1, 27 * TW + 8, 20 * TH - 8, 56);  // the torch flickers
   Writer.Finish();
 
-  TDemoScene Scene;
+  TSceneLayout Scene;
   Scene.Start = TPoint{14 * TW, 28 * TH};
   Scene.Sights = {{14 * TW, 14 * TH}, {25 * TW, 26 * TH}, {6 * TW, 38 * TH}, {27 * TW, 42 * TH},
                   {15 * TW, 6 * TH},  {14 * TW, 28 * TH}};

@@ -5,14 +5,12 @@
 
 #include "base/RLESprite.h"
 #include "platform/Classes.h"
+#include "platform/ByteOrder.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"
 
 namespace {
 
-void Append32(std::string& Out, uint32_t V) {
-  for (int I = 0; I < 4; ++I) Out += char((V >> (8 * I)) & 0xFF);
-}
 
 }  // namespace
 
@@ -20,15 +18,15 @@ std::string PoxBytes(const TPoxFile& File) {
   if (File.TypeCode.size() != 2) throw std::invalid_argument("a type code has two letters");
   std::string Out = "POXA" + File.TypeCode + "\r\n";
   if (File.TypeCode == "LC") return Out + File.Header;  // the header runs to the end; no image
-  Append32(Out, uint32_t(File.Header.size()));
+  AppendLE32(Out, uint32_t(File.Header.size()));
   Out += File.Header;
   if (File.ImageMarker) Out += "BB";
   TMemoryStream Stream;
   if (File.Frames) {
     File.Frames->SaveToStream(Stream);
   } else {
-    Stream.WriteValue<uint32_t>(0);
-    Stream.WriteValue<uint32_t>(0);
+    WriteLE32(Stream, 0);
+    WriteLE32(Stream, 0);
   }
   Out.append(reinterpret_cast<const char*>(Stream.Memory()), size_t(Stream.Size()));
   if (File.TrailingMarker) Out += "BB";

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/ByteOrder.h"
 #include "platform/Files.h"
 
 namespace {
@@ -32,9 +33,6 @@ TPcmData Blank(double Seconds, int32_t Rate, int32_t Channels) {
 
 double NoteHz(int Note) { return 440.0 * std::pow(2.0, (Note - 69) / 12.0); }
 
-void PutLE(std::string& Out, uint32_t V, int Bytes) {
-  for (int I = 0; I < Bytes; ++I) Out.push_back(char((V >> (8 * I)) & 0xFF));
-}
 void PutBE16(std::string& Out, uint32_t V) {
   Out.push_back(char((V >> 8) & 0xFF));
   Out.push_back(char(V & 0xFF));
@@ -109,22 +107,22 @@ std::string WavBytes(const TPcmData& Pcm, int32_t Bits) {
   const int32_t BytesPerSample = Bits == 8 ? 1 : 2;
   const uint32_t DataSize = uint32_t(Pcm.Samples.size()) * uint32_t(BytesPerSample);
   std::string Out = "RIFF";
-  PutLE(Out, 36 + DataSize + (DataSize & 1), 4);
+  AppendLE32(Out, 36 + DataSize + (DataSize & 1));
   Out += "WAVEfmt ";
-  PutLE(Out, 16, 4);
-  PutLE(Out, 1, 2);  // PCM
-  PutLE(Out, uint32_t(Pcm.Channels), 2);
-  PutLE(Out, uint32_t(Pcm.Rate), 4);
-  PutLE(Out, uint32_t(Pcm.Rate * Pcm.Channels * BytesPerSample), 4);
-  PutLE(Out, uint32_t(Pcm.Channels * BytesPerSample), 2);
-  PutLE(Out, uint32_t(Bits == 8 ? 8 : 16), 2);
+  AppendLE32(Out, 16);
+  AppendLE16(Out, 1);  // PCM
+  AppendLE16(Out, uint16_t(Pcm.Channels));
+  AppendLE32(Out, uint32_t(Pcm.Rate));
+  AppendLE32(Out, uint32_t(Pcm.Rate * Pcm.Channels * BytesPerSample));
+  AppendLE16(Out, uint16_t(Pcm.Channels * BytesPerSample));
+  AppendLE16(Out, uint16_t(Bits == 8 ? 8 : 16));
   Out += "data";
-  PutLE(Out, DataSize, 4);
+  AppendLE32(Out, DataSize);
   for (int16_t S : Pcm.Samples) {
     if (Bits == 8)
       Out.push_back(char(uint8_t((S >> 8) + 128)));
     else
-      PutLE(Out, uint16_t(S), 2);
+      AppendLE16(Out, uint16_t(S));
   }
   if (DataSize & 1) Out.push_back('\0');  // chunks are padded to an even size
   return Out;

@@ -1,11 +1,12 @@
-// Integer helpers shared by the map and the view: floor division for coordinates that may be
-// negative, and rounding (halves to even) saturated to the target width.
+// The program's integer arithmetic: floor division for coordinates that may be negative, rounding
+// (halves to even) and truncation (toward zero), both saturated to the target width and safe for
+// not-a-number.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
-namespace mapmath {
+namespace arith {
 
 // Division and remainder rounded toward minus infinity (B > 0).
 inline int32_t FloorDiv(int32_t A, int32_t B) {
@@ -34,4 +35,18 @@ inline int64_t RoundInt64(double V) {
   return int64_t(std::nearbyint(V));
 }
 
-}  // namespace mapmath
+// Truncation toward zero, saturated to 32 or 64 bits (not-a-number gives 0).
+inline int32_t TruncInt(double V) {
+  if (!(V == V)) return 0;
+  if (V >= 2147483647.0) return INT32_MAX;
+  if (V <= -2147483648.0) return INT32_MIN;
+  return int32_t(V);
+}
+inline int64_t TruncInt64(double V) {
+  if (!(V == V)) return 0;
+  if (V >= 9.2e18) return INT64_MAX;
+  if (V <= -9.2e18) return INT64_MIN;
+  return int64_t(V);
+}
+
+}  // namespace arith

@@ -10,10 +10,12 @@
 
 #include <unistd.h>
 
+#include "base/globalDeclare.h"
 #include "base/LogFile.h"
 #include "base/PAKControl.h"
-#include "base/globalDeclare.h"
+#include "base/Random.h"
 #include "platform/Files.h"
+#include "tests/support/ProgramSeamStub.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/OggWriter.h"
 #include "tools/writers/PakWriter.h"
@@ -31,13 +33,11 @@ class SoundControlTest : public testing::Test {
     TheLog = std::make_unique<TLog>(Dir + "Zarn.log", std::vector<std::string>{}, Dir + "zarn.ini");
     Log = TheLog.get();
     snd::SetBackend(snd::TSoundBackend::Silent);
-    SoundHooks = TSoundHooks{};
     Start();
   }
   void TearDown() override {
     SoundControl = nullptr;
     Control.reset();
-    SoundHooks = TSoundHooks{};
     snd::OverrideVersionForTest(0);
     snd::SetBackend(snd::TSoundBackend::Auto);
     Log = nullptr;
@@ -327,15 +327,13 @@ class PositionalSoundTest : public SoundControlTest {
   void SetUp() override {
     SoundControlTest::SetUp();
     Start(200);
-    SoundHooks.ListenerPosition = [this](int32_t& X, int32_t& Y) {
-      X = ListenerX;
-      Y = ListenerY;
-      return Following;
-    };
+    Program.ListenerX = ListenerX;
+    Program.ListenerY = ListenerY;
+    Program.Following = true;
     Effect("step.wav");
   }
-  int32_t ListenerX = 1000, ListenerY = 1000;
-  bool Following = true;
+  const int32_t ListenerX = 1000, ListenerY = 1000;
+  TProgramSeamStub Program;
 };
 
 TEST_F(PositionalSoundTest, VolumeAndPanFollowTheDistanceFromTheFollowedFigure) {
@@ -359,7 +357,7 @@ TEST_F(PositionalSoundTest, VolumeAndPanFollowTheDistanceFromTheFollowedFigure) 
     EXPECT_EQ(Pan, C.Pan);
     EXPECT_EQ(Volume, C.Volume);
   }
-  Following = false;  // no followed figure: nothing changes
+  Program.Following = false;  // no followed figure: nothing changes
   int32_t Pan = -5, Volume = -5;
   GetSoundVolumeAndPan(Pan, Volume, ListenerX, ListenerY);
   EXPECT_EQ(Pan, -5);
@@ -368,7 +366,7 @@ TEST_F(PositionalSoundTest, VolumeAndPanFollowTheDistanceFromTheFollowedFigure) 
 
 TEST_F(PositionalSoundTest, OutOfHearingASoundStillStartsSilentAndCentred) {
   for (bool Follow : {true, false}) {
-    Following = Follow;  // far off, or nobody followed
+    Program.Following = Follow;  // far off, or nobody followed
     PlaySoundAt("step", ListenerX + 500, ListenerY);
     const snd::TChannelInfo Info = snd::GetChannelInfo(0);
     EXPECT_TRUE(Info.Playing);
@@ -376,7 +374,7 @@ TEST_F(PositionalSoundTest, OutOfHearingASoundStillStartsSilentAndCentred) {
     EXPECT_EQ(Info.Pan, 127);
     Control->StopWave(0);
   }
-  Following = true;
+  Program.Following = true;
   PlaySoundAt("step", ListenerX + 200, ListenerY);
   EXPECT_EQ(snd::GetChannelInfo(0).Volume, 100);
   EXPECT_EQ(snd::GetChannelInfo(0).Pan, 190);
@@ -387,17 +385,19 @@ TEST_F(PositionalSoundTest, OutOfHearingASoundStillStartsSilentAndCentred) {
 TEST_F(PositionalSoundTest, ARandomSoundIsOneFieldOfTheListDrawnFromTheSharedGenerator) {
   Effect("a.wav");
   Effect("b.wav");
-  std::vector<int32_t> Asked;
-  SoundHooks.Random = [&](int32_t N) {
-    Asked.push_back(N);
-    return N - 1;
-  };
+  const char* const Fields[3] = {"a.wav", "step.wav", "b.wav"};
+  SetRandomSeed(7);
+  const int32_t Drawn = Random(3);
+  const uint32_t SeedAfterOneDraw = GetRandomSeed();
+  SetRandomSeed(7);
   PlayRandomSoundAt("a.wav,step,b.wav", ListenerX, ListenerY);
-  EXPECT_EQ(snd::GetChannelInfo(0).Sample, CachedSample(*Control->MapSFX, "b.wav"));
+  EXPECT_EQ(snd::GetChannelInfo(0).Sample, CachedSample(*Control->MapSFX, Fields[Drawn]));
+  EXPECT_EQ(GetRandomSeed(), SeedAfterOneDraw);
   PlayRandomSoundAt("step", ListenerX, ListenerY);
   EXPECT_EQ(snd::GetChannelInfo(1).Sample, CachedSample(*Control->MapSFX, "step.wav"));
-  PlayRandomSoundAt("", ListenerX, ListenerY);
-  EXPECT_EQ(Asked, (std::vector<int32_t>{3, 1}));
+  const uint32_t Before = GetRandomSeed();
+  PlayRandomSoundAt("", ListenerX, ListenerY);  // an empty list draws nothing
+  EXPECT_EQ(GetRandomSeed(), Before);
   EXPECT_FALSE(snd::IsPlaying(2));
 }
 

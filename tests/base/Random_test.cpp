@@ -1,4 +1,4 @@
-#include "mapengine/Random.h"
+#include "base/Random.h"
 
 #include <gtest/gtest.h>
 

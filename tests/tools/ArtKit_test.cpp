@@ -60,7 +60,8 @@ TEST_F(ArtKitTest, TheLayeredHumanoidInAllEightFacings) {
   ASSERT_EQ(Hero->Scripts.Count(), int32_t(HumanoidActions().size()) * 8);
   int32_t Index = 0;
   for (const TKitAction& A : HumanoidActions())
-    for (const char* Facing : KitFacings) {
+    for (int32_t F = 0; F < FacingCount; ++F) {
+      const char* Facing = KitFacingName(F);
       SCOPED_TRACE(std::string(A.Name) + Facing);
       EXPECT_EQ(Hero->Scripts[Index], std::string(A.Name) + Facing);
       const TScript* S = Hero->ScriptAt(Index++);
@@ -92,9 +93,9 @@ TEST_F(ArtKitTest, TheLayeredHumanoidInAllEightFacings) {
   std::vector<TPixels> Facings;
   for (int32_t F = 0; F < 8; ++F) Facings.push_back(Render(0, F, 0));
   for (int32_t F = 0; F < 8; ++F) {
-    SCOPED_TRACE(KitFacings[F]);
+    SCOPED_TRACE(KitFacingName(F));
     EXPECT_GT(Drawn(Facings[size_t(F)]), 800);
-    for (int32_t G = 0; G < F; ++G) EXPECT_GT(Differing(Facings[size_t(F)], Facings[size_t(G)]), 500) << KitFacings[G];
+    for (int32_t G = 0; G < F; ++G) EXPECT_GT(Differing(Facings[size_t(F)], Facings[size_t(G)]), 500) << KitFacingName(G);
     // Walking moves the legs: the lower part of the body differs between the steps.
     const TPixels Step1 = Render(1, F, 0), Step2 = Render(1, F, 4);
     int32_t Legs = 0;

@@ -1,0 +1,3 @@
+#include "base/ProgramSeam.h"
+
+IProgramSeam* ProgramSeam = nullptr;

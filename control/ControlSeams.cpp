@@ -1,0 +1,4 @@
+#include "control/ControlSeams.h"
+
+IPowersLayer* PowersLayer = nullptr;
+IScreensLayer* ScreensLayer = nullptr;

@@ -1,0 +1,103 @@
+#include "control/MainGlobals.h"
+
+#include "base/ErrorGuard.h"
+#include "base/globalDeclare.h"
+#include "control/script/Engine.h"
+#include "mapengine/AniView.h"
+#include "mapengine/CharacterResource.h"
+#include "mapengine/EngineSeams.h"
+#include "mapengine/Parts.h"
+#include "mapengine/Resource.h"
+#include "platform/Classes.h"
+
+std::string MapPath;
+TStringList* VisitedMaps = nullptr;
+TList* SpawnList = nullptr;
+
+namespace {
+
+template <class T> void FreeAndNil(T*& P) {
+  delete P;
+  P = nullptr;
+}
+
+// The art resources by name (the resource list): owns them.
+void CreateResourceList() {
+  Figures = new TStringList(true);
+}
+void FreeResourceList() { FreeAndNil(Figures); }
+
+// The parts cache; with it the resource reader knows the character and layer classes.
+void CreatePartManager() {
+  PartManager = new TPartManager(ItemDBFile, XRefDBFile);
+  RegisterCharacterResourceClasses();
+}
+void FreePartManager() { FreeAndNil(PartManager); }
+
+void CreateVisitedMaps() {
+  VisitedMaps = new TStringList;
+  VisitedMaps->SetSorted(true);
+}
+void FreeVisitedMaps() { FreeAndNil(VisitedMaps); }
+
+void CreateSpawnList() { SpawnList = new TList; }
+void FreeSpawnList() { FreeAndNil(SpawnList); }
+
+struct TGlobalStep {
+  const char* Global;
+  void (*Create)();
+  void (*Free)();
+};
+
+// In creation order. A line without functions belongs to a part of the game still to come.
+const TGlobalStep GlobalSteps[] = {
+    {"SpriteManager", nullptr, nullptr},  // objects: the sprite pool of 400, before any figure
+    {"ResourceList", CreateResourceList, FreeResourceList},  // `Figures`
+    {"ObjectRegistry", nullptr, nullptr},   // map files: `FigureInstances`, room for 1024
+    {"SoundPlayerList", nullptr, nullptr},  // map files: `Sounds`
+    {"PendingTriggers", nullptr, nullptr},  // map files: `ActiveTriggers`
+    {"PartManager", CreatePartManager, FreePartManager},
+    {"TitlesDatabase", nullptr, nullptr},  // objects: the titles table from TitlesDBFile
+    {"PartyList", nullptr, nullptr},       // objects: room for 5, the player first
+    {"ThemeList", nullptr, nullptr},       // map files: `Themes`, sorted
+    {"VisitedMaps", CreateVisitedMaps, FreeVisitedMaps},
+    {"BalloonList", nullptr, nullptr},  // map files: `SayList`
+    {"SpawnList", CreateSpawnList, FreeSpawnList},
+    {"ScriptObject", CreateScriptInterpreter, FreeScriptInterpreter},
+};
+
+// A figure's GUID for the radius query. The game objects give their characters one; the
+// figures of today's scene have none.
+std::string CharacterGUID(TAniFigure*) { return ""; }
+
+}  // namespace
+
+void CreateGlobals() {
+  GuardTag("Engine.CreateGlobals", [] {
+    for (const TGlobalStep& Step : GlobalSteps)
+      if (Step.Create) Step.Create();
+  });
+}
+
+void FreeGlobals() {
+  GuardTag("Engine.FreeGlobals", [] {
+    for (const TGlobalStep& Step : GlobalSteps)
+      if (Step.Free) Step.Free();
+  });
+}
+
+std::unique_ptr<TStringList> GetCharactersInRadius(int32_t X, int32_t Y, float Radius) {
+  std::unique_ptr<TStringList> Found;
+  GuardTag("Engine.GetCharactersInRadius", [&] {
+    if (!Game) return;
+    std::unique_ptr<TList> Near = Game->FindFiguresInRadius(X, Y, Radius);
+    if (!Near) return;
+    for (int I = 0; I < Near->Count(); ++I) {
+      auto* Figure = static_cast<TAniFigure*>(Near->Get(I));
+      if (!CharacterOf(Figure)) continue;
+      if (!Found) Found = std::make_unique<TStringList>();
+      Found->AddObject(CharacterGUID(Figure), Figure);
+    }
+  });
+  return Found;
+}

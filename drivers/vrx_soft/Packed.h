@@ -1,0 +1,234 @@
+// Many pixels at a time: the weigh of Spans.cpp in 16-bit lanes, and the keyed selects of the
+// plane draws, written once over a set of lane operations (SSE2: eight lanes; AVX2: sixteen, in
+// a file of its own built for that instruction set and chosen when the processor has it).
+//
+// Every result equals the one-pixel arithmetic exactly: per channel, s x A and d x B fit 16 bits
+// (channel <= 63, amount <= 1023); their sum may not, so floor((a + b) / 4) is taken as the floor
+// of their mean halved, and the division by 25 that is left is a multiply-high by 10486 and a
+// shift by 2, exact for every value below 43690 (the largest here is 32224). Without a
+// destination amount, floor(a / 4) is a plain shift.
+#pragma once
+
+#include <cstring>
+
+#include "drivers/vrx_soft/Driver.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#define VRX_PACKED 1
+#endif
+
+namespace vrx {
+
+// The weighs of a span, by pixel mode (0: 5-5-5, 1: 5-6-5) and whether the destination counts.
+struct WeighTable {
+  WeighRunFn Run[2][2];
+  WeighKeyedFn Keyed[2][2];
+  GatherFn Gather;  // the shadow's sampling and the outline, which go with the same instruction set
+  OutlineFn Outline;
+};
+const WeighTable& PortableWeighs();
+#if VRX_PACKED
+const WeighTable& Sse2Weighs();
+const WeighTable& Avx2Weighs();  // only where the processor has AVX2
+#endif
+
+#if VRX_PACKED
+
+// Internal linkage: the same templates are built for two instruction sets.
+namespace {
+
+struct Sse2Ops {
+  using V = __m128i;
+  static constexpr int32_t Lanes = 8;
+  static V Load(const void* P) { return _mm_loadu_si128(static_cast<const V*>(P)); }
+  static void Store(void* P, V X) { _mm_storeu_si128(static_cast<V*>(P), X); }
+  static V Set(uint32_t X) { return _mm_set1_epi16(int16_t(X)); }
+  template <int N> static V Srl(V X) { return N ? _mm_srli_epi16(X, N) : X; }
+  template <int N> static V Sll(V X) { return N ? _mm_slli_epi16(X, N) : X; }
+  static V And(V A, V B) { return _mm_and_si128(A, B); }
+  static V AndNot(V A, V B) { return _mm_andnot_si128(A, B); }  // ~A & B
+  static V Or(V A, V B) { return _mm_or_si128(A, B); }
+  static V Xor(V A, V B) { return _mm_xor_si128(A, B); }
+  static V Add(V A, V B) { return _mm_add_epi16(A, B); }
+  static V MulLo(V A, V B) { return _mm_mullo_epi16(A, B); }
+  static V MulHi(V A, V B) { return _mm_mulhi_epu16(A, B); }
+  static V Min(V A, V B) { return _mm_min_epi16(A, B); }  // small positive values only
+  static V Equal(V A, V B) { return _mm_cmpeq_epi16(A, B); }
+  static bool AllSet(V A) { return _mm_movemask_epi8(A) == 0xFFFF; }
+};
+
+#if defined(__AVX2__)
+struct Avx2Ops {
+  using V = __m256i;
+  static constexpr int32_t Lanes = 16;
+  static V Load(const void* P) { return _mm256_loadu_si256(static_cast<const V*>(P)); }
+  static void Store(void* P, V X) { _mm256_storeu_si256(static_cast<V*>(P), X); }
+  static V Set(uint32_t X) { return _mm256_set1_epi16(int16_t(X)); }
+  template <int N> static V Srl(V X) { return N ? _mm256_srli_epi16(X, N) : X; }
+  template <int N> static V Sll(V X) { return N ? _mm256_slli_epi16(X, N) : X; }
+  static V And(V A, V B) { return _mm256_and_si256(A, B); }
+  static V AndNot(V A, V B) { return _mm256_andnot_si256(A, B); }
+  static V Or(V A, V B) { return _mm256_or_si256(A, B); }
+  static V Xor(V A, V B) { return _mm256_xor_si256(A, B); }
+  static V Add(V A, V B) { return _mm256_add_epi16(A, B); }
+  static V MulLo(V A, V B) { return _mm256_mullo_epi16(A, B); }
+  static V MulHi(V A, V B) { return _mm256_mulhi_epu16(A, B); }
+  static V Min(V A, V B) { return _mm256_min_epi16(A, B); }
+  static V Equal(V A, V B) { return _mm256_cmpeq_epi16(A, B); }
+  static bool AllSet(V A) { return _mm256_movemask_epi8(A) == -1; }
+};
+#endif
+
+template <class O>
+struct PackedWeights {
+  typename O::V Src[3], Dst[3];
+  explicit PackedWeights(const SpanEffect& E) {
+    for (int C = 0; C < 3; ++C) Src[C] = O::Set(E.Src[C]), Dst[C] = O::Set(E.Dst[C]);
+  }
+};
+
+template <class O, uint32_t Shift, uint32_t Max, bool WithDest>
+inline typename O::V WeighChannel(typename O::V S, typename O::V D, typename O::V A, typename O::V B) {
+  using V = typename O::V;
+  const V Mask = O::Set(Max);
+  // The top channel needs no mask after its shift.
+  auto Channel = [&](V P) { return Shift + (Max == 63 ? 6 : 5) == 16 ? O::template Srl<Shift>(P) : O::And(O::template Srl<Shift>(P), Mask); };
+  const V SA = O::MulLo(Channel(S), A);
+  V Quarter;
+  if constexpr (WithDest) {
+    const V DB = O::MulLo(Channel(D), B);
+    Quarter = O::template Srl<1>(O::Add(O::And(SA, DB), O::template Srl<1>(O::Xor(SA, DB))));
+  } else {
+    Quarter = O::template Srl<2>(SA);
+  }
+  const V Q = O::template Srl<2>(O::MulHi(Quarter, O::Set(10486)));
+  return O::template Sll<Shift>(O::Min(Q, Mask));
+}
+
+template <class O, int32_t Mode, bool WithDest>
+inline typename O::V WeighLanes(const PackedWeights<O>& W, typename O::V S, typename O::V D) {
+  constexpr Layout L = Mode == VRXMode555 ? Layout555 : Layout565;
+  return O::Or(O::Or(WeighChannel<O, L.RShift, L.RMax, WithDest>(S, D, W.Src[0], W.Dst[0]),
+                     WeighChannel<O, L.GShift, L.GMax, WithDest>(S, D, W.Src[1], W.Dst[1])),
+               WeighChannel<O, 0, L.BMax, WithDest>(S, D, W.Src[2], W.Dst[2]));
+}
+
+// N pixels (1 to 7) between a run and a buffer of eight, in two fixed-size copies that may overlap.
+inline void CopyFew(uint16_t* To, const uint16_t* From, int32_t N) {
+  auto Copy = [&](int32_t At, size_t Bytes) { std::memcpy(To + At, From + At, Bytes); };
+  if (N >= 4) {
+    Copy(0, 8), Copy(N - 4, 8);
+  } else if (N >= 2) {
+    Copy(0, 4), Copy(N - 2, 4);
+  } else {
+    Copy(0, 2);
+  }
+}
+
+// Runs of a full register or more end with the last lanes' worth, computed from D as it was
+// before the run was touched, so the overlap gets the same values twice; shorter runs take eight
+// lanes the same way, or go through a buffer of eight.
+template <class O, class Lanes>
+inline void ForRun(uint16_t* D, const uint16_t* S, int32_t N, Lanes&& Do) {
+  constexpr int32_t K = O::Lanes;
+  if (N >= K) {
+    const typename O::V Last = Do(O::Load(S + N - K), O::Load(D + N - K));
+    for (int32_t I = 0; I + K <= N; I += K) O::Store(D + I, Do(O::Load(S + I), O::Load(D + I)));
+    O::Store(D + N - K, Last);
+  } else if constexpr (K > 8) {
+    ForRun<Sse2Ops>(D, S, N, Do);
+  } else if (N > 0) {
+    uint16_t SB[8], DB[8];
+    CopyFew(SB, S, N);
+    CopyFew(DB, D, N);
+    O::Store(DB, Do(O::Load(SB), O::Load(DB)));
+    CopyFew(D, DB, N);
+  }
+}
+
+// The amounts broadcast for O's lanes and for eight lanes (short runs of a wide O).
+template <class O>
+struct Amounts {
+  PackedWeights<O> Wide;
+  PackedWeights<Sse2Ops> Eight;
+  explicit Amounts(const SpanEffect& E) : Wide(E), Eight(E) {}
+};
+
+// Calls Do(Ops, Weights, S, D) with the operations and amounts of the lanes ForRun hands it.
+template <class O, class F>
+auto WithLanes(const Amounts<O>& A, F&& Do) {
+  return [&A, Do](auto SV, auto DV) {
+    if constexpr (sizeof(SV) == 16)
+      return Do(Sse2Ops{}, A.Eight, SV, DV);
+    else
+      return Do(O{}, A.Wide, SV, DV);
+  };
+}
+
+template <class O, int32_t Mode, bool WithDest>
+void PackedWeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
+  const Amounts<O> A(E);
+  // Frame data is 2-byte aligned (checked when the frame is opened).
+  ForRun<O>(D, reinterpret_cast<const uint16_t*>(S), N, WithLanes(A, [](auto Ops, const auto& W, auto SV, auto DV) {
+              return WeighLanes<decltype(Ops), Mode, WithDest>(W, SV, DV);
+            }));
+}
+
+template <class O, int32_t Mode, bool WithDest>
+void PackedWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
+  const Amounts<O> A(E);
+  ForRun<O>(D, S, N, WithLanes(A, [Key](auto Ops, const auto& W, auto SV, auto DV) {
+              using Op = decltype(Ops);
+              const auto IsKey = Op::Equal(SV, Op::Set(Key));
+              if (Op::AllSet(IsKey)) return DV;  // nothing to weigh: planes are mostly key around a figure
+              return Op::Or(Op::And(IsKey, DV), Op::AndNot(IsKey, WeighLanes<Op, Mode, WithDest>(W, SV, DV)));
+            }));
+}
+
+template <class O>
+inline typename O::V OutlineLanes(const uint16_t* Up, const uint16_t* Row, const uint16_t* Down, const uint16_t* Pixels,
+                                  typename O::V ColorV, typename O::V DV) {
+  using V = typename O::V;
+  const V Mid = O::Load(Row);
+  const V Edge = O::AndNot(Mid, O::Or(O::Or(O::Load(Row - 1), O::Load(Row + 1)), O::Or(O::Load(Up), O::Load(Down))));
+  V Out = O::Or(O::AndNot(Edge, DV), O::And(Edge, ColorV));
+  if (Pixels) Out = O::Or(O::AndNot(Mid, Out), O::And(Mid, O::Load(Pixels)));
+  return Out;
+}
+
+// Each pixel's result depends on nothing the row changes, so the last block may overlap.
+template <class O>
+void PackedOutline(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
+                   const uint16_t* Pixels, uint16_t Color) {
+  constexpr int32_t K = O::Lanes;
+  if (N < K) {
+    if constexpr (K > 8)
+      PackedOutline<Sse2Ops>(D, N, Up, Row, Down, Pixels, Color);
+    else
+      OutlinePortable(D, N, Up, Row, Down, Pixels, Color);
+    return;
+  }
+  const typename O::V ColorV = O::Set(Color);
+  auto Block = [&](int32_t X) {
+    O::Store(D + X, OutlineLanes<O>(Up + X, Row + X, Down + X, Pixels ? Pixels + X : nullptr, ColorV, O::Load(D + X)));
+  };
+  int32_t X = 0;
+  for (; X + K <= N; X += K) Block(X);
+  if (X < N) Block(N - K);
+}
+
+template <class O>
+WeighTable PackedTable(GatherFn Gather) {
+  return WeighTable{{{PackedWeighRun<O, VRXMode555, false>, PackedWeighRun<O, VRXMode555, true>},
+                     {PackedWeighRun<O, VRXMode565, false>, PackedWeighRun<O, VRXMode565, true>}},
+                    {{PackedWeighKeyed<O, VRXMode555, false>, PackedWeighKeyed<O, VRXMode555, true>},
+                     {PackedWeighKeyed<O, VRXMode565, false>, PackedWeighKeyed<O, VRXMode565, true>}},
+                    Gather, PackedOutline<O>};
+}
+
+}  // namespace
+
+#endif
+
+}  // namespace vrx

@@ -1,0 +1,199 @@
+// The effects driver's fast paths against its first, pixel-at-a-time draws (EffectsReference.h):
+// every effect in both pixel modes on random pictures, planes, positions, offsets and amounts,
+// clipped at every edge, must give exactly the same pixels, and nothing outside the destination,
+// with each set of instructions the driver may choose.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/glimrax.h"
+#include "tests/drivers/EffectsReference.h"
+#include "tests/drivers/DriverTestData.h"
+#include "tests/support/ScopedEnv.h"
+
+namespace {
+
+struct Rng {
+  uint64_t S;
+  uint32_t Next() {
+    S = S * 6364136223846793005ull + 1442695040888963407ull;
+    return uint32_t(S >> 33);
+  }
+  int32_t In(int32_t Lo, int32_t Hi) { return Lo + int32_t(Next() % uint32_t(Hi - Lo + 1)); }
+  template <class T, size_t N> T Pick(const T (&A)[N]) { return A[Next() % N]; }
+};
+
+// A picture with a key colour: speckled, in long runs, nearly solid, or empty.
+struct Picture {
+  int32_t W, H, Mode;
+  uint16_t Key;
+  std::vector<uint16_t> Px;
+  TBitPlaneDesc Desc(int32_t OffsetX, int32_t OffsetY) {
+    return {Px.data(), W, H, Mode, 2 * W, OffsetX, OffsetY};
+  }
+};
+
+Picture RandomPicture(Rng& R, int32_t Mode) {
+  const bool Large = R.Next() % 8 == 0;  // now and then the size of a character
+  Picture P{Large ? R.In(60, 110) : R.In(1, 40), Large ? R.In(60, 120) : R.In(1, 30), Mode, uint16_t(R.Next()), {}};
+  const int32_t Kind = R.In(0, 3);
+  P.Px.resize(size_t(P.W) * P.H);
+  bool Solid = false;
+  for (uint16_t& V : P.Px) {
+    switch (Kind) {
+      case 0: Solid = R.Next() % 10 < 6; break;
+      case 1: if (R.Next() % 9 == 0) Solid = !Solid; break;
+      case 2: Solid = R.Next() % 20 != 0; break;
+      default: Solid = false;
+    }
+    V = Solid ? uint16_t(R.Next()) : P.Key;
+    if (Solid && V == P.Key) V ^= 1;
+  }
+  return P;
+}
+
+// A destination of random size and pixels with a guard border and a pitch that may be wider
+// than its rows.
+struct Plane : GuardedPlane {
+  Plane(Rng& R, int32_t Mode) : GuardedPlane(R.In(1, 130), R.In(1, 90), Mode, R.In(0, 3)) {
+    for (int32_t Y = 0; Y < H; ++Y)
+      for (int32_t X = 0; X < W; ++X) At(X, Y) = uint16_t(R.Next());
+  }
+};
+
+int32_t RandomAmount(Rng& R) {
+  const int32_t Usual[] = {0, 1, 30, 50, 70, 99, 100, 101, 150, 200, 1023, 1024, 5000, -1, -200};
+  return R.Next() % 3 == 0 ? R.In(-20, 1100) : R.Pick(Usual);
+}
+
+TBlitEffect RandomEffect(Rng& R, bool Frames) {
+  TBlitEffect E;
+  const int32_t FrameModes[] = {beNormal, beMono, beBlend, beColorize};
+  const int32_t PlaneModes[] = {beNormal, beMono, beBlend, beColorize, beShadow, beShadow, beShadow, beOutline, beOutlineOnly};
+  E.Mode = Frames ? R.Pick(FrameModes) : R.Pick(PlaneModes);
+  E.A = RandomAmount(R);
+  E.B = RandomAmount(R);
+  if (R.Next() % 6 == 0) E.A = 100, E.B = 0;  // the copy among the weighs
+  E.Red = uint8_t(R.Next()), E.Green = uint8_t(R.Next()), E.Blue = uint8_t(R.Next());
+  for (int32_t C = 0; C < 3; ++C) E.Amount[C] = RandomAmount(R), E.Base[C] = RandomAmount(R);
+  const int32_t Directions[] = {0, 20, 45, 90, 180, 270, 340, 360, -20};
+  E.Direction = R.Next() % 2 ? R.Pick(Directions) : R.In(-400, 800);
+  const int32_t Scales[] = {100, 100, 100, 0, 1, 7, 1000, -3};
+  E.LengthScale = R.Pick(Scales);
+  const int32_t Lengths[] = {0, 1, 30, 50, 54, 100, 140, 250, -5};
+  E.Length = R.Next() % 2 ? R.Pick(Lengths) : R.In(-10, 400);
+  return E;
+}
+
+// Each instruction set the driver may choose: the best, SSE2 and none.
+class SoftDriverFastPathsTest : public testing::TestWithParam<const char*> {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(GlimraxInit(ZARN_GAME_DIR), -1); }
+  static void TearDownTestSuite() { GlimraxDone(); }
+  void TearDown() override {
+    if (Handle) GlimraxFreeDriver(Handle);
+  }
+  void Start(int32_t Mode) {
+    if (Handle) GlimraxFreeDriver(Handle);
+    Handle = 0;
+    TScopedEnv Simd("ZARN_VRX_SIMD", GetParam());  // read by the start
+    for (const TGlimraxDriver& D : GlimraxDrivers)
+      if (D.Path.ends_with("/vrx_soft.so")) Handle = GlimraxLoadDriver(D.Text, Mode);
+    ASSERT_NE(Handle, 0u);
+  }
+  uint32_t Handle = 0;
+};
+
+std::string Describe(const TBlitEffect& E, int32_t Mode, int32_t X, int32_t Y, int32_t Case) {
+  return "case " + std::to_string(Case) + " mode " + std::to_string(Mode) + " effect " + std::to_string(E.Mode) +
+         " A/B " + std::to_string(E.A) + "/" + std::to_string(E.B) + " direction " + std::to_string(E.Direction) +
+         " length " + std::to_string(E.Length) + "/" + std::to_string(E.LengthScale) + " at " + std::to_string(X) +
+         "," + std::to_string(Y);
+}
+
+TEST_P(SoftDriverFastPathsTest, PlaneEffectsGiveTheFirstDrawsPixels) {
+  Rng R{2024};
+  for (int32_t Mode : {VRXMode555, VRXMode565}) {
+    Start(Mode);
+    for (int32_t Case = 0; Case < 6000; ++Case) {
+      Picture P = RandomPicture(R, Mode);
+      Plane Got(R, Mode);
+      Plane Want = Got;
+      const TBlitEffect E = RandomEffect(R, false);
+      const int32_t X = R.In(-P.W - 6, Got.W + 6), Y = R.In(-P.H - 6, Got.H + 6);
+      const int32_t DOX = R.In(-12, 12), DOY = R.In(-12, 12);
+      // The ground point of shadows: usually inside the picture, now and then far away.
+      int32_t SOX = R.In(-4, P.W + 4) - DOX, SOY = R.In(-4, P.H + 4) - DOY;
+      if (R.Next() % 40 == 0) SOX = R.In(-3000000, 3000000), SOY = R.In(-3000000, 3000000);
+      const TBitPlaneDesc Src = P.Desc(SOX, SOY);
+      TBitPlaneDesc GotDest = Got.Desc(DOX, DOY), WantDest = Want.Desc(DOX, DOY);
+      ASSERT_TRUE(GlimraxDrawBitPlane(Handle, &Src, X, Y, P.Key, &E, &GotDest));
+      effectsref::DrawPlane(Src, X, Y, P.Key, WantDest, E);
+      ASSERT_EQ(FirstDifference(Got, Want), "") << Describe(E, Mode, X, Y, Case) << " picture " << P.W << "x" << P.H
+                                                << " plane " << Got.W << "x" << Got.H;
+    }
+  }
+}
+
+// Shadows of a character-sized figure at the sun's and the lamps' angles and lengths, over the
+// whole circle, the ground point at its feet.
+TEST_P(SoftDriverFastPathsTest, ShadowsOfAFigureOverTheWholeCircle) {
+  Rng R{77};
+  for (int32_t Mode : {VRXMode555, VRXMode565}) {
+    Start(Mode);
+    Picture P{96, 100, Mode, 0x1234, {}};
+    P.Px.assign(size_t(P.W) * P.H, P.Key);
+    for (int32_t Y = 8; Y < 92; ++Y)
+      for (int32_t X = 30 + Y % 7; X < 66 - Y % 5; ++X) P.Px[size_t(Y) * P.W + X] = uint16_t(R.Next() | 1);
+    for (int32_t Direction = 0; Direction < 360; Direction += 7)
+      for (int32_t Length : {20, 54, 100, 173, 400}) {
+        Rng PlaneRng{uint64_t(Direction * 1000 + Length)};
+        Plane Got(PlaneRng, Mode);
+        Plane Want = Got;
+        TBlitEffect E;
+        E.Mode = beShadow, E.A = 50, E.B = 50, E.Direction = Direction, E.LengthScale = 100, E.Length = Length;
+        const int32_t X = R.In(-60, Got.W), Y = R.In(-60, Got.H);
+        const TBitPlaneDesc Src = P.Desc(48 + 5, 90 - 7);
+        TBitPlaneDesc GotDest = Got.Desc(-5, 7), WantDest = Want.Desc(-5, 7);
+        ASSERT_TRUE(GlimraxDrawBitPlane(Handle, &Src, X, Y, P.Key, &E, &GotDest));
+        effectsref::DrawPlane(Src, X, Y, P.Key, WantDest, E);
+        ASSERT_EQ(FirstDifference(Got, Want), "") << Describe(E, Mode, X, Y, Direction);
+      }
+  }
+}
+
+TEST_P(SoftDriverFastPathsTest, FrameEffectsGiveTheFirstDrawsPixelsAlsoOfDamagedRuns) {
+  Rng R{555};
+  for (int32_t Mode : {VRXMode555, VRXMode565}) {
+    Start(Mode);
+    for (int32_t Case = 0; Case < 5000; ++Case) {
+      Picture P = RandomPicture(R, Mode);
+      if (Mode == VRXMode555)  // frames are built in the driver's mode
+        for (uint16_t& V : P.Px) V = V == P.Key ? V : uint16_t(V & 0x7FFF);
+      const TBitPlaneDesc Src = P.Desc(0, 0);
+      DriverFrame F = BuildDriverFrame(Handle, Src, P.Key);
+      ASSERT_FALSE(F.Data.empty());
+      const bool Damaged = R.Next() % 5 == 0;
+      if (Damaged)
+        for (int32_t K = 0; K < 3; ++K) F.Data[R.Next() % F.Data.size()] = uint8_t(R.Next());
+      Plane Got(R, Mode);
+      Plane Want = Got;
+      const TBlitEffect E = RandomEffect(R, true);
+      const int32_t X = R.In(-P.W - 6, Got.W + 6), Y = R.In(-P.H - 6, Got.H + 6);
+      const int32_t DOX = R.In(-12, 12), DOY = R.In(-12, 12);
+      TBitPlaneDesc GotDest = Got.Desc(DOX, DOY), WantDest = Want.Desc(DOX, DOY);
+      const bool Drawn = GlimraxDrawRLE(Handle, F.Header(), X, Y, &E, &GotDest);
+      const bool Whole = effectsref::DrawFrame(*F.Header(), X, Y, WantDest, E);
+      if (!Damaged) {
+        ASSERT_TRUE(Drawn && Whole) << Describe(E, Mode, X, Y, Case);
+      }
+      ASSERT_EQ(FirstDifference(Got, Want), "") << Describe(E, Mode, X, Y, Case) << (Damaged ? " damaged" : "");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Simd, SoftDriverFastPathsTest, testing::Values("best", "sse2", "none"),
+                         [](const testing::TestParamInfo<const char*>& P) { return std::string(P.param); });
+
+}  // namespace
