@@ -7,9 +7,10 @@
 #include "base/VRX.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
-#include "control/DemoScene.h"
+#include "control/MapLoading.h"
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
+#include "control/state/GlobalGameControl.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Parts.h"
@@ -32,6 +33,7 @@ void TfrmMain::FreeAll() {
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeScene(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeLayersAbove(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeGlobals(); });
+  Guard("Error TfrmMain.FreeAll: ", [&] { FreeGameState(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreePakManagers(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeDisplay(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeSound(); });
@@ -39,14 +41,11 @@ void TfrmMain::FreeAll() {
 
 // The figures go before the art they show, and the art before the driver that drew it.
 void TfrmMain::FreeScene() {
-  if (View) {
-    View->SetActive(false);
-    View->FreeResource();
-  }
+  if (View) View->SetActive(false);
+  if (View && Map) ClearMapResources(*View, *Map);
   Player = nullptr;
-  Scene.reset();
+  ::Player = ::Current = nullptr;
   CameraFollows = false;
-  if (Map) Map->Clear();
 }
 
 void TfrmMain::FreePakManagers() {
