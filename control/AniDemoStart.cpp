@@ -257,5 +257,6 @@ void TfrmMain::StartGame() {
   LogLine("Start level");
   InScreen = false;
   GameInProgress = true;
+  SetPointerEnabled(true);
   SetGameRunning(true);
 }
