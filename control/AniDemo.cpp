@@ -14,13 +14,13 @@
 #include "base/LogFile.h"
 #include "base/ProgramSeam.h"
 #include "base/globalDeclare.h"
-#include "control/DemoScene.h"
 #include "control/PlayOrders.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/EngineSeams.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
+#include "objects/Character.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
@@ -60,6 +60,7 @@ class TGameSeamOfMain : public IGameSeam {
  public:
   explicit TGameSeamOfMain(const TfrmMain& AForm) : Form(AForm) {}
   TAniFigure* PlayerFigure() const override { return Form.Player; }
+  bool CameraFollows() const override { return ::CameraFollows; }
 
  private:
   const TfrmMain& Form;

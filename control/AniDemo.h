@@ -11,7 +11,7 @@
 //
 // Files: AniDemo.cpp (the window, its events and input), AniDemoStart.cpp (FormShow's steps),
 // AniDemoResources.cpp (LoadResources and the window's pictures), MainGlobals.cpp (the engine-wide
-// globals), AniDemoMap.cpp (loading the scene), AniDemoFree.cpp (the shut-down).
+// globals), AniDemoMap.cpp (loading the first map), AniDemoFree.cpp (the shut-down).
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,6 @@ class TAniView;
 class TAniMap;
 class TAniFigure;
 class TCustomIniFile;
-class TDemoScene;
 class TSoundControl;
 struct TStartupSettings;
 
@@ -149,9 +148,10 @@ class TfrmMain : public TObject {
   // ---- the game ----
   void SetGameRunning(bool Value) { Loop.SetGameRunning(Value); }
   bool GameRunning() const { return Loop.GameRunning(); }
-  // Lays out the first scene, hands it to the view and makes the player the key figure; false
-  // (logged) when there is no scene to play.
-  bool LoadMapFile();
+  // Loads CurrentMapName (the demo's first map when none is set) with its scene: false (logged)
+  // when it could not be loaded, and then the program ends. Unless NewGame the map's stored state
+  // comes back; with PlaceParty the party stands on StartPoint.
+  bool LoadMapFile(bool NewGame = true, bool PlaceParty = false);
   // Applies a gamma step to the display (brought into 10..511 first).
   void SetGamma(int32_t Value);
 
@@ -196,6 +196,7 @@ class TfrmMain : public TObject {
   uint8_t FadeLevel = 255;
   bool JournalQueued = false;
   uint32_t DarkenSteps = 0;  // fade steps done without a gamma ramp (for tests)
+  int32_t LoaderPercent = 0;  // the loading bar
   uint64_t FramesShown = 0;      // frames drawn since the game loop first started
   TGameLoop Loop;
 
@@ -207,7 +208,6 @@ class TfrmMain : public TObject {
   std::unique_ptr<TSoundControl> Sound;
   std::unique_ptr<TDDSurface> Blob;
   std::unique_ptr<TRLESprite> Glow, IceTrail;
-  std::unique_ptr<TDemoScene> Scene;
   std::unique_ptr<class TGameSeamOfMain> Seam;
 
   // ---- FormCreate ----
@@ -261,6 +261,8 @@ class TfrmMain : public TObject {
   void FinishMapChange();
 
   // ---- LoadMapFile ----
+  void SetLoaderPercent(int32_t Percent);
+  void MakePlayerTheKeyFigure();
   void LogMemoryUsage();
 
   // ---- FreeAll ----

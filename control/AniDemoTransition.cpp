@@ -8,7 +8,10 @@
 #include "control/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/MainLog.h"
+#include "control/MapLoading.h"
 #include "control/PlayOrders.h"
+#include "objects/Character.h"
+#include "objects/ObjectSeams.h"
 #include "mapengine/AniFigure.h"
 #include "mapengine/AniView.h"
 #include "platform/Display.h"
@@ -141,7 +144,7 @@ bool TfrmMain::TransitionToANewMap() {
     FreeFigureImages();
     ClearResources(false);
     if (SavedGames) SavedGames->LoadPlayerFromMemory();
-    if (!LoadMapFile()) {
+    if (!LoadMapFile(false, true)) {
       Result = false;
       return;
     }
@@ -162,26 +165,39 @@ bool TfrmMain::LoadASaveGame(const std::string& SaveName) {
     ClearResources(false);
     TransitionPicture.clear();
     if (!SavedGames->LoadPlayer(SaveName)) return false;
-    return LoadMapFile();
+    return LoadMapFile(false, false);
   });
 }
 
-bool TfrmMain::ClearResources(bool /*KeepResources*/) {
+bool TfrmMain::ClearResources(bool KeepResources) {
   HighlightedObject = nullptr;
-  const bool Freed = Guard("*** Error: Game.FreeResources", [&] {
-    if (View) View->FreeResource();
-  });
-  const bool Cleared = Guard("*** Error: GameMap.Clear", [&] {
-    if (Map) Map->Clear();
+  LastZoneId = -1;
+  const bool Cleared = Guard("*** Error: FigureInstances.Free", [&] {
+    if (View && Map) ClearMapResources(*View, *Map, KeepResources);
   });
   Player = nullptr;
-  return Freed && Cleared;
+  ::Player = ::Current = nullptr;
+  return Cleared;
 }
 
+// The art's bit planes are made when a figure first draws; the next map makes its own.
 void TfrmMain::FreeFigureImages() {}
 
 void TfrmMain::PlaceNPCList() {
   GuardTag("Main.PlaceNPCList", [&] {
-    if (StartPoint.empty()) LogLine("*** Minor Problem: No starting point specified");
+    if (StartPoint.empty()) {
+      LogLine("*** Minor Problem: No starting point specified");
+      return;
+    }
+    std::vector<TAniFigure*> Corners = StartPointCorners(StartPoint);
+    if (Corners.empty()) {
+      LogLine("*** Minor Problem: Starting point not found: " + StartPoint);
+      return;
+    }
+    const int32_t Members = PartyList && PartyList->Count() > 0 ? PartyList->Count() : (Player ? 1 : 0);
+    for (int32_t I = 0; I < Members && I < int32_t(Corners.size()); ++I) {
+      auto* Member = PartyList && PartyList->Count() > 0 ? static_cast<TAniFigure*>(PartyList->Get(I)) : Player;
+      if (Member) Member->SetPos(Corners[size_t(I)]->X, Corners[size_t(I)]->Y, Corners[size_t(I)]->Z);
+    }
   });
 }

@@ -79,6 +79,10 @@ class IPlayOverlays {
   virtual void ShowInterface(bool Value) = 0;
   // A digit key: switches the power in that slot of the power bar on or off (0..9).
   virtual void TogglePowerSlot(int32_t Slot) = 0;
+  // The loading box of map loads: its picture, its bar in per cent, and away.
+  virtual void InitLoader(const std::string& Picture) = 0;
+  virtual void SetLoaderPercent(int32_t Percent) = 0;
+  virtual void ReleaseLoader() = 0;
   // The death screen, once the map of the dead player has been cleared.
   virtual void BeginDeath() = 0;
 };

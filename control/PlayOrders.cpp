@@ -1,52 +1,146 @@
-// The play's view of the figures when no characters answer for them: the player is the main
-// window's figure, every other figure is plain, and the only order is walking.
+// The play's orders given to the game's characters: the player and the focus character are the
+// objects layer's `Player` and `Current` (else the main window's player figure), and each order
+// is the character's own operation; a plain figure only walks.
 #include "control/PlayOrders.h"
 
 #include "control/AniDemo.h"
-#include "mapengine/AniFigure.h"
 #include "platform/SysUtils.h"
+
+#include "mapengine/MapObjectSeam.h"
+#include "objects/Character.h"
+#include "objects/character/Helpers.h"
+#include "objects/character/Item.h"
 
 namespace {
 
-class TFigureOrders : public IPlayOrders {
+TCharacter* AsCharacter(TAniFigure* F) { return dynamic_cast<TCharacter*>(F); }
+
+class TCharacterOrders : public IPlayOrders {
  public:
-  TAniFigure* PlayerFigure() const override { return frmMain ? frmMain->Player : nullptr; }
-  TAniFigure* FocusFigure() const override { return PlayerFigure(); }
-  TFigureKind KindOf(TAniFigure* F) const override { return F ? TFigureKind::fkOther : TFigureKind::fkNone; }
-  bool IsDead(TAniFigure*) const override { return false; }
-  bool IsDoorClosed(TAniFigure*) const override { return false; }
-  int32_t ItemMagic(TAniFigure*) const override { return 0; }
-  bool IsEnemy(TAniFigure*, TAniFigure*) const override { return false; }
-  bool IsAlly(TAniFigure*, TAniFigure*) const override { return false; }
+  TAniFigure* PlayerFigure() const override {
+    if (::Player) return ::Player;
+    return frmMain ? frmMain->Player : nullptr;
+  }
+  TAniFigure* FocusFigure() const override { return ::Current ? ::Current : PlayerFigure(); }
+  TFigureKind KindOf(TAniFigure* F) const override {
+    if (!F) return TFigureKind::fkNone;
+    if (AsCharacter(F)) return TFigureKind::fkCharacter;
+    if (dynamic_cast<TItem*>(F)) return TFigureKind::fkItem;
+    if (MapObjectFactory && MapObjectFactory->IsDoor(F)) return TFigureKind::fkDoor;
+    return TFigureKind::fkOther;
+  }
+  bool IsDead(TAniFigure* F) const override {
+    TCharacter* C = AsCharacter(F);
+    return C && C->Dead;
+  }
+  // Doors open and close with their own behaviour; until then every door counts as closed.
+  bool IsDoorClosed(TAniFigure*) const override { return true; }
+  int32_t ItemMagic(TAniFigure* F) const override {
+    auto* Item = dynamic_cast<TItem*>(F);
+    return Item ? Item->Magic : 0;
+  }
+  bool IsEnemy(TAniFigure* Of, TAniFigure* F) const override {
+    TCharacter *A = AsCharacter(Of), *B = AsCharacter(F);
+    return A && B && A->IsEnemy(B);
+  }
+  bool IsAlly(TAniFigure* Of, TAniFigure* F) const override {
+    TCharacter *A = AsCharacter(Of), *B = AsCharacter(F);
+    return A && B && A->IsAlly(B);
+  }
   void TellHighlighted(TAniFigure*) override {}
   void TellApproached(TAniFigure*) override {}
-  bool IsFrozen(TAniFigure*) const override { return false; }
-  bool IsReady(TAniFigure*) const override { return true; }
-  bool HasTarget(TAniFigure*) const override { return false; }
+  bool IsFrozen(TAniFigure* F) const override {
+    TCharacter* C = AsCharacter(F);
+    return C && C->Frozen;
+  }
+  bool IsReady(TAniFigure* F) const override {
+    TCharacter* C = AsCharacter(F);
+    return C && C->IsReady();
+  }
+  bool HasTarget(TAniFigure* F) const override {
+    TCharacter* C = AsCharacter(F);
+    return C && C->Track;
+  }
+  // Reach is the character's own rule; until it is there, a target is always walked to first.
   bool InRange(TAniFigure*, TAniFigure*) const override { return false; }
-  bool IsThrowing(TAniFigure*) const override { return false; }
-  bool TrackIsFalling(TAniFigure*) const override { return false; }
-  bool HasSpell(TAniFigure*) const override { return false; }
-  bool HasActivePower(TAniFigure*, const std::string&) const override { return false; }
-  uint32_t DeadFrames(TAniFigure*) const override { return 0; }
+  bool IsThrowing(TAniFigure* F) const override {
+    TCharacter* C = AsCharacter(F);
+    return C && C->IsThrowing();
+  }
+  bool TrackIsFalling(TAniFigure* F) const override {
+    TCharacter* C = AsCharacter(F);
+    TCharacter* T = C ? dynamic_cast<TCharacter*>(C->Track) : nullptr;
+    return T && T->IsFalling();
+  }
+  bool HasSpell(TAniFigure* F) const override {
+    TCharacter* C = AsCharacter(F);
+    return C && C->CurrentSpell;
+  }
+  bool HasActivePower(TAniFigure* F, const std::string& Name) const override {
+    TCharacter* C = AsCharacter(F);
+    return C && C->HasActivePower(Name);
+  }
+  uint32_t DeadFrames(TAniFigure* F) const override {
+    TCharacter* C = AsCharacter(F);
+    return C && C->Dead ? C->DeadCount : 0;
+  }
   void ClearPendingOrders(TAniFigure*) override {}
-  void SetTrack(TAniFigure*, TAniFigure*) override {}
-  void SetStandAction(TAniFigure*, const std::string&) override {}
-  void Attack(TAniFigure*, TAniFigure*, int32_t) override {}
-  void Approach(TAniFigure* C, TAniFigure* F, bool) override {
-    if (C && F) C->WalkTo(F->X, F->Y, nullptr, 16);
+  void SetTrack(TAniFigure* F, TAniFigure* Target) override {
+    if (TCharacter* C = AsCharacter(F)) C->Track = dynamic_cast<TGameObject*>(Target);
   }
-  void ActOn(TAniFigure*, TAniFigure*) override {}
-  void MoveTo(TAniFigure* C, int32_t X, int32_t Y, int32_t SearchLimit, bool) override {
-    if (C) C->WalkTo(X, Y, nullptr, SearchLimit);
+  void SetStandAction(TAniFigure* F, const std::string& Action) override {
+    if (TCharacter* C = AsCharacter(F)) C->StandAction = Action;
   }
-  void FaceTo(TAniFigure*, int32_t, int32_t) override {}
-  void ThrowAt(TAniFigure*, int32_t, int32_t) override {}
-  void Cast(TAniFigure*, TAniFigure*) override {}
-  void CastPoint(TAniFigure*, int32_t, int32_t) override {}
+  void Attack(TAniFigure* F, TAniFigure* Target, int32_t Strength) override {
+    TCharacter* C = AsCharacter(F);
+    auto* T = dynamic_cast<TSpriteObject*>(Target);
+    if (C && T) C->Attack(T, Strength);
+  }
+  void Approach(TAniFigure* F, TAniFigure* Target, bool Run) override {
+    TCharacter* C = AsCharacter(F);
+    auto* T = dynamic_cast<TSpriteObject*>(Target);
+    if (!C || !T) {
+      if (F && Target) F->WalkTo(Target->X, Target->Y, nullptr, 16);
+      return;
+    }
+    if (Run)
+      C->ApproachRun(T);
+    else
+      C->Approach(T);
+  }
+  void ActOn(TAniFigure* F, TAniFigure* Target) override { Approach(F, Target, false); }
+  void MoveTo(TAniFigure* F, int32_t X, int32_t Y, int32_t SearchLimit, bool Run) override {
+    TCharacter* C = AsCharacter(F);
+    if (!C) {
+      if (F) F->WalkTo(X, Y, nullptr, SearchLimit);
+      return;
+    }
+    if (Run)
+      C->RunTo(X, Y, SearchLimit);
+    else
+      C->WalkTo(X, Y, SearchLimit);
+  }
+  void FaceTo(TAniFigure* F, int32_t X, int32_t Y) override {
+    if (TCharacter* C = AsCharacter(F)) C->SetFacing(GetFacing(C->X, C->Y, X, Y));
+  }
+  void ThrowAt(TAniFigure* F, int32_t X, int32_t Y) override {
+    if (TCharacter* C = AsCharacter(F)) C->AttackPoint(X, Y);
+  }
+  void Cast(TAniFigure* F, TAniFigure* Target) override {
+    TCharacter* C = AsCharacter(F);
+    auto* T = dynamic_cast<TSpriteObject*>(Target);
+    if (C && T) C->Cast(T);
+  }
+  void CastPoint(TAniFigure* F, int32_t X, int32_t Y) override {
+    if (TCharacter* C = AsCharacter(F)) C->CastPoint(X, Y);
+  }
   void DeactivatePower(TAniFigure*, const std::string&) override {}
-  void Think(TAniFigure*, const std::string&, uint32_t) override {}
-  void SetFacing(TAniFigure*, int32_t) override {}
+  void Think(TAniFigure* F, const std::string& Text, uint32_t Colour) override {
+    if (TCharacter* C = AsCharacter(F)) C->Think(Text, TColor(Colour));
+  }
+  void SetFacing(TAniFigure* F, int32_t Facing) override {
+    if (TCharacter* C = AsCharacter(F)) C->SetFacing(static_cast<TFacing>(Facing));
+  }
   bool TriggerScriptOfZone(int32_t, std::string&) const override { return false; }
   void FireZoneTrigger(int32_t) override {}
   void RunPendingTriggers() override {}
@@ -58,7 +152,7 @@ class TFigureOrders : public IPlayOrders {
 }  // namespace
 
 IPlayOrders& DefaultPlayOrders() {
-  static TFigureOrders Orders;
+  static TCharacterOrders Orders;
   return Orders;
 }
 

@@ -22,6 +22,7 @@ TFigureLook LookOf(TAniFigure* Figure) {
 }
 
 TAniFigure* PlayerFigure() { return GameSeam ? GameSeam->PlayerFigure() : nullptr; }
+bool CameraFollowsKeyFigure() { return GameSeam && GameSeam->CameraFollows(); }
 
 bool PlayerHasPower(const std::string& Name) {
   ICharacterState* Player = CharacterOf(PlayerFigure());

@@ -386,7 +386,7 @@ TEST_F(PlayTest, AMapChangeFadesTwiceWithoutGammaThenStartsTheLevel) {
   EXPECT_FALSE(Form->InScreen);
   EXPECT_TRUE(Form->PointerEnabled);
   EXPECT_TRUE(Form->GameRunning());
-  EXPECT_NE(Capture.Text().find("Start level"), std::string::npos);
+  EXPECT_NE(Capture.Text().find("Start level"), std::string::npos) << Capture.Text();
 }
 
 TEST_F(PlayTest, LosingTheForegroundSavesOnlyAGameInProgress) {

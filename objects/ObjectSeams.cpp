@@ -1,0 +1,12 @@
+#include "objects/ObjectSeams.h"
+
+#include "platform/SysUtils.h"
+
+IScriptRunner* ScriptRunner = nullptr;
+IBalloonMaker* BalloonMaker = nullptr;
+TList* PartyList = nullptr;
+
+void RunScript(TGameObject* Sender, const std::string& Script) {
+  if (!ScriptRunner || Trim(Script).empty()) return;
+  ScriptRunner->RunScript(Sender, Script);
+}
