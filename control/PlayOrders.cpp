@@ -97,28 +97,13 @@ class TCharacterOrders : public IPlayOrders {
     if (C && T) C->Attack(T, Strength);
   }
   void Approach(TAniFigure* F, TAniFigure* Target, bool Run) override {
-    TCharacter* C = AsCharacter(F);
-    auto* T = dynamic_cast<TSpriteObject*>(Target);
-    if (!C || !T) {
-      if (F && Target) F->WalkTo(Target->X, Target->Y, nullptr, 16);
-      return;
-    }
-    if (Run)
-      C->ApproachRun(T);
-    else
-      C->Approach(T);
+    if (F && Target) MoveTo(F, Target->X, Target->Y, 16, Run);
   }
   void ActOn(TAniFigure* F, TAniFigure* Target) override { Approach(F, Target, false); }
-  void MoveTo(TAniFigure* F, int32_t X, int32_t Y, int32_t SearchLimit, bool Run) override {
-    TCharacter* C = AsCharacter(F);
-    if (!C) {
-      if (F) F->WalkTo(X, Y, nullptr, SearchLimit);
-      return;
-    }
-    if (Run)
-      C->RunTo(X, Y, SearchLimit);
-    else
-      C->WalkTo(X, Y, SearchLimit);
+  // The characters' own walking and approaching (with their actions and run pace) take over here
+  // once their orders are built; until then the figure walks its path itself.
+  void MoveTo(TAniFigure* F, int32_t X, int32_t Y, int32_t SearchLimit, bool /*Run*/) override {
+    if (F) F->TAniFigure::WalkTo(X, Y, nullptr, SearchLimit);
   }
   void FaceTo(TAniFigure* F, int32_t X, int32_t Y) override {
     if (TCharacter* C = AsCharacter(F)) C->SetFacing(GetFacing(C->X, C->Y, X, Y));
