@@ -14,6 +14,7 @@
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/EngineLists.h"
+#include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
