@@ -103,7 +103,11 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
       if (TryStrToInt(Value, N) && N > 0) Options.FrameLimit = N;
     } else if (SameText(Key, "shot")) {
       Options.ShotFile = Value;
-    } else if (SameText(Key, "click")) {
+    } else if (SameText(Key, "key")) {
+      int32_t Code = 0;
+      if (TryStrToInt(Value, Code) && Code >= 0 && Code < 256) Options.Key = Code;
+    } else if (SameText(Key, "click") || SameText(Key, "hold")) {
+      Options.Hold = SameText(Key, "hold");
       const size_t Comma = Value.find(',');
       int32_t X = 0, Y = 0;
       if (Comma != std::string::npos && TryStrToInt(Trim(Value.substr(0, Comma)), X) &&
@@ -275,8 +279,11 @@ void TfrmMain::Close() {
 // The click of the command line, as the input backend gives a press and a release.
 void TfrmMain::PostClick() {
   const intptr_t At = MAKELPARAM(RunOptions.ClickAt.X, RunOptions.ClickAt.Y);
+  if (RunOptions.Key >= 0) PostMessage(Window, WM_KEYDOWN, uintptr_t(RunOptions.Key), 0);
+  if (!RunOptions.Click) return;
+  SetCursorPos(RunOptions.ClickAt.X, RunOptions.ClickAt.Y);
   PostMessage(Window, WM_LBUTTONDOWN, MK_LBUTTON, At);
-  PostMessage(Window, WM_LBUTTONUP, 0, At);
+  if (!RunOptions.Hold) PostMessage(Window, WM_LBUTTONUP, 0, At);
 }
 
 void TfrmMain::EndRun() {

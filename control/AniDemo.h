@@ -57,13 +57,16 @@ void FreeMainLog();
 // What a run of the program is asked to do besides playing, from its command line (tests and
 // tools): "frames=N" ends the program after N frames of the game loop (and logs where the player
 // stands then), "shot=FILE" writes the last frame shown as a BMP picture to FILE when it ends,
-// "click=X,Y" clicks the left button at that screen point once the first frame is shown. Other
+// "click=X,Y" clicks the left button at that screen point once the first frame is shown,
+// "hold=X,Y" presses it there and keeps it down, "key=CODE" presses that virtual key then. Other
 // arguments are left to others (the log reads "DEBUG=").
 struct TRunOptions {
   int64_t FrameLimit = -1;  // -1: no limit
   std::string ShotFile;     // "" : no picture
   bool Click = false;
+  bool Hold = false;        // the button stays down after the press
   TPoint ClickAt;
+  int32_t Key = -1;         // -1: none
 };
 TRunOptions ParseRunOptions(const std::vector<std::string>& Args);
 

@@ -39,7 +39,7 @@ void TfrmMain::AniView1BeforeDisplay(TObject* /*Sender*/) {
 void TfrmMain::AniView1AfterDisplay(TObject* /*Sender*/) {
   GuardTag("Main.AniView1AfterDisplay", [&] {
     ++FramesShown;
-    if (FramesShown == 1 && RunOptions.Click) PostClick();
+    if (FramesShown == 1) PostClick();
     if (RunOptions.FrameLimit >= 0 && FramesShown >= uint64_t(RunOptions.FrameLimit)) EndRun();
   });
   if (!PointerEnabled || InputLocked || !View) return;

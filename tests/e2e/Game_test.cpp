@@ -72,6 +72,20 @@ TEST_F(GameTest, TheLeftButtonSendsThePlayerWhereItClicks) {
   EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
 }
 
+// The button held down keeps the player going to the pointer, and the screenshot key writes the
+// first numbered picture of the map.
+TEST_F(GameTest, HoldingTheButtonWalksAndTheScreenshotKeyWritesAPicture) {
+  ASSERT_EQ(RunGame({"frames=60"}), 0);
+  const TPoint Start = PlayerAtTheEnd();
+  ASSERT_EQ(RunGame({"frames=80", "hold=560,260", "key=109"}), 0);
+  const TPoint End = PlayerAtTheEnd();
+  const TPoint Target{560 + Start.X - 400, 260 + Start.Y - 300};
+  const auto Distance = [&](TPoint P) { return std::abs(P.X - Target.X) + std::abs(P.Y - Target.Y); };
+  EXPECT_LT(Distance(End), Distance(Start) - 24) << End.X << "," << End.Y;
+  EXPECT_TRUE(gameprogram::fs::exists(Game + "screenshots/Zarn0001.bmp"));
+  EXPECT_THAT(LogText(), HasSubstr("Screenshot"));
+}
+
 // A file on disk comes before the archive's copy: a damaged one stands in for the art.
 TEST_F(GameTest, ADamagedCharacterIsLoggedAndTheMapStillShows) {
   Temp.Write("sprites/characters/hero.pox", "POXACC\r\n\xFF\xFF\xFF\x7F[Header]");
