@@ -58,7 +58,7 @@ class GameProgramTest : public ::testing::Test {
       const std::string V = *E;
       bool Keep = true;
       for (size_t I = 0; I < Dropped.size(); ++I)
-        if (V.rfind(Dropped[I], 0) == 0 && (I < 3 || !WithoutDisplay)) Keep = false;
+        if (V.rfind(Dropped[I], 0) == 0 && (I < 3 || WithoutDisplay)) Keep = false;
       if (Keep) Env.push_back(V);
     }
     Env.push_back("XDG_RUNTIME_DIR=" + Runtime);
