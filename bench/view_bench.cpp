@@ -18,6 +18,7 @@
 #include "mapengine/CharacterResource.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
+#include "objects/Character.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
@@ -140,6 +141,7 @@ struct TBenchScene {
     Game->KeyFigure = Key;
     Game->CameraX = Key->X;
     Game->CameraY = Key->Y;
+    GameSeam = CharacterGameSeam();
     CameraFollows = true;
     Game->SetMap(GameMap);
     Game->RedrawPending = true;

@@ -20,6 +20,7 @@
 #include "mapengine/EngineSeams.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
+#include "objects/Character.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
@@ -63,6 +64,7 @@ class TGameSeamOfMain : public IGameSeam {
  public:
   explicit TGameSeamOfMain(const TfrmMain& AForm) : Form(AForm) {}
   TAniFigure* PlayerFigure() const override { return Form.Player; }
+  bool CameraFollows() const override { return ::CameraFollows; }
 
  private:
   const TfrmMain& Form;

@@ -10,10 +10,12 @@
 #include "control/DemoScene.h"
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
+#include "control/state/GlobalGameControl.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
+#include "objects/Character.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ void TfrmMain::FreeAll() {
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeScene(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeLayersAbove(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeGlobals(); });
+  Guard("Error TfrmMain.FreeAll: ", [&] { FreeGameState(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreePakManagers(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeDisplay(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeSound(); });

@@ -8,6 +8,7 @@
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Parts.h"
+#include "objects/Character.h"
 #include "platform/SysUtils.h"
 
 namespace {

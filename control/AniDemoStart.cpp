@@ -14,6 +14,7 @@
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
 #include "control/Settings.h"
+#include "control/state/GlobalGameControl.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
@@ -109,10 +110,12 @@ void TfrmMain::SetViewBounds() {
   LogStep("Mode=DX");
 }
 
-// The game state object (MasterControlObject) is made here, before the settings are read: the
-// script interpreter's part of the game creates it. Until then the window keeps the key map and
-// the gamma step itself.
-void TfrmMain::CreateMasterControlObject() { LogStep("Creating MasterControlObject"); }
+// The game state object (MasterControlObject) is made here, before the settings are read. The
+// window still keeps the key map and the gamma step itself.
+void TfrmMain::CreateMasterControlObject() {
+  LogStep("Creating MasterControlObject");
+  CreateGameState();
+}
 
 // The folders, text-table files and archives, in the order the start-up sets them.
 void TfrmMain::ApplyPathsAndArchives(const TStartupSettings& S) {

@@ -2,6 +2,7 @@
 
 #include "base/ErrorGuard.h"
 #include "base/globalDeclare.h"
+#include "control/script/Engine.h"
 #include "mapengine/AniView.h"
 #include "mapengine/CharacterResource.h"
 #include "mapengine/EngineSeams.h"
@@ -62,7 +63,7 @@ const TGlobalStep GlobalSteps[] = {
     {"VisitedMaps", CreateVisitedMaps, FreeVisitedMaps},
     {"BalloonList", nullptr, nullptr},  // map files: `SayList`
     {"SpawnList", CreateSpawnList, FreeSpawnList},
-    {"ScriptObject", nullptr, nullptr},  // the script interpreter
+    {"ScriptObject", CreateScriptInterpreter, FreeScriptInterpreter},
 };
 
 // A figure's GUID for the radius query. The game objects give their characters one; the

@@ -40,10 +40,6 @@ extern int32_t ScreenWidth, ScreenHeight;
 extern bool DXReady;
 extern bool PixelFormat565;      // the display's pixels are 5-6-5 (else 5-5-5)
 
-// The camera tracks the key figure. Game control sets it when a game starts or is loaded; it is
-// false while the x-ray vision power moves its eye under the pointer over a still view.
-extern bool CameraFollows;
-
 // The game's pop-off and pop-on lists (game control implements it; may be null: no item changes).
 class IPopListSeam {
  public:

@@ -19,7 +19,6 @@ TDDSurface* lpDDSBack = nullptr;
 int32_t ScreenWidth = 0, ScreenHeight = 0;
 bool DXReady = false;
 bool PixelFormat565 = false;
-bool CameraFollows = false;
 IPopListSeam* PopListSeam = nullptr;
 TAniView* Game = nullptr;
 

@@ -100,7 +100,7 @@ void TAniView::MoveCamera(int32_t HalfW, int32_t HalfH) {
   if (K->PathWanted) StartPath(K);
   if (KeyFigure == K && K->NeedCellUpdate) UpdateFigureCell(K);
   if (KeyFigure == K && K->Moving) MoveFigure(K);
-  if (!CameraFollows || KeyFigure != K) return;
+  if (!CameraFollowsKeyFigure() || KeyFigure != K) return;
   if (EarthQuakeActive) {
     const int32_t ShakeX = Random(10), ShakeY = Random(10);
     CameraX = K->X + ShakeX - 5;

@@ -75,10 +75,14 @@ class IGameSeam {
   virtual ~IGameSeam() = default;
   // The figure of the character the player plays; nullptr when there is none.
   virtual TAniFigure* PlayerFigure() const = 0;
+  // The camera tracks the view's key figure (the characters hold the switch); false: it stays.
+  virtual bool CameraFollows() const { return false; }
 };
 extern IGameSeam* GameSeam;
 // GameSeam's player figure; nullptr without a seam.
 TAniFigure* PlayerFigure();
+// GameSeam's camera switch; false without a seam.
+bool CameraFollowsKeyFigure();
 // The player is set, is a character and has the active power Name.
 bool PlayerHasPower(const std::string& Name);
 

@@ -1,4 +1,6 @@
 // The engine-wide state the resource drawing reads, and the seams to the layers above.
+#include <cmath>
+
 #include "base/LogFile.h"
 #include "mapengine/EngineSeams.h"
 #include "mapengine/Resource.h"
@@ -22,6 +24,7 @@ TFigureLook LookOf(TAniFigure* Figure) {
 }
 
 TAniFigure* PlayerFigure() { return GameSeam ? GameSeam->PlayerFigure() : nullptr; }
+bool CameraFollowsKeyFigure() { return GameSeam && GameSeam->CameraFollows(); }
 
 bool PlayerHasPower(const std::string& Name) {
   ICharacterState* Player = CharacterOf(PlayerFigure());
@@ -39,8 +42,9 @@ double UnFormatFP(const std::string& Text) {
         throw EConvertError("'" + Text + "' is not a valid floating point value");
       double Scale = 1;
       for (size_t I = 0; I < Fraction.size(); ++I) Scale *= 10;
-      const double Part = double(StrToInt64(Fraction)) / Scale;
-      Value += Part;  // added also to a negative whole part, as the rule reads
+      // The fraction belongs to the magnitude: "-1.5" is -1.5 and "-0.25" is -0.25.
+      Value = std::fabs(Value) + double(StrToInt64(Fraction)) / Scale;
+      if (Text.front() == '-') Value = -Value;
     }
     return Value;
   } catch (const std::exception& E) {

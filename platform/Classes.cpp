@@ -275,10 +275,21 @@ int TStringList::IndexOf(const std::string& S) const {
   return -1;
 }
 
+// A line matches when its text before the first "=" equals Name; a Name holding "=" never does.
+// Compared in place: name lookups run for every flag and property a script touches.
 int TStringList::IndexOfName(const std::string& Name) const {
+  if (Name.find('=') != std::string::npos) return -1;
+  const size_t N = Name.size();
+  auto Same = [&](const std::string& S) {
+    if (CaseSensitive) return S.compare(0, N, Name) == 0;
+    auto Up = [](char C) { return C >= 'a' && C <= 'z' ? char(C - 32) : C; };  // as CompareText
+    for (size_t K = 0; K < N; ++K)
+      if (Up(S[K]) != Up(Name[K])) return false;
+    return true;
+  };
   for (int I = 0; I < Count(); ++I) {
-    size_t Eq = Items[I].Str.find('=');
-    if (Eq != std::string::npos && Compare(Items[I].Str.substr(0, Eq), Name) == 0) return I;
+    const std::string& S = Items[I].Str;
+    if (S.size() > N && S[N] == '=' && Same(S)) return I;
   }
   return -1;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -233,6 +234,23 @@ int32_t StrToIntDef(const std::string& S, int32_t Default) {
 }
 
 bool TryStrToInt(const std::string& S, int32_t& Value) { return ParseInteger(S, Value); }
+
+int32_t LeadingInt(const std::string& S) {
+  size_t I = 0;
+  while (I < S.size() && S[I] == ' ') ++I;
+  bool Negative = false;
+  if (I < S.size() && (S[I] == '-' || S[I] == '+')) Negative = S[I++] == '-';
+  uint32_t V = 0;
+  if (I < S.size() && S[I] == '$') {
+    for (++I; I < S.size() && std::isxdigit(static_cast<unsigned char>(S[I])); ++I) {
+      const char C = char(std::tolower(static_cast<unsigned char>(S[I])));
+      V = V * 16 + uint32_t(C <= '9' ? C - '0' : C - 'a' + 10);
+    }
+  } else {
+    for (; I < S.size() && S[I] >= '0' && S[I] <= '9'; ++I) V = V * 10 + uint32_t(S[I] - '0');
+  }
+  return int32_t(Negative ? 0u - V : V);
+}
 
 double StrToFloat(const std::string& S) {
   double V = 0;

@@ -31,6 +31,10 @@ int32_t StrToInt(const std::string& S);
 int64_t StrToInt64(const std::string& S);
 int32_t StrToIntDef(const std::string& S, int32_t Default);  // lenient: Default on failure
 bool TryStrToInt(const std::string& S, int32_t& Value);
+// The leading integer of S, read as far as it goes: leading blanks, an optional sign, decimal digits
+// or "$" and hexadecimal digits, stopping at the first other character; 0 when nothing can be read.
+// Digits beyond 32 bits wrap.
+int32_t LeadingInt(const std::string& S);
 double StrToFloat(const std::string& S);                      // "." separator; EConvertError
 double StrToFloatDef(const std::string& S, double Default);
 std::string IntToStr(int64_t Value);

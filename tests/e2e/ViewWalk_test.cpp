@@ -8,6 +8,7 @@
 
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
+#include "objects/Character.h"
 #include "platform/Input.h"
 #include "platform/display/HeadlessBackend.h"
 #include "tools/writers/MapWriter.h"
@@ -28,6 +29,7 @@ class ViewWalk : public ::testing::Test {
     Writer = std::make_unique<TMapWriter>(*GameMap);
     Scene = BuildDemoScene(*Writer);
     Look = MakeWalkerResource(RGB(60, 90, 170), RGB(90, 60, 30));
+    GameSeam = CharacterGameSeam();
     CameraFollows = true;
   }
   void TearDown() override {
@@ -36,6 +38,7 @@ class ViewWalk : public ::testing::Test {
     Writer.reset();
     Stage.reset();
     CameraFollows = false;
+    GameSeam = nullptr;
     ResetInputState();
   }
   // The mean of one channel (0 red, 1 green, 2 blue) over a square of the last frame.

@@ -69,6 +69,14 @@ inline std::unique_ptr<TCountingFigure> BoxFigure(TAniResource* R, int32_t X, in
 
 // The view on a headless 800 x 600 display, with its map. Each test builds the map it needs
 // with Writer and then calls Bind().
+// The game's answers the view asks for: no player, a camera that follows while Follows is set.
+class TCameraSeam : public IGameSeam {
+ public:
+  bool Follows = true;
+  TAniFigure* PlayerFigure() const override { return nullptr; }
+  bool CameraFollows() const override { return Follows; }
+};
+
 class TViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +90,8 @@ class TViewTest : public ::testing::Test {
     View->InitDX(0, 800, 600, 16, std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::move(Backend)));
     View->PrecreateMap(896, 640);
     Writer = std::make_unique<TMapWriter>(*Map);
-    CameraFollows = true;
+    Camera.Follows = true;
+    GameSeam = &Camera;
   }
   void TearDown() override {
     View->FreeResource();
@@ -91,7 +100,7 @@ class TViewTest : public ::testing::Test {
     View.reset();
     GameMap = nullptr;
     Map.reset();
-    CameraFollows = false;
+    GameSeam = nullptr;
     ResetInputState();
   }
 
@@ -138,6 +147,7 @@ class TViewTest : public ::testing::Test {
   static constexpr TColor FloorColor = RGB(96, 96, 96);
   std::unique_ptr<TAniMap> Map;
   std::unique_ptr<TAniView> View;
+  TCameraSeam Camera;
   std::unique_ptr<TMapWriter> Writer;
   THeadlessBackend* Screen = nullptr;
   uint16_t FloorTile = 0;

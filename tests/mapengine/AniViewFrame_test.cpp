@@ -90,7 +90,7 @@ TEST_F(AniViewFrame, CameraJumpsWhenFarOrForcedAndShakesInAQuake) {
     EXPECT_LE(View->CameraY - K->Y, 4);
   }
   EarthQuakeActive = false;
-  CameraFollows = false;  // the camera stays where it is
+  Camera.Follows = false;  // the camera stays where it is
   const int32_t Kept = View->CameraX;
   K->SetPos(1000, 1000, 0);
   Frames(1);

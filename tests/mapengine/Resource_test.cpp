@@ -370,7 +370,7 @@ TEST(ResourceTextTest, UnFormatFP) {
     const char* Text;
     double Want;
   } Cases[] = {
-      {"12", 12}, {"1.5", 1.5}, {".25", 0.25}, {"3.1234567", 3.123456}, {"45.", 45}, {"-1.5", -0.5},
+      {"12", 12}, {"1.5", 1.5}, {".25", 0.25}, {"3.1234567", 3.123456}, {"45.", 45}, {"-1.5", -1.5}, {"-0.25", -0.25},
   };
   for (const TCase& C : Cases) EXPECT_DOUBLE_EQ(UnFormatFP(C.Text), C.Want) << C.Text;
   EXPECT_EQ(UnFormatFP("yes"), 0);

@@ -21,6 +21,7 @@
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
 #include "mapengine/XRayMask.h"
+#include "objects/Character.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"
 #include "platform/Input.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
   Game->KeyFigure = Walker;
   Game->CameraX = Walker->X;
   Game->CameraY = Walker->Y;
+  GameSeam = CharacterGameSeam();
   CameraFollows = true;
   std::unique_ptr<TBitmap> Mask = MakeXRayMask(SoftXRayRim);
   Game->SetXRayMask(Mask.get());

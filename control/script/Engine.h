@@ -1,0 +1,121 @@
+// The script interpreter: the game's own command language that map objects, conversations, clocks,
+// cut scenes and the AI run through one entry, RunScript.
+//
+// A script is a sequence of statements, each ended by ";":
+//     [object "."] command ["(" parameter {"," parameter} ")"] ";"
+// The object part is "player", "current" or the GUID of a registered map object; without it a
+// statement acts on the script's sender. Commands whose names begin with "if" open a block that
+// "else" and "endif" continue and close. Scripts are not compiled: each statement is scanned from
+// the text when it is reached, and a skipped block is scanned statement by statement.
+//
+// Everything reaches the commands lower-cased, except values inserted from the symbols file
+// ("#section.key#" from GamePath + "maps\symbols.ini"), which keep their case. Nothing raises out
+// of RunScript: errors and warnings go to the log under "Engine.RunScript".
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "objects/ObjectSeams.h"
+#include "platform/Classes.h"
+
+class TGameObject;
+
+// Raised by the parser and the commands; a command's message becomes its warning.
+class EScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The four fixed messages of the commands (each ends with a blank).
+inline const std::string sInvalidToken = "Invalid Token ";
+inline const std::string sInvalidObject = "Invalid Object ";
+inline const std::string sInvalidParamCount = "Invalid number of command parameters ";
+inline const std::string sMissingParams = "Missing Required Parameters ";
+
+// The state of one RunScript call, owned by that call. Commands find everything through it.
+struct TRSVars {
+  int32_t Pos = 0;            // 1-based index of the ";" that ended the last statement; 0 at first
+  std::string Line;           // the current statement, trimmed, without its ";"
+  std::string ObjectName;     // the statement's object part (lower case), empty without one
+  std::string Token;          // the command name, lower case
+  std::string Script;         // the whole text after lower-casing and symbols, ending in ";"
+  std::string ParamText;      // the raw parameter text, double quotes kept
+  std::string Warning;        // set by a failing command; logged and cleared after the statement
+  std::vector<std::string> Params;  // the split parameters, enclosing quotes removed
+  TGameObject* Sender = nullptr;
+  TGameObject* Target = nullptr;
+  bool Abort = false;         // the run stops after the current statement
+  bool SkipBlock = false;     // set by an If command whose block is not to run
+  int32_t IfDepth = 0;        // If blocks opened and not yet closed in this run
+};
+
+class TScriptObject;
+// A command reads and writes the current run's record; Engine is the interpreter running it.
+using TScriptCommand = void (*)(TScriptObject& Engine, TRSVars& Vars);
+constexpr int32_t AnyParamCount = -1;
+// One row of the command table: the lower-case name, its handler, and the exact number of
+// parameters it needs (AnyParamCount: the command checks nothing).
+struct TScriptCommandRow {
+  const char* Name;
+  TScriptCommand Handler;
+  int32_t ParamCount;
+};
+
+// The game objects run their scripts through it (it is their ScriptRunner once made).
+class TScriptObject : public TObject, public IScriptRunner {
+ public:
+  TScriptObject();  // the commands of the game's table
+
+  TRSVars* CurrentVars = nullptr;  // the innermost run in progress; nullptr between runs
+
+  // Runs Text with Sender as the default object. Never raises.
+  void RunScript(TGameObject* Sender, const std::string& Text) override;
+
+  // Adds a command, or replaces the one of that name (names are matched ignoring case).
+  void AddCommand(const TScriptCommandRow& Row);
+  const TScriptCommandRow* FindCommand(const std::string& Name) const;
+
+  // The statement machinery of the current run (the block commands use the seek).
+  // Reads the next statement from Pos into Line; Line stays empty at the end or on a parse error.
+  void ParseToNextLineDelimiter(std::string& Line);
+  void SeekToNextElseEndif();
+
+ private:
+  std::unordered_map<std::string, TScriptCommandRow> Commands;
+  int64_t StatementsRun = 0;  // since the outermost run began
+
+  bool WithinBudget();
+  void AddParam(const std::string& Script, size_t From, size_t To);
+  std::string ExtractParameters();
+  std::string ResolveObjectAndToken();
+  void DispatchToken();
+  void RunStatements();
+};
+
+extern TScriptObject* ScriptObject;  // made with the engine-wide globals; nullptr outside
+// Makes and frees ScriptObject; it becomes the game objects' script runner.
+void CreateScriptInterpreter();
+void FreeScriptInterpreter();
+extern int32_t ScriptDepth;          // RunScript calls in progress, program-wide
+constexpr int32_t MaxScriptDepth = 90;
+// Statements one outermost run may execute with all the runs nested in it. The depth bound alone
+// does not end scripts that start several scripts each (events causing events); past this budget
+// every run in progress stops.
+constexpr int64_t MaxStatementsPerRun = 100000;
+
+// Symbols and line breaks: "#section.key#" replaced from the symbols file, line feeds deleted,
+// carriage returns and tabs made blanks. A malformed symbol leaves the whole text as it was.
+void SymbolReplacement(const std::string& Script, std::string& Result);
+
+// A random line of Section of "conversations\RandText.ini" (disk first, then the game archive);
+// a missing ".say3" section falls back to ".say2", then ".say".
+void GetRandText(const std::string& Section, std::string& Text);
+
+// The logging of the interpreter: "Engine.RunScript" + a blank + the text, as a warning line or as
+// an error line. Texts that hold script text are passed as arguments, never as the format.
+void ScriptWarning(const std::string& Text);
+void ScriptError(const std::string& Text);

@@ -1,0 +1,105 @@
+// The command table, the block commands and the helpers every command family shares.
+#include "control/script/EngineCommands.h"
+
+#include <iterator>
+
+#include "base/strFunctions.h"
+#include "control/state/GlobalGameControl.h"
+
+namespace {
+constexpr int32_t Any = AnyParamCount;
+
+// Names are lower case; the count is checked before the handler runs (Any: no check).
+constexpr TScriptCommandRow Table[] = {
+    // blocks
+    {"elsedo", CmdElseDo, Any},
+    {"endif", CmdEndIf, Any},
+    // conditions
+    {"ifgameflagtrue", CmdIfGameFlagTrue, 1},
+    {"ifgameflagfalse", CmdIfGameFlagFalse, 1},
+    {"ifgameflagexists", CmdIfGameFlagExists, 1},
+    {"ifnotgameflagexists", CmdIfNotGameFlagExists, 1},
+    {"ifcombatmode", CmdIfCombatMode, Any},
+    {"ifnotcombatmode", CmdIfCombatMode, Any},
+    {"ifflag", CmdIfFlag, 1},
+    {"ifnotflag", CmdIfNotFlag, 1},
+    {"iftitle", CmdIfTitle, 1},
+    {"ifnottitle", CmdIfNotTitle, 1},
+    {"ifprop", CmdIfProp, Any},
+    {"ifnotprop", CmdIfNotProp, Any},
+    {"ifpropexists", CmdIfPropExists, 1},
+    {"ifnotpropexists", CmdIfNotPropExists, 1},
+    {"ifplayer", CmdIfPlayer, Any},
+    {"ifnotplayer", CmdIfNotPlayer, Any},
+    {"ifcurrent", CmdIfCurrent, Any},
+    {"ifnotcurrent", CmdIfNotCurrent, Any},
+    {"ifalldead", CmdIfAllDead, 1},
+    {"ifnotalldead", CmdIfNotAllDead, 1},
+    {"ifparty", CmdIfParty, Any},
+    {"ifnoparty", CmdIfNoParty, Any},
+    {"ifinparty", CmdIfInParty, Any},
+    {"ifnotinparty", CmdIfNotInParty, Any},
+    {"ifpartymember", CmdIfPartyMember, Any},
+    {"ifnotpartymember", CmdIfNotPartyMember, Any},
+    {"ifpartycount", CmdIfPartyCount, 1},
+    {"ifactivepower", CmdIfActivePower, Any},
+    // flags, titles, properties and events
+    {"addflag", CmdAddFlag, 1},
+    {"removeflag", CmdRemoveFlag, 1},
+    {"removeallflags", CmdRemoveAllFlags, Any},
+    {"addtitle", CmdAddTitle, 1},
+    {"removetitle", CmdRemoveTitle, 1},
+    {"gameaddflag", CmdGameAddFlag, 2},
+    {"gamechangeflagstate", CmdGameChangeFlagState, 2},
+    {"gameremoveflag", CmdGameRemoveFlag, 1},
+    {"setproperty", CmdSetProperty, Any},
+    {"setprop", CmdSetProperty, Any},
+    {"setgroupproperty", CmdSetGroupProperty, Any},
+    {"setgroupprop", CmdSetGroupProperty, Any},
+    {"adjustpropvalue", CmdAdjustPropValue, Any},
+    {"causeevent", CmdCauseEvent, 1},
+    // speech and conversations
+    {"say", CmdSay, Any},
+    {"think", CmdThink, Any},
+    {"sayrand", CmdSayRand, Any},
+    {"thinkrand", CmdThinkRand, Any},
+    {"clearsay", CmdClearSay, Any},
+    {"converse", CmdConverse, 1},
+    {"cnvtesting", CmdCNVTesting, Any},
+    // sound and music
+    {"loadsfx", CmdLoadSFX, Any},
+    {"playsfx", CmdPlaySFX, Any},
+    {"playglobalsfx", CmdPlayGlobalSFX, Any},
+    {"playmp3", CmdPlayMP3, 1},
+    {"endmp3", CmdEndMP3, Any},
+    {"playmusic", CmdPlayMusic, Any},
+    {"playsonglist", CmdPlaySongList, Any},
+    {"stopmusic", CmdStopMusic, Any},
+    {"stopmusicfade", CmdStopMusicFade, Any},
+};
+}  // namespace
+
+std::span<const TScriptCommandRow> ScriptCommandTable() { return {std::begin(Table), std::end(Table)}; }
+
+std::string ScriptField(const std::string& Text, char Delim, int32_t Index) {
+  return strTokenAt(Text, Delim, Index);
+}
+
+void ScriptFail(const std::string& Message) { throw EScriptError(Message); }
+
+TGameControlObject& ScriptGameState() {
+  if (!MasterControlObject) ScriptFail(sInvalidObject);
+  return *MasterControlObject;
+}
+
+// Reached while the block before the else ran: skip to the matching endif.
+void CmdElseDo(TScriptObject& Engine, TRSVars& V) {
+  V.SkipBlock = false;
+  Engine.SeekToNextElseEndif();
+}
+
+void CmdEndIf(TScriptObject&, TRSVars& V) {
+  if (--V.IfDepth >= 0) return;
+  V.Warning = V.Token + " underrun";
+  V.Abort = true;
+}

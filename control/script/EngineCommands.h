@@ -1,0 +1,93 @@
+// The command table and the helpers the commands share. Each command is one row of the table in
+// EngineCommands.cpp; its handler lives with the commands of its family.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "control/script/Engine.h"
+
+// Every command of the game, one row each.
+std::span<const TScriptCommandRow> ScriptCommandTable();
+
+// ---- shared by the commands ----
+// Field Index (from 0) of Text split at Delim: all of Text for field 0 without Delim, "" past the
+// last field, and a field ends at the next Delim.
+std::string ScriptField(const std::string& Text, char Delim, int32_t Index);
+// Raises the command failure Message (one of the fixed texts, or any text).
+[[noreturn]] void ScriptFail(const std::string& Message);
+// The game state object; fails with "Invalid Object " when there is none.
+class TGameControlObject;
+TGameControlObject& ScriptGameState();
+
+// ---- block commands ----
+void CmdElseDo(TScriptObject& Engine, TRSVars& V);
+void CmdEndIf(TScriptObject& Engine, TRSVars& V);
+
+// ---- conditions on the game state ----
+void CmdIfGameFlagTrue(TScriptObject& Engine, TRSVars& V);
+void CmdIfGameFlagFalse(TScriptObject& Engine, TRSVars& V);
+void CmdIfGameFlagExists(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotGameFlagExists(TScriptObject& Engine, TRSVars& V);
+void CmdIfCombatMode(TScriptObject& Engine, TRSVars& V);
+
+// ---- game flags ----
+void CmdGameAddFlag(TScriptObject& Engine, TRSVars& V);
+void CmdGameChangeFlagState(TScriptObject& Engine, TRSVars& V);
+void CmdGameRemoveFlag(TScriptObject& Engine, TRSVars& V);
+
+// ---- conditions on objects, characters and the party ----
+void CmdIfFlag(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotFlag(TScriptObject& Engine, TRSVars& V);
+void CmdIfTitle(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotTitle(TScriptObject& Engine, TRSVars& V);
+void CmdIfProp(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotProp(TScriptObject& Engine, TRSVars& V);
+void CmdIfPropExists(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotPropExists(TScriptObject& Engine, TRSVars& V);
+void CmdIfPlayer(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotPlayer(TScriptObject& Engine, TRSVars& V);
+void CmdIfCurrent(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotCurrent(TScriptObject& Engine, TRSVars& V);
+void CmdIfAllDead(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotAllDead(TScriptObject& Engine, TRSVars& V);
+void CmdIfParty(TScriptObject& Engine, TRSVars& V);
+void CmdIfNoParty(TScriptObject& Engine, TRSVars& V);
+void CmdIfInParty(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotInParty(TScriptObject& Engine, TRSVars& V);
+void CmdIfPartyMember(TScriptObject& Engine, TRSVars& V);
+void CmdIfNotPartyMember(TScriptObject& Engine, TRSVars& V);
+void CmdIfPartyCount(TScriptObject& Engine, TRSVars& V);
+void CmdIfActivePower(TScriptObject& Engine, TRSVars& V);
+
+// ---- flags, titles, properties and events of objects ----
+void CmdAddFlag(TScriptObject& Engine, TRSVars& V);
+void CmdRemoveFlag(TScriptObject& Engine, TRSVars& V);
+void CmdRemoveAllFlags(TScriptObject& Engine, TRSVars& V);
+void CmdAddTitle(TScriptObject& Engine, TRSVars& V);
+void CmdRemoveTitle(TScriptObject& Engine, TRSVars& V);
+void CmdSetProperty(TScriptObject& Engine, TRSVars& V);
+void CmdSetGroupProperty(TScriptObject& Engine, TRSVars& V);
+void CmdAdjustPropValue(TScriptObject& Engine, TRSVars& V);
+void CmdCauseEvent(TScriptObject& Engine, TRSVars& V);
+
+// ---- speech, conversations, sound and music ----
+void CmdSay(TScriptObject& Engine, TRSVars& V);
+void CmdThink(TScriptObject& Engine, TRSVars& V);
+void CmdSayRand(TScriptObject& Engine, TRSVars& V);
+void CmdThinkRand(TScriptObject& Engine, TRSVars& V);
+void CmdClearSay(TScriptObject& Engine, TRSVars& V);
+void CmdConverse(TScriptObject& Engine, TRSVars& V);
+void CmdCNVTesting(TScriptObject& Engine, TRSVars& V);
+void CmdLoadSFX(TScriptObject& Engine, TRSVars& V);
+void CmdPlaySFX(TScriptObject& Engine, TRSVars& V);
+void CmdPlayGlobalSFX(TScriptObject& Engine, TRSVars& V);
+void CmdPlayMP3(TScriptObject& Engine, TRSVars& V);
+void CmdEndMP3(TScriptObject& Engine, TRSVars& V);
+void CmdPlayMusic(TScriptObject& Engine, TRSVars& V);
+void CmdPlaySongList(TScriptObject& Engine, TRSVars& V);
+void CmdStopMusic(TScriptObject& Engine, TRSVars& V);
+void CmdStopMusicFade(TScriptObject& Engine, TRSVars& V);
+// Starts the conversation FileName between the player and Character (a sprite object; anything
+// else is ignored). Never raises.
+void Converse(TGameObject* Character, const std::string& FileName);

@@ -1,0 +1,62 @@
+#include "control/script/EngineObjects.h"
+
+#include "control/script/EngineCommands.h"
+#include "objects/Character.h"
+#include "objects/ObjectSeams.h"
+#include "platform/SysUtils.h"
+
+TGameObject* FindScriptObject(const std::string& Name) {
+  if (Name == "player") return Player;
+  if (Name == "current") return Current;
+  if (!FigureInstances) return nullptr;
+  const int I = FigureInstances->IndexOf(Name);
+  return I < 0 ? nullptr : dynamic_cast<TGameObject*>(FigureInstances->Objects(I));
+}
+
+TGameObject* ScriptPlayer() { return Player; }
+
+TGameObject& ScriptTarget(TRSVars& V) {
+  if (!V.Target) ScriptFail(sInvalidObject);
+  return *V.Target;
+}
+
+TCharacter& ScriptCharacter(TRSVars& V) {
+  auto* Character = dynamic_cast<TCharacter*>(V.Target);
+  if (!Character) ScriptFail(sInvalidObject);
+  return *Character;
+}
+
+std::vector<TGameObject*> ScriptRegisteredObjects() {
+  std::vector<TGameObject*> Objects;
+  if (!FigureInstances) return Objects;
+  Objects.reserve(size_t(FigureInstances->Count()));
+  for (int I = 0; I < FigureInstances->Count(); ++I)
+    if (auto* Object = dynamic_cast<TGameObject*>(FigureInstances->Objects(I))) Objects.push_back(Object);
+  return Objects;
+}
+
+bool ScriptStillRegistered(const TGameObject* Object) {
+  return FigureInstances && FigureInstances->IndexOfObject(Object) >= 0;
+}
+
+std::vector<TGameObject*> ScriptGroup(const std::string& Name) {
+  std::vector<TGameObject*> Members;
+  for (TGameObject* Object : ScriptRegisteredObjects()) {
+    if (!SameText(Object->GroupName, Name)) continue;
+    auto* Character = dynamic_cast<TCharacter*>(Object);
+    if (Character && Character->Dead) continue;
+    Members.push_back(Object);
+  }
+  return Members;
+}
+
+bool ScriptAllDead(const std::string& Name) {
+  if (Name.empty()) return true;
+  for (TGameObject* Object : ScriptRegisteredObjects()) {
+    auto* Character = dynamic_cast<TCharacter*>(Object);
+    if (Character && Character->Enabled && SameText(Character->GroupName, Name) && !Character->Dead &&
+        !Character->IsDying())
+      return false;
+  }
+  return true;
+}

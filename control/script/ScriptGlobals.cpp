@@ -1,0 +1,37 @@
+// Making and freeing the interpreter and the game state, for the start-up and the shut-down.
+#include "control/script/Engine.h"
+#include "control/state/GlobalGameControl.h"
+#include "mapengine/AniView.h"
+#include "objects/ObjectSeams.h"
+
+void CreateGameState() {
+  if (!MasterControlObject) MasterControlObject = new TGameControlObject();
+  PopListSeam = MasterControlObject;
+}
+
+void FreeGameState() {
+  if (PopListSeam == MasterControlObject) PopListSeam = nullptr;
+  delete MasterControlObject;
+  MasterControlObject = nullptr;
+}
+
+void CreateScriptInterpreter() {
+  if (!ScriptObject) ScriptObject = new TScriptObject();
+  ScriptRunner = ScriptObject;
+}
+
+void FreeScriptInterpreter() {
+  if (ScriptRunner == ScriptObject) ScriptRunner = nullptr;
+  delete ScriptObject;
+  ScriptObject = nullptr;
+}
+
+void CreateScriptGlobals() {
+  CreateGameState();
+  CreateScriptInterpreter();
+}
+
+void FreeScriptGlobals() {
+  FreeScriptInterpreter();
+  FreeGameState();
+}

@@ -1,0 +1,177 @@
+// Sprite objects: taking a resource, actions, properties and the save form.
+#include "objects/character/SpriteObject.h"
+
+#include "base/ErrorGuard.h"
+#include "mapengine/Resource.h"
+#include "objects/Character.h"
+#include "objects/character/Helpers.h"
+#include "objects/character/PropertySupport.h"
+#include "platform/SysUtils.h"
+
+const char* const FacingText[FacingTextCount] = {"NW", "NN", "NE", "EE", "SE", "SS",
+                                                 "SW", "WW", "NNW", "NNE", "SSE", "SSW"};
+
+TSpriteObject::TSpriteObject(int32_t X, int32_t Y, int32_t Z, uint16_t Frame, bool Enabled)
+    : TGameObject(X, Y, Z, Frame, Enabled) {
+  BindThrownEvents();
+}
+
+TSpriteObject::~TSpriteObject() {
+  GuardTag("TSpriteObject.Destroy", [&] {
+    Balloon.reset();
+    LeaveSayList();
+  });
+}
+
+void TSpriteObject::BindThrownEvents() {
+  OnCollideFigure = [this](TAniFigure* Sender, TAniFigure* Other, bool& StopMove) {
+    ThrownCollideFigure(Sender, Other, StopMove);
+  };
+  OnCollideItem = [this](TAniFigure* Sender, bool& StopMove) { ThrownCollideItem(Sender, StopMove); };
+  OnCollideBoundary = [this](TAniFigure* Sender) { ThrownCollideBoundary(Sender); };
+}
+
+// ---- the resource ----
+
+void TSpriteObject::SetResource(TAniResource* AResource) {
+  TAniFigure::SetResource(AResource);
+  auto* R = dynamic_cast<TResource*>(AResource);
+  if (!R) return;
+  ImageWidth = R->ImageWidth;
+  ImageHeight = R->ImageHeight;
+  Delay = uint16_t(R->FrameMultiplier);
+  OffsetX = R->CollisionOffset;
+  OffsetY = R->CollisionHeight;
+  CollisionRadius = R->CollisionRadius;
+  Speed = float(R->Speed);
+  BlendAmount = R->BlendAmount;
+  BlendMode = R->BlendMode;
+  ResourceHeight = R->ImageHeight;
+  UseLighting = R->UseLighting;
+  Highlightable = R->Highlightable;
+  FacingCount = R->Facings;
+  Throwable = R->Throwable;
+  StrRequired = R->StrRequired;
+  // Tall figures collide only with their middle: a head or a shadow overhanging others does not.
+  const bool Tall = ImageHeight >= 100;
+  CollisionRect = Rect(OffsetX - CollisionRadius, Tall ? 20 : 0, OffsetX + CollisionRadius,
+                       Tall ? ImageHeight - 20 : ImageHeight);
+}
+
+TFigureLook TSpriteObject::GetLook() const {
+  TFigureLook Look;
+  Look.TintR = TintR;
+  Look.TintG = TintG;
+  Look.TintB = TintB;
+  Look.BlendMode = BlendMode;
+  Look.BlendAmount = BlendAmount;
+  return Look;
+}
+
+// ---- actions ----
+
+void TSpriteObject::GetFacingString(std::string& Text) const {
+  const auto F = uint8_t(Facing);
+  if (F < FacingTextCount) Text = FacingText[F];
+}
+
+std::string TSpriteObject::FacingString() const {
+  std::string Text;
+  GetFacingString(Text);
+  return Text;
+}
+
+bool TSpriteObject::DoAction(const std::string& ActionName) {
+  if (!Resource) return false;
+  Countdown = -1;
+  if (LowerCase(ActionName) == "activate") {
+    Activate();
+    return true;
+  }
+  for (const std::string& ScriptName : {ActionName + FacingString(), ActionName}) {
+    const TScript* Script = Resource->GetScript(ScriptName);
+    if (!Script) continue;
+    PlayScript1(ScriptName, 1, Script->EndModeFor());
+    return true;
+  }
+  return false;
+}
+
+bool TSpriteObject::HasAction(const std::string& ActionName) const {
+  return Resource && (Resource->GetScript(ActionName + FacingString()) || Resource->GetScript(ActionName));
+}
+
+void TSpriteObject::Activate() { RunScript(this, OnActivate); }
+
+bool TSpriteObject::ShouldSave() { return true; }
+
+void TSpriteObject::GetName(std::string& AName) {
+  GuardTag("TSpriteObject.GetName", [&] { AName = Name; });
+}
+
+std::string TSpriteObject::GetName() {
+  std::string AName;
+  GetName(AName);
+  return AName;
+}
+
+void TSpriteObject::Init() {
+  GuardTag("TSpriteObject.Init", [&] { DoAction("Default"); });
+}
+
+// ---- properties ----
+
+void TSpriteObject::GetProperty(const std::string& PropertyName, std::string& Value) {
+  const std::string N = LowerCase(PropertyName);
+  if (N.compare(0, 5, "local") == 0) Value = PropertyList.Values(N);
+  else if (N == "onactivate") Value = OnActivate;
+  else if (N == "oncollide") Value = OnCollide;
+  else if (N == "facing") GetFacingString(Value);
+  else if (N == "enabled") Value = FmtBool(Enabled);
+  else if (N == "unmoveable") Value = FmtBool(Unmoveable);
+  else TGameObject::GetProperty(PropertyName, Value);
+}
+
+namespace {
+// The facing a "facing" property value names; anything but the eight compass texts is SS.
+TFacing FacingOfProperty(const std::string& Value) {
+  static const struct { const char* Text; TFacing Facing; } Table[] = {
+      {"se", TFacing::SE}, {"ee", TFacing::EE}, {"ne", TFacing::NE}, {"nn", TFacing::NN},
+      {"nw", TFacing::NW}, {"ww", TFacing::WW}, {"sw", TFacing::SW}};
+  const std::string V = LowerCase(Value);
+  for (const auto& Row : Table)
+    if (V == Row.Text) return Row.Facing;
+  return TFacing::SS;
+}
+}  // namespace
+
+void TSpriteObject::SetProperty(const std::string& PropertyName, const std::string& Value) {
+  const std::string& N = PropertyName;
+  if (N.compare(0, 5, "local") == 0) PropertyList.SetValue(N, Value);
+  else if (N == "name") Name = Value;
+  else if (N == "frame") SetFrame(uint16_t(StrToInt(Value)));
+  else if (N == "facing") Facing = FacingOfProperty(Value);
+  else if (N == "visible") Visible = Value == "true";
+  else if (N == "enabled") SetEnabled(Value == "true");
+  else if (N == "unmoveable") Unmoveable = Value == "true";
+  else if (N == "resource") {
+    // set by whoever creates the object
+  } else if (N == "position") {
+    int32_t PX, PY, PZ;
+    ParsePosition(Value, PX, PY, PZ);
+    SetPos(PX, PY, PZ);
+  } else if (N == "oncollide") OnCollide = Value;
+  else if (N == "onactivate") OnActivate = Value;
+  else TGameObject::SetProperty(PropertyName, Value);
+}
+
+void TSpriteObject::SaveProperties(TStringList& Lines) { SaveSpriteLines(Lines); }
+
+void TSpriteObject::SaveSpriteLines(TStringList& Lines) {
+  Lines.Add("enabled=" + FmtBool(Enabled));
+  Lines.Add("facing=" + FacingString());
+  if (IsPlayerObject(this) && Resource) {
+    if (auto* R = dynamic_cast<TResource*>(Resource)) Lines.Add("resource=" + R->FileName);
+  }
+  TGameObject::SaveProperties(Lines);
+}
