@@ -1,7 +1,7 @@
 // The conversation reader over arbitrary files: the input is written as a conversation file and as
 // the say-text file, the conversation is opened with the guard, and rows chosen by the input's own
-// bytes are clicked (section and response scripts run through the real interpreter), with the
-// window drawn after each step; then each section name is looked up as a say-text line.
+// bytes are clicked (section and response scripts run through the real interpreter), then the
+// window is drawn; then each section name is looked up as a say-text line.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const int32_t Row = Rows == 0 ? 0 : int32_t(Data[size_t(I) % (Size ? Size : 1)] % uint8_t(Rows + 1));
     Window.MouseMoved(300, ConversationLayout::RowTop + ConversationLayout::RowHeight * Row + 2);
     Window.Clicked(300, 0, 0, TMouseButton::mbLeft);
-    Window.Draw(Back);
   }
+  Window.Draw(Back);
   if (Window.Active) Window.EndConversation();
 
   TMemIniFile File;

@@ -12,6 +12,7 @@
 #include "tools/writers/DemoBase.h"
 #include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoSound.h"
+#include "tools/writers/DemoTalk.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     WriteDemoArt(GameDir);
     WriteDemoSounds(GameDir);
     WriteDemoCharacterSounds(GameDir);
+    WriteDemoTalk(GameDir);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "zarn_demo: %s\n", E.what());
     return 1;
