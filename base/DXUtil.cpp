@@ -141,13 +141,11 @@ TDDGammaRamp GammaRampForStep(int32_t Step) {
   return Ramp;
 }
 
-int32_t ClampGammaStep(int32_t Step) { return std::clamp(Step, MinGammaStep, MaxGammaStep); }
-
 HRESULT SetGammaLevel(TDirectDraw* GammaControl, int32_t Step) {
-  if (!GammaControl) return DDERR_INVALIDPARAMS;
+  if (!GammaControl || Step <= 0) return DDERR_INVALIDPARAMS;
   TDDGammaRamp Ramp{};
   const HRESULT Read = GammaControl->GetGammaRamp(Ramp);
   if (Failed(Read)) return Read;
-  Ramp = GammaRampForStep(ClampGammaStep(Step));
+  Ramp = GammaRampForStep(Step);
   return GammaControl->SetGammaRamp(Ramp);
 }

@@ -35,10 +35,9 @@ bool ClipBlitRects(TRect& DestRect, TRect& SrcRect, const TRect& DestClip, const
 // The gamma ramp of a step: 0, Step, 2 x Step ... per entry (Step 255 is the straight ramp); steps
 // of 256 and more taper the bright end. Never above 65535.
 TDDGammaRamp GammaRampForStep(int32_t Step);
-// Steps outside this range give a black (or inverted) picture; SetGammaLevel clamps into it.
-constexpr int32_t MinGammaStep = 64, MaxGammaStep = 1024;
-int32_t ClampGammaStep(int32_t Step);
-// Reads the display's ramp (its failure is returned), then writes the ramp of Step (clamped).
+// Reads the display's ramp (its failure is returned), then writes the ramp of Step. A step of 0
+// or less would give a black (or inverted) picture: it is refused with DDERR_INVALIDPARAMS and the
+// ramp stays as it is. Every positive step is taken as it is (the options store 10 to 511).
 HRESULT SetGammaLevel(TDirectDraw* GammaControl, int32_t Step);
 // The standard description text of a display result code, for the end of an error line.
 inline std::string DirectDrawErrorText(HRESULT Result) { return DDErrorString(Result); }

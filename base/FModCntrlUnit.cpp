@@ -3,6 +3,7 @@
 #include "base/FModCntrlUnit.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/ErrorGuard.h"
 #include "base/PAKControl.h"
@@ -71,6 +72,7 @@ void TSoundControl::Setup() {
     }
     if (!snd::SetOutput(snd::OutputPreferred) && !snd::SetOutput(snd::OutputFallback)) {
       if (Log) Log->Log("Error: " + FModErrorString(snd::GetError()));
+      std::fprintf(stderr, "No sound device: the game runs without sound.\n");
       NoSoundDevice = true;
       return;
     }

@@ -69,6 +69,7 @@ TRLEFrameHeader* TRLESprite::GetImage(int32_t Index) {
 
 void TRLESprite::Clear() {
   Frames.clear();
+  Drawable.clear();
   Block.clear();
   FrameCount = 0;
   DataSize = 0;
@@ -88,12 +89,14 @@ void TRLESprite::Append(TRLEFrameHeader Header, const std::vector<uint8_t>& Data
   Block.insert(Block.end(), Data.begin(), Data.end());
   Header.Data = Block.data() + At;
   Frames.push_back(Header);
+  Drawable.push_back(true);
   FrameCount = uint32_t(Frames.size());
   DataSize = uint32_t(Block.size());
 }
 
 void TRLESprite::DrawWith(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, const TBlitEffect& Effect) {
-  if (TRLEFrameHeader* Header = GetImage(Index)) GlimraxDrawRLE(DriverHandle, Header, X, Y, &Effect, &Dest);
+  TRLEFrameHeader* Header = GetImage(Index);
+  if (Header && Drawable[size_t(Index)]) GlimraxDrawRLE(DriverHandle, Header, X, Y, &Effect, &Dest);
 }
 
 void TRLESprite::Draw(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest) {
@@ -206,6 +209,7 @@ void TRLESprite::ReadFrames(TStream& Stream) {
     if (Offsets[I] > Size || (I && Offsets[I] < Offsets[I - 1])) throw EReadError("Bad frame data position");
   }
   Frames.resize(Count);
+  Drawable.assign(Count, false);
   for (uint32_t I = 0; I < Count; ++I) {
     std::memcpy(Frames[I].Words, &Words[size_t(I) * 8], sizeof Frames[I].Words);
     Frames[I].Data = Block.data() + Offsets[I];
@@ -215,10 +219,13 @@ void TRLESprite::ReadFrames(TStream& Stream) {
   for (uint32_t I = 0; I < Count; ++I) {
     TRLEFrameHeader& F = Frames[I];
     const uint32_t Available = Offsets[I + 1] - Offsets[I];
-    // A frame the driver has not checked (no data, or no driver to check it) is never drawn.
-    if (Available && GlimraxConvertRLE(DriverHandle, &F, Available)) continue;
+    // A frame the driver has not checked (no data, or no driver to check it) keeps its words as
+    // read, so that saving it again gives the same bytes, but is never drawn.
+    if (Available && GlimraxConvertRLE(DriverHandle, &F, Available)) {
+      Drawable[I] = true;
+      continue;
+    }
     if (Available && GlimraxValidHandle(DriverHandle)) throw EReadError("Bad run-length frame " + IntToStr(I));
-    std::memset(F.Words, 0, sizeof F.Words);
   }
 }
 

@@ -58,6 +58,9 @@ class TRLESprite : public TObject {
 
  private:
   std::vector<TRLEFrameHeader> Frames;
+  // Per frame: built or checked by the driver, so it may be drawn. A frame read from a stream that
+  // the driver could not check (no data, or no driver) keeps its words for saving but never draws.
+  std::vector<bool> Drawable;
   std::vector<uint8_t> Block;
 
   void Clear();

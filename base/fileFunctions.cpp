@@ -1,5 +1,6 @@
 #include "base/fileFunctions.h"
 
+#include "base/LogFile.h"
 #include "base/globalDeclare.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
@@ -20,6 +21,14 @@ bool IsProgramFolder(const std::string& Path) {
   return false;
 }
 
+// The folder a deletion may reach into: the game folder, or the saved-games folder when the
+// settings put it elsewhere. Empty when Path lies strictly inside neither.
+std::string DeletionRoot(const std::string& Path) {
+  for (const std::string* Root : {&GamePath, &SaveGamePath})
+    if (LiesStrictlyInside(*Root, Path)) return *Root;
+  return std::string();
+}
+
 }  // namespace
 
 void ClearReadOnly(const std::string& FileName) {
@@ -33,8 +42,13 @@ void PrepareFileForWrite(const std::string& FileName) {
 }
 
 bool DeleteFileOrFolder(const std::string& Path) {
-  if (Path.empty() || GamePath.empty() || HasWildcard(Path) || IsProgramFolder(Path)) return false;
-  return DeleteTree(Path, GamePath);
+  const bool Refused = Path.empty() || HasWildcard(Path) || IsProgramFolder(Path);
+  const std::string Root = Refused ? std::string() : DeletionRoot(Path);
+  if (Root.empty()) {
+    if (Log) Log->LogError("DeleteFileOrFolder: refused " + Path);
+    return false;
+  }
+  return DeleteTree(Path, Root);
 }
 
 std::string AppendPath(const std::string& Dir, const std::string& Name) {

@@ -13,9 +13,10 @@
 void ClearReadOnly(const std::string& FileName);
 // Creates the folder part of FileName with all missing parents and makes an existing file writable.
 void PrepareFileForWrite(const std::string& FileName);
-// Deletes a file, or a folder with everything in it. Refused (false) for anything that does not
-// lie strictly inside the game folder (GamePath), for wildcards, and for the program's own folders
-// (SaveGamePath, ArtPath, ...) themselves. Links are removed, never followed.
+// Deletes a file, or a folder with everything in it. Refused (false, and a log line) for anything
+// that does not lie strictly inside the game folder (GamePath) or the saved-games folder
+// (SaveGamePath, which the settings may put elsewhere), for wildcards, and for the program's own
+// folders (SaveGamePath, ArtPath, ...) themselves. Links are removed, never followed.
 bool DeleteFileOrFolder(const std::string& Path);
 // Dir + Name with exactly one separator between them ("\" added when Dir ends in neither "\" nor
 // "/"). An empty Dir gives Name.

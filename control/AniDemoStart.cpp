@@ -200,6 +200,8 @@ void TfrmMain::InitializeDX(const TStartupSettings& S) {
   LogStep("Initializing DX...");
   View->InitDX(Window, 800, 600, 16);
   if (!DXReady || !lpDD) throw EPlatformError("the display could not be set up");
+  // Without a screen the game would run unseen for ever: it ends unless headless was asked for.
+  if (lpDD->DisplayMissing()) throw EPlatformError("no display");
   HasGamma = HasGammaControl();
   if (HasGamma) {
     OriginalGammaRamp = TDDGammaRamp{};

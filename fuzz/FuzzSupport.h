@@ -20,3 +20,26 @@ inline void FuzzWriteSeed(const std::string& Dir, const std::string& Name, const
   std::ofstream(Dir + "/" + Name, std::ios::binary | std::ios::trunc).write(Bytes.data(),
                                                                            static_cast<std::streamsize>(Bytes.size()));
 }
+
+// The real effects driver of the fuzz build's game folder, started once in Mode (5-5-5 makes every
+// frame read from a stream go through the in-place conversion).
+#include "base/VRX.h"
+#include "base/glimrax.h"
+
+inline bool FuzzUseDriver(int32_t Mode) {
+  static const bool Registered = GlimraxInit(ZARN_GAME_DIR) == -1 && !GlimraxDrivers.empty();
+  if (!Registered) return false;
+  if (DriverHandle && DriverPixelMode == Mode) return true;
+  if (DriverHandle) GlimraxFreeDriver(DriverHandle);
+  DriverPixelMode = Mode;
+  DriverHandle = GlimraxLoadDriver(GlimraxDrivers[0].Text, Mode);
+  return DriverHandle != 0;
+}
+
+// The input as a memory stream at position 0.
+#include "platform/Classes.h"
+
+inline void FuzzFill(TMemoryStream& Stream, const uint8_t* Data, size_t Size) {
+  if (Size) Stream.Write(Data, int64_t(Size));
+  Stream.SetPosition(0);
+}

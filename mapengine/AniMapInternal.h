@@ -11,6 +11,7 @@
 // Atlas limits: a file or a light cannot make an atlas larger than this.
 constexpr int64_t MaxAtlasSide = 65536;
 constexpr int64_t MaxAtlasPixels = int64_t(1) << 27;
+constexpr int64_t MaxSizesOnlyAtlasPixels = int64_t(1) << 24;  // 32 MB: a large map's whole atlas
 
 bool AtlasAreaAllowed(int64_t Width, int64_t Height);
 // A new off-screen surface, in video memory when Video is set (falling back to system memory and
@@ -47,6 +48,9 @@ class TSurfaceLock {
   TSurfaceLock(const TSurfaceLock&) = delete;
   TSurfaceLock& operator=(const TSurfaceLock&) = delete;
   bool Ok() const { return Held; }
+  // The surface's own size: a zone's recorded atlas size may run past it.
+  int32_t Width() const { return Desc.Width; }
+  int32_t Height() const { return Desc.Height; }
   uint16_t* Row(int32_t Y) const {
     return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(Desc.Surface) + size_t(Y) * size_t(Desc.Pitch));
   }

@@ -549,6 +549,9 @@ void TLightBaker::ApplyAmbient() {
   auto Darken = [&](TDDSurface* Atlas, int32_t W, int32_t H) {
     TSurfaceLock Lock(Atlas);
     if (!Lock.Ok()) return;
+    // The atlas grows only as far as it is filled: the recorded size may be larger.
+    W = std::min(W, Lock.Width());
+    H = std::min(H, Lock.Height());
     for (int32_t y = 0; y < H; ++y) {
       uint16_t* Row = Lock.Row(y);
       for (int32_t x = 0; x < W; ++x)

@@ -1,4 +1,5 @@
 // The zone stream form: the zone cache (sizes only) and, with images, the atlas pixels.
+#include <algorithm>
 #include <vector>
 
 #include "base/ErrorGuard.h"
@@ -41,10 +42,13 @@ void TZone::ReadTileHeader(TStream& Stream) {
   if (PerColumn == 0) throw EReadError("Zone tile header corrupt");
   NextTile = Next;
   TilesPerColumn = PerColumn;
-  X1 = int32_t(ReadLE32(Stream));
-  Y1 = int32_t(ReadLE32(Stream));
-  X2 = int32_t(ReadLE32(Stream));
-  Y2 = int32_t(ReadLE32(Stream));
+  // The cell rectangle is kept inside the map: a light's rectangle is never larger, one that lies
+  // off the map stays empty (first above last), and the walks over it stay bounded.
+  const int32_t Right = std::max(Map->Width, 0), Bottom = std::max(Map->Height, 0);
+  X1 = std::clamp(int32_t(ReadLE32(Stream)), 0, Right);
+  Y1 = std::clamp(int32_t(ReadLE32(Stream)), 0, Bottom);
+  X2 = std::clamp(int32_t(ReadLE32(Stream)), -1, Right - 1);
+  Y2 = std::clamp(int32_t(ReadLE32(Stream)), -1, Bottom - 1);
 }
 
 void TZone::WriteItemHeader(TStream& Stream) {
@@ -74,12 +78,16 @@ void TZone::WriteAtlasPart(TStream& Stream, TDDSurface* Atlas, int32_t Width, in
   Stream.SetPosition(P - 4);
   WriteLE32(Stream, uint32_t(Length));
   Stream.SetPosition(AfterHeader);
+  // Past the surface's own size (the recorded size may be larger) the rows are transparent.
+  const uint16_t Key = Map->GetTransparentPixel();
+  const int32_t Have = std::min(Width, Lock.Width());
   std::vector<uint8_t> Bytes(size_t(Width) * 2);
   for (int32_t y = 0; y < Height; ++y) {
-    const uint16_t* Row = Lock.Row(y);
+    const uint16_t* Row = y < Lock.Height() ? Lock.Row(y) : nullptr;
     for (int32_t x = 0; x < Width; ++x) {
-      Bytes[size_t(x) * 2] = uint8_t(Row[x]);
-      Bytes[size_t(x) * 2 + 1] = uint8_t(Row[x] >> 8);
+      const uint16_t Pixel = Row && x < Have ? Row[x] : Key;
+      Bytes[size_t(x) * 2] = uint8_t(Pixel);
+      Bytes[size_t(x) * 2 + 1] = uint8_t(Pixel >> 8);
     }
     Stream.WriteBuffer(Bytes.data(), int64_t(Bytes.size()));
   }
@@ -90,6 +98,9 @@ void TZone::ReadAtlasPart(TStream& Stream, bool Tiles) {
   const int32_t Height = ReadCount(Stream);
   const uint32_t Length = ReadLE32(Stream);
   if (!AtlasAreaAllowed(Width, Height)) throw EReadError("Zone atlas size out of range");
+  // A part of sizes only has no pixels to vouch for its size: it may not ask for a huge surface.
+  if (Length == 0 && int64_t(Width) * Height > MaxSizesOnlyAtlasPixels)
+    throw EReadError("Zone atlas size out of range");
   (Tiles ? TileAtlasWidth : ItemAtlasWidth) = Width;
   (Tiles ? TileAtlasHeight : ItemAtlasHeight) = Height;
   std::unique_ptr<TDDSurface>& Atlas = Tiles ? TileAtlas : ItemAtlas;

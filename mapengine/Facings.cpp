@@ -6,7 +6,7 @@ const int32_t ScriptFacingOrder[FacingCount] = {FacingSS, FacingSE, FacingEE, Fa
 
 int32_t FacingTowards(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   if (X2 == X1) return Y2 < Y1 ? FacingNN : FacingSS;
-  const float S = float(Y2 - Y1) / float(X2 - X1);
+  const float S = float(int64_t(Y2) - Y1) / float(int64_t(X2) - X1);  // no overflow far apart
   const bool Flat = S >= -0.25f && S <= 0.25f;
   if (X2 < X1) {
     if (Flat) return FacingWW;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr char PoxMagic[4] = {'P', 'O', 'X', 'A'};
 constexpr uint8_t ImageMarker[2] = {0x42, 0x42};
-constexpr int64_t PoxPrefixSize = 8;  // magic, type code, two bytes
 
 struct TMakerEntry {
   char Code[2];

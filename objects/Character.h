@@ -302,6 +302,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
 
  private:
   void BindCharacterEvents();
+  bool SidesName(TCharacter* Other, TStringList TCharacter::*List);
   // Stores Value into Field when it differs and recalculates; a failure is logged under Tag.
   template <class T> void SetBase(T& Field, T Value, const char* Tag);
   bool SetCharacterProperty(const std::string& Name, const std::string& Value);

@@ -99,14 +99,14 @@ bool SurfaceSizeOk(int32_t W, int32_t H) {
   return W > 0 && H > 0 && W <= MaxSurfaceSide && H <= MaxSurfaceSide && int64_t(W) * H <= MaxSurfacePixels;
 }
 
-std::unique_ptr<TDisplayBackend> BackendFromEnvironment() {
-  TBackendChoice Choice = ChooseDisplayBackend(SystemEnv);
-  return CreateDisplayBackend(Choice);
-}
-
 }  // namespace
 
-TDirectDraw::TDirectDraw(TPixelFormat Format) : TDirectDraw(Format, BackendFromEnvironment()) {}
+TDirectDraw::TDirectDraw(TPixelFormat Format) : TDirectDraw(Format, std::make_unique<THeadlessBackend>()) {
+  TBackendChoice Choice = ChooseDisplayBackend(SystemEnv);
+  BackendPtr = CreateDisplayBackend(Choice);
+  BackendPtr->SetGammaRamp(Gamma);
+  Missing = Choice.Missing;
+}
 
 TDirectDraw::TDirectDraw(TPixelFormat Format, std::unique_ptr<TDisplayBackend> Backend)
     : Fmt(Format), Gamma(IdentityGammaRamp()), BackendPtr(std::move(Backend)) {
@@ -123,7 +123,8 @@ TDirectDraw::~TDirectDraw() {
 const std::string& TDirectDraw::BackendName() const { return BackendPtr->Name(); }
 
 void TDirectDraw::FallBackToHeadless(const std::string& Reason) {
-  DisplayLog("Display: running headless (" + Reason + ")");
+  ReportNoDisplay(Reason);
+  Missing = true;
   BackendPtr = std::make_unique<THeadlessBackend>();
   BackendPtr->SetGammaRamp(Gamma);
 }

@@ -132,7 +132,7 @@ class TDisplayBackend;
 class TDirectDraw {
  public:
   // Chooses the backend from ZARN_DISPLAY ("window", "fullscreen", "headless"); without a
-  // display it falls back to headless. Format pf555 is for tests.
+  // display it falls back to headless and DisplayMissing says so. Format pf555 is for tests.
   explicit TDirectDraw(TPixelFormat Format = TPixelFormat::pf565);
   // With a backend of the caller's choice (tests, tools).
   TDirectDraw(TPixelFormat Format, std::unique_ptr<TDisplayBackend> Backend);
@@ -157,6 +157,8 @@ class TDirectDraw {
   TPixelFormat Format() const { return Fmt; }
   TDisplayBackend* Backend() { return BackendPtr.get(); }
   const std::string& BackendName() const;
+  // A screen was wanted (headless was not asked for) and there is none: the frames go nowhere.
+  bool DisplayMissing() const { return Missing; }
   int32_t ModeWidth() const { return ModeW; }
   int32_t ModeHeight() const { return ModeH; }
   TDDSurface* Primary() { return PrimarySurface.get(); }
@@ -171,6 +173,7 @@ class TDirectDraw {
   std::unique_ptr<TDDSurface> PrimarySurface, Back;
   TDDGammaRamp Gamma;
   std::unique_ptr<TDisplayBackend> BackendPtr;
+  bool Missing = false;
 
   void FallBackToHeadless(const std::string& Reason);
 };

@@ -505,6 +505,13 @@ bool StaysInside(const std::string& Root, const std::string& Path) {
   return Real == RealRoot || IsStrictlyInside(RealRoot, Real);
 }
 
+bool LiesStrictlyInside(const std::string& Root, const std::string& Path) {
+  std::string RealRoot, Real;
+  if (Root.empty() || Path.empty()) return false;
+  if (!CanonicalPath(Root, RealRoot, false) || !CanonicalPath(Path, Real, true)) return false;
+  return IsStrictlyInside(RealRoot, Real);
+}
+
 std::string SafeJoin(const std::string& Root, const std::string& Name) {
   if (Root.empty() || !IsSafeRelativeName(Name)) return std::string();
   std::string Joined = IsPathDelimiter(Root.back()) ? Root + Name : Root + "/" + Name;

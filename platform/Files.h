@@ -69,6 +69,9 @@ bool IsSafeRelativeName(const std::string& Name);
 // True when Path, resolved (case, "..", symbolic links of the existing part), is Root itself or
 // lies inside it.
 bool StaysInside(const std::string& Root, const std::string& Path);
+// True when Path names something strictly inside Root, a link as the path to the link itself
+// (what DeleteTree would remove there).
+bool LiesStrictlyInside(const std::string& Root, const std::string& Path);
 // Root + Name when Name is a safe relative name and the result stays inside Root; "" otherwise.
 std::string SafeJoin(const std::string& Root, const std::string& Name);
 

@@ -60,6 +60,23 @@ bool WalkRows(const Frame& Fr, uint32_t Y0, uint32_t Y1, F&& Run) {
   return true;
 }
 
+// True when each stored row's run list starts after the end of the row before it, so that no
+// two rows share bytes and nothing overlaps the row table. A frame converted in place must be
+// so, or converting one row's pixels would rewrite another row's counts. Call after WalkRows has
+// found every row inside the frame.
+bool RowsApart(const Frame& Fr) {
+  uint64_t End = FrameTable + 4 * uint64_t(Fr.Rows);
+  for (uint32_t R = 0; R < Fr.Rows; ++R) {
+    uint64_t At = Load32(Fr.Data + FrameTable + 4 * R);
+    if (At < End) return false;
+    const uint32_t Count = Load16(Fr.Data + At);
+    At += 2;
+    for (uint32_t C = 0; C < Count; ++C) At += 4 + 2 * uint64_t(Load16(Fr.Data + At + 2));
+    End = At;
+  }
+  return true;
+}
+
 // The source rows, read in the driver's current pixel mode.
 class SourceRows {
  public:
@@ -172,6 +189,7 @@ Failure ConvertFrame(uintptr_t* V) {
   Frame F;
   if (Failure Fail = OpenFrame(Header, uint32_t(V[0]), F)) return Fail;
   if (!WalkRows(F, 0, F.Height, [](uint32_t, uint32_t, uint32_t, const uint8_t*) {})) return BadFrame;
+  if (!RowsApart(F)) return BadFrame;
   if (F.Mode == State.Mode) return nullptr;
   WalkRows(F, 0, F.Height, [&](uint32_t, uint32_t, uint32_t N, uint8_t* P) {
     for (uint32_t I = 0; I < N; ++I) Store16(P + 2 * I, ConvertPixel(Load16(P + 2 * I), F.Mode, State.Mode));

@@ -131,21 +131,18 @@ void TCharacter::SetPainSound(const std::string& Value) {
 // A character speaks with its leader's lists and alliance name; whether it has an alliance at all
 // is always asked of itself.
 
-bool TCharacter::IsAlly(TCharacter* Other) {
+// Either side naming the other in List (Friends or Enemies) is enough.
+bool TCharacter::SidesName(TCharacter* Other, TStringList TCharacter::*List) {
   if (!Other) return false;
   const TCharacter* Me = Leader ? Leader : this;
-  if (!Other->Alliance.empty() && Me->Friends.IndexOf(Other->Alliance) >= 0) return true;
+  if (!Other->Alliance.empty() && (Me->*List).IndexOf(Other->Alliance) >= 0) return true;
   if (Alliance.empty()) return false;
-  return Other->Friends.IndexOf(Me->Alliance) >= 0;
+  return (Other->*List).IndexOf(Me->Alliance) >= 0;
 }
 
-bool TCharacter::IsEnemy(TCharacter* Other) {
-  if (!Other) return false;
-  const TCharacter* Me = Leader ? Leader : this;
-  if (!Other->Alliance.empty() && Me->Enemies.IndexOf(Other->Alliance) >= 0) return true;
-  if (Alliance.empty()) return false;
-  return Other->Enemies.IndexOf(Me->Alliance) >= 0;
-}
+bool TCharacter::IsAlly(TCharacter* Other) { return SidesName(Other, &TCharacter::Friends); }
+
+bool TCharacter::IsEnemy(TCharacter* Other) { return SidesName(Other, &TCharacter::Enemies); }
 
 bool TCharacter::IsNeutral(TCharacter* Other) {
   if (!Other) return false;

@@ -7,32 +7,19 @@
 
 #include "base/ErrorGuard.h"
 #include "mapengine/AniView.h"
+#include "mapengine/Facings.h"
 #include "base/Arithmetic.h"
 #include "base/Random.h"
 #include "objects/character/Projectile.h"
 #include "objects/character/Symbols.h"
 #include "platform/SysUtils.h"
 
-TFacing GetFacing(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-  if (X2 == X1) return Y2 < Y1 ? TFacing::NN : TFacing::SS;
-  const float S = float(int64_t(Y2) - Y1) / float(int64_t(X2) - X1);
-  const bool Flat = S >= -0.25f && S <= 0.25f;
-  if (X2 < X1) {
-    if (Flat) return TFacing::WW;
-    if (S > 2) return TFacing::NN;
-    if (S < -2) return TFacing::SS;
-    return S > 0 ? TFacing::NW : TFacing::SW;
-  }
-  if (Flat) return TFacing::EE;
-  if (S > 2) return TFacing::SS;
-  if (S < -2) return TFacing::NN;
-  return S > 0 ? TFacing::SE : TFacing::NE;
-}
+TFacing GetFacing(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) { return TFacing(FacingTowards(X1, Y1, X2, Y2)); }
 
 TFacing StrToTFacing(const std::string& Text) {
   const std::string U = UpperCase(Text);
-  for (int32_t F = 0; F < 8; ++F)
-    if (U == FacingText[F]) return TFacing(F);
+  for (int32_t F = 0; F < FacingCount; ++F)
+    if (U == FacingNames[F]) return TFacing(F);
   return TFacing::SS;
 }
 

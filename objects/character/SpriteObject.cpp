@@ -2,14 +2,14 @@
 #include "objects/character/SpriteObject.h"
 
 #include "base/ErrorGuard.h"
+#include "mapengine/Facings.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
 #include "objects/character/Helpers.h"
 #include "objects/character/PropertySupport.h"
 #include "platform/SysUtils.h"
 
-const char* const FacingText[FacingTextCount] = {"NW", "NN", "NE", "EE", "SE", "SS",
-                                                 "SW", "WW", "NNW", "NNE", "SSE", "SSW"};
+const char* const IntermediateFacingNames[4] = {"NNW", "NNE", "SSE", "SSW"};
 
 TSpriteObject::TSpriteObject(int32_t X, int32_t Y, int32_t Z, uint16_t Frame, bool Enabled)
     : TGameObject(X, Y, Z, Frame, Enabled) {
@@ -72,7 +72,8 @@ TFigureLook TSpriteObject::GetLook() const {
 
 void TSpriteObject::GetFacingString(std::string& Text) const {
   const auto F = uint8_t(Facing);
-  if (F < FacingTextCount) Text = FacingText[F];
+  if (F < ::FacingCount) Text = FacingNames[F];
+  else if (F < ::FacingCount + 4) Text = IntermediateFacingNames[F - ::FacingCount];
 }
 
 std::string TSpriteObject::FacingString() const {

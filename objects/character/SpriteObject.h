@@ -8,6 +8,7 @@
 #include <string>
 
 #include "mapengine/EngineSeams.h"
+#include "mapengine/Facings.h"
 #include "objects/ObjectSeams.h"
 #include "objects/character/GameObject.h"
 #include "platform/Types.h"
@@ -17,9 +18,9 @@ class TCharacter;
 // The eight facings, "up" towards smaller map Y. The facing text also names 8 to 11 (NNW, NNE,
 // SSE, SSW), which nothing here produces.
 enum class TFacing : uint8_t { NW = 0, NN = 1, NE = 2, EE = 3, SE = 4, SS = 5, SW = 6, WW = 7 };
-constexpr int32_t FacingTextCount = 12;
-// "NW" "NN" "NE" "EE" "SE" "SS" "SW" "WW" "NNW" "NNE" "SSE" "SSW".
-extern const char* const FacingText[FacingTextCount];
+static_assert(uint8_t(TFacing::NW) == FacingNW && uint8_t(TFacing::SS) == FacingSS && uint8_t(TFacing::WW) == FacingWW);
+// The texts of 8 to 11; 0 to 7 are the map engine's FacingNames.
+extern const char* const IntermediateFacingNames[4];
 
 class TSpriteObject : public TGameObject, public ISpriteLook {
  public:

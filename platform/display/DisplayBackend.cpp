@@ -1,5 +1,7 @@
 #include "platform/display/DisplayBackend.h"
 
+#include <cstdio>
+
 #include "platform/SysUtils.h"
 #include "platform/display/HeadlessBackend.h"
 #include "platform/display/SdlBackend.h"
@@ -31,6 +33,7 @@ TBackendChoice ChooseDisplayBackend(const TEnvLookup& Env) {
   } else if (!Set(Env, "DISPLAY") && !Set(Env, "WAYLAND_DISPLAY") && !Set(Env, "SDL_VIDEODRIVER")) {
     C.Kind = TBackendKind::Headless;
     C.Reason = Note + "no DISPLAY or WAYLAND_DISPLAY";
+    C.Missing = true;
   } else if (!Note.empty()) {
     C.Reason = Note + "using fullscreen";
   }
@@ -49,7 +52,16 @@ std::unique_ptr<TDisplayBackend> CreateDisplayBackend(TBackendChoice& Choice) {
     }
     Choice.Kind = TBackendKind::Headless;
     Choice.Reason = Error;
+    Choice.Missing = true;
   }
-  if (!Choice.Reason.empty()) DisplayLog("Display: running headless (" + Choice.Reason + ")");
+  if (Choice.Missing)
+    ReportNoDisplay(Choice.Reason);
+  else if (!Choice.Reason.empty())
+    DisplayLog("Display: running headless (" + Choice.Reason + ")");
   return std::make_unique<THeadlessBackend>();
+}
+
+void ReportNoDisplay(const std::string& Reason) {
+  DisplayLog("Display: running headless (" + Reason + ")");
+  std::fprintf(stderr, "No display (%s): set ZARN_DISPLAY=headless to run without one.\n", Reason.c_str());
 }

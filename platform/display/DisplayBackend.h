@@ -30,6 +30,7 @@ enum class TBackendKind { Headless, Window, FullScreen };
 struct TBackendChoice {
   TBackendKind Kind = TBackendKind::FullScreen;
   std::string Reason;  // why headless was chosen when the program asked for a screen ("" otherwise)
+  bool Missing = false;  // a screen was wanted (headless was not asked for) but there is none
 };
 
 // ZARN_DISPLAY "window", "fullscreen" or "headless" (case-insensitive); unset or empty means
@@ -43,3 +44,7 @@ std::unique_ptr<TDisplayBackend> CreateDisplayBackend(TBackendChoice& Choice);
 
 // The line the display writes through DisplayLogHook (when set).
 void DisplayLog(const std::string& Line);
+
+// A screen was wanted and there is none: the log line, and one line on the terminal (the program
+// then ends with an error unless headless was asked for).
+void ReportNoDisplay(const std::string& Reason);

@@ -74,9 +74,25 @@ int32_t CutToStereo(int16_t* Samples, int64_t Frames, int32_t Channels) {
 
 // ---- WAV --------------------------------------------------------------------------------------
 
+// SDL allocates a chunk's claimed length before it reads it: a small file claiming a huge chunk
+// must be refused first. Every chunk after the RIFF header must fit in the file.
+void CheckWavChunks(const TBytes& File) {
+  auto Word = [&](size_t At) {
+    return uint32_t(File[At]) | uint32_t(File[At + 1]) << 8 | uint32_t(File[At + 2]) << 16 | uint32_t(File[At + 3]) << 24;
+  };
+  for (size_t At = 12; At + 8 <= File.size();) {
+    const uint64_t Length = Word(At + 4);
+    if (Length > File.size() - At - 8)
+      throw ESoundError(snd::seFileBad, "Bad WAV data: chunk \"" + std::string(reinterpret_cast<const char*>(&File[At]), 4) +
+                                            "\" longer than the file");
+    At += 8 + size_t(Length) + size_t(Length & 1);
+  }
+}
+
 class TWavSource : public TPcmSource {
  public:
   explicit TWavSource(const TBytes& File) {
+    CheckWavChunks(File);
     SDL_AudioSpec Wav;
     Uint8* Buf = nullptr;
     Uint32 Len = 0;

@@ -165,10 +165,15 @@ TEST(DXUtil, GammaRamps) {
   TDDGammaRamp Now;
   ASSERT_EQ(DD->GetGammaRamp(Now), DD_OK);
   EXPECT_EQ(Now.Green, GammaRampForStep(300).Green);
-  for (int32_t Bad : {0, -50}) {  // a black or inverted picture is never set
-    EXPECT_EQ(SetGammaLevel(DD.get(), Bad), DD_OK);
+  for (int32_t Dim : {10, 63, 511}) {  // the options' whole range goes in as it is
+    EXPECT_EQ(SetGammaLevel(DD.get(), Dim), DD_OK);
     ASSERT_EQ(DD->GetGammaRamp(Now), DD_OK);
-    EXPECT_EQ(Now.Red, GammaRampForStep(MinGammaStep).Red);
+    EXPECT_EQ(Now.Red, GammaRampForStep(Dim).Red) << Dim;
+  }
+  for (int32_t Bad : {0, -50}) {  // a black or inverted picture is never set
+    EXPECT_EQ(SetGammaLevel(DD.get(), Bad), DDERR_INVALIDPARAMS);
+    ASSERT_EQ(DD->GetGammaRamp(Now), DD_OK);
+    EXPECT_EQ(Now.Red, GammaRampForStep(511).Red);
   }
   EXPECT_EQ(SetGammaLevel(nullptr, 255), DDERR_INVALIDPARAMS);
 }

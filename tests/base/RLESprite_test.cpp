@@ -287,6 +287,34 @@ TEST_F(RLESpriteTest, WithoutADriverNothingIsBuiltOrDrawnEvenLater) {
   Built.Draw(0, 0, 0, C.Desc(VRXMode565));
   Loaded.Draw(0, 0, 0, C.Desc(VRXMode565));
   EXPECT_EQ(C.Px, Canvas(32, 32, 0x0001).Px);
+  TMemoryStream Again;  // the unchecked frames keep their words: saved again, the same bytes
+  Loaded.SaveToStream(Again);
+  EXPECT_EQ(Bytes(Again), Bytes(Stream));
+}
+
+TEST_F(RLESpriteTest, AFrameWithoutDataKeepsItsWordsButNeverDraws) {
+  Use(VRXMode565);
+  TRLESprite Good;
+  Good.LoadFromBitmap(*Sheet(), 32, 32, clFuchsia);
+  TMemoryStream Stream;
+  Good.SaveToStream(Stream);
+  std::string Raw = Bytes(Stream);
+  // The last frame given an empty share of the data: its position moved to the data's end.
+  const uint32_t End = Good.DataSize;
+  std::memcpy(&Raw[8 + 32 * 5 + 28], &End, 4);
+  TMemoryStream In;
+  Load(In, Raw);
+  TRLESprite S;
+  ASSERT_TRUE(S.LoadFromStream(In));
+  EXPECT_EQ(std::memcmp(S.GetImage(5)->Words, Good.GetImage(5)->Words, 28), 0);
+  Canvas C(32, 32, 0x0001);
+  S.Draw(5, 0, 0, C.Desc(VRXMode565));
+  EXPECT_EQ(C.Px, Canvas(32, 32, 0x0001).Px);
+  S.Draw(4, 0, 0, C.Desc(VRXMode565));
+  EXPECT_NE(C.Px, Canvas(32, 32, 0x0001).Px);
+  TMemoryStream Again;
+  S.SaveToStream(Again);
+  EXPECT_EQ(Bytes(Again), Raw);
 }
 
 TEST_F(RLESpriteTest, BitPlanesTakeTheDriversModeAndKey) {

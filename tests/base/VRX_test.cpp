@@ -260,6 +260,18 @@ TEST_F(VRXTest, EveryDriverIsTriedInEachModeInOrder) {
   EXPECT_EQ(DriverHandle, 0x56520001u);
 }
 
+// Two files reporting the same text (two copies of one driver) are still two drivers: the
+// enumeration loads each by its place in the registry, not the first of that text again.
+TEST_F(VRXTest, DriversOfTheSameTextAreEachTried) {
+  UseFakes({{"vrx_a.so", 0}, {"vrx_b.so", 1}});
+  Fakes[0].StartFails = true;
+  ASSERT_EQ(Fakes[0].Text, Fakes[1].Text);
+  TDDSurface Back(4, 4, TPixelFormat::pf565);
+  EXPECT_TRUE(VRXInit(Dir, &Back));
+  EXPECT_EQ(Fakes[1].StartModes, (std::vector<uintptr_t>{1, 2}));
+  EXPECT_EQ(DriverHandle, 0x56520001u);
+}
+
 TEST_F(VRXTest, EnumerationStopsWhenTheCallbackSaysSo) {
   UseFakes({{"vrx_a.so", 0}, {"vrx_b.so", 1}, {"vrx_c.so", 2}});
   ASSERT_EQ(GlimraxInit(Dir), -1);

@@ -10,6 +10,7 @@
 
 #include "base/globalDeclare.h"
 #include "platform/Files.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -76,7 +77,24 @@ TEST_F(FileFunctionsTest, DeleteFileOrFolderDeletesOnlyInsideTheGameFolder) {
   EXPECT_TRUE(FileExists(Root + "Outside/keep.txt"));
 
   GamePath.clear();
-  EXPECT_FALSE(DeleteFileOrFolder(SaveGamePath + "Save2"));  // no game folder known yet: nothing goes
+  SaveGamePath.clear();
+  EXPECT_FALSE(DeleteFileOrFolder(Game + "savegames\\Save2"));  // no folder known yet: nothing goes
+  EXPECT_TRUE(DirectoryExists(Game + "savegames/Save2"));
+}
+
+TEST_F(FileFunctionsTest, SavedGamesElsewhereCanBeDeletedButNothingAboveThem) {
+  TTempFolder LogFolder{"zarn_files_log_"};
+  TLogCapture Capture(LogFolder);
+  SaveGamePath = Root + "Saves\\";  // the settings put the saved games outside the game folder
+  Touch(SaveGamePath + "Save1\\game.sav");
+  Touch(Root + "keep.txt");
+  EXPECT_TRUE(DeleteFileOrFolder(SaveGamePath + "Save1"));
+  EXPECT_FALSE(DirectoryExists(SaveGamePath + "Save1"));
+  for (const std::string& Path : {Root + "keep.txt", SaveGamePath + "..\\keep.txt", SaveGamePath})
+    EXPECT_FALSE(DeleteFileOrFolder(Path)) << Path;
+  EXPECT_TRUE(FileExists(Root + "keep.txt"));
+  EXPECT_TRUE(DirectoryExists(SaveGamePath));
+  EXPECT_NE(Capture.Text().find("DeleteFileOrFolder: refused " + Root + "keep.txt"), std::string::npos);
 }
 
 TEST_F(FileFunctionsTest, ListSubfoldersGivesFoldersWithTheirTimes) {

@@ -134,13 +134,13 @@ std::vector<EffectCase> SpanCases() {
   };
   for (auto [A, B] : std::vector<std::pair<int, int>>{{100, 0}, {50, 50}, {80, 100}, {30, 70}, {100, 100}, {0, 100}, {-5, 2000}})
     Cases.push_back({"blend " + std::to_string(A) + "/" + std::to_string(B), Blend(A, B),
-                     [A, B](int M, uint16_t S, uint16_t D) { return RefWeigh(M, S, D, {A, A, A}, {B, B, B}); }});
+                     [A = A, B = B](int M, uint16_t S, uint16_t D) { return RefWeigh(M, S, D, {A, A, A}, {B, B, B}); }});
   for (auto [C, Base] : std::vector<std::pair<std::array<int, 3>, int>>{
            {{117, 39, 39}, 0}, {{25, 100, 400}, 100}, {{100, 100, 100}, 0}, {{50, 0, 75}, 50}})
     Cases.push_back({"colorize " + std::to_string(C[0]) + "," + std::to_string(C[1]) + "," + std::to_string(C[2]) +
                          "/" + std::to_string(Base),
                      Colorize(C, Base),
-                     [C, Base](int M, uint16_t S, uint16_t D) { return RefWeigh(M, S, D, C, {Base, Base, Base}); }});
+                     [C = C, Base = Base](int M, uint16_t S, uint16_t D) { return RefWeigh(M, S, D, C, {Base, Base, Base}); }});
   return Cases;
 }
 
@@ -446,6 +446,7 @@ TEST_F(SoftDriverTest, ConvertRefusesDamagedFrames) {
       {"row offset inside the table", [&](Frame& F) { Put32(F, 4, 4); }, Size},
       {"run count too big", [&](Frame& F) { Put16(F, Row0, 500); }, Size},
       {"run past the width", [&](Frame& F) { Put16(F, Row0 + 2, 6), Put16(F, Row0 + 4, 3); }, Size},
+      {"two rows sharing one run list", [&](Frame& F) { Put32(F, 8, Row0); }, Size},
       {"run longer than the data", [&](Frame& F) { Put16(F, Row0 + 2, 0), Put16(F, Row0 + 4, 4000); F.H.Words[0] = 9000; }, Size},
   };
   for (const Case& C : Cases) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,13 +52,17 @@ class GameProgramTest : public ::testing::Test {
   // the single-instance lock), from "/" (the game folder must not depend on the working folder).
   pid_t Start(const std::string& Program, const std::vector<std::string>& Args) {
     std::vector<std::string> Env;
+    const std::vector<std::string> Dropped = {"XDG_RUNTIME_DIR=", "ZARN_DISPLAY=", "ZARN_SOUND=", "DISPLAY=",
+                                              "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "CI="};
     for (char** E = environ; *E; ++E) {
       const std::string V = *E;
-      if (V.rfind("XDG_RUNTIME_DIR=", 0) != 0 && V.rfind("ZARN_DISPLAY=", 0) != 0 && V.rfind("ZARN_SOUND=", 0) != 0)
-        Env.push_back(V);
+      bool Keep = true;
+      for (size_t I = 0; I < Dropped.size(); ++I)
+        if (V.rfind(Dropped[I], 0) == 0 && (I < 3 || !WithoutDisplay)) Keep = false;
+      if (Keep) Env.push_back(V);
     }
     Env.push_back("XDG_RUNTIME_DIR=" + Runtime);
-    Env.push_back("ZARN_DISPLAY=headless");
+    if (!WithoutDisplay) Env.push_back("ZARN_DISPLAY=headless");
     Env.push_back("ZARN_SOUND=silent");
     for (const std::string& Extra : ExtraEnv) {  // later entries win
       const std::string Name = Extra.substr(0, Extra.find('=') + 1);
@@ -74,6 +79,10 @@ class GameProgramTest : public ::testing::Test {
     const pid_t Child = ::fork();
     if (Child == 0) {
       if (::chdir("/") != 0) ::_exit(126);
+      if (!StderrFile.empty()) {
+        const int Fd = ::open(StderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (Fd >= 0) ::dup2(Fd, 2);
+      }
       ::execve(ArgP[0], ArgP.data(), EnvP.data());
       ::_exit(127);
     }
@@ -143,6 +152,10 @@ class GameProgramTest : public ::testing::Test {
 
   // "NAME=value" entries that replace or add to the environment of the started programs.
   std::vector<std::string> ExtraEnv;
+  // A machine without a display, and headless not asked for (the default: headless asked for).
+  bool WithoutDisplay = false;
+  std::string StderrFile;  // where the program's terminal lines go ("" : the test's own stderr)
+
   TTempFolder Temp{"zarn_e2e_"};
   const std::string Game = fs::canonical(Temp.Path).string() + "/", Runtime = Game + "run/";
 };

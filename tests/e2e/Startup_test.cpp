@@ -111,6 +111,17 @@ TEST_F(StartupTest, ASecondCopyStartedWhileTheFirstRunsEndsAtOnce) {
   ExpectShutDownLines();
 }
 
+TEST_F(StartupTest, WithoutADisplayTheTerminalSaysSoAndTheProgramEndsWithAnError) {
+  WithoutDisplay = true;
+  StderrFile = Game + "terminal.txt";
+  EXPECT_EQ(RunGame(), 1);
+  EXPECT_THAT(LogText(), HasSubstr("Display: running headless (no DISPLAY or WAYLAND_DISPLAY)"));
+  std::string Terminal;
+  ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
+  EXPECT_EQ(Terminal, "No display (no DISPLAY or WAYLAND_DISPLAY): set ZARN_DISPLAY=headless to run without one.\n");
+  ExpectShutDownLines();
+}
+
 TEST_F(StartupTest, PathsComeFromTheSettingsFile) {
   TIniWriter Ini;
   Ini.Section("Settings")

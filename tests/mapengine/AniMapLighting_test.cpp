@@ -288,6 +288,39 @@ TEST_F(BakeTest, AmbientPassHasNoAllFullExceptionButSkipsAtExactlyFull) {
   EXPECT_EQ(TilePixel(1, 0, 0, 0), 0xF7DE);  // 31 becomes 30, 63 becomes 62
 }
 
+// The atlases grow only as far as they are filled while their recorded sizes may stay larger
+// (a tile size made smaller after zone 0 exists, as the map reader does; a zone cache giving an
+// atlas a width but no height): the ambient pass darkens only what the atlas holds.
+TEST_F(BakeTest, AmbientPassStaysInsideAtlasesSmallerThanTheirRecordedSize) {
+  for (bool FromCache : {false, true}) {
+    SCOPED_TRACE(FromCache ? "a cache's width without a height" : "a tile size made smaller");
+    Map = std::make_unique<TAniMap>();
+    Map->Clear();  // zone 0 made at tile size 4: both atlases recorded 64 wide
+    Map->SetTileSize(1);
+    Map->SetWidth(1);
+    Map->SetHeight(1);
+    Map->UseLighting = true;
+    Map->AmbientRed = Map->AmbientGreen = Map->AmbientBlue = 128.0;
+    if (FromCache) {
+      TMemoryStream Cache;
+      for (uint32_t V : {4000u, 0u, 0u, 16u, 0u, 0u}) Cache.WriteBuffer(&V, 4);
+      Cache.SetPosition(0);
+      Map->LoadZoneCache(Cache);
+    }
+    Map->DefineTile(0, 1, Image(16, 8, [](int32_t, int32_t) { return White; }).get());
+    Map->DefineItem(0, 1, Solid(4, 4, White).get(), {}, {}, {}, {}, 0, false, false);
+    ASSERT_GT(Map->Zone(0)->TileAtlasWidth, Map->Zone(0)->TileAtlas->Width());
+    Map->SetTile(0, 0, 0, 0, 1);
+    Bake();
+    EXPECT_EQ(TilePixel(0, 0, 0, 0), RefTilePixel(*Map, White, 0, 0, {}, 128));
+    EXPECT_EQ(PixelAt(*Map->Zone(0)->ItemAtlas, 0, 0), RefTilePixel(*Map, White, 0, 0, {}, 128));
+    TMemoryStream Saved;  // written at the recorded size, transparent past the surface
+    Map->Zone(0)->SaveToStream(Saved, true);
+    EXPECT_EQ(Saved.Size(), 12 + 20 + int64_t(Map->Zone(0)->TileAtlasWidth) * Map->Zone(0)->TileAtlasHeight * 2 +
+                                12 + 8 + int64_t(Map->Zone(0)->ItemAtlasWidth) * Map->Zone(0)->ItemAtlasHeight * 2);
+  }
+}
+
 TEST_F(BakeTest, AmbientOnlyCreatesLightsButNeverBakesThem) {
   MakeMap(2, 2);
   Map->UseAmbientOnly = true;

@@ -257,6 +257,38 @@ TEST_F(ZoneTest, LightZoneHeaderRoundTrips) {
   EXPECT_TRUE(L.TilesInVideo && L.ItemsInVideo && L.InVideo);  // flickering: left where it is
 }
 
+// A light's cell rectangle from a stream is kept inside the map (an empty one stays empty), so
+// the work buffer's size and the walks over the cells stay bounded.
+TEST_F(ZoneTest, LightRectanglesFromAStreamStayInsideTheMap) {
+  Map->SetWidth(10);
+  Map->SetHeight(12);
+  const int16_t N = Map->AddLight(clWhite, 80, 40, 0, 100, 60, 5);
+  auto& K = static_cast<TLightZone&>(*Map->Zone(N));
+  K.DefineTile(1, Solid(64, 32, 1).get());  // an atlas, so the header is written and read
+  struct TCase { int32_t X1, Y1, X2, Y2, WantX1, WantY1, WantX2, WantY2; };
+  const TCase Cases[] = {
+      {0, 0, INT32_MAX, INT32_MAX, 0, 0, 9, 11},        // beyond the map
+      {INT32_MIN, -5, 3, 4, 0, 0, 3, 4},                // before it
+      {2, 3, INT32_MIN, -7, 2, 3, -1, -1},              // a light left of and above the map: empty
+      {INT32_MAX, 40, 9, 11, 10, 12, 9, 11},            // right of and below it: empty
+      {1, 2, 3, 4, 1, 2, 3, 4},                         // inside: as written
+  };
+  for (const TCase& C : Cases) {
+    K.X1 = C.X1, K.Y1 = C.Y1, K.X2 = C.X2, K.Y2 = C.Y2;
+    TMemoryStream S;
+    K.SaveToStream(S, true);
+    TAniMap Other;
+    Other.SetWidth(10);
+    Other.SetHeight(12);
+    Other.AddLight(clWhite, 1, 1, 0, 0, 0, 0);
+    auto& L = static_cast<TLightZone&>(*Other.Zone(1));
+    S.SetPosition(0);
+    L.LoadFromStream(S);
+    EXPECT_EQ(std::vector<int32_t>({L.X1, L.Y1, L.X2, L.Y2}), std::vector<int32_t>({C.WantX1, C.WantY1, C.WantX2, C.WantY2}))
+        << C.X1 << "," << C.Y1 << "," << C.X2 << "," << C.Y2;
+  }
+}
+
 // Bad streams: every case is refused with a logged error, never read out of bounds.
 struct TBadStream { const char* Name; std::vector<uint8_t> Bytes; };
 
@@ -283,6 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TBadStream{"Truncated", {64, 0, 0}},
                     TBadStream{"HugeAtlas", U32s({0x7FFFFFFF, 0x7FFFFFFF, 0})},
                     TBadStream{"NegativeSize", U32s({0xFFFFFFFF, 4, 0})},
+                    TBadStream{"SizesOnlyAskingForAHugeAtlas", U32s({8192, 4096, 0})},
                     TBadStream{"LengthPastTheEnd", U32s({64, 32, 1000})},
                     TBadStream{"RowsPastTheirLength", Join(U32s({64, 32, 22}), std::vector<uint8_t>(22, 1))},
                     TBadStream{"ZeroTilesPerColumn", Join(U32s({64, 1, 20 + 128}), std::vector<uint8_t>(20 + 128, 0))}),

@@ -157,11 +157,20 @@ TEST(AniMapTest, AddItemCutsStripsOneSubCellWide) {
     EXPECT_EQ(S.LastStrip, i == 2);
     EXPECT_EQ(S.RootStrip, 1);  // the smallest depth line
   }
+  // A light-point word is the signed rise of the base line: a base sloping down (light points
+  // 14 then 10, stored as $FFFC) falls a quarter pixel per pixel, it does not climb 4096.
+  D.LightPoints = {4, 0xFFFC, 0, 0};
+  Map->Zone(0)->SetItemDefinition(2, D);
+  TMapItem* Sloped = Map->AddItem(0, 2, 0, 200, 0, 0, false, true);
+  ASSERT_NE(Sloped, nullptr);
+  EXPECT_FLOAT_EQ(Sloped[0].LightSlopeLeft, 0.25f);
+  EXPECT_FLOAT_EQ(Sloped[1].LightSlopeLeft, -0.25f);
+  EXPECT_FLOAT_EQ(Sloped[1].LightSlopeRight, -0.25f);
   // Unknown zones, definitions and empty slots add nothing.
   EXPECT_EQ(Map->AddItem(5, 1, 0, 0, 0, 0, false, true), nullptr);
-  EXPECT_EQ(Map->AddItem(0, 2, 0, 0, 0, 0, false, true), nullptr);
+  EXPECT_EQ(Map->AddItem(0, 3, 0, 0, 0, 0, false, true), nullptr);
   EXPECT_EQ(Map->AddItem(0, 4000, 0, 0, 0, 0, false, true), nullptr);
-  EXPECT_EQ(Map->ItemCount, 3);
+  EXPECT_EQ(Map->ItemCount, 6);
 }
 
 TEST(AniMapTest, ItemMasksLandInTheCellsBelowTheImage) {

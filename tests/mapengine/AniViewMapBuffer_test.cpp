@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/Random.h"
+#include "mapengine/AniMapInternal.h"
 #include "mapengine/AniViewInternal.h"
 #include "tests/mapengine/AniViewFixtures.h"
 #include "tests/mapengine/MapFixtures.h"
@@ -225,6 +226,37 @@ TEST_F(AniViewMapBuffer, AFlickeringLightLeavesHolesInTheBufferAndShowsItsStateO
   EXPECT_NE(Dark, Bright);
   EXPECT_GT(ColorFrom16(Bright, TPixelFormat::pf565) & 0xFF, ColorFrom16(Dark, TPixelFormat::pf565) & 0xFF);
   EXPECT_NE(Dark, Map->TransparentPixel);
+}
+
+// The floor parts of a flickering light's items that the x-ray window redraws show the light's
+// current state, as the rest of the frame does, not the copy of its last state.
+TEST_F(AniViewMapBuffer, RedrawnFloorPartsOfItemsShowTheLightsCurrentState) {
+  PlainMap(40, 40);
+  Writer->SetAmbient(RGB(255, 255, 255), 30, true);
+  auto Picture = Writer->NewPicture(64, 64);
+  for (int32_t y = 0; y < 64; ++y)
+    for (int32_t x = 0; x < 64; ++x) Picture->Row(y)[x] = Writer->Pixel(RGB(250, 250, 250));
+  TItemMasks Masks;
+  Masks.DepthAnchors.assign(4, 40);  // the lowest 24 rows lie below the depth line
+  Writer->PlaceItem(Writer->DefineItem(*Picture, Masks), 1248, 660, 0, false);
+  Writer->AddLight(RGB(255, 255, 255), 100, 240, 3, 1280, 700, 30);  // in front; on (state 1), off (state 2)
+  Writer->Finish();
+  Bind();
+  LookAt(1280, 640);
+  SetRandomSeed(12345);
+  const TLightZone* L = static_cast<const TLightZone*>(Map->Zone(1));
+  ASSERT_TRUE(L && L->IsLightZone() && L->InVideo);
+  for (int i = 0; i < 200 && !(View->FrameCounter > 0 && L->State == 1); ++i) Frames(1);
+  ASSERT_EQ(L->State, 1) << "the light never came on";
+  const int32_t Sx = 1256 - View->ViewX + View->Left, Sy = 650 - View->ViewY + View->Top;
+  const uint16_t Shown = Screen->LastFrame().Pixel16(Sx, Sy);
+  FillSurface(*lpDDSBack, 0);
+  View->RefreshRegion(1200, 600, 160, 100);
+  TDDSurfaceDesc D;
+  ASSERT_EQ(lpDDSBack->Lock(nullptr, D), DD_OK);
+  const uint16_t Redrawn = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(D.Surface) + size_t(Sy) * D.Pitch)[Sx];
+  lpDDSBack->Unlock();
+  EXPECT_EQ(Redrawn, Shown);
 }
 
 }  // namespace

@@ -470,7 +470,8 @@ TEST_F(CharacterResourceTest, CharacterFilesRoundTrip) {
     WriteArt("round.pox", TPoxFile{Code, Text, Frames.get(), true, true});
     std::unique_ptr<TResource> R = OpenResource("round.pox");
     ASSERT_NE(R, nullptr);
-    ASSERT_EQ(typeid(*R), typeid(TCharacterResource));
+    const TResource& Got = *R;
+    ASSERT_EQ(typeid(Got), typeid(TCharacterResource));
     auto& C = static_cast<TCharacterResource&>(*R);
     EXPECT_EQ(C.Layered, std::string(Code) == "LC");
     EXPECT_EQ(C.GetFrameCount(), C.Layered ? 0 : 16);

@@ -64,7 +64,8 @@ TEST_F(ResourceTest, EveryTypeCodeMakesItsClassAndKeepsItsFrames) {
     WriteArt(Name, TPoxFile{C.Code, SmallHeader(), Frames.get(), true, true});
     std::unique_ptr<TResource> R = Open(Name);
     ASSERT_NE(R, nullptr);
-    EXPECT_EQ(typeid(*R), C.Type);
+    const TResource& Got = *R;
+    EXPECT_EQ(typeid(Got), C.Type);
     EXPECT_TRUE(R->Loaded);
     EXPECT_TRUE(R->InUse);
     EXPECT_EQ(R->FileName, Name);

@@ -121,6 +121,19 @@ TEST_F(SymbolTest, WithoutASymbolsFileEveryReferenceMisses) {
   EXPECT_EQ(O.Property("localv"), "#s.k");
 }
 
+TEST_F(SymbolTest, TheLoadScriptRunsWithTheObjectAsSender) {
+  TAbstractObject O(0, 0, 0), Quiet(0, 0, 0);
+  O.SetProperty("onload", "setflag ready");
+  Quiet.SetProperty("onload", "   ");
+  O.DoLoad();
+  Quiet.DoLoad();
+  ScriptRunner = nullptr;
+  O.DoLoad();  // without an interpreter nothing runs
+  ASSERT_EQ(Scripts.Runs.size(), 1u);
+  EXPECT_EQ(Scripts.Runs[0].first, &O);
+  EXPECT_EQ(Scripts.Runs[0].second, "setflag ready");
+}
+
 TEST(GameObjectTest, SaveWritesThePositionAndTheLocalLines) {
   TAbstractObject O(5, -6, 7);
   O.SetProperty("localx", "1");

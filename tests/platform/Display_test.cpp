@@ -466,6 +466,7 @@ TEST(DisplayBackendChoice, FromTheEnvironment) {
     const char* SdlDriver;
     TBackendKind Kind;
     bool HasReason;
+    bool Missing = false;  // a screen wanted and none there: the program ends with an error
   };
   const TCase Cases[] = {
       {nullptr, nullptr, ":0", nullptr, TBackendKind::FullScreen, false},
@@ -473,8 +474,10 @@ TEST(DisplayBackendChoice, FromTheEnvironment) {
       {"window", nullptr, ":0", nullptr, TBackendKind::Window, false},
       {"FullScreen", nullptr, ":0", nullptr, TBackendKind::FullScreen, false},
       {"headless", nullptr, ":0", nullptr, TBackendKind::Headless, false},
-      {"window", "true", ":0", nullptr, TBackendKind::Headless, true},
-      {"window", nullptr, nullptr, nullptr, TBackendKind::Headless, true},
+      {"headless", nullptr, nullptr, nullptr, TBackendKind::Headless, false},
+      {"window", "true", ":0", nullptr, TBackendKind::Headless, true},  // CI asks for headless
+      {"window", nullptr, nullptr, nullptr, TBackendKind::Headless, true, true},
+      {nullptr, nullptr, nullptr, nullptr, TBackendKind::Headless, true, true},
       {"window", nullptr, nullptr, "dummy", TBackendKind::Window, false},
       {"bogus", nullptr, ":0", nullptr, TBackendKind::FullScreen, true},
   };
@@ -490,6 +493,7 @@ TEST(DisplayBackendChoice, FromTheEnvironment) {
     const TBackendChoice Choice = ChooseDisplayBackend(Env);
     EXPECT_EQ(Choice.Kind, C.Kind) << (C.Display ? C.Display : "(unset)");
     EXPECT_EQ(!Choice.Reason.empty(), C.HasReason) << Choice.Reason;
+    EXPECT_EQ(Choice.Missing, C.Missing) << (C.Display ? C.Display : "(unset)");
   }
 }
 

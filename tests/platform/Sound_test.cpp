@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -181,6 +182,17 @@ TEST_F(SoundLibrary, BadSoundDataFailsWithACodeAndNeverCrashes) {
   }
   EXPECT_EQ(snd::PlaySound(snd::ChannelFree, nullptr), -1);
   EXPECT_EQ(snd::GetError(), snd::seInvalidParam);
+}
+
+TEST_F(SoundLibrary, AWavChunkLongerThanItsFileIsRefusedBeforeAnythingIsAllocated) {
+  std::string Wav = WavBytes(ToneSine(440, 0.2, 22050, 2), 16);  // about 17 KB
+  const size_t Data = Wav.find("data");
+  ASSERT_NE(Data, std::string::npos);
+  for (uint32_t Claim : {0xFFFFFFF0u, uint32_t(Wav.size())}) {  // 4 GB, and just past the end
+    std::memcpy(&Wav[Data + 4], &Claim, 4);
+    EXPECT_EQ(snd::SampleLoadMemory(-1, Wav.data(), int64_t(Wav.size()), snd::ModeLoadMemory), nullptr) << Claim;
+    EXPECT_EQ(snd::GetError(), snd::seFileBad) << Claim;
+  }
 }
 
 TEST_F(SoundLibrary, AStreamPlaysOnTheMusicChannelFromItsFileAndLoopsOrEnds) {

@@ -74,7 +74,8 @@ TEST_F(DemoArtTest, EveryPieceLoadsFromItsArchive) {
     SCOPED_TRACE(C.Name);
     std::unique_ptr<TResource> R = OpenResource(C.Name);
     ASSERT_NE(R, nullptr);
-    EXPECT_EQ(typeid(*R), C.Type);
+    const TResource& Got = *R;
+    EXPECT_EQ(typeid(Got), C.Type);
     if (auto* Character = dynamic_cast<TCharacterResource*>(R.get())) {
       EXPECT_EQ(Character->Layered, C.Name != DemoGuard);
       EXPECT_GT(Character->Layered ? Character->NakedLayer->GetFrameCount() : Character->GetFrameCount(), 300);

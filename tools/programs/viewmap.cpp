@@ -4,7 +4,7 @@
 //
 //   viewmap [--frames N] [--every K] [--start X,Y] [folder]
 //
-// Headless (ZARN_DISPLAY=headless, or no display) the walker is sent to the scene's sights in turn,
+// Headless (ZARN_DISPLAY=headless; without a display it ends with an error) the walker is sent to the scene's sights in turn,
 // a little while after it stops (by a click posted like the player's when the sight is on the
 // screen), and every K-th frame (default 20) and the last one are written
 // to the folder as "frame_NNNN.bmp". N (default: endless in a window, 400 headless) ends the run.
@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: viewmap [--frames N] [--every K] [--start X,Y] [folder]\n");
     return 2;
   }
-  const std::string LogFolder = Options.Folder.empty() ? std::string(".") : Options.Folder;
-  ForceDirectories(LogFolder);
+  if (!Options.Folder.empty()) ForceDirectories(Options.Folder);
   struct TLogScope {
     explicit TLogScope(const std::string& Path) {
       try {
@@ -124,7 +123,7 @@ int main(int argc, char** argv) {
       delete Log;
       Log = nullptr;
     }
-  } LogScope(InFolder(LogFolder, "viewmap.log"));
+  } LogScope(ExeFolder() + "viewmap.log");  // beside the program, as the game keeps its log
   TApplication App;
   Application = &App;
 
@@ -135,6 +134,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "viewmap: the display could not be set up\n");
     return 1;
   }
+  if (lpDD->DisplayMissing()) return 1;  // the display has said so on the terminal
   if (!Stage.DriverReady) std::fprintf(stderr, "viewmap: no effects driver; figures stay unseen\n");
   const bool Headless = lpDD->BackendName() == "headless";
   if (Headless && Options.Frames < 0) Options.Frames = 400;

@@ -13,6 +13,7 @@
 #include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoTalk.h"
+#include "tools/writers/TextTableWriter.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     WriteDemoSounds(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
+    WriteDemoTables(GameDir);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "zarn_demo: %s\n", E.what());
     return 1;

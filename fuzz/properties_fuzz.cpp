@@ -1,0 +1,42 @@
+// Property lines and text tables from arbitrary bytes: loading them into objects, reading every key
+// back, saving, and looking titles up must log what is bad and never read out of bounds.
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "base/globalDeclare.h"
+#include "fuzz/FuzzSupport.h"
+#include "objects/Character.h"
+#include "objects/Titles.h"
+#include "platform/Files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  const std::string Text(reinterpret_cast<const char*>(Data), Size);
+  // The same bytes serve as the symbols file, so references resolve against hostile values too.
+  static const std::string Dir = [] {
+    const std::string D = "/tmp/zarn-fuzz-" + std::to_string(getpid()) + "-props/";
+    ForceDirectories(D + "maps");
+    return D;
+  }();
+  std::ofstream(Dir + "maps/symbols.ini", std::ios::binary | std::ios::trunc)
+      .write(Text.data(), static_cast<std::streamsize>(Text.size()));
+  GamePath = Dir;
+
+  TStringList Lines;
+  Lines.SetText(Text);
+  TCharacter Character(0, 0, 0, 1, true);
+  TSpriteObject Sprite(0, 0, 0, 1, true);
+  TAbstractObject Abstract(0, 0, 0);
+  for (TGameObject* Object : {static_cast<TGameObject*>(&Character), static_cast<TGameObject*>(&Sprite),
+                              static_cast<TGameObject*>(&Abstract)}) {
+    Object->LoadProperties(Lines);
+    for (int I = 0; I < Lines.Count(); ++I) Object->Property(Lines.Names(I));
+    TStringList Saved;
+    Object->SaveProperties(Saved);
+  }
+
+  TTitlesDB Titles(FuzzWriteInput("titles.db", Data, Size));
+  for (int I = 0; I < Titles.Keys.Count() && I < 64; ++I) Titles.GetStatModifier(Titles.Keys[I]);
+  return 0;
+}

@@ -1,0 +1,61 @@
+// Run-length sprite streams and bit planes through the effects driver. The stream's frames are
+// checked and converted to 5-5-5 in place, drawn with every effect at clipped places, and saved
+// again; the tail of the input, taken as a plane's pixels, is drawn blended, outlined and as a
+// shadow. Nothing may be read or written outside the data and the planes.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "base/RLESprite.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+struct TPlane {
+  std::vector<uint16_t> Px;
+  TBitPlaneDesc Desc;
+  TPlane(int32_t W, int32_t H) : Px(size_t(W) * size_t(H), 0x1234) {
+    Desc = TBitPlaneDesc{Px.data(), W, H, VRXMode555, 2 * W, 0, 0};
+  }
+};
+
+void DrawPlane(const uint8_t* Data, size_t Size, TPlane& Dest) {
+  if (Size < 8) return;
+  const int32_t W = 1 + Data[0] % 24, H = 1 + Data[1] % 24;
+  TBitPlane Plane(W, H);
+  Plane.SetKeyColor(RGB(255, 0, 255));
+  Plane.Clear();
+  const size_t Pixels = std::min((Size - 8) / 2, size_t(W) * size_t(H));
+  std::memcpy(Plane.Desc.Bits, Data + 8, Pixels * 2);
+  const int32_t X = int8_t(Data[2]), Y = int8_t(Data[3]);
+  Plane.DrawBlend(X, Y, Dest.Desc, Data[4], Data[5]);
+  Plane.DrawOutLine(X, Y, Dest.Desc, RGB(Data[6], 0, 0), Data[7] & 1);
+  Plane.Desc.OffsetX = int8_t(Data[6]);
+  Plane.Desc.OffsetY = int8_t(Data[7]);
+  Plane.DrawShadow(X, Y, Dest.Desc, 50, 50, Data[4] * 2, Data[5] * 3);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (!FuzzUseDriver(VRXMode555)) return 0;
+  TMemoryStream Stream;
+  FuzzFill(Stream, Data, Size);
+  TRLESprite Sprite;
+  TPlane Dest(40, 30);
+  if (Sprite.LoadFromStream(Stream)) {
+    for (uint32_t I = 0; I < std::min<uint32_t>(Sprite.FrameCount, 16); ++I) {
+      const int32_t X = int32_t(I % 5) * 9 - 12, Y = int32_t(I % 3) * 11 - 10;
+      Sprite.Draw(int32_t(I), X, Y, Dest.Desc);
+      Sprite.DrawBlend(int32_t(I), X + 3, Y, Dest.Desc, 80, 100);
+      Sprite.DrawMono(int32_t(I), X, Y + 2, Dest.Desc, RGB(1, 2, 3));
+      Sprite.DrawColorized(int32_t(I), X - 1, Y, Dest.Desc, 25, 50, 75, 50, 100);
+    }
+    TMemoryStream Saved;
+    Sprite.SaveToStream(Saved);
+  }
+  const int64_t Used = Stream.Position();
+  if (Used >= 0 && size_t(Used) <= Size) DrawPlane(Data + Used, Size - size_t(Used), Dest);
+  return 0;
+}
