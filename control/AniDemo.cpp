@@ -14,7 +14,6 @@
 #include "base/LogFile.h"
 #include "base/ProgramSeam.h"
 #include "base/globalDeclare.h"
-#include "control/DemoScene.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/EngineSeams.h"

@@ -11,7 +11,7 @@
 //
 // Files: AniDemo.cpp (the window, its events and input), AniDemoStart.cpp (FormShow's steps),
 // AniDemoResources.cpp (LoadResources and the window's pictures), MainGlobals.cpp (the engine-wide
-// globals), AniDemoMap.cpp (loading the scene), AniDemoFree.cpp (the shut-down).
+// globals), AniDemoMap.cpp (loading the first map), AniDemoFree.cpp (the shut-down).
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,6 @@ class TAniView;
 class TAniMap;
 class TAniFigure;
 class TCustomIniFile;
-class TDemoScene;
 class TSoundControl;
 struct TStartupSettings;
 
@@ -151,7 +150,6 @@ class TfrmMain : public TObject {
   std::unique_ptr<TSoundControl> Sound;
   std::unique_ptr<TDDSurface> Blob;
   std::unique_ptr<TRLESprite> Glow, IceTrail;
-  std::unique_ptr<TDemoScene> Scene;
   std::unique_ptr<class TGameSeamOfMain> Seam;
 
   // ---- FormCreate ----

@@ -7,7 +7,7 @@
 #include "base/VRX.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
-#include "control/DemoScene.h"
+#include "control/MapLoading.h"
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
 #include "control/state/GlobalGameControl.h"
@@ -41,14 +41,11 @@ void TfrmMain::FreeAll() {
 
 // The figures go before the art they show, and the art before the driver that drew it.
 void TfrmMain::FreeScene() {
-  if (View) {
-    View->SetActive(false);
-    View->FreeResource();
-  }
+  if (View) View->SetActive(false);
+  if (View && Map) ClearMapResources(*View, *Map);
   Player = nullptr;
-  Scene.reset();
+  ::Player = ::Current = nullptr;
   CameraFollows = false;
-  if (Map) Map->Clear();
 }
 
 void TfrmMain::FreePakManagers() {

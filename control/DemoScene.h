@@ -1,12 +1,6 @@
-// The first scene of the game, laid out in code until maps are read from their files: a walled
-// yard with a floor of several tiles, walls, pillars and crates, a few lamps, the player and two
-// townsfolk who stroll about.
-//
-// Everything it shows is art of the game folder read through the resource reader: tile resources
-// under "tiles\", static items under "staticobject\", characters under "engine\" (their layers
-// through the parts cache). It defines them into the map the way the map file reader does: rect
-// tiles into zone 1, items into zone 0, the characters into `Figures`. What cannot be read is
-// logged and left out, so a scene with a floor and without figures still shows.
+// The walking figures laid out by hand for the view's benchmarks: they take their size, foot point,
+// radius and speed from their art, stand, walk, stroll and wear the default equipment their art
+// names. The game's own characters are the game objects'.
 #pragma once
 
 #include <array>
@@ -65,22 +59,4 @@ class TStroller : public TDemoCharacter {
   int32_t Rest = 0;
 };
 
-class TDemoScene {
- public:
-  // Lays the scene out into Map (size, zones, tiles, items, lights) and loads its characters into
-  // `Figures`. False (logged) when not one floor tile could be read: there is no scene then.
-  bool Build(TAniMap& Map);
-  // The scene's figures into View: the player first, whom it returns (nullptr when the player's
-  // art could not be read), then the strollers.
-  TAniFigure* AddFigures(TAniView& View);
 
-  TPoint Start;               // where the player stands
-  std::vector<TPoint> Sights;  // places the strollers walk to
-
- private:
-  TResource* PlayerArt = nullptr;  // owned by `Figures`
-  std::vector<TResource*> FolkArt;
-};
-
-// The names of the art the scene reads, below the art folder without ".pox".
-extern const char* const DemoPlayerArt;

@@ -5,9 +5,12 @@
 #include "control/script/Engine.h"
 #include "mapengine/AniView.h"
 #include "mapengine/CharacterResource.h"
+#include "mapengine/EngineLists.h"
+#include "mapengine/MapObjectSeam.h"
 #include "mapengine/EngineSeams.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
+#include "objects/MapObjects.h"
 #include "platform/Classes.h"
 
 std::string MapPath;
@@ -34,6 +37,17 @@ void CreatePartManager() {
 }
 void FreePartManager() { FreeAndNil(PartManager); }
 
+// The map's lists (`FigureInstances`, `Sounds`, `ActiveTriggers`, `SayList`, `Themes`), made at the
+// registry's step, and the game objects as the map reader's factory.
+void CreateMapLists() {
+  CreateEngineLists();
+  MapObjectFactory = GameObjectFactory();
+}
+void FreeMapLists() {
+  if (MapObjectFactory == GameObjectFactory()) MapObjectFactory = nullptr;
+  FreeEngineLists();
+}
+
 void CreateVisitedMaps() {
   VisitedMaps = new TStringList;
   VisitedMaps->SetSorted(true);
@@ -53,15 +67,15 @@ struct TGlobalStep {
 const TGlobalStep GlobalSteps[] = {
     {"SpriteManager", nullptr, nullptr},  // objects: the sprite pool of 400, before any figure
     {"ResourceList", CreateResourceList, FreeResourceList},  // `Figures`
-    {"ObjectRegistry", nullptr, nullptr},   // map files: `FigureInstances`, room for 1024
-    {"SoundPlayerList", nullptr, nullptr},  // map files: `Sounds`
-    {"PendingTriggers", nullptr, nullptr},  // map files: `ActiveTriggers`
+    {"ObjectRegistry", CreateMapLists, FreeMapLists},  // `FigureInstances` and the other map lists
+    {"SoundPlayerList", nullptr, nullptr},  // `Sounds`: made with the registry
+    {"PendingTriggers", nullptr, nullptr},  // `ActiveTriggers`: made with the registry
     {"PartManager", CreatePartManager, FreePartManager},
     {"TitlesDatabase", nullptr, nullptr},  // objects: the titles table from TitlesDBFile
     {"PartyList", nullptr, nullptr},       // objects: room for 5, the player first
-    {"ThemeList", nullptr, nullptr},       // map files: `Themes`, sorted
+    {"ThemeList", nullptr, nullptr},       // `Themes`: made with the registry
     {"VisitedMaps", CreateVisitedMaps, FreeVisitedMaps},
-    {"BalloonList", nullptr, nullptr},  // map files: `SayList`
+    {"BalloonList", nullptr, nullptr},  // `SayList`: made with the registry
     {"SpawnList", CreateSpawnList, FreeSpawnList},
     {"ScriptObject", CreateScriptInterpreter, FreeScriptInterpreter},
 };

@@ -4,8 +4,6 @@
 
 IScriptRunner* ScriptRunner = nullptr;
 IBalloonMaker* BalloonMaker = nullptr;
-TStringList* FigureInstances = nullptr;
-TList* SayList = nullptr;
 TList* PartyList = nullptr;
 
 void RunScript(TGameObject* Sender, const std::string& Script) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "mapengine/EngineLists.h"
 #include "mapengine/EngineSeams.h"
 #include "platform/Classes.h"
 #include "platform/Types.h"
@@ -53,12 +54,8 @@ extern IBalloonMaker* BalloonMaker;
 IGameSeam* CharacterGameSeam();
 
 // ---- the engine-wide lists (created and freed by game control) ----
-// The current map's objects: key the GUID in lower case, object the TGameObject (may be null);
-// several objects may share one key, lookups take the first. Not owned by the list itself: game
-// control frees its objects when it clears the map.
-extern TStringList* FigureInstances;
-// The sprite objects showing a balloon, the newest first (not owned). The overlay drawing calls
-// UpdateBalloon for each once per frame.
-extern TList* SayList;
+// FigureInstances (the current map's objects by lower-case GUID, objects TGameObject), SayList
+// (the sprite objects showing a balloon, the newest first) and the map's other lists live with
+// the map file reader that fills them: mapengine/EngineLists.h.
 // The party, the player first (not owned).
 extern TList* PartyList;

@@ -1,4 +1,4 @@
-// The whole game on the demo folder, headless and silent: it starts, lays out the first scene,
+// The whole game on the demo folder, headless and silent: it starts, loads the first map,
 // runs the game loop for a number of frames, writes the last frame and shuts down cleanly.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,8 +43,8 @@ TEST_F(GameTest, TheDemoRunsItsFramesAndShowsTheScene) {
   ASSERT_EQ(RunGame({"frames=200", "shot=" + ShotFile}), 0);
   ExpectStampedInOrder({"Start Zarn", "Read Settings", "ArtPath=" + Game, "Create Globals", "Initializing sound",
                         "Initializing DX...", "DX initialization complete", "Initializing VRX...",
-                        "Loading resources...", "Load complete", "Loading map...", "Map load complete",
-                        "KeyFigure=Player", "Assigning map to game environment", "Start level",
+                        "Loading resources...", "Load complete", "Loading map...", "Map File=town.lvl",
+                        "Map load complete", "Assigning map to game environment", "KeyFigure=Player", "Start level",
                         "Frame written to " + ShotFile, "Freeing PAK managers", "Terminating VRX"});
   ExpectShutDownLines();
   EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
@@ -74,9 +74,9 @@ TEST_F(GameTest, TheLeftButtonSendsThePlayerWhereItClicks) {
 
 // A file on disk comes before the archive's copy: a damaged one stands in for the art.
 TEST_F(GameTest, ADamagedCharacterIsLoggedAndTheMapStillShows) {
-  Temp.Write("sprites/characters/knight.pox", "POXACC\r\n\xFF\xFF\xFF\x7F[Header]");
+  Temp.Write("sprites/characters/hero.pox", "POXACC\r\n\xFF\xFF\xFF\x7F[Header]");
   ASSERT_EQ(RunGame({"frames=20", "shot=" + ShotFile}), 0);
-  EXPECT_THAT(LogText(), HasSubstr("Resource could not be loaded sprites\\characters\\knight"));
+  EXPECT_THAT(LogText(), HasSubstr("Resource could not be loaded sprites\\characters\\hero"));
   EXPECT_FALSE(HasStampedLine("KeyFigure=Player"));
   ExpectStampedInOrder({"Map load complete", "Assigning map to game environment", "Start level"});
   ExpectShutDownLines();
@@ -85,11 +85,20 @@ TEST_F(GameTest, ADamagedCharacterIsLoggedAndTheMapStillShows) {
   EXPECT_GT(ColoursAround(Shot, 400, 300, 100), 20u);
 }
 
-TEST_F(GameTest, WithoutFloorArtThereIsNoSceneAndTheRunEnds) {
+// Damaged floor art is logged and left out: the map loads without its floor and is played.
+TEST_F(GameTest, WithoutFloorArtTheMapLoadsWithoutItsFloor) {
   for (const char* Tile : {"tiles/grass.pox", "tiles/stone.pox", "tiles/dirt.pox"}) Temp.Write(Tile, "POXATT\r\n");
   ASSERT_EQ(RunGame({"frames=20"}), 0);
   EXPECT_THAT(LogText(), HasSubstr("*** Error: Could not load stone.pox"));
-  ExpectStampedInOrder({"Loading map...", "Error in load", "Map could not be loaded", "Freeing PAK managers"});
+  ExpectStampedInOrder({"Loading map...", "Map load complete", "KeyFigure=Player", "Start level", "Freeing PAK managers"});
+  ExpectShutDownLines();
+}
+
+TEST_F(GameTest, WithoutItsMapTheGameDoesNotStart) {
+  Temp.Write("maps/town.lvl", "not a map");
+  ASSERT_EQ(RunGame({"frames=20"}), 0);
+  ExpectStampedInOrder({"Loading map...", "Map File=town.lvl", "Error in load", "Map could not be loaded",
+                        "Freeing PAK managers"});
   EXPECT_FALSE(HasStampedLine("Start level"));
   ExpectShutDownLines();
 }

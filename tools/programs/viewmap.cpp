@@ -1,14 +1,15 @@
-// Opens the demo scene in the game's view: a walker that walks where the left button clicks, a few
-// others strolling between the sights, lamps, a flickering torch and the x-ray window around the
-// walker. Esc or closing the window ends it.
+// Opens the demo's first map ("town.lvl" of the game folder beside this program, written by
+// zarn_demo) in the game's view: the player walks where the left button clicks, with the x-ray
+// window around him. Esc or closing the window ends it.
 //
-//   viewmap [--frames N] [--every K] [--start X,Y] [folder]
+//   viewmap [--frames N] [--every K] [--start X,Y] [--map NAME] [folder]
 //
 // Headless (ZARN_DISPLAY=headless; without a display it ends with an error) the walker is sent to the scene's sights in turn,
 // a little while after it stops (by a click posted like the player's when the sight is on the
 // screen), and every K-th frame (default 20) and the last one are written
 // to the folder as "frame_NNNN.bmp". N (default: endless in a window, 400 headless) ends the run.
-// X,Y (map pixels) is where the walker starts instead of the scene's start.
+// X,Y (map pixels) is where the player starts instead of the map's start; NAME is another map of
+// the game folder ("house.lvl"). On a map without a player the view looks at the map's middle.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,10 @@
 #include "platform/Messages.h"
 #include "platform/SysInfo.h"
 #include "platform/display/HeadlessBackend.h"
+#include "control/MapLoading.h"
+#include "objects/Character.h"
+#include "tools/writers/DemoMaps.h"
+#include "tools/writers/DemoSession.h"
 #include "tools/writers/MapWriter.h"
 
 namespace {
@@ -49,6 +54,7 @@ struct TOptions {
   TPoint Start;
   int32_t Every = 20;
   std::string Folder;
+  std::string Map = DemoTownMap;
 };
 
 bool ParseOptions(int argc, char** argv, TOptions& Options) {
@@ -64,6 +70,8 @@ bool ParseOptions(int argc, char** argv, TOptions& Options) {
     } else if (A == "--start" && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%d,%d", &Options.Start.X, &Options.Start.Y) != 2) return false;
       Options.HasStart = true;
+    } else if (A == "--map" && i + 1 < argc) {
+      Options.Map = argv[++i];
     } else if (!A.empty() && A[0] != '-' && Options.Folder.empty()) {
       Options.Folder = A;
     } else {
@@ -83,31 +91,13 @@ std::string FrameName(const std::string& Folder, uint32_t Frame) {
   return InFolder(Folder, Name);
 }
 
-// The strollers walk from sight to sight on their own, a little while after each stop.
-class TStroller : public TWalkerFigure {
- public:
-  TStroller(TResource* R, TPoint At, const std::vector<TPoint>& ASights, size_t First)
-      : TWalkerFigure(R, At.X, At.Y), Sights(ASights), Next(First) {}
-  void DoFrame() override {
-    if (Moving || PathWanted || ++Idle < 40) return;
-    Idle = 0;
-    const TPoint P = Sights[Next++ % Sights.size()];
-    WalkTo(P.X, P.Y, nullptr, 64);
-  }
-
- private:
-  std::vector<TPoint> Sights;
-  size_t Next;
-  int32_t Idle = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   TOptions Options;
   if (!ParseOptions(argc, argv, Options)) {
-    std::fprintf(stderr, "usage: viewmap [--frames N] [--every K] [--start X,Y] [folder]\n");
+    std::fprintf(stderr, "usage: viewmap [--frames N] [--every K] [--start X,Y] [--map NAME] [folder]\n");
     return 2;
   }
   if (!Options.Folder.empty()) ForceDirectories(Options.Folder);
@@ -140,26 +130,38 @@ int main(int argc, char** argv) {
   if (Headless && Options.Frames < 0) Options.Frames = 400;
   Game->SetInterval(Headless ? 0 : 30);
 
-  TMapWriter Writer(*GameMap);
-  const TSceneLayout Scene = BuildDemoScene(Writer);
-  std::unique_ptr<TResource> Hero = MakeWalkerResource(RGB(60, 90, 170), RGB(90, 60, 30));
-  std::unique_ptr<TResource> Folk = MakeWalkerResource(RGB(150, 60, 50), RGB(200, 190, 120));
-  const TPoint Start = Options.HasStart ? Options.Start : Scene.Start;
-  TAniFigure* Walker = Game->AddFigure(std::make_unique<TWalkerFigure>(Hero.get(), Start.X, Start.Y));
-  for (size_t i = 0; i < 3; ++i) {
-    const TPoint At = Scene.Sights[(i * 2 + 1) % Scene.Sights.size()];
-    Game->AddFigure(std::make_unique<TStroller>(Folk.get(), At, Scene.Sights, i + 2));
+  // The demo's first map from the game folder (written by zarn_demo), with the game's objects.
+  const TDemoSession Demo(ExeFolder() + "game/");
+  GameMap->UseLighting = true;  // as the game makes its map
+  TMapFileRequest Request;
+  Request.FileName = Options.Map;
+  if (!LoadMapFile(*Game, *GameMap, Request)) {
+    std::fprintf(stderr, "viewmap: the demo's map could not be loaded (run zarn_demo build/game first)\n");
+    return 1;
   }
+  TAniFigure* Walker = RegisteredFigure("player");
+  if (!Walker) Walker = RegisteredFigure("keeper");
+  if (!Walker) {
+    std::fprintf(stderr, "viewmap: the map has no one to follow\n");
+    return 1;
+  }
+  if (auto* Hero = dynamic_cast<TCharacter*>(Walker); Hero && Hero->Movement <= 0)
+    if (auto* Art = dynamic_cast<TResource*>(Hero->Resource)) Hero->SetMovement(float(Art->Speed));
+  if (Options.HasStart) Walker->SetPos(Options.Start.X, Options.Start.Y, Walker->Z);
+  // Points worth walking to: round the square the player starts in.
+  const TPoint Start{Walker->X, Walker->Y};
+  const std::vector<TPoint> Sights = {{Start.X - 300, Start.Y - 120}, {Start.X + 100, Start.Y - 260},
+                                      {Start.X + 320, Start.Y - 40},  {Start.X - 60, Start.Y + 120},
+                                      {Start.X, Start.Y}};
   Walker->AutoTransparent = true;
   Game->KeyFigure = Walker;
   Game->CameraX = Walker->X;
   Game->CameraY = Walker->Y;
+  Player = Current = dynamic_cast<TCharacter*>(Walker);
   GameSeam = CharacterGameSeam();
   CameraFollows = true;
   std::unique_ptr<TBitmap> Mask = MakeXRayMask(SoftXRayRim);
   Game->SetXRayMask(Mask.get());
-  Game->SetMap(GameMap);
-  Game->SetFilterID(0);
   Game->RedrawPending = true;
 
   Game->OnMouseDown = [Walker](TAniView*, TMouseButton Button, TShiftState, int32_t, int32_t, int32_t MapX, int32_t MapY) {
@@ -180,7 +182,7 @@ int main(int argc, char** argv) {
     if (Headless && IdleFrames == 10) {
       // A click at the next sight, as the player would give it; a sight off the screen is walked
       // to directly.
-      const TPoint P = Scene.Sights[NextSight++ % Scene.Sights.size()];
+      const TPoint P = Sights[NextSight++ % Sights.size()];
       const int32_t X = P.X - Game->ViewX, Y = P.Y - Game->ViewY;
       if (X >= 0 && X < Game->Width && Y >= 0 && Y < Game->Height) {
         PostMessage(Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X, Y));
@@ -201,7 +203,8 @@ int main(int argc, char** argv) {
 
   SetInputWindow(0);
   DeallocateWindow(Window);
-  Game->FreeResource();
+  GameSeam = nullptr;
+  Player = Current = nullptr;
   ProgramSeam = nullptr;
   Application = nullptr;
   return 0;

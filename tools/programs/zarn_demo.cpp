@@ -11,6 +11,7 @@
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
 #include "tools/writers/DemoForm.h"
+#include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoTalk.h"
 #include "tools/writers/TextTableWriter.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     WriteDemoBase(GameDir);
     WriteDemoFormPictures(GameDir);
     WriteDemoArt(GameDir);
+    WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);

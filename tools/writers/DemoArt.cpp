@@ -2,6 +2,7 @@
 #include "tools/writers/DemoArt.h"
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "base/VRX.h"
@@ -21,9 +22,11 @@ const char* const DemoPillar = "staticobject\\pillar";
 const char* const DemoCrate = "staticobject\\crate";
 const char* const DemoDoor = "sprites\\doors\\door";
 const char* const DemoFireball = "sprites\\projectiles\\fireball";
+const char* const DemoChest = "sprites\\containers\\chest";
 const char* const DemoPeasant = "sprites\\characters\\peasant";
 const char* const DemoKnight = "sprites\\characters\\knight";
 const char* const DemoGuard = "sprites\\characters\\guard";
+const char* const DemoHero = "sprites\\characters\\hero";
 const char* const DemoHumanoidLayers = "humanoid";
 
 namespace {
@@ -39,7 +42,10 @@ std::vector<TArtResource> DemoResources() {
                                     "outer=cloak\r\n"));
   const THumanoidLayer GuardKit[] = {THumanoidLayer::Tunic, THumanoidLayer::Trousers, THumanoidLayer::Boots,
                                      THumanoidLayer::Sword, THumanoidLayer::Shield,   THumanoidLayer::Cloak};
-  Art.push_back(KitDressedCharacter(Pox(DemoGuard), GuardKit));
+  Art.push_back(KitDressedCharacter(Pox(DemoGuard), GuardKit, RGB(135, 62, 52)));
+  const THumanoidLayer HeroKit[] = {THumanoidLayer::Tunic, THumanoidLayer::Trousers, THumanoidLayer::Boots,
+                                    THumanoidLayer::Sword, THumanoidLayer::Cloak};
+  Art.push_back(KitDressedCharacter(Pox(DemoHero), HeroKit));
   Art.push_back(KitFloorTiles(Tiles(DemoStoneTiles), TKitFloor::Stone));
   Art.push_back(KitFloorTiles(Tiles(DemoGrassTiles), TKitFloor::Grass));
   Art.push_back(KitFloorTiles(Tiles(DemoDirtTiles), TKitFloor::Dirt));
@@ -48,6 +54,9 @@ std::vector<TArtResource> DemoResources() {
   Art.push_back(KitWall(Pox(DemoWallNW), TKitWall::AlongNW));
   Art.push_back(KitWall(Pox(DemoPillar), TKitWall::Pillar));
   Art.push_back(KitCrate(Pox(DemoCrate)));
+  TArtResource Chest = KitCrate(Pox(DemoChest));
+  Chest.TypeCode = "SP";
+  Art.push_back(std::move(Chest));
   Art.push_back(KitDoor(Pox(DemoDoor)));
   Art.push_back(KitProjectile(Pox(DemoFireball)));
   return Art;

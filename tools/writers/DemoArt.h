@@ -22,11 +22,16 @@ extern const char* const DemoCrate;   // "staticobject\crate"
 // Drawn objects.
 extern const char* const DemoDoor;      // "sprites\doors\door"
 extern const char* const DemoFireball;  // "sprites\projectiles\fireball"
+// A chest: the crate's picture as a drawn object, for containers.
+extern const char* const DemoChest;  // "sprites\containers\chest"
 // Characters: a layered peasant (body and head only), a layered knight whose [Layers] name his
-// default equipment, and a guard drawn with tunic, trousers, boots, sword, shield and cloak.
+// default equipment, and a guard of the watch drawn in one piece with tunic, trousers, boots,
+// sword, shield and cloak, in the watch's dark red.
 extern const char* const DemoPeasant;  // "sprites\characters\peasant"
 extern const char* const DemoKnight;   // "sprites\characters\knight"
 extern const char* const DemoGuard;    // "sprites\characters\guard"
+// The player's hero, drawn in one piece: tunic, trousers, boots, sword and cloak, no shield.
+extern const char* const DemoHero;     // "sprites\characters\hero"
 // The folder of the humanoid's layers below "engine\layeredimages\".
 extern const char* const DemoHumanoidLayers;  // "humanoid"
 

@@ -1,0 +1,136 @@
+// Loading a map file into the game and clearing it again.
+#include "control/MapLoading.h"
+
+#include <vector>
+
+#include "base/ErrorGuard.h"
+#include "base/FModCntrlUnit.h"
+#include "base/LogFile.h"
+#include "base/globalDeclare.h"
+#include "mapengine/AniMap.h"
+#include "mapengine/AniView.h"
+#include "mapengine/EngineLists.h"
+#include "mapengine/Loader.h"
+#include "mapengine/MapObjectSeam.h"
+#include "mapengine/Parts.h"
+#include "base/Random.h"
+#include "mapengine/Resource.h"
+#include "platform/Files.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+void LogLine(const std::string& Text) {
+  if (Log) Log->Log(Text);
+}
+
+// The registered objects, each once, in registry order.
+std::vector<TObject*> RegisteredObjects() {
+  std::vector<TObject*> Objects;
+  for (int I = 0; FigureInstances && I < FigureInstances->Count(); ++I)
+    if (TObject* O = FigureInstances->Objects(I)) Objects.push_back(O);
+  return Objects;
+}
+
+void InitObjects(TAniView& View) {
+  if (!MapObjectFactory) return;
+  for (TObject* O : RegisteredObjects()) {
+    if (!MapObjectFactory->IsDoor(O)) MapObjectFactory->Init(O);
+    TAniFigure* Figure = MapObjectFactory->FigureOf(O);
+    if (Figure && !Figure->View) View.AddFigure(std::unique_ptr<TAniFigure>(Figure));
+  }
+  for (TObject* O : RegisteredObjects()) MapObjectFactory->DoLoad(O);
+}
+
+void WriteZoneCache(TAniMap& Map, const std::string& FileName) {
+  TMemoryStream Stream;
+  Map.SaveZoneCache(Stream);
+  const std::string Path = ZoneCacheFileName(FileName);
+  ForceDirectories(ExtractFilePath(Path));
+  if (FileExists(Path)) ClearReadOnlyAttr(Path);
+  if (!WriteFileAtomic(Path, std::string(reinterpret_cast<const char*>(Stream.Memory()), size_t(Stream.Size()))))
+    LogLine("*** Error: could not write " + Path);
+}
+
+void LogMemoryUsage(const TAniMap& Map) {
+  LogLine("Memory usage");
+  LogLine("  Map: " + IntToStr(int64_t(Map.Width) * Map.Height * 50));
+  LogLine("  Sprites: " + IntToStr(PartManager ? PartManager->MemSize() : 0));
+  int64_t Total = 0;
+  for (int32_t I = 0; I < Map.GetZoneCount(); ++I) {
+    const int64_t Size = Map.GetZoneSize(I);
+    LogLine("  Zone " + IntToStr(I) + ": " + IntToStr(Size));
+    Total += Size;
+  }
+  LogLine("  Total all zones: " + IntToStr(Total));
+  LogLine("Map item count=" + IntToStr(Map.ItemCount));
+}
+
+void MoveZonesToVideo(TAniMap& Map) {
+  for (int32_t I = 0; I < Map.GetZoneCount(); ++I)
+    if (!Map.Zone(I)->IsLightZone()) Map.MoveZoneToVideo(I);
+  for (int32_t I = 1; I < Map.GetZoneCount(); ++I)
+    if (Map.Zone(I)->IsLightZone()) Map.MoveZoneToVideo(I);
+}
+
+void StartThemeMusic() {
+  if (!Themes || Themes->Count() == 0 || !SoundControl) return;
+  SoundControl->SetCurrentSongList(Themes->ValueFromIndex(0));
+  SoundControl->PlayCurrentSongList();
+  SoundControl->FadeInMusic();
+}
+
+}  // namespace
+
+TAniFigure* RegisteredFigure(const std::string& Guid) {
+  if (!FigureInstances || !MapObjectFactory) return nullptr;
+  const int I = FigureInstances->IndexOf(LowerCase(Guid));
+  return I < 0 || !FigureInstances->Objects(I) ? nullptr : MapObjectFactory->FigureOf(FigureInstances->Objects(I));
+}
+
+std::string ZoneCacheFileName(const std::string& MapFileName) {
+  return ArtPath + "Maps\\" + ChangeFileExt(ExtractFileName(MapFileName), ".zit");
+}
+
+bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request) {
+  return GuardValue("Main.LoadMapFile", false, [&] {
+    if (!LoadMap(Map, Request.FileName, Request.Scene, Request.MapVisited, Request.SceneVisited)) {
+      LogLine("Error in load");
+      LogLine("Map could not be loaded");
+      return false;
+    }
+    LogLine("Map load complete");
+    InitObjects(View);
+    Randomize();
+    LogLine("Freeing unused parts");
+    if (PartManager) PartManager->ClearUnusedparts();
+    LogLine("Freeing unused resources");
+    Map.FreeDefinitions();
+    LogLine("Sorting");
+    Map.SortItems();
+    LogLine("Rendering light sources");
+    Map.RenderMap();
+    WriteZoneCache(Map, Request.FileName);
+    LogMemoryUsage(Map);
+    LogLine("Assigning map to game environment");
+    View.SetMap(&Map);
+    View.SetFilterID(0);
+    if (Request.ZonesToVideo) MoveZonesToVideo(Map);
+    StartThemeMusic();
+    return true;
+  });
+}
+
+void ClearMapResources(TAniView& View, TAniMap& Map) {
+  Guard("*** Error: FigureInstances.Free", [&] {
+    for (TObject* O : RegisteredObjects()) {
+      TAniFigure* Figure = MapObjectFactory ? MapObjectFactory->FigureOf(O) : nullptr;
+      if (Figure && Figure->View) continue;  // the view frees its figures
+      if (MapObjectFactory) MapObjectFactory->FreeObject(O);
+    }
+  });
+  if (Figures) Figures->Clear();
+  View.FreeResource();
+  Map.Clear();
+  EmptyMapLists();
+}

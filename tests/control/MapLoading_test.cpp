@@ -1,0 +1,149 @@
+// Loading a map file into the game: the order after the reader, the view's figures, the zone
+// cache's bytes, and clearing the map again.
+#include "control/MapLoading.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/globalDeclare.h"
+#include "objects/MapObjects.h"
+#include "mapengine/AniView.h"
+#include "platform/ByteOrder.h"
+#include "platform/display/HeadlessBackend.h"
+#include "tests/mapengine/LoaderFixtures.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// The game's objects, noting what the loading asked of them.
+class TNotingFactory : public IMapObjectFactory {
+ public:
+  std::vector<std::string> Calls;
+  IMapObjectFactory& Game = *GameObjectFactory();
+  TObject* CreateObject(TMapObjectClass C, int32_t X, int32_t Y, int32_t Z, uint16_t F, bool E) override {
+    return Game.CreateObject(C, X, Y, Z, F, E);
+  }
+  TAniFigure* FigureOf(TObject* O) override { return Game.FigureOf(O); }
+  void SetResource(TObject* O, TResource* R) override { Game.SetResource(O, R); }
+  void LoadProperties(TObject* O, TStringList& P) override { Game.LoadProperties(O, P); }
+  void SetDefaultAI(TObject* O) override { Game.SetDefaultAI(O); }
+  void SetLoadedFromMap(TObject* O) override { Game.SetLoadedFromMap(O); }
+  bool IsDoor(TObject* O) override { return Game.IsDoor(O); }
+  void FreeObject(TObject* O) override { Game.FreeObject(O); }
+  void Init(TObject* O) override {
+    Calls.push_back("Init " + Name(O));
+    Game.Init(O);
+  }
+  void DoLoad(TObject* O) override {
+    Calls.push_back("DoLoad " + Name(O));
+    Game.DoLoad(O);
+  }
+  static std::string Name(TObject* O) { return FigureInstances->Get(FigureInstances->IndexOfObject(O)); }
+};
+
+class MapLoadingTest : public loaderfixtures::LoaderTestBase {
+ protected:
+  void SetUp() override {
+    LoaderTestBase::SetUp();
+    GameMap = Map.get();
+    MapObjectFactory = &Objects;
+    View = std::make_unique<TAniView>();
+    View->InitDX(0, 800, 600, 16,
+                 std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
+    View->PrecreateMap(896, 640);
+  }
+  void TearDown() override {
+    ClearMapResources(*View, *Map);
+    View->uncreateMap();
+    View->CloseDX();
+    View.reset();
+    GameMap = nullptr;
+    LoaderTestBase::TearDown();
+  }
+  void WriteMap(const TLvlWriter& W) { WriteArtBytes("maps/little.lvl", W.Bytes()); }
+  bool LoadLittle() {
+    TMapFileRequest R;
+    R.FileName = "little.lvl";
+    return LoadMapFile(*View, *Map, R);
+  }
+
+  TNotingFactory Objects;
+  std::unique_ptr<TAniView> View;
+};
+
+TLvlWriter LittleMap() {
+  TLvlWriter W = loaderfixtures::StartMap();
+  W.ObjectList({"sprites\\man", "sprites\\door", "editor\\light", "editor\\corner"});
+  W.Object(100, 120, 0, 0, 0, {{"BaseClassAncestor", "character"}, {"GUID", "bob"}});
+  W.Object(10, 70, 0, 1, 0, {{"BaseClassAncestor", "door"}, {"GUID", "door"}});
+  W.Object(150, 90, 20, 2, 0, {{"BaseClassAncestor", "light"}, {"Radius", "90"}});
+  W.Object(40, 40, 0, 3, 0, {{"BaseClassAncestor", "pathcorner"}, {"GUID", "corner"}});
+  W.Scene({0x808080, 60, 1, "Default Scene"}).Theme(0, "calm", {"fill_S1.ogg"});
+  return W;
+}
+
+TEST_F(MapLoadingTest, ObjectsAreInitialisedHandedToTheViewAndLoadedInRegistryOrder) {
+  WriteMap(LittleMap());
+  ASSERT_TRUE(LoadLittle());
+  EXPECT_THAT(Objects.Calls,
+              ElementsAre("Init door", "Init bob", "Init corner", "DoLoad bob", "DoLoad door", "DoLoad corner"))
+      << "the reader initialises the door, the loading everything else";
+  ASSERT_EQ(View->FigureList.size(), 2u);
+  EXPECT_EQ(View->FigureList[0].get(), RegisteredFigure("bob"));
+  EXPECT_EQ(Map->GetZoneCount(), 5) << "zones 0 to 3 and the light's";
+  EXPECT_GT(Map->ItemCount, 0) << "the door's first frame lies in the items";
+  EXPECT_EQ((*Themes)[0], "calm=fill_S1.ogg");
+  const std::string Log = LogText();
+  for (const char* Line : {"Map load complete", "Rendering light sources", "  Zone 4: ", "Map item count=",
+                           "Assigning map to game environment"})
+    EXPECT_THAT(Log, HasSubstr(Line));
+}
+
+TEST_F(MapLoadingTest, TheZoneCacheHoldsEveryZoneWithoutImages) {
+  WriteMap(LittleMap());
+  ASSERT_TRUE(LoadLittle());
+  const std::string Cache = ZoneCacheFileName("little.lvl");
+  EXPECT_EQ(Cache, ArtPath + "Maps\\little.zit");
+  std::string Bytes;
+  ASSERT_TRUE(ReadFileBytes(Cache, Bytes));
+  ASSERT_EQ(Bytes.size(), 24u * Map->GetZoneCount());
+  auto U32 = [&](size_t At) { return GetLE32(reinterpret_cast<const uint8_t*>(Bytes.data() + At)); };
+  // Zone 0 holds nothing: a tile atlas one tile wide and no rows, an item atlas one column wide.
+  EXPECT_EQ(U32(0), 64u);
+  EXPECT_EQ(U32(4), 0u);
+  EXPECT_EQ(U32(8), 0u);
+  EXPECT_EQ(U32(12), 64u);
+  // Zone 1 holds the three floor tiles, one column of them.
+  EXPECT_EQ(U32(24), 64u);
+  EXPECT_EQ(U32(28), 3u * 32u);
+  for (int32_t Z = 0; Z < Map->GetZoneCount(); ++Z) {
+    EXPECT_EQ(U32(size_t(Z) * 24 + 8), 0u) << "no tile images, zone " << Z;
+    EXPECT_EQ(U32(size_t(Z) * 24 + 20), 0u) << "no item images, zone " << Z;
+  }
+}
+
+TEST_F(MapLoadingTest, AMapThatCannotBeReadIsLoggedAndNothingIsShown) {
+  WriteArtBytes("maps/little.lvl", "garbage!");
+  EXPECT_FALSE(LoadLittle());
+  EXPECT_THAT(LogText(), HasSubstr("Error in load"));
+  EXPECT_THAT(LogText(), HasSubstr("Map could not be loaded"));
+  EXPECT_TRUE(View->FigureList.empty());
+}
+
+TEST_F(MapLoadingTest, ClearingFreesTheObjectsTheArtAndTheMap) {
+  WriteMap(LittleMap());
+  ASSERT_TRUE(LoadLittle());
+  ClearMapResources(*View, *Map);
+  EXPECT_EQ(FigureInstances->Count(), 0);
+  EXPECT_EQ(Figures->Count(), 0);
+  EXPECT_EQ(Themes->Count(), 0);
+  EXPECT_TRUE(View->FigureList.empty());
+  EXPECT_EQ(Map->GetZoneCount(), 1);
+  // The next map loads into the cleared one.
+  ASSERT_TRUE(LoadLittle());
+  EXPECT_EQ(FigureInstances->Count(), 4) << "the light's entry stays empty";
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// The demo's maps. Positions are worked out in the map's diamond lattice: with u = x / 32 and
+// v = y / 16 (tile size 4), the lines u + v = odd and u - v = odd are the edges of the stone flags
+// and the middles of the diamond quarters' pieces, so paving bounded by them ends along the flags,
+// its edges covered by the grass pieces of the diamond tiles.
+#include "tools/writers/DemoMaps.h"
+
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/SysUtils.h"
+#include "tools/writers/ArtKit.h"
+#include "tools/writers/DemoArt.h"
+#include "tools/writers/DemoBase.h"
+#include "tools/writers/LvlWriter.h"
+#include "tools/writers/PakWriter.h"
+
+const char* const DemoTownMap = "town.lvl";
+const char* const DemoHouseMap = "house.lvl";
+
+namespace {
+
+using TProps = std::vector<std::pair<std::string, std::string>>;
+
+// Rect tiles (the rect list's order) and what lies on the ground.
+enum TGround { gGrass = 0, gStone = 1, gDirt = 2 };
+const std::vector<std::string> RectTiles = {DemoGrassTiles, DemoStoneTiles, DemoDirtTiles};
+constexpr uint8_t GroundVariants = 4;
+
+// The object list, in the order of TObjectKind.
+enum TObjectKind { okWallNE, okWallNW, okPillar, okCrate, okDoor, okHero, okGuard, okPeasant, okChest,
+                   okLight, okSound, okGridSpace };
+const std::vector<std::string> ObjectNames = {DemoWallNE, DemoWallNW, DemoPillar, DemoCrate, DemoDoor,
+                                              DemoHero, DemoGuard, DemoPeasant, DemoChest,
+                                              "editor\\light", "editor\\soundplayer", "editor\\gridspace"};
+constexpr uint32_t ItemZone = 3;
+
+uint32_t Hash(int32_t A, int32_t B) {
+  uint32_t H = uint32_t(A) * 73856093u ^ uint32_t(B) * 19349663u;
+  H ^= H >> 13;
+  return H * 2654435761u;
+}
+
+// The ground of a map in lattice coordinates s = (u - U0) + (v - V0), t = (u - U0) - (v - V0)
+// about a centre (U0, V0) with U0 + V0 even.
+class TGroundPlan {
+ public:
+  TGroundPlan(int32_t Width, int32_t Height, int32_t U0, int32_t V0, std::function<TGround(double S, double T)> At)
+      : W(Width), H(Height), Cu(U0), Cv(V0), Ground(std::move(At)) {}
+
+  // Layer 0 records and the diamond records of every cell that is not plain grass.
+  void Write(TLvlWriter& Out) const {
+    std::vector<TLayerRecord> Layer;
+    std::vector<TDiamondRecord> Diamonds;
+    for (int32_t J = 0; J < H; ++J)
+      for (int32_t I = 0; I < W; ++I) {
+        // The diamonds whose halves make the cell: north, east, south, west.
+        const int32_t Du[4] = {2 * I + 1, 2 * I + 2, 2 * I + 1, 2 * I};
+        const int32_t Dv[4] = {2 * J, 2 * J + 1, 2 * J + 2, 2 * J + 1};
+        TGround Paved = gGrass;
+        int32_t Piece[4], Variant[4];
+        bool AllGrass = true, NoGrass = true;
+        for (int32_t Q = 0; Q < 4; ++Q) {
+          Classify(Du[Q], Dv[Q], Piece[Q], Variant[Q], Paved);
+          AllGrass = AllGrass && Piece[Q] == 0 && Variant[Q] != 0;
+          NoGrass = NoGrass && Variant[Q] == 0;
+        }
+        if (AllGrass || Paved == gGrass) continue;
+        const uint32_t Cell = uint32_t(J * W + I);
+        Layer.push_back({Cell, uint16_t(Paved), 0, uint8_t(1 + Hash(I, J) % GroundVariants)});
+        if (NoGrass) continue;
+        // Quarter numbers: 1 east, 2 north, 3 west, 4 south.
+        const uint8_t Quarter[4] = {2, 1, 4, 3};
+        TDiamondRecord R{Cell, {}};
+        for (int32_t Q = 0; Q < 4; ++Q)
+          R.Quarters.push_back({Quarter[Q], 0, uint8_t(Piece[Q]), uint8_t(Variant[Q])});
+        Diamonds.push_back(R);
+      }
+    Out.Layer(0, Layer);
+    Out.Diamonds(Diamonds);
+  }
+
+ private:
+  int32_t W, H, Cu, Cv;
+  std::function<TGround(double, double)> Ground;
+
+  // The grass piece over the diamond centred at lattice point (U, V): Variant 0 when no grass
+  // covers it; Paved is raised to the paving under it.
+  void Classify(int32_t U, int32_t V, int32_t& Piece, int32_t& Variant, TGround& Paved) const {
+    const double S = (U - Cu) + (V - Cv), T = (U - Cu) - (V - Cv);
+    // Quadrants E (+s +t), S (+s -t), W (-s -t), N (-s +t).
+    const TGround G[4] = {Ground(S + 0.5, T + 0.5), Ground(S + 0.5, T - 0.5), Ground(S - 0.5, T - 0.5),
+                          Ground(S - 0.5, T + 0.5)};
+    bool Grass[4];
+    int32_t Count = 0;
+    for (int32_t K = 0; K < 4; ++K) {
+      Grass[K] = G[K] == gGrass;
+      Count += Grass[K];
+      if (!Grass[K] && (Paved == gGrass || G[K] == gStone)) Paved = G[K];
+    }
+    Variant = Count == 0 ? 0 : 1;
+    enum { E, S_, W_, N };
+    // Piece numbers as the [ImageList] keys: 0 Center, 1 EECornerOut, 2 NEEdge, 3 NNCornerOut,
+    // 4 NWEdge, 5 WWCornerOut, 6 SWEdge, 7 SSCornerOut, 8 SEEdge, 9 EECornerIn, 10 NNCornerIn,
+    // 11 WWCornerIn, 12 SSCornerIn. An edge piece keeps its grass away from its named edge.
+    if (Count == 0) {
+      Piece = 0;
+    } else if (Count == 4) {
+      Piece = 0;
+      Variant = 1 + int32_t(Hash(U, V) % 2);
+    } else if (Count == 2) {
+      if (Grass[E] && Grass[S_]) Piece = 4;        // grass to the south-east
+      else if (Grass[W_] && Grass[N]) Piece = 8;   // to the north-west
+      else if (Grass[E] && Grass[N]) Piece = 6;    // to the north-east
+      else if (Grass[S_] && Grass[W_]) Piece = 2;  // to the south-west
+      else Piece = 0;
+    } else if (Count == 3) {
+      const int32_t Paving = !Grass[E] ? E : !Grass[S_] ? S_ : !Grass[W_] ? W_ : N;
+      Piece = Paving == E ? 9 : Paving == N ? 10 : Paving == W_ ? 11 : 12;
+    } else {
+      const int32_t Lawn = Grass[E] ? E : Grass[S_] ? S_ : Grass[W_] ? W_ : N;
+      Piece = Lawn == W_ ? 1 : Lawn == E ? 5 : Lawn == N ? 7 : 3;
+    }
+  }
+};
+
+// ---- placing things ----
+
+struct TLattice {
+  int32_t U0, V0;
+  // The map pixel of lattice point (s, t).
+  TPoint At(double S, double T) const {
+    return {int32_t((U0 + (S + T) / 2) * 32), int32_t((V0 + (S - T) / 2) * 16)};
+  }
+};
+
+class TMapObjects {
+ public:
+  explicit TMapObjects(TLvlWriter& AOut) : Out(AOut) {}
+  void Item(TObjectKind Kind, int32_t X, int32_t Y, TProps Props = {}) {
+    Props.push_back({"Collidable", "true"});
+    Out.Object(X, Y, 0, Kind, 0, Props);
+  }
+  // The "/" and "\" walls of a square: Pieces pieces from Left up to Top and from Top down to Right;
+  // Door and Gate are the pieces of the "/" and "\" side left for a door and an opening.
+  void Walls(TPoint Left, TPoint Top, int32_t Pieces, int32_t Door, int32_t Gate, const std::string& DoorGuid,
+             const std::string& DoorTo) {
+    for (int32_t K = 0; K < Pieces; ++K) {
+      const int32_t X = Left.X + 64 * K, Y = Left.Y - 32 * K + 8;
+      if (K == Door) {
+        Out.Object(X, Y, 0, okDoor, 0, {{"BaseClassAncestor", "door"}, {"GUID", DoorGuid}, {"Closed", "True"}});
+        // Stepping into the doorway takes the player through.
+        Out.Object(0, 0, 0, okGridSpace, 0,
+                   {{"BaseClassAncestor", "gsontrigger"}, {"GUID", DoorGuid + " exit"},
+                    {"OnTrigger", "loadmap(" + DoorTo + ",default);"},
+                    {"ListOfTiles", Tile(X + 48, Y - 10) + " " + Tile(X + 48, Y + 6)}});
+      } else {
+        Item(okWallNE, X, Y);
+      }
+      if (K != Gate) Item(okWallNW, Top.X + 64 * K, Top.Y + 32 * K + 40);
+    }
+  }
+  void Pillar(TPoint Foot) { Item(okPillar, Foot.X - 12, Foot.Y + 8); }
+  void Crate(TPoint Foot) { Item(okCrate, Foot.X - 20, Foot.Y + 10); }
+  void Light(TPoint At, int32_t Z, TColor Color, int32_t Intensity, int32_t Radius) {
+    Out.Object(At.X, At.Y - Z, Z, okLight, 0,
+               {{"BaseClassAncestor", "light"}, {"Color", "$" + IntToHex(uint32_t(Color), 6)},
+                {"Intensity", IntToStr(Intensity)}, {"Radius", IntToStr(Radius)}});
+  }
+  // A character standing with its feet at Foot.
+  void Character(TObjectKind Kind, TPoint Foot, const std::string& Guid, TProps Props) {
+    Props.insert(Props.begin(), {{"BaseClassAncestor", "character"}, {"GUID", Guid}});
+    Out.Object(Foot.X - HumanoidFootX, Foot.Y + (HumanoidHeight - HumanoidFootY), 0, Kind, 0, Props);
+  }
+  void Chest(TPoint Foot, const std::string& Guid) {
+    Out.Object(Foot.X - 20, Foot.Y + 10, 0, okChest, 0,
+               {{"BaseClassAncestor", "container"}, {"GUID", Guid}, {"Closed", "True"}, {"OpenSounds", "Click1.wav"}});
+  }
+  void Sound(TPoint At, const std::string& Guid, const std::string& File) {
+    Out.Object(At.X, At.Y, 0, okSound, 0,
+               {{"BaseClassAncestor", "soundplayer"}, {"GUID", Guid}, {"AudioFile", File}, {"On", "True"},
+                {"SelfPlay", "RndInterval"}, {"MinInterval", "40"}, {"MaxInterval", "120"}, {"Radius", "300"},
+                {"Volume", "160"}});
+  }
+  static std::string Tile(int32_t X, int32_t Y) { return "(" + IntToStr(X) + "," + IntToStr(Y) + ")"; }
+
+ private:
+  TLvlWriter& Out;
+};
+
+void WriteStart(TLvlWriter& W, uint32_t Width, uint32_t Height, uint32_t Seed) {
+  std::vector<std::pair<std::string, uint32_t>> Zones;
+  for (TObjectKind K : {okWallNE, okWallNW, okPillar, okCrate, okDoor}) Zones.push_back({ObjectNames[K], ItemZone});
+  W.Header(4).Zones(Zones).RectList(RectTiles).DiamondList({DemoGrassDiamonds});
+  W.MapHeader(TMapHeaderBlock{Width, Height, Seed, gGrass, GroundVariants});
+}
+
+}  // namespace
+
+std::string DemoTownMapBytes() {
+  constexpr int32_t Width = 40, Height = 80, Court = 15, Wall = 16, Gate = 3, Door = 5;
+  const TLattice L{41, 81};
+  TLvlWriter W;
+  WriteStart(W, Width, Height, 0x5A524E31);
+  TGroundPlan(Width, Height, L.U0, L.V0, [](double S, double T) {
+    if (std::abs(S) < Court && std::abs(T) < Court) return gStone;
+    if (S > -5 && S < 1 && T > Court - 1) return gDirt;  // the road from the gate to the north-east
+    return gGrass;
+  }).Write(W);
+  W.ObjectList(ObjectNames);
+  TMapObjects O(W);
+  const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall);
+  O.Walls(Left, Top, Wall / 2, Door, Gate, "towndoor", DemoHouseMap);
+  for (TPoint P : {Left, Top, Right}) O.Pillar(P);
+  O.Pillar(L.At(-Wall + 4 * Gate, Wall));
+  O.Pillar(L.At(-Wall + 4 * Gate + 4, Wall));
+  // Lamps on posts along the open front sides, a moonstone in the middle, a fire by the crates.
+  const TPoint Lamps[] = {L.At(Court - 1, -7), L.At(Court - 1, 7), L.At(-7, -Court + 1), L.At(7, -Court + 1)};
+  for (TPoint P : Lamps) {
+    O.Pillar(P);
+    O.Light({P.X, P.Y + 14}, 84, RGB(255, 214, 150), 100, 230);
+  }
+  for (TPoint P : {L.At(-9, 9), L.At(-8, 10.5), L.At(-10, 10.4)}) O.Crate(P);
+  O.Light(L.At(-6, 6), 24, RGB(255, 140, 60), 100, 190);  // the fire
+  O.Light(L.At(0, 0), 40, RGB(160, 200, 255), 70, 260);  // the moonstone, a cold blue
+  O.Light(L.At(-Wall + 4 * Door + 3, -Wall + 2), 70, RGB(255, 224, 128), 90, 150);  // the lantern
+  // People: the player in the square, two guards of the watch, two townsfolk strolling.
+  O.Character(okHero, L.At(3, -3), "player", {{"Alliance", "player"}, {"CharacterName", "Hero"}});
+  O.Character(okGuard, L.At(-Wall + 4 * Gate + 2, Wall - 3), "gateguard",
+              {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Gate Guard"}});
+  O.Character(okGuard, L.At(-Wall + 4 * Door + 4, -Wall + 3), "doorguard",
+              {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Door Guard"}});
+  O.Character(okPeasant, L.At(6, 3), "townsman", {{"Alliance", "townsfolk"}, {"Wander", "true"}});
+  O.Character(okPeasant, L.At(-4, 8), "townswoman", {{"Alliance", "townsfolk"}, {"Wander", "true"}});
+  O.Chest(L.At(-10.5, 8), "cratechest");
+  O.Sound(L.At(0, 0), "fountain", "Watch.wav");
+  W.Scene({0xFF9E80, 55, 1, "Default Scene"}).Scene({0xFF6040, 25, 3, "Night"});
+  W.Theme(0, "town", {"fill_S1.ogg", "fill_S2.ogg"}).Theme(1, "night", {"fill_S3.ogg"});
+  return W.Bytes();
+}
+
+std::string DemoHouseMapBytes() {
+  constexpr int32_t Width = 24, Height = 48, Room = 11, Wall = 12, Door = 2;
+  const TLattice L{25, 49};
+  TLvlWriter W;
+  WriteStart(W, Width, Height, 0x484F5553);
+  TGroundPlan(Width, Height, L.U0, L.V0, [](double S, double T) {
+    return std::abs(S) < Room && std::abs(T) < Room ? gStone : gGrass;  // the house's yard outside
+  }).Write(W);
+  W.ObjectList(ObjectNames);
+  TMapObjects O(W);
+  const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall);
+  O.Walls(Left, Top, Wall / 2, Door, -1, "housedoor", DemoTownMap);
+  for (TPoint P : {Left, Top, Right}) O.Pillar(P);
+  O.Light(L.At(-4, 4), 20, RGB(255, 110, 40), 100, 150);  // the hearth
+  O.Light(L.At(4, -4), 50, RGB(255, 216, 144), 80, 130);  // candles
+  O.Light(L.At(-3, -7), 50, RGB(255, 216, 144), 80, 130);
+  for (TPoint P : {L.At(-8, 6), L.At(-9.5, 4.5)}) O.Crate(P);
+  O.Chest(L.At(-4, 9), "housechest");
+  O.Character(okPeasant, L.At(1, 3), "keeper", {{"Alliance", "townsfolk"}, {"CharacterName", "Keeper"}});
+  W.Scene({0xFFB090, 35, 3, "Default Scene"});
+  return W.Bytes();
+}
+
+void WriteDemoMaps(const std::string& GameDir) {
+  AddToPak(IncludeTrailingBackslash(GameDir) + DemoArchiveNames[4],
+           {{std::string("maps\\") + DemoTownMap, DemoTownMapBytes()}, {std::string("maps\\") + DemoHouseMap, DemoHouseMapBytes()}});
+}

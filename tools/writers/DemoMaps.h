@@ -1,0 +1,19 @@
+// The demo's maps, written with the map writer into the game archive ("maps\" of "game.ag"):
+//   "town.lvl"   a walled town square paved in stone, on grass, its paving edged along the tile
+//                diamonds; walls with a gate and a door, pillars, crates, lamps, a fire and a
+//                moonstone; the player, two guards and two strolling townsfolk; a chest, a
+//                fountain's sound and the exit into the house; a day and a night scene
+//   "house.lvl"  the room behind the door: a hearth, candles, a chest, its keeper and the way out
+// The art they name is the demo art's (DemoArt.h).
+#pragma once
+
+#include <string>
+
+extern const char* const DemoTownMap;   // "town.lvl"
+extern const char* const DemoHouseMap;  // "house.lvl"
+
+// The maps' bytes.
+std::string DemoTownMapBytes();
+std::string DemoHouseMapBytes();
+// Adds both maps to GameDir's game archive. Raises std::runtime_error when it cannot be written.
+void WriteDemoMaps(const std::string& GameDir);
