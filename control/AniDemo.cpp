@@ -1,7 +1,9 @@
 // The main window: creation, its window messages, keys and clicks, the frame hooks, the sound tick
 // and the test-run options.
 #include "control/AniDemo.h"
+
 #include "control/MainLog.h"
+#include "control/conversation/Conversation.h"
 
 #include <cxxabi.h>
 
@@ -172,6 +174,9 @@ void TfrmMain::CreateView() {
                              int32_t MY) { AniView1MouseDown(S, B, Sh, X, Y, MX, MY); };
   View->OnMouseUp = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
                            int32_t MY) { AniView1MouseUp(S, B, Sh, X, Y, MX, MY); };
+  View->OnMouseMove = [](TAniView*, TShiftState, int32_t X, int32_t Y, int32_t, int32_t) {
+    if (ConversationWindow) ConversationWindow->MouseMoved(X, Y);  // the response under the pointer
+  };
   View->OnBeforeDisplay = [this](TObject* S) { AniView1BeforeDisplay(S); };
   View->OnAfterDisplay = [this](TObject* S) { AniView1AfterDisplay(S); };
 }
@@ -270,10 +275,11 @@ void TfrmMain::FormKeyDown(uint16_t Key, TShiftState /*Shift*/) {
 
 // ---- the mouse ----------------------------------------------------------------------------------
 
-void TfrmMain::AniView1MouseDown(TAniView* /*Sender*/, TMouseButton Button, TShiftState /*Shift*/, int32_t /*X*/,
-                                 int32_t /*Y*/, int32_t MapX, int32_t MapY) {
+void TfrmMain::AniView1MouseDown(TAniView* /*Sender*/, TMouseButton Button, TShiftState Shift, int32_t X,
+                                 int32_t Y, int32_t MapX, int32_t MapY) {
   GuardTag("Main.AniView1MouseDown", [&] {
     if (!GameRunning() || InScreen) return;
+    if ((ConversationWindow && ConversationWindow->Clicked(X, Y, Shift, Button)) || InConversation) return;
     if (Button == TMouseButton::mbLeft) PlayerGoToThisSpot(MapX, MapY);
   });
 }
@@ -287,7 +293,11 @@ void TfrmMain::PlayerGoToThisSpot(int32_t MapX, int32_t MapY) {
 
 // ---- the frame hooks ----------------------------------------------------------------------------
 
-void TfrmMain::AniView1BeforeDisplay(TObject* /*Sender*/) {}
+void TfrmMain::AniView1BeforeDisplay(TObject* /*Sender*/) {
+  GuardTag("Main.AniView1BeforeDisplay", [&] {
+    if (ConversationWindow) ConversationWindow->Draw();
+  });
+}
 
 void TfrmMain::AniView1AfterDisplay(TObject* /*Sender*/) {
   GuardTag("Main.AniView1AfterDisplay", [&] {

@@ -8,9 +8,6 @@
 #include "platform/SysUtils.h"
 #include "tools/writers/BmpWriter.h"
 
-const char* const DemoGuardGuid = "gateguard";
-const char* const DemoGuardConverse = "converse(guard.cnv);";
-
 namespace {
 // A frame Width x Height: a border Thickness wide in Edge around a fuchsia (see-through) inside.
 std::unique_ptr<TBitmap> PanelFrame(int32_t Width, int32_t Height, int32_t Thickness, TColor Edge) {

@@ -13,7 +13,7 @@
 TConversationFile DemoGuardConversation();
 // The guard's GUID and the conversation file it holds: the map places the guard and its activation
 // script runs converse(guard.cnv).
-extern const char* const DemoGuardGuid;       // "gateguard"
-extern const char* const DemoGuardConverse;   // "converse(guard.cnv);"
+inline constexpr const char* DemoGuardGuid = "gateguard";
+inline constexpr const char* DemoGuardConverse = "converse(guard.cnv);";
 // Writes all of it into GameDir. Raises when a file cannot be written.
 void WriteDemoTalk(const std::string& GameDir);
