@@ -7,69 +7,58 @@
 #include "control/conversation/Conversation.h"
 #include "control/script/EngineCommands.h"
 #include "tests/control/TalkFixture.h"
+#include "tools/writers/DemoTalk.h"
 
 using Rows = std::vector<std::string>;
 
-namespace {
-// A gate guard: a conditional start, responses on flags, a script that sets a game flag, a
-// script that gives the player a flag, a return response.
-TConversationFile GateGuard() {
-  TConversationFile File;
-  File.Else = "greet";
-  File.Starts = {{"all(ggo(gate_open))", "thanks"}};
-  File.Default = "Bye, %playername%.";
-  File.Sections = {
-      {"greet", "Halt, %playername%! %Sir|Madam%, the gate is closed.", "", "",
-       {{"Why is it closed?", "", "why", ""},
-        {"Here is the key.", "all(flg(gatekey))", "thanks", "gameaddflag(gate_open,1);"},
-        {"Can you help me?", "all(ggo(!helped))", "help", ""}},
-       "", ""},
-      {"why", "Bandits, %playername%.", "", "", {}, "none", "greet"},
-      {"help", "Take this key.", "gameaddflag(helped,1);player.addflag(gatekey);", "", {}, "Thanks!", "greet"},
-      {"thanks", "The gate is open.", "", "", {}, "", ""},
-  };
-  return File;
-}
-}  // namespace
 
 class TConversationTest : public TTalkTest {
  protected:
-  TConversationTest() { WriteConversation("gate.cnv", GateGuard()); }
+  TConversationTest() { WriteConversation("gate.cnv", DemoGuardConversation()); }
   void Open(const std::string& Name = "gate.cnv") { BeginConverse(Guard, Name); }
 };
 
+// The demo's gate guard, every branch.
 TEST_F(TConversationTest, WalksEveryBranch) {
   Open();
   ASSERT_TRUE(Window->Active);
   EXPECT_TRUE(InConversation);
   EXPECT_EQ(Window->Section, "greet");
-  EXPECT_EQ(Window->SayText, "Halt, Jack Of All Trades! Sir, the gate is closed.");
-  EXPECT_EQ(Responses(), (Rows{"Why is it closed?", "Can you help me?", "Bye, Jack Of All Trades."}));
+  EXPECT_EQ(Window->SayText,
+            "Halt, Jack Of All Trades! Sir, the gate is closed until the bandits are caught.");
+  const std::string Farewell = "Farewell, Jack Of All Trades.";
+  EXPECT_EQ(Responses(), (Rows{"Why is the gate closed?", "Is there anything I can do?", Farewell}));
 
   Choose(0);  // why: no closing response, a return response
   EXPECT_EQ(Window->Section, "why");
-  EXPECT_EQ(Responses(), (Rows{"[Return]"}));
-  Choose(0);
+  EXPECT_EQ(Responses(), (Rows{"Who has the key?", "[Return]"}));
+  Choose(1);
   EXPECT_EQ(Window->Section, "greet");
 
   Choose(1);  // help: its section script gives the key
   EXPECT_EQ(Window->Section, "help");
   EXPECT_TRUE(Hero->HasFlag("gatekey"));
-  EXPECT_TRUE(GameFlagSet("helped"));
-  EXPECT_EQ(Responses(), (Rows{"Thanks!", "[Return]"}));
+  EXPECT_TRUE(GameFlagSet("key_given"));
+  EXPECT_EQ(Responses(), (Rows{"Thank you!", "[Return]"}));
   Choose(1);
-  EXPECT_EQ(Responses(), (Rows{"Why is it closed?", "Here is the key.", "Bye, Jack Of All Trades."}));
+  EXPECT_EQ(Responses(), (Rows{"Why is the gate closed?", "I have the gate key. Open up!", Farewell}));
 
   Choose(1);  // the key: the response script opens the gate
   EXPECT_TRUE(GameFlagSet("gate_open"));
-  EXPECT_EQ(Window->Section, "thanks");
-  EXPECT_EQ(Responses(), (Rows{"Bye, Jack Of All Trades."}));
+  EXPECT_EQ(Window->Section, "open");
+  EXPECT_EQ(Responses(), (Rows{Farewell}));
   Choose(0);
   EXPECT_FALSE(Window->Active);
   EXPECT_FALSE(InConversation);
 
   Open();  // the gate is open now: the conditional start
-  EXPECT_EQ(Window->Section, "thanks");
+  EXPECT_EQ(Window->Section, "open");
+  Hero->Gender = "female";
+  Window->EndConversation();
+  MasterControlObject->Removeflag("gate_open");
+  Open();
+  EXPECT_EQ(Window->SayText,
+            "Halt, Jack Of All Trades! Madam, the gate is closed until the bandits are caught.");
 }
 
 TEST_F(TConversationTest, ClicksWithoutARowAreUsedUpOnlyWhileOpen) {
