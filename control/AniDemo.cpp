@@ -3,7 +3,6 @@
 #include "control/AniDemo.h"
 
 #include "control/MainLog.h"
-#include "control/conversation/Conversation.h"
 
 #include <cxxabi.h>
 
@@ -16,6 +15,7 @@
 #include "base/LogFile.h"
 #include "base/ProgramSeam.h"
 #include "base/globalDeclare.h"
+#include "control/PlayOrders.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/EngineSeams.h"
@@ -33,10 +33,6 @@ namespace {
 
 constexpr uint32_t SFXTimerId = 1;
 constexpr uint32_t SFXTimerInterval = 100;
-// Held-button walking re-aims the player every this many frames.
-constexpr uint32_t HeldWalkFrames = 8;
-// How far beyond the straight distance the path finder may search for the player's walk.
-constexpr int32_t PlayerSearchLimit = 64;
 
 std::atomic<bool> StopFlag{false};
 
@@ -108,7 +104,11 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
       if (TryStrToInt(Value, N) && N > 0) Options.FrameLimit = N;
     } else if (SameText(Key, "shot")) {
       Options.ShotFile = Value;
-    } else if (SameText(Key, "click")) {
+    } else if (SameText(Key, "key")) {
+      int32_t Code = 0;
+      if (TryStrToInt(Value, Code) && Code >= 0 && Code < 256) Options.Key = Code;
+    } else if (SameText(Key, "click") || SameText(Key, "hold")) {
+      Options.Hold = SameText(Key, "hold");
       const size_t Comma = Value.find(',');
       int32_t X = 0, Y = 0;
       if (Comma != std::string::npos && TryStrToInt(Trim(Value.substr(0, Comma)), X) &&
@@ -159,6 +159,7 @@ void TfrmMain::FormCreate() {
   Loop = TGameLoop(View.get(), Window);
   RunOptions = ParseRunOptions(CommandLineArgs());
   BindEngineHooks();
+  PlayOrders = &DefaultPlayOrders();
   // The sound tick runs from the window's creation to its end, under screens too.
   SetTimer(Window, SFXTimerId, SFXTimerInterval, [this](TWindowHandle, uint32_t) { SFXTimerTimer(); });
 }
@@ -174,8 +175,8 @@ void TfrmMain::CreateView() {
                              int32_t MY) { AniView1MouseDown(S, B, Sh, X, Y, MX, MY); };
   View->OnMouseUp = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
                            int32_t MY) { AniView1MouseUp(S, B, Sh, X, Y, MX, MY); };
-  View->OnMouseMove = [](TAniView*, TShiftState, int32_t X, int32_t Y, int32_t, int32_t) {
-    if (ConversationWindow) ConversationWindow->MouseMoved(X, Y);  // the response under the pointer
+  View->OnMouseMove = [this](TAniView* S, TShiftState Sh, int32_t X, int32_t Y, int32_t MX, int32_t MY) {
+    AniView1MouseMove(S, Sh, X, Y, MX, MY);
   };
   View->OnBeforeDisplay = [this](TObject* S) { AniView1BeforeDisplay(S); };
   View->OnAfterDisplay = [this](TObject* S) { AniView1AfterDisplay(S); };
@@ -247,6 +248,13 @@ void TfrmMain::WndProc(TMessage& M) {
       case WM_CLOSE: Close(); break;
       case WM_STARTTIMER: Loop.StartTimer(); break;
       case WM_STARTSPLASHSCREEN: WMStartSplashScreen(); break;
+      case WM_PLAYERDEATH: BeginDeathSequence(); break;
+      case WM_ACTIVATEAPP:
+        if (M.WParam)
+          AppActivate();
+        else
+          AppDeactivate();
+        break;
       default: break;
     }
   } catch (const std::exception& E) {
@@ -269,52 +277,14 @@ void TfrmMain::Close() {
   if (Application) Application->Terminate();
 }
 
-void TfrmMain::FormKeyDown(uint16_t Key, TShiftState /*Shift*/) {
-  if (Key == VK_ESCAPE) Close();
-}
-
-// ---- the mouse ----------------------------------------------------------------------------------
-
-void TfrmMain::AniView1MouseDown(TAniView* /*Sender*/, TMouseButton Button, TShiftState Shift, int32_t X,
-                                 int32_t Y, int32_t MapX, int32_t MapY) {
-  GuardTag("Main.AniView1MouseDown", [&] {
-    if (!GameRunning() || InScreen) return;
-    if ((ConversationWindow && ConversationWindow->Clicked(X, Y, Shift, Button)) || InConversation) return;
-    if (Button == TMouseButton::mbLeft) PlayerGoToThisSpot(MapX, MapY);
-  });
-}
-
-void TfrmMain::AniView1MouseUp(TAniView*, TMouseButton, TShiftState, int32_t, int32_t, int32_t, int32_t) {}
-
-void TfrmMain::PlayerGoToThisSpot(int32_t MapX, int32_t MapY) {
-  if (!Player) return;
-  Player->WalkTo(MapX, MapY, nullptr, PlayerSearchLimit);
-}
-
-// ---- the frame hooks ----------------------------------------------------------------------------
-
-void TfrmMain::AniView1BeforeDisplay(TObject* /*Sender*/) {
-  GuardTag("Main.AniView1BeforeDisplay", [&] {
-    if (ConversationWindow) ConversationWindow->Draw();
-  });
-}
-
-void TfrmMain::AniView1AfterDisplay(TObject* /*Sender*/) {
-  GuardTag("Main.AniView1AfterDisplay", [&] {
-    ++FramesShown;
-    if (FramesShown == 1 && RunOptions.Click) PostClick();
-    // Walking while the button is held: the player is re-aimed at the pointer now and then.
-    if (View && View->LMouseButton && Player && View->FrameCounter % HeldWalkFrames == 0)
-      PlayerGoToThisSpot(View->MousePos.X + View->ViewX, View->MousePos.Y + View->ViewY);
-    if (RunOptions.FrameLimit >= 0 && FramesShown >= uint64_t(RunOptions.FrameLimit)) EndRun();
-  });
-}
-
 // The click of the command line, as the input backend gives a press and a release.
 void TfrmMain::PostClick() {
   const intptr_t At = MAKELPARAM(RunOptions.ClickAt.X, RunOptions.ClickAt.Y);
+  if (RunOptions.Key >= 0) PostMessage(Window, WM_KEYDOWN, uintptr_t(RunOptions.Key), 0);
+  if (!RunOptions.Click) return;
+  SetCursorPos(RunOptions.ClickAt.X, RunOptions.ClickAt.Y);
   PostMessage(Window, WM_LBUTTONDOWN, MK_LBUTTON, At);
-  PostMessage(Window, WM_LBUTTONUP, 0, At);
+  if (!RunOptions.Hold) PostMessage(Window, WM_LBUTTONUP, 0, At);
 }
 
 void TfrmMain::EndRun() {
@@ -331,15 +301,6 @@ void TfrmMain::WriteShot() {
     LogLine("*** Error: the picture could not be written to " + RunOptions.ShotFile);
   else
     LogLine("Frame written to " + RunOptions.ShotFile);
-}
-
-// ---- the sound tick -----------------------------------------------------------------------------
-
-void TfrmMain::SFXTimerTimer() {
-  Guard("Error TfrmMain.SFXTimerTimer: ", [&] {
-    if (SoundControl) SoundControl->SoundTimer();
-    CheckStopRequest();
-  });
 }
 
 void TfrmMain::CheckStopRequest() {

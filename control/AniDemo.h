@@ -37,6 +37,11 @@ struct TStartupSettings;
 
 // The message that opens the splash screen, posted at the end of the start-up.
 constexpr uint32_t WM_STARTSPLASHSCREEN = 0x040E;
+// Posted by the frame that finds the player dead long enough: the death sequence runs after it.
+constexpr uint32_t WM_PLAYERDEATH = 0x0430;
+// The fade timer of map changes, and its step.
+constexpr uint32_t FadeTimerId = 2;
+constexpr uint32_t FadeTimerInterval = 10;
 
 // The window's own pictures, as the demo builder writes them into the game folder ("form" +
 // name + ".bmp"): the x-ray mask (192 x 130), the blob shadow (74 x 40), the glow (111 x 60), the
@@ -52,13 +57,16 @@ void FreeMainLog();
 // What a run of the program is asked to do besides playing, from its command line (tests and
 // tools): "frames=N" ends the program after N frames of the game loop (and logs where the player
 // stands then), "shot=FILE" writes the last frame shown as a BMP picture to FILE when it ends,
-// "click=X,Y" clicks the left button at that screen point once the first frame is shown. Other
+// "click=X,Y" clicks the left button at that screen point once the first frame is shown,
+// "hold=X,Y" presses it there and keeps it down, "key=CODE" presses that virtual key then. Other
 // arguments are left to others (the log reads "DEBUG=").
 struct TRunOptions {
   int64_t FrameLimit = -1;  // -1: no limit
   std::string ShotFile;     // "" : no picture
   bool Click = false;
+  bool Hold = false;        // the button stays down after the press
   TPoint ClickAt;
+  int32_t Key = -1;         // -1: none
 };
 TRunOptions ParseRunOptions(const std::vector<std::string>& Args);
 
@@ -87,9 +95,42 @@ class TfrmMain : public TObject {
                          int32_t MapX, int32_t MapY);
   void AniView1MouseUp(TAniView* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y,
                        int32_t MapX, int32_t MapY);
+  void AniView1MouseMove(TAniView* Sender, TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY);
   void AniView1BeforeDisplay(TObject* Sender);
   void AniView1AfterDisplay(TObject* Sender);
   void SFXTimerTimer();
+  // Losing the foreground during a game saves it as "AutoSave".
+  void AppActivate() {}
+  void AppDeactivate();
+  // Performs one hot-key action (also the watch icon's and the map icon's clicks).
+  void ProcessKeys(TKeyAction Action);
+  // The four left-click orders of the focus character.
+  void PlayerAttackAnotherCharacter(TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY);
+  void PlayerApproachNonEnemy(TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY);
+  void PlayerApproachNonCharacter(TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY);
+  void PlayerGoToThisSpot(TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY);
+  // Whether the focus character runs rather than walks to the map point.
+  bool ShouldRun(int32_t X, int32_t Y) const;
+  // Writes the screen to the first free "screenshots\ZarnNNNN.bmp"; the file's name, "" on failure.
+  std::string TakeScreenShot();
+  // ---- map changes ----
+  // Asks for a change to another map (a script's map exit): the screen fades out, then the map
+  // is loaded and the game goes on there.
+  void LoadNewMap(const std::string& FileName, const std::string& Scene, const std::string& AStartPoint,
+                  const std::string& Transition, const std::string& Facing);
+  // One step of the fade (every 10 ms while a map change runs).
+  void Timer2Timer();
+  bool TransitionToANewMap();
+  void PlaceNPCList();
+  // Frees the map's objects (and unless KeepResources the art), clears the map and the lists;
+  // false when a step failed (each is logged, the next still runs).
+  bool ClearResources(bool KeepResources);
+  void FreeFigureImages();
+  // Loads the saved game of that name; false when it is not there.
+  bool LoadASaveGame(const std::string& SaveName);
+  void SetCurrentTheme(const std::string& Theme) { CurrentTheme = Theme; }
+  // Whether a map of that name is there (a loose file under the art path or an archive entry).
+  static bool MapExists(const std::string& FileName);
   // The application-wide handler of an exception that escaped a window message: two log lines, no
   // dialog; the program goes on.
   void AppException(const std::string& ClassName, const std::string& Message);
@@ -110,11 +151,10 @@ class TfrmMain : public TObject {
   // ---- the game ----
   void SetGameRunning(bool Value) { Loop.SetGameRunning(Value); }
   bool GameRunning() const { return Loop.GameRunning(); }
-  // Lays out the first scene, hands it to the view and makes the player the key figure; false
-  // (logged) when there is no scene to play.
-  bool LoadMapFile();
-  // Sends the player to the map point (a left click, or the button held down).
-  void PlayerGoToThisSpot(int32_t MapX, int32_t MapY);
+  // Loads CurrentMapName (the demo's first map when none is set) with its scene: false (logged)
+  // when it could not be loaded, and then the program ends. Unless NewGame the map's stored state
+  // comes back; with PlaceParty the party stands on StartPoint.
+  bool LoadMapFile(bool NewGame = true, bool PlaceParty = false);
   // Applies a gamma step to the display (brought into 10..511 first).
   void SetGamma(int32_t Value);
 
@@ -139,6 +179,27 @@ class TfrmMain : public TObject {
   // The form's pictures (empty when their file is missing).
   std::unique_ptr<TBitmap> Image1, Image3, Image5, Image8, ImgChrAni;
   TAniFigure* Player = nullptr;  // the player's figure, owned by the view
+  // ---- play ----
+  bool PointerEnabled = false;  // the mouse pointer takes part (off during map changes)
+  int32_t PointerFrame = 0;     // the pointer cell shown
+  TAniFigure* HighlightedObject = nullptr;
+  int16_t LastZoneId = -1;
+  bool Paused = false;
+  bool StayStopped = false;
+  int32_t ComboCounter = 0;  // -1..7: the blows of a combination so far
+  bool XRayOn = false;
+  // ---- map changes ----
+  std::string CurrentMapName;  // the map file's name with its extension
+  std::string CurrentScene;
+  std::string StartPoint;        // the group of path corners where the party is placed
+  std::string TransitionPicture;  // the pending change's loading picture without ".bmp"
+  std::string MapDisplayName;
+  std::string CurrentTheme;
+  int32_t FadeCounter = 0;  // fade steps left; -1 while the final step is pending
+  uint8_t FadeLevel = 255;
+  bool JournalQueued = false;
+  uint32_t DarkenSteps = 0;  // fade steps done without a gamma ramp (for tests)
+  int32_t LoaderPercent = 0;  // the loading bar
   uint64_t FramesShown = 0;      // frames drawn since the game loop first started
   TGameLoop Loop;
 
@@ -180,7 +241,31 @@ class TfrmMain : public TObject {
   void LoadConsole();
   void CreateConversationWindow();
 
+  // ---- the frame hooks ----
+  bool DeathPending = false;
+  void ShowPointer(int32_t Frame);
+  void HoverMapExit();
+  void HighlightUnderPointer();
+  void StepSpawns();
+  bool CheckDeath();
+  void BeginDeathSequence();
+  void WalkWhileHeld();
+  // ---- input ----
+  void ClickLeft(TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY);
+  void ClickRight(int32_t MapX, int32_t MapY);
+  void AttackWith(TAniFigure* F, int32_t Strength);
+  void ApproachOrActOn(TAniFigure* F, int32_t MapX, int32_t MapY);
+  bool Stealthed() const;
+  void TogglePause();
+  void ToggleDigitPower(uint16_t Key);
+  void StartFade();
+  void SetPointerEnabled(bool Value);
+  void FadeStep();
+  void FinishMapChange();
+
   // ---- LoadMapFile ----
+  void SetLoaderPercent(int32_t Percent);
+  void MakePlayerTheKeyFigure();
   void LogMemoryUsage();
 
   // ---- FreeAll ----

@@ -1,52 +1,125 @@
-// Loading the map the game starts on, in the order the main window follows after a map is read.
+// Loading a map into the game, as a new game, a loaded game and a map change do it: the loading
+// picture, the map file read and brought to life, the player made the key figure, the zones
+// moved to video memory, the theme's music, the load scripts and the party on its start point.
+#include "base/DXUtil.h"
 #include "base/ErrorGuard.h"
 #include "base/LogFile.h"
+#include "base/globalDeclare.h"
 #include "control/AniDemo.h"
+#include "control/ControlSeams.h"
+#include "control/MainGlobals.h"
 #include "control/MainLog.h"
 #include "control/MapLoading.h"
+#include "control/Settings.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
+#include "mapengine/EngineLists.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
+#include "objects/ObjectSeams.h"
+#include "platform/Classes.h"
 #include "platform/SysUtils.h"
 
 const char* const DemoFirstMap = "town.lvl";
 
-bool TfrmMain::LoadMapFile() {
+namespace {
+
+bool SameScene(const std::string& Scene) { return Scene.empty() || SameText(Scene, "default"); }
+
+bool Visited(const std::string& Key) {
+  int Index = 0;
+  return VisitedMaps && VisitedMaps->Find(LowerCase(Key), Index);
+}
+
+}  // namespace
+
+void TfrmMain::SetLoaderPercent(int32_t Percent) {
+  LoaderPercent = Percent;
+  if (PlayOverlays) PlayOverlays->SetLoaderPercent(Percent);
+}
+
+bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
   bool Loaded = false;
+  if (CurrentMapName.empty()) CurrentMapName = DemoFirstMap;
   GuardTag("Main.LoadMapFile", [&] {
     LogLine(std::string(53, '-'));
+    SetPointerEnabled(false);
+    const std::string Picture = TransitionPicture.empty() ? DefaultTransition : TransitionPicture + ".bmp";
     LogLine("Init");
-    ClearMapResources(*View, *Map);
-    Player = nullptr;
-    ::Player = ::Current = nullptr;
+    if (PlayOverlays) PlayOverlays->InitLoader(Picture);
+    EarthQuakeActive = false;
+    if (HasGamma && lpDD) {
+      const HRESULT R = SetGammaLevel(lpDD, Gamma > 0 ? Gamma : 100);
+      if (Failed(R)) LogLine("Error TfrmMain.Timer2Timer FGammaControl.SetGammaRamp : " + DirectDrawErrorText(R));
+      FadeLevel = 255;
+    }
+    View->KeyFigure = nullptr;
+    if (SpawnList) SpawnList->Clear();
+    const std::string MapName = LowerCase(ChangeFileExt(ExtractFileName(CurrentMapName), ""));
+    const std::string SceneName = SameScene(CurrentScene) ? "Default Scene" : CurrentScene;
     LogLine("Loading map...");
     TMapFileRequest Request;
-    Request.FileName = DemoFirstMap;
-    if (!::LoadMapFile(*View, *Map, Request)) return;
-    Player = RegisteredFigure("player");
-    ::Player = ::Current = dynamic_cast<TCharacter*>(Player);
-    View->KeyFigure = Player;
-    // Until the characters' stats give the player a pace of its own, it walks at its art's speed.
-    if (::Player && ::Player->Movement <= 0) {
-      if (auto* Art = dynamic_cast<TResource*>(::Player->Resource)) ::Player->SetMovement(float(Art->Speed));
+    Request.FileName = CurrentMapName;
+    Request.Scene = SceneName;
+    Request.MapVisited = Visited(MapName);
+    Request.SceneVisited = Visited(MapName + "|" + SceneName);
+    Request.ZonesToVideo = true;
+    Request.Progress = [this](int32_t Percent) { SetLoaderPercent(Percent); };
+    if (!::LoadMapFile(*View, *Map, Request)) {
+      // The program ends from its message loop: nothing is freed under the loader's feet here.
+      LogLine("Could not start game because of error");
+      if (PlayOverlays) PlayOverlays->ReleaseLoader();
+      Close();
+      return;
     }
-    if (Player) {
-      LogLine("KeyFigure=Player");
-      Player->AutoTransparent = true;
+    {
+      const std::unique_ptr<TMemIniFile> Ini = OpenSettings();
+      MapDisplayName = ::MapDisplayName(*Ini, CurrentMapName);
     }
-    // The view opens on the player, or on the middle of the map without one.
-    const TPoint Start = Player ? TPoint{Player->X, Player->Y} : TPoint{Map->PixelWidth / 2, Map->PixelHeight / 2};
-    View->CameraX = Start.X;
-    View->CameraY = Start.Y;
-    View->ViewX = Start.X - View->Width / 2;
-    View->ViewY = Start.Y - View->Height / 2;
+    if (PartyList)
+      for (int I = 0; I < PartyList->Count(); ++I)
+        if (auto* Member = static_cast<TAniFigure*>(PartyList->Get(I))) Member->SetEnabled(true);
+    MakePlayerTheKeyFigure();
+    SetLoaderPercent(99);
+    if (PlayOverlays) PlayOverlays->ReleaseLoader();
     LogLine("Initialization complete");
-    CameraFollows = true;
-    View->RedrawPending = true;
+    LogLine("Setting theme");
+    CurrentTheme = Themes && Themes->Count() > 0 ? Themes->Names(0) : std::string();
+    if (!NewGame && SavedGames) SavedGames->RestoreMapState();
+    LogLine("Running load scripts");
+    SetLoaderPercent(100);
+    SetPointerEnabled(true);
     LogLine("Load complete");
+    View->RedrawPending = true;
+    if (PlaceParty) PlaceNPCList();
     Loaded = true;
   });
+  if (PlayOverlays && !Loaded) PlayOverlays->ReleaseLoader();
   return Loaded;
+}
+
+void TfrmMain::MakePlayerTheKeyFigure() {
+  Player = RegisteredFigure("player");
+  if (!::Player) ::Player = dynamic_cast<TCharacter*>(Player);
+  if (::Player) Player = ::Player;
+  ::Current = ::Player;
+  View->KeyFigure = Player;
+  // Until the characters' stats give the player a pace of its own, it walks at its art's speed.
+  if (::Player && ::Player->Movement <= 0) {
+    if (auto* Art = dynamic_cast<TResource*>(::Player->Resource)) ::Player->SetMovement(float(Art->Speed));
+  }
+  if (::Player) ::Player->SetAIMode(TAIMode::None);
+  if (Player) {
+    Player->AutoTransparent = XRayOn;
+    LogLine("KeyFigure=" + (::Player ? ::Player->GUID : std::string("player")));
+  }
+  SetLoaderPercent(90);
+  // The view opens on the player, or on the middle of the map without one.
+  const TPoint Start = Player ? TPoint{Player->X, Player->Y} : TPoint{Map->PixelWidth / 2, Map->PixelHeight / 2};
+  View->CameraX = Start.X;
+  View->CameraY = Start.Y;
+  View->ViewX = Start.X - View->Width / 2;
+  View->ViewY = Start.Y - View->Height / 2;
+  CameraFollows = true;
 }

@@ -262,5 +262,6 @@ void TfrmMain::StartGame() {
   LogLine("Start level");
   InScreen = false;
   GameInProgress = true;
+  SetPointerEnabled(true);
   SetGameRunning(true);
 }

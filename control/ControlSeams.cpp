@@ -2,3 +2,5 @@
 
 IPowersLayer* PowersLayer = nullptr;
 IScreensLayer* ScreensLayer = nullptr;
+IPlayOverlays* PlayOverlays = nullptr;
+ISavedGames* SavedGames = nullptr;

@@ -3,7 +3,10 @@
 // pointer means the layer is not there, and its steps make nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/Messages.h"
 
 // The powers, spells and effects (the power registry, the spell list, the effect art).
 class IPowersLayer {
@@ -36,3 +39,64 @@ class IScreensLayer {
   virtual void FreeScreens() = 0;
 };
 extern IScreensLayer* ScreensLayer;
+
+
+// The overlays, the heads-up display, the screens the play opens and the mouse pointer, as the
+// main window's play uses them (the screens layer). Null: none of them is there; the play then
+// goes on with nothing drawn over the map and no click taken by an overlay.
+class IPlayOverlays {
+ public:
+  virtual ~IPlayOverlays() = default;
+  // The before-display steps: balloons (last first), hit words, health and power bar, watch and
+  // map icon, conversation window, comic strip, cut-scene border, count-down clock, pop-up.
+  virtual void DrawOverlays() = 0;
+  // The map's hover stops while one of these is up.
+  virtual bool ConversationOpen() const = 0;
+  virtual bool ComicOrCutSceneShown() const = 0;
+  // The mouse-down chain's overlay steps (conversation, cut-scene border, power bar, health bar,
+  // comic strip, watch and map icon): true when one of them took the click.
+  virtual bool TakeClick(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) = 0;
+  // The held-button walk does not start on the bars, their grip strips, or while anything drags.
+  virtual bool HoldsPointer(int32_t X, int32_t Y) const = 0;
+  // Dragging and hovering (conversation responses, bars, icons); x-ray eye placement included.
+  virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY) = 0;
+  // Ends the drags; the icons' releases (their clicks reach ProcessKeys).
+  virtual void MouseUp(int32_t X, int32_t Y) = 0;
+  // ---- the pointer ----
+  virtual void SetPointerEnabled(bool Value) = 0;
+  virtual void ShowPointerFrame(int32_t Frame) = 0;
+  virtual void RedrawPointer() = 0;
+  virtual void RemovePointer() = 0;
+  // ---- what keys open ----
+  virtual bool WatchAvailable() const = 0;
+  virtual bool WatchVisible() const = 0;
+  virtual bool WatchBroken() const = 0;
+  virtual bool MapIconUsable() const = 0;  // enabled and available
+  virtual void CloseAllDialogs() = 0;
+  virtual void BeginWristLink(int32_t Page) = 0;
+  virtual void BeginMap() = 0;
+  virtual void BeginYesNoOK(int32_t Kind, const std::string& Text) = 0;
+  virtual void ShowInterface(bool Value) = 0;
+  // A digit key: switches the power in that slot of the power bar on or off (0..9).
+  virtual void TogglePowerSlot(int32_t Slot) = 0;
+  // The loading box of map loads: its picture, its bar in per cent, and away.
+  virtual void InitLoader(const std::string& Picture) = 0;
+  virtual void SetLoaderPercent(int32_t Percent) = 0;
+  virtual void ReleaseLoader() = 0;
+  // The death screen, once the map of the dead player has been cleared.
+  virtual void BeginDeath() = 0;
+};
+extern IPlayOverlays* PlayOverlays;
+
+// Saved games (the autosave, quick save and load), not built yet: null does nothing.
+class ISavedGames {
+ public:
+  virtual ~ISavedGames() = default;
+  virtual void CaptureSaveImage() = 0;
+  virtual bool SaveMapDataToDisk(const std::string& Name) = 0;
+  virtual void StoreMapState() = 0;
+  virtual void RestoreMapState() = 0;
+  virtual bool LoadPlayerFromMemory() = 0;
+  virtual bool LoadPlayer(const std::string& Name) = 0;
+};
+extern ISavedGames* SavedGames;

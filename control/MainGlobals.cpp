@@ -16,6 +16,7 @@
 std::string MapPath;
 TStringList* VisitedMaps = nullptr;
 TList* SpawnList = nullptr;
+bool InputLocked = false;
 
 namespace {
 

@@ -15,6 +15,7 @@ class TStringList;
 extern std::string MapPath;       // [Settings] MapPath; with its backslash when set, else empty
 extern TStringList* VisitedMaps;  // sorted: maps and "map|scene" entered in this game
 extern TList* SpawnList;          // characters waiting to appear
+extern bool InputLocked;          // scripts hold the player's input (cut-scenes)
 
 // Each logs a failure under "Engine.CreateGlobals" / "Engine.FreeGlobals" and skips the steps
 // after it. FreeGlobals frees in the same order, sets each global to null and is safe over

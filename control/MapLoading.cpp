@@ -15,6 +15,7 @@
 #include "mapengine/Parts.h"
 #include "base/Random.h"
 #include "mapengine/Resource.h"
+#include "objects/character/GameObject.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 
@@ -93,6 +94,9 @@ std::string ZoneCacheFileName(const std::string& MapFileName) {
 }
 
 bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request) {
+  const auto Bar = [&](int32_t Percent) {
+    if (Request.Progress) Request.Progress(Percent);
+  };
   return GuardValue("Main.LoadMapFile", false, [&] {
     if (!LoadMap(Map, Request.FileName, Request.Scene, Request.MapVisited, Request.SceneVisited)) {
       LogLine("Error in load");
@@ -100,16 +104,22 @@ bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request) {
       return false;
     }
     LogLine("Map load complete");
-    InitObjects(View);
+    for (int32_t Percent : {81, 87, 88}) Bar(Percent);
     Randomize();
+    InitObjects(View);
+    Bar(86);
     LogLine("Freeing unused parts");
     if (PartManager) PartManager->ClearUnusedparts();
+    Bar(89);
     LogLine("Freeing unused resources");
     Map.FreeDefinitions();
+    Bar(91);
     LogLine("Sorting");
     Map.SortItems();
+    Bar(92);
     LogLine("Rendering light sources");
     Map.RenderMap();
+    Bar(98);
     WriteZoneCache(Map, Request.FileName);
     LogMemoryUsage(Map);
     LogLine("Assigning map to game environment");
@@ -121,7 +131,7 @@ bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request) {
   });
 }
 
-void ClearMapResources(TAniView& View, TAniMap& Map) {
+void ClearMapResources(TAniView& View, TAniMap& Map, bool KeepResources) {
   Guard("*** Error: FigureInstances.Free", [&] {
     for (TObject* O : RegisteredObjects()) {
       TAniFigure* Figure = MapObjectFactory ? MapObjectFactory->FigureOf(O) : nullptr;
@@ -129,8 +139,17 @@ void ClearMapResources(TAniView& View, TAniMap& Map) {
       if (MapObjectFactory) MapObjectFactory->FreeObject(O);
     }
   });
-  if (Figures) Figures->Clear();
+  if (Figures && !KeepResources) Figures->Clear();
   View.FreeResource();
   Map.Clear();
   EmptyMapLists();
+}
+
+std::vector<TAniFigure*> StartPointCorners(const std::string& Group) {
+  std::vector<TAniFigure*> Corners;
+  for (TObject* O : RegisteredObjects()) {
+    auto* Object = dynamic_cast<TGameObject*>(O);
+    if (Object && SameText(Object->GroupName, Group)) Corners.push_back(Object);
+  }
+  return Corners;
 }

@@ -9,7 +9,10 @@
 // memory lines logged, the map handed to the view, and the scene's music started.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 class TAniFigure;
 class TAniMap;
@@ -21,6 +24,8 @@ struct TMapFileRequest {
   bool MapVisited = false;  // the map's state was saved in this game
   bool SceneVisited = false;
   bool ZonesToVideo = false;  // the video-memory option
+  // The loading bar's steps in per cent of its length (81, 87, 88, 86, 89, 91, 92, 98).
+  std::function<void(int32_t Percent)> Progress;
 };
 
 // False (logged) when the map could not be loaded; the objects read so far stay registered.
@@ -28,7 +33,12 @@ bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request);
 
 // Frees the map's objects that are not figures of the view, the art in `Figures`, the view's
 // figures, clears the map and empties the engine lists.
-void ClearMapResources(TAniView& View, TAniMap& Map);
+// With KeepResources the art stays (the death sequence reuses it).
+void ClearMapResources(TAniView& View, TAniMap& Map, bool KeepResources = false);
+
+// The registered objects of the group named Group (any case), in registry order: the path
+// corners a party is placed on.
+std::vector<TAniFigure*> StartPointCorners(const std::string& Group);
 
 // The drawn object registered under Guid (any case) in FigureInstances; nullptr when none.
 TAniFigure* RegisteredFigure(const std::string& Guid);

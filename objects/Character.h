@@ -252,6 +252,10 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   void AddModifier(const TStatModifier& Modifier);
   void AddModifier(const int32_t* Slot, int32_t Count);  // slots 0..Count-1
   void FreeUp();                              // drops the AI, the avoid list and the powers
+  void SetAI(TAI* AAI);                       // owned from now on; null: no AI
+  void WaitFrames(int32_t Frames);            // holds the character Recovering for Frames frames
+  void SetTrack(TGameObject* Object);         // the AI hears of the change
+  void SwitchAI();                            // installs the AI of the requested mode
 
   // ---- state tests ----
   bool CanAct() const;
@@ -292,6 +296,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   // ---- combat ----
   // The one door for damage of every kind; Knock chooses pain, knock-down or knock-back.
   int32_t TakeDamage(TCharacter* Source, int32_t Damage, int32_t Knock);
+  bool KnockDown(int32_t Strength);  // true: the character went down
 
   // ---- the drawing's questions (ICharacterState) ----
   int32_t RecoveryCount() const override { return Recovery; }
@@ -301,6 +306,27 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   void RenderEffects(const TBitPlaneDesc& Dest) override;
 
  private:
+  // ---- the frame step's parts ----
+  bool StepEffects();        // true: an effect disabled the character, the step ends
+  void StepActivePowers();
+  void StepDeadBody();
+  void StepState();
+  void Regenerate();
+  void DoRecoveryStuff();
+  void DoStandStep();
+  void ReplayQueuedOrder();
+  void QueueOrder(uint8_t Kind, TSpriteObject* ATarget, int32_t QX, int32_t QY);
+  void RenderHealthBar();
+  bool HealthBarWanted();
+  // A move along a path, or straight when the anti-path rule says so; the state becomes Moving.
+  void StartMove(int32_t MX, int32_t MY, int32_t ASearchLimit, float ASpeed, const char* AMoveAction);
+  bool OffScreenMove(int32_t MX, int32_t MY) const;
+  void ApproachWith(TSpriteObject* ATarget, uint8_t Kind);
+  void AvoidFigure(TAniFigure* Other);
+  void StartHitRecovery();
+  void EndKnockBack();
+  void PlayStandAction();
+  void BreakWallAt();
   void BindCharacterEvents();
   bool SidesName(TCharacter* Other, TStringList TCharacter::*List);
   // Stores Value into Field when it differs and recalculates; a failure is logged under Tag.

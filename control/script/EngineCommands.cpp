@@ -76,6 +76,7 @@ constexpr TScriptCommandRow Table[] = {
     {"playsonglist", CmdPlaySongList, Any},
     {"stopmusic", CmdStopMusic, Any},
     {"stopmusicfade", CmdStopMusicFade, Any},
+    {"changetheme", CmdChangeTheme, Any},
 };
 }  // namespace
 

@@ -88,6 +88,7 @@ void CmdPlayMusic(TScriptObject& Engine, TRSVars& V);
 void CmdPlaySongList(TScriptObject& Engine, TRSVars& V);
 void CmdStopMusic(TScriptObject& Engine, TRSVars& V);
 void CmdStopMusicFade(TScriptObject& Engine, TRSVars& V);
+void CmdChangeTheme(TScriptObject& Engine, TRSVars& V);
 // Starts the conversation FileName between the player and Character (a sprite object; anything
 // else is ignored). Never raises.
 void Converse(TGameObject* Character, const std::string& FileName);

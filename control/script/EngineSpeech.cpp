@@ -5,6 +5,7 @@
 #include "base/LogFile.h"
 #include "base/globalDeclare.h"
 #include "base/strFunctions.h"
+#include "control/AniDemo.h"
 #include "control/conversation/Conversation.h"
 #include "control/script/EngineCommands.h"
 #include "control/script/EngineObjects.h"
@@ -162,4 +163,10 @@ void CmdStopMusic(TScriptObject&, TRSVars&) {
 
 void CmdStopMusicFade(TScriptObject&, TRSVars&) {
   WithSound([](TSoundControl& Sound) { Sound.FadeOutMusic(); });
+}
+
+// The theme name is kept even when the count is then found wrong.
+void CmdChangeTheme(TScriptObject&, TRSVars& V) {
+  if (frmMain) frmMain->SetCurrentTheme(V.ParamText);
+  if (V.Params.size() != 1) ScriptFail(sInvalidParamCount);
 }

@@ -1,5 +1,6 @@
 // Making and freeing the interpreter and the game state, for the start-up and the shut-down.
 #include "control/script/Engine.h"
+#include "control/state/CharacterWorld.h"
 #include "control/state/GlobalGameControl.h"
 #include "mapengine/AniView.h"
 #include "objects/ObjectSeams.h"
@@ -7,10 +8,12 @@
 void CreateGameState() {
   if (!MasterControlObject) MasterControlObject = new TGameControlObject();
   PopListSeam = MasterControlObject;
+  CharacterWorld = GameCharacters();
 }
 
 void FreeGameState() {
   if (PopListSeam == MasterControlObject) PopListSeam = nullptr;
+  if (CharacterWorld == GameCharacters()) CharacterWorld = nullptr;
   delete MasterControlObject;
   MasterControlObject = nullptr;
 }

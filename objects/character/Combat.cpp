@@ -6,3 +6,4 @@ void TCharacter::Attack(TSpriteObject*, int32_t) {}
 void TCharacter::AttackPoint(int32_t, int32_t) {}
 void TCharacter::Die() {}
 int32_t TCharacter::TakeDamage(TCharacter*, int32_t, int32_t) { return 0; }
+bool TCharacter::KnockDown(int32_t) { return false; }

@@ -1,6 +1,5 @@
-// Characters: the first frame, facing, standing, and the orders and figure events. The frame step,
-// the action filter and the orders beyond standing and facing come with the character's frame
-// step; until then their bodies do nothing (or what the sprite object does).
+// Characters: the first frame, facing and standing. The frame step is in CharacterFrame.cpp, the
+// orders in CharacterOrders.cpp and the figure events in CharacterEvents.cpp.
 #include "base/ErrorGuard.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
@@ -59,24 +58,8 @@ void TCharacter::NewDirection(TAniFigure*, int32_t NX, int32_t NY) {
   Countdown = Saved < 0 ? 0 : Saved;
 }
 
-// ---- still to come with the frame step ----
+// ---- still to come with casting and cloning ----
 
-void TCharacter::Render() { TSpriteObject::Render(); }
-void TCharacter::DoFrame() { TSpriteObject::DoFrame(); }
-bool TCharacter::DoAction(const std::string& ActionName) { return TSpriteObject::DoAction(ActionName); }
-void TCharacter::ScriptEnd(TAniFigure*) {}
-void TCharacter::WalkTo(int32_t, int32_t, int32_t) {}
-void TCharacter::RunTo(int32_t, int32_t, int32_t) {}
-void TCharacter::Approach(TSpriteObject*) {}
-void TCharacter::ApproachRun(TSpriteObject*) {}
-void TCharacter::ApproachActivate(TSpriteObject*) {}
-void TCharacter::ApproachRunActivate(TSpriteObject*) {}
 void TCharacter::Cast(TSpriteObject*) {}
 void TCharacter::CastPoint(int32_t, int32_t) {}
 void TCharacter::Clone(TCharacter*& Copy, const std::string&) { Copy = nullptr; }
-void TCharacter::CollideFigure(TAniFigure*, TAniFigure*, bool&) {}
-void TCharacter::CollideItem(TAniFigure*, bool&) {}
-void TCharacter::Stop(TAniFigure*) {}
-void TCharacter::NoPath(TAniFigure*) {}
-void TCharacter::Trigger(TAniFigure*, uint16_t, uint16_t) {}
-void TCharacter::Filter(TAniFigure*, uint16_t, uint16_t) {}

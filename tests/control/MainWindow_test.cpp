@@ -97,6 +97,9 @@ TEST_F(MainWindowTest, ALeftClickSendsThePlayerThereWhileTheGameRuns) {
   Form->Loop.UseTimer = true;
   Form->SetGameRunning(true);
   Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 200));
+  EXPECT_FALSE(Figure->PathWanted) << "no orders while the pointer is off";
+  Form->PointerEnabled = true;
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 200));
   EXPECT_TRUE(Figure->PathWanted);
   EXPECT_EQ(Figure->GoalX, 340);
   EXPECT_EQ(Figure->GoalY, 220);

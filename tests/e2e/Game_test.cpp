@@ -44,7 +44,7 @@ TEST_F(GameTest, TheDemoRunsItsFramesAndShowsTheScene) {
   ExpectStampedInOrder({"Start Zarn", "Read Settings", "ArtPath=" + Game, "Create Globals", "Initializing sound",
                         "Initializing DX...", "DX initialization complete", "Initializing VRX...",
                         "Loading resources...", "Load complete", "Loading map...", "Map File=town.lvl",
-                        "Map load complete", "Assigning map to game environment", "KeyFigure=Player", "Start level",
+                        "Map load complete", "Assigning map to game environment", "KeyFigure=player", "Start level",
                         "Frame written to " + ShotFile, "Freeing PAK managers", "Terminating VRX"});
   ExpectShutDownLines();
   EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
@@ -72,12 +72,26 @@ TEST_F(GameTest, TheLeftButtonSendsThePlayerWhereItClicks) {
   EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
 }
 
+// The button held down keeps the player going to the pointer, and the screenshot key writes the
+// first numbered picture of the map.
+TEST_F(GameTest, HoldingTheButtonWalksAndTheScreenshotKeyWritesAPicture) {
+  ASSERT_EQ(RunGame({"frames=60"}), 0);
+  const TPoint Start = PlayerAtTheEnd();
+  ASSERT_EQ(RunGame({"frames=80", "hold=560,260", "key=109"}), 0);
+  const TPoint End = PlayerAtTheEnd();
+  const TPoint Target{560 + Start.X - 400, 260 + Start.Y - 300};
+  const auto Distance = [&](TPoint P) { return std::abs(P.X - Target.X) + std::abs(P.Y - Target.Y); };
+  EXPECT_LT(Distance(End), Distance(Start) - 24) << End.X << "," << End.Y;
+  EXPECT_TRUE(gameprogram::fs::exists(Game + "screenshots/Zarn0001.bmp"));
+  EXPECT_THAT(LogText(), HasSubstr("Screenshot"));
+}
+
 // A file on disk comes before the archive's copy: a damaged one stands in for the art.
 TEST_F(GameTest, ADamagedCharacterIsLoggedAndTheMapStillShows) {
   Temp.Write("sprites/characters/hero.pox", "POXACC\r\n\xFF\xFF\xFF\x7F[Header]");
   ASSERT_EQ(RunGame({"frames=20", "shot=" + ShotFile}), 0);
   EXPECT_THAT(LogText(), HasSubstr("Resource could not be loaded sprites\\characters\\hero"));
-  EXPECT_FALSE(HasStampedLine("KeyFigure=Player"));
+  EXPECT_FALSE(HasStampedLine("KeyFigure=player"));
   ExpectStampedInOrder({"Map load complete", "Assigning map to game environment", "Start level"});
   ExpectShutDownLines();
   TBitmap Shot;
@@ -90,7 +104,7 @@ TEST_F(GameTest, WithoutFloorArtTheMapLoadsWithoutItsFloor) {
   for (const char* Tile : {"tiles/grass.pox", "tiles/stone.pox", "tiles/dirt.pox"}) Temp.Write(Tile, "POXATT\r\n");
   ASSERT_EQ(RunGame({"frames=20"}), 0);
   EXPECT_THAT(LogText(), HasSubstr("*** Error: Could not load stone.pox"));
-  ExpectStampedInOrder({"Loading map...", "Map load complete", "KeyFigure=Player", "Start level", "Freeing PAK managers"});
+  ExpectStampedInOrder({"Loading map...", "Map load complete", "KeyFigure=player", "Start level", "Freeing PAK managers"});
   ExpectShutDownLines();
 }
 
