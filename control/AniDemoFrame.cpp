@@ -5,6 +5,7 @@
 #include "base/FModCntrlUnit.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
+#include "control/conversation/Conversation.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
@@ -33,6 +34,7 @@ void Unhighlight(TAniFigure* F) {
 void TfrmMain::AniView1BeforeDisplay(TObject* /*Sender*/) {
   GuardTag("Main.AniView1BeforeDisplay", [&] {
     if (PlayOverlays) PlayOverlays->DrawOverlays();
+    if (ConversationWindow) ConversationWindow->Draw();
   });
 }
 

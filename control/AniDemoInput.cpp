@@ -6,6 +6,7 @@
 #include "base/Random.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
+#include "control/conversation/Conversation.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
@@ -44,6 +45,7 @@ void TfrmMain::AniView1MouseDown(TAniView* /*Sender*/, TMouseButton Button, TShi
   GuardTag("Main.AniView1MouseDown", [&] {
     TAniFigure* Focus = PlayOrders->FocusFigure();
     if (!GameRunning() || !Focus || !PointerEnabled || InputLocked) return;
+    if (ConversationWindow && ConversationWindow->Clicked(X, Y, Shift, Button)) return;
     if (InConversation || InCutScene) return;
     if (PlayOverlays && PlayOverlays->TakeClick(Button, Shift, X, Y)) return;
     if (PlayOrders->IsFrozen(Focus)) return;
@@ -199,6 +201,7 @@ void TfrmMain::PlayerGoToThisSpot(TShiftState, int32_t, int32_t, int32_t MapX, i
 void TfrmMain::AniView1MouseMove(TAniView*, TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY) {
   Guard("MouseMove: ", [&] {
     if (!PointerEnabled || InputLocked) return;
+    if (ConversationWindow) ConversationWindow->MouseMoved(X, Y);  // the response under the pointer
     if (PlayOverlays) PlayOverlays->MouseMove(Shift, X, Y, MapX, MapY);
   });
 }

@@ -8,6 +8,8 @@
 #include "control/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/MainLog.h"
+#include "control/conversation/Conversation.h"
+#include "control/conversation/PlainBalloons.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
 #include "platform/Files.h"
@@ -78,10 +80,19 @@ void TfrmMain::LoadConsole() {
   LogLine("Console load Complete");
 }
 
-// The conversation window (given InterfacePath) is made here once conversations exist.
-void TfrmMain::CreateConversationWindow() {}
+// The conversation window, and plain balloons for the speech commands until the screens bring
+// their own.
+void TfrmMain::CreateConversationWindow() {
+  if (!ConversationWindow) ConversationWindow = new TConversation(InterfacePath);
+  InstallPlainBalloons();
+}
 
 void TfrmMain::FreeConsole() {
+  Guard("Error Free All1: ", [&] {
+    delete ConversationWindow;
+    ConversationWindow = nullptr;
+    FreePlainBalloons();
+  });
   if (ShadowBlob == Blob.get()) ShadowBlob = nullptr;
   Blob.reset();
   if (GlowSprite == Glow.get()) GlowSprite = nullptr;

@@ -58,6 +58,25 @@ constexpr TScriptCommandRow Table[] = {
     {"setgroupprop", CmdSetGroupProperty, Any},
     {"adjustpropvalue", CmdAdjustPropValue, Any},
     {"causeevent", CmdCauseEvent, 1},
+    // speech and conversations
+    {"say", CmdSay, Any},
+    {"think", CmdThink, Any},
+    {"sayrand", CmdSayRand, Any},
+    {"thinkrand", CmdThinkRand, Any},
+    {"clearsay", CmdClearSay, Any},
+    {"converse", CmdConverse, 1},
+    {"cnvtesting", CmdCNVTesting, Any},
+    // sound and music
+    {"loadsfx", CmdLoadSFX, Any},
+    {"playsfx", CmdPlaySFX, Any},
+    {"playglobalsfx", CmdPlayGlobalSFX, Any},
+    {"playmp3", CmdPlayMP3, 1},
+    {"endmp3", CmdEndMP3, Any},
+    {"playmusic", CmdPlayMusic, Any},
+    {"playsonglist", CmdPlaySongList, Any},
+    {"stopmusic", CmdStopMusic, Any},
+    {"stopmusicfade", CmdStopMusicFade, Any},
+    {"changetheme", CmdChangeTheme, Any},
 };
 }  // namespace
 

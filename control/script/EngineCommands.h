@@ -70,3 +70,25 @@ void CmdSetProperty(TScriptObject& Engine, TRSVars& V);
 void CmdSetGroupProperty(TScriptObject& Engine, TRSVars& V);
 void CmdAdjustPropValue(TScriptObject& Engine, TRSVars& V);
 void CmdCauseEvent(TScriptObject& Engine, TRSVars& V);
+
+// ---- speech, conversations, sound and music ----
+void CmdSay(TScriptObject& Engine, TRSVars& V);
+void CmdThink(TScriptObject& Engine, TRSVars& V);
+void CmdSayRand(TScriptObject& Engine, TRSVars& V);
+void CmdThinkRand(TScriptObject& Engine, TRSVars& V);
+void CmdClearSay(TScriptObject& Engine, TRSVars& V);
+void CmdConverse(TScriptObject& Engine, TRSVars& V);
+void CmdCNVTesting(TScriptObject& Engine, TRSVars& V);
+void CmdLoadSFX(TScriptObject& Engine, TRSVars& V);
+void CmdPlaySFX(TScriptObject& Engine, TRSVars& V);
+void CmdPlayGlobalSFX(TScriptObject& Engine, TRSVars& V);
+void CmdPlayMP3(TScriptObject& Engine, TRSVars& V);
+void CmdEndMP3(TScriptObject& Engine, TRSVars& V);
+void CmdPlayMusic(TScriptObject& Engine, TRSVars& V);
+void CmdPlaySongList(TScriptObject& Engine, TRSVars& V);
+void CmdStopMusic(TScriptObject& Engine, TRSVars& V);
+void CmdStopMusicFade(TScriptObject& Engine, TRSVars& V);
+void CmdChangeTheme(TScriptObject& Engine, TRSVars& V);
+// Starts the conversation FileName between the player and Character (a sprite object; anything
+// else is ignored). Never raises.
+void Converse(TGameObject* Character, const std::string& FileName);

@@ -13,6 +13,7 @@
 #include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoSound.h"
+#include "tools/writers/DemoTalk.h"
 #include "tools/writers/TextTableWriter.h"
 
 namespace {
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
     WriteDemoCharacterSounds(GameDir);
+    WriteDemoTalk(GameDir);
     WriteDemoTables(GameDir);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "zarn_demo: %s\n", E.what());

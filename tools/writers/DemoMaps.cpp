@@ -15,6 +15,7 @@
 #include "tools/writers/ArtKit.h"
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoTalk.h"
 #include "tools/writers/LvlWriter.h"
 #include "tools/writers/PakWriter.h"
 
@@ -229,8 +230,9 @@ std::string DemoTownMapBytes() {
   O.Light(L.At(-Wall + 4 * Door + 3, -Wall + 2), 70, RGB(255, 224, 128), 90, 150);  // the lantern
   // People: the player in the square, two guards of the watch, two townsfolk strolling.
   O.Character(okHero, L.At(3, -3), "player", {{"Alliance", "player"}, {"CharacterName", "Hero"}});
-  O.Character(okGuard, L.At(-Wall + 4 * Gate + 2, Wall - 3), "gateguard",
-              {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Gate Guard"}});
+  O.Character(okGuard, L.At(-Wall + 4 * Gate + 2, Wall - 3), DemoGuardGuid,
+              {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Gate Guard"},
+               {"OnActivate", DemoGuardConverse}});
   O.Character(okGuard, L.At(-Wall + 4 * Door + 4, -Wall + 3), "doorguard",
               {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Door Guard"}});
   O.Character(okPeasant, L.At(6, 3), "townsman", {{"Alliance", "townsfolk"}, {"Wander", "true"}});

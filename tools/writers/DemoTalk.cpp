@@ -1,0 +1,86 @@
+#include "tools/writers/DemoTalk.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "platform/Files.h"
+#include "platform/Graphics.h"
+#include "platform/SysUtils.h"
+#include "tools/writers/BmpWriter.h"
+
+namespace {
+// A frame Width x Height: a border Thickness wide in Edge around a fuchsia (see-through) inside.
+std::unique_ptr<TBitmap> PanelFrame(int32_t Width, int32_t Height, int32_t Thickness, TColor Edge) {
+  auto Picture = std::make_unique<TBitmap>(Width, Height);
+  TCanvas& Canvas = *Picture->Canvas();
+  Canvas.Brush.Color = Edge;
+  Canvas.FillRect(Rect(0, 0, Width, Height));
+  Canvas.Brush.Color = RGB(200, 170, 90);
+  Canvas.FillRect(Rect(2, 2, Width - 2, Height - 2));
+  Canvas.Brush.Color = clFuchsia;
+  Canvas.FillRect(Rect(Thickness, Thickness, Width - Thickness, Height - Thickness));
+  return Picture;
+}
+
+// A 64 x 64 face on fuchsia: skin, a helmet in Helmet, two eyes and a mouth.
+std::unique_ptr<TBitmap> Portrait(TColor Helmet) {
+  auto Picture = std::make_unique<TBitmap>(64, 64);
+  TCanvas& Canvas = *Picture->Canvas();
+  Canvas.Brush.Color = clFuchsia;
+  Canvas.FillRect(Rect(0, 0, 64, 64));
+  Canvas.Pen.Color = clBlack;
+  Canvas.Brush.Color = RGB(230, 190, 150);
+  Canvas.Ellipse(Rect(12, 10, 52, 60));
+  Canvas.Brush.Color = Helmet;
+  Canvas.Rectangle(Rect(10, 4, 54, 22));
+  Canvas.Brush.Color = clBlack;
+  Canvas.FillRect(Rect(22, 30, 27, 35));
+  Canvas.FillRect(Rect(37, 30, 42, 35));
+  Canvas.FillRect(Rect(24, 46, 40, 49));
+  return Picture;
+}
+
+void WriteText(const std::string& Path, const std::string& Text) {
+  ForceDirectories(ExtractFilePath(Path));
+  if (!WriteFileAtomic(Path, Text)) throw std::runtime_error("cannot write " + Path);
+}
+}  // namespace
+
+TConversationFile DemoGuardConversation() {
+  TConversationFile File;
+  File.Else = "greet";
+  File.Starts = {{"all(ggo(gate_open))", "open"}};
+  File.Default = "Farewell, %playername%.";
+  File.Image = "guard.bmp";
+  File.Sections = {
+      {"greet", "Halt, %playername%! %Sir|Madam%, the gate is closed until the bandits are caught.", "", "",
+       {{"Why is the gate closed?", "", "why", ""},
+        {"I have the gate key. Open up!", "all(flg(gatekey))", "open", "gameaddflag(gate_open,1);"},
+        {"Is there anything I can do?", "all(ggo(!key_given))", "help", ""}},
+       "", ""},
+      {"why", "Bandits on the north road, %playername%. Nobody passes without the key.", "", "",
+       {{"Who has the key?", "", "help", ""}}, "none", "greet"},
+      {"help", "Take my spare key, and tell nobody where you got it.",
+       "gameaddflag(key_given,1);player.addflag(gatekey);", "", {}, "Thank you!", "greet"},
+      {"open", "The gate is open. Safe travels, %playername%!", "", "", {}, "", ""},
+  };
+  return File;
+}
+
+void WriteDemoTalk(const std::string& GameDir) {
+  const std::string Dir = IncludeTrailingBackslash(GameDir);
+  DemoGuardConversation().SaveToFile(Dir + "conversations\\guard.cnv");
+  SaveSayTextFile(Dir + "conversations\\SayText.ini",
+                  {{"guard.say", "Keep moving.", {{"all(ggo(gate_open))", "The road is yours.", "", "clGreen"}}},
+                   {"guard.say2", "Bandits everywhere these days.", {}}});
+  WriteText(Dir + "conversations\\RandText.ini",
+            "[guard.say]\r\n1=Halt!\r\n2=Who goes there?\r\n[guard.say2]\r\n1=[guard.say]\r\n"
+            "[guard.say3]\r\n1=Move along, %playername%.\r\n2=[guard.say2]\r\n"
+            "[guard.think]\r\n1=My feet hurt.\r\n2=Is it lunch yet?\r\n");
+  WriteBmpFile(Dir + "interface\\TextBord.bmp", *PanelFrame(615, 115, 7, RGB(60, 40, 20)));
+  WriteBmpFile(Dir + "interface\\rspBord.bmp", *PanelFrame(415, 115, 7, RGB(60, 40, 20)));
+  WriteBmpFile(Dir + "interface\\TextBord1.bmp", *PanelFrame(615, 115, 7, RGB(90, 90, 90)));
+  WriteBmpFile(Dir + "interface\\rspBord1.bmp", *PanelFrame(415, 115, 7, RGB(90, 90, 90)));
+  WriteBmpFile(Dir + "portraits\\characterimage.bmp", *Portrait(RGB(120, 120, 120)));
+  WriteBmpFile(Dir + "portraits\\guard.bmp", *Portrait(RGB(160, 30, 30)));
+}
