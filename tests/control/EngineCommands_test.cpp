@@ -8,7 +8,7 @@
 #include "objects/ObjectSeams.h"
 #include "tests/control/ScriptFixture.h"
 
-class TWorldTest : public TScriptTest {
+class TWorldTest : public TScriptTest, protected TRegisteredObjects {
  protected:
   TWorldTest() {
     FigureInstances = &Registry;
@@ -28,14 +28,6 @@ class TWorldTest : public TScriptTest {
     FigureInstances = nullptr;
     PartyList = nullptr;
   }
-  template <class T> T* Add(const std::string& Guid) {
-    auto Object = std::make_unique<T>(0, 0, 0, 0, true);
-    Object->GUID = Guid;
-    T* Raw = Object.get();
-    Registry.AddObject(Guid, Raw);
-    Owned.push_back(std::move(Object));
-    return Raw;
-  }
 
  public:
   void FreeCrate() {
@@ -51,9 +43,7 @@ class TWorldTest : public TScriptTest {
     return Trail();
   }
 
-  TStringList Registry;
   TList Party;
-  std::vector<std::unique_ptr<TGameObject>> Owned;
   TCharacter *Hero, *Sidekick, *Guard;
   TSpriteObject* Crate;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,22 @@
 #include "control/state/GlobalGameControl.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+
+// Objects a test makes, owned here and registered under their GUIDs as the map reader registers
+// them (the test points FigureInstances at Registry).
+struct TRegisteredObjects {
+  template <class T> T* Add(const std::string& Guid) {
+    auto Object = std::make_unique<T>(0, 0, 0, 0, true);
+    Object->GUID = Guid;
+    T* Raw = Object.get();
+    Registry.AddObject(Guid, Raw);
+    Owned.push_back(std::move(Object));
+    return Raw;
+  }
+
+  TStringList Registry;
+  std::vector<std::unique_ptr<TGameObject>> Owned;
+};
 
 // What one recorded statement saw.
 struct TRecorded {

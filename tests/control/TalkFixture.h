@@ -41,7 +41,7 @@ class TRecordingBalloons : public IBalloonMaker {
   }
 };
 
-class TTalkTest : public TScriptTest {
+class TTalkTest : public TScriptTest, protected TRegisteredObjects {
  protected:
   TTalkTest() {
     ArtPath = GamePath;
@@ -69,14 +69,6 @@ class TTalkTest : public TScriptTest {
     BalloonMaker = nullptr;
     ArtPath.clear();
   }
-  template <class T> T* Add(const std::string& Guid) {
-    auto Object = std::make_unique<T>(0, 0, 0, 0, true);
-    Object->GUID = Guid;
-    T* Raw = Object.get();
-    Registry.AddObject(Guid, Raw);
-    Owned.push_back(std::move(Object));
-    return Raw;
-  }
   void WriteConversation(const std::string& Name, const TConversationFile& File) {
     Folder.Write("conversations/" + Name, File.Text());
   }
@@ -97,9 +89,7 @@ class TTalkTest : public TScriptTest {
     return Out;
   }
 
-  TStringList Registry;
   TList Party, Speaking;
-  std::vector<std::unique_ptr<TGameObject>> Owned;
   TCharacter *Hero, *Guard;
   TSpriteObject* Crate;
   TRecordingBalloons Balloons;
