@@ -72,7 +72,8 @@ void TMapLoader::ReadLayerBlock(TBlockReader& In, int32_t Layer) {
       int32_t X = 0, Y = 0;
       if (!CellPosition(Map, R.Cell, X, Y) || R.Skip != 0) continue;
       const size_t K = size_t(R.Resource) + 1;
-      if (K >= TileStart.size()) throw EReadError("Rect resource out of range: " + IntToStr(R.Resource));
+      // Names are 1..N of N + 2 slots: the name's end is the next slot's start.
+      if (K + 1 >= TileStart.size()) throw EReadError("Rect resource out of range: " + IntToStr(R.Resource));
       // A name without tiles, a variant 0 and one past the name's frames would show another
       // name's tiles: they are left out.
       if (RectFailed[K] || R.Variant == 0 || TileStart[K] + R.Variant - 1 >= TileStart[K + 1]) continue;

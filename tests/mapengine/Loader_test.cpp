@@ -220,6 +220,8 @@ std::vector<TBadMap> BadMaps() {
        "Loader.ReadObjectBlock Object resource out of range"},
       {"layer resource past the list", Tail(StartMap().Layer(0, {{0, 9, 0, 1}})), true,
        "Rect resource out of range"},
+      {"layer resource just past the list", Tail(StartMap().Layer(0, {{0, 1, 0, 1}})), true,
+       "Rect resource out of range"},
       {"static item frame past its frames",
        Tail(StartMap().ObjectList({"staticobject\\box"}).Object(0, 0, 0, 0, 5, {{"a", "b"}})), true,
        "Frame out of range"},
