@@ -13,15 +13,16 @@
 
 #include "base/Random.h"
 #include "base/globalDeclare.h"
-#include "control/DemoScene.h"
 #include "mapengine/AniView.h"
 #include "mapengine/CharacterResource.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
+#include "objects/character/Item.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
+#include "platform/SysUtils.h"
 #include "platform/display/HeadlessBackend.h"
 #include "tools/writers/ArtKit.h"
 #include "tools/writers/MapWriter.h"
@@ -46,16 +47,19 @@ class TRestlessWalker : public TWalkerFigure {
   TRect Area;
 };
 
-// A layered character of the demo that walks to a random point near where it is whenever it has
-// arrived, wearing its default equipment.
-class TRestlessCharacter : public TDemoCharacter {
+// A character of the game in the knight's look that walks to a random point near where it is
+// whenever it stands ready again, by its own walk order (its pace, its walk action, its collisions).
+class TRestlessCharacter : public TCharacter {
  public:
-  TRestlessCharacter(TResource* R, int32_t X, int32_t Y, TRect AArea) : TDemoCharacter(X, Y, R), Area(AArea) {
-    OnCollideFigure = [](TAniFigure*, TAniFigure*, bool&) {};
+  TRestlessCharacter(TResource* R, int32_t X, int32_t Y, TRect AArea, const std::vector<TItem*>& Worn)
+      : TCharacter(X, Y, 0, 1, true), Area(AArea) {
+    SetResource(R);
+    for (size_t Slot = 0; Slot < Worn.size() && Slot < Equipment.size(); ++Slot) Equipment[Slot] = Worn[Slot];
   }
   void DoFrame() override {
-    if (Moving || PathWanted) return;
-    WalkTo(Area.Left + Random(Area.Width()), Area.Top + Random(Area.Height()), nullptr, 32);
+    TCharacter::DoFrame();
+    if (State == TCharacterState::Ready && !PathWanted)
+      WalkTo(Area.Left + Random(Area.Width()), Area.Top + Random(Area.Height()), 32);
   }
 
  private:
@@ -77,8 +81,11 @@ class TKnightArt {
     Parts = std::make_unique<TPartManager>("items.db", "xref.db");
     PartManager = Parts.get();
     Knight = OpenResource("sprites\\knight");
+    WearDefaultEquipment();
   }
   ~TKnightArt() {
+    Worn.clear();
+    Items.clear();
     Knight.reset();
     FigureList.Clear();
     Figures = nullptr;
@@ -88,8 +95,25 @@ class TKnightArt {
     if (!Folder.empty()) DeleteTree(Folder, "/tmp");
   }
   std::unique_ptr<TResource> Knight;
+  // The knight's default equipment as items, one per slot (null: the slot is empty), worn by all.
+  std::vector<TItem*> Worn;
 
  private:
+  // The look names each slot's layer beside its naked layer.
+  void WearDefaultEquipment() {
+    auto* Look = dynamic_cast<TCharacterResource*>(Knight.get());
+    if (!Look || !Look->Layered) return;
+    const std::string LayerFolder = ExtractFilePath(Look->NakedLayerName);
+    Worn.assign(EquipmentSlotCount, nullptr);
+    for (int32_t Slot = 0; Slot < EquipmentSlotCount; ++Slot) {
+      const std::string& Name = Look->LayerNames[size_t(Slot)];
+      if (Name.empty()) continue;
+      Items.push_back(std::make_unique<TItem>(0, 0, 0, 1, false));
+      Items.back()->TAniFigure::SetResource(PartManager->GetLayerResource(LayerFolder + Name));
+      Worn[size_t(Slot)] = Items.back().get();
+    }
+  }
+  std::vector<std::unique_ptr<TItem>> Items;
   void Write(const TArtResource& R) {
     std::string Path = R.Name;
     for (char& C : Path)
@@ -130,7 +154,7 @@ struct TBenchScene {
     if (!Resource) return;
     SetRandomSeed(7);
     auto Add = [&](int32_t X, int32_t Y, TRect Area) -> TAniFigure* {
-      if (Cast == TCast::Characters) return Game->AddFigure(std::make_unique<TRestlessCharacter>(Resource, X, Y, Area));
+      if (Cast == TCast::Characters) return Game->AddFigure(std::make_unique<TRestlessCharacter>(Resource, X, Y, Area, Art->Worn));
       return Game->AddFigure(std::make_unique<TRestlessWalker>(Resource, X, Y, Area));
     };
     // The key figure paces the yard, so the map buffer scrolls; the others stay around it.

@@ -15,7 +15,6 @@
 #include "mapengine/AniView.h"
 #include "mapengine/EngineLists.h"
 #include "mapengine/Parts.h"
-#include "mapengine/Resource.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
 #include "platform/Classes.h"
@@ -105,10 +104,6 @@ void TfrmMain::MakePlayerTheKeyFigure() {
   if (::Player) Player = ::Player;
   ::Current = ::Player;
   View->KeyFigure = Player;
-  // Until the characters' stats give the player a pace of its own, it walks at its art's speed.
-  if (::Player && ::Player->Movement <= 0) {
-    if (auto* Art = dynamic_cast<TResource*>(::Player->Resource)) ::Player->SetMovement(float(Art->Speed));
-  }
   if (::Player) ::Player->SetAIMode(TAIMode::None);
   if (Player) {
     Player->AutoTransparent = XRayOn;

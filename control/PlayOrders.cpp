@@ -97,13 +97,22 @@ class TCharacterOrders : public IPlayOrders {
     if (C && T) C->Attack(T, Strength);
   }
   void Approach(TAniFigure* F, TAniFigure* Target, bool Run) override {
-    if (F && Target) MoveTo(F, Target->X, Target->Y, 16, Run);
+    auto* T = dynamic_cast<TSpriteObject*>(Target);
+    if (TCharacter* C = AsCharacter(F); C && T) {
+      if (Run) C->ApproachRun(T); else C->Approach(T);
+    } else if (F && Target) {
+      MoveTo(F, Target->X, Target->Y, 64, Run);
+    }
   }
   void ActOn(TAniFigure* F, TAniFigure* Target) override { Approach(F, Target, false); }
-  // The characters' own walking and approaching (with their actions and run pace) take over here
-  // once their orders are built; until then the figure walks its path itself.
-  void MoveTo(TAniFigure* F, int32_t X, int32_t Y, int32_t SearchLimit, bool /*Run*/) override {
-    if (F) F->TAniFigure::WalkTo(X, Y, nullptr, SearchLimit);
+  // A character walks or runs by its own order (its pace, its move action, its queue while busy);
+  // a plain figure walks its path.
+  void MoveTo(TAniFigure* F, int32_t X, int32_t Y, int32_t SearchLimit, bool Run) override {
+    if (TCharacter* C = AsCharacter(F)) {
+      if (Run) C->RunTo(X, Y, SearchLimit); else C->WalkTo(X, Y, SearchLimit);
+    } else if (F) {
+      F->TAniFigure::WalkTo(X, Y, nullptr, SearchLimit);
+    }
   }
   void FaceTo(TAniFigure* F, int32_t X, int32_t Y) override {
     if (TCharacter* C = AsCharacter(F)) C->SetFacing(GetFacing(C->X, C->Y, X, Y));

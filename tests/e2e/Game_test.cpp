@@ -72,16 +72,17 @@ TEST_F(GameTest, TheLeftButtonSendsThePlayerWhereItClicks) {
   EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
 }
 
-// The button held down keeps the player going to the pointer, and the screenshot key writes the
+// The button held down keeps the player going towards the pointer. The view follows the player,
+// so the map point under the pointer moves on ahead of it: the player passes the point first
+// under the pointer (where a click would stop it) and keeps going. The screenshot key writes the
 // first numbered picture of the map.
 TEST_F(GameTest, HoldingTheButtonWalksAndTheScreenshotKeyWritesAPicture) {
   ASSERT_EQ(RunGame({"frames=60"}), 0);
   const TPoint Start = PlayerAtTheEnd();
   ASSERT_EQ(RunGame({"frames=80", "hold=560,260", "key=109"}), 0);
   const TPoint End = PlayerAtTheEnd();
-  const TPoint Target{560 + Start.X - 400, 260 + Start.Y - 300};
-  const auto Distance = [&](TPoint P) { return std::abs(P.X - Target.X) + std::abs(P.Y - Target.Y); };
-  EXPECT_LT(Distance(End), Distance(Start) - 24) << End.X << "," << End.Y;
+  EXPECT_GT(End.X - Start.X, 160 + 48) << End.X << "," << End.Y;
+  EXPECT_LT(End.Y, Start.Y) << "up the screen, as the pointer is";
   EXPECT_TRUE(gameprogram::fs::exists(Game + "screenshots/Zarn0001.bmp"));
   EXPECT_THAT(LogText(), HasSubstr("Screenshot"));
 }

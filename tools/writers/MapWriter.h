@@ -94,8 +94,7 @@ class TWalkerFigure : public TAniFigure {
 };
 
 // ---- the demo scene ----
-// Laid out in code until the demo maps are map files; then this and control's TDemoScene give way
-// to the map reader.
+// Laid out in code for the view's benchmarks and tests (the demo's own maps are map files).
 struct TSceneLayout {
   TPoint Start;                  // where the walker starts
   std::vector<TPoint> Sights;    // points worth walking to
