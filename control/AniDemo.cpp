@@ -16,6 +16,7 @@
 #include "base/ProgramSeam.h"
 #include "base/globalDeclare.h"
 #include "control/PlayOrders.h"
+#include "control/script/Engine.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/EngineSeams.h"
@@ -249,6 +250,7 @@ void TfrmMain::WndProc(TMessage& M) {
       case WM_STARTTIMER: Loop.StartTimer(); break;
       case WM_STARTSPLASHSCREEN: WMStartSplashScreen(); break;
       case WM_PLAYERDEATH: BeginDeathSequence(); break;
+      case WM_QUICKLOAD: QuickLoad(); break;
       case WM_ACTIVATEAPP:
         if (M.WParam)
           AppActivate();
@@ -269,6 +271,8 @@ void TfrmMain::AppException(const std::string& ClassName, const std::string& Mes
   LogLine("*** Exception Message:  " + Message);
   if (Log) Log->Flush();
 }
+
+bool TfrmMain::AtSafePoint() const { return ScriptDepth <= 0 && !(View && View->InFrame); }
 
 void TfrmMain::Close() {
   Closing = true;

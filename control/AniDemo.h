@@ -39,6 +39,9 @@ struct TStartupSettings;
 constexpr uint32_t WM_STARTSPLASHSCREEN = 0x040E;
 // Posted by the frame that finds the player dead long enough: the death sequence runs after it.
 constexpr uint32_t WM_PLAYERDEATH = 0x0430;
+// A quick load asked for while a script or a frame still held the map's objects: it runs once
+// neither does.
+constexpr uint32_t WM_QUICKLOAD = 0x0431;
 // The fade timer of map changes, and its step.
 constexpr uint32_t FadeTimerId = 2;
 constexpr uint32_t FadeTimerInterval = 10;
@@ -151,6 +154,10 @@ class TfrmMain : public TObject {
   // ---- the game ----
   void SetGameRunning(bool Value) { Loop.SetGameRunning(Value); }
   bool GameRunning() const { return Loop.GameRunning(); }
+  // The map's objects may be freed now: no script runs (a script holds its sender and target
+  // across the messages it pumps between statements) and the view is not inside its frame.
+  // Map changes, loads and the death sequence wait for this.
+  bool AtSafePoint() const;
   // Loads CurrentMapName (the demo's first map when none is set) with its scene: false (logged)
   // when it could not be loaded, and then the program ends. Unless NewGame the map's stored state
   // comes back; with PlaceParty the party stands on StartPoint.
@@ -249,6 +256,7 @@ class TfrmMain : public TObject {
   void StepSpawns();
   bool CheckDeath();
   void BeginDeathSequence();
+  void QuickLoad();
   void WalkWhileHeld();
   // ---- input ----
   void ClickLeft(TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY);

@@ -151,8 +151,14 @@ bool TfrmMain::CheckDeath() {
   return true;
 }
 
+// A message handled from a script's pump or inside the frame comes again until the map's objects
+// are free to go.
 void TfrmMain::BeginDeathSequence() {
   if (!DeathPending) return;
+  if (!AtSafePoint()) {
+    PostMessage(Window, WM_PLAYERDEATH);
+    return;
+  }
   DeathPending = false;
   GuardTag("Main.BeginDeath", [&] {
     ClearResources(true);
@@ -174,6 +180,14 @@ void TfrmMain::WalkWhileHeld() {
   View->UsePassableCallback(false);
   O.MoveTo(Focus, MapX, MapY, HeldWalkSearchLimit, ShouldRun(MapX, MapY));
   View->UsePassableCallback(true);
+}
+
+void TfrmMain::QuickLoad() {
+  if (!AtSafePoint()) {
+    PostMessage(Window, WM_QUICKLOAD);
+    return;
+  }
+  LoadASaveGame("quicksave");
 }
 
 bool TfrmMain::ShouldRun(int32_t X, int32_t Y) const {

@@ -252,7 +252,7 @@ void TfrmMain::ProcessKeys(TKeyAction Action) {
     TAniFigure* Focus = PlayOrders->FocusFigure();
     switch (Action) {
       case TKeyAction::kaPauseGame: TogglePause(); break;
-      case TKeyAction::kaQuickLoad: LoadASaveGame("quicksave"); break;
+      case TKeyAction::kaQuickLoad: QuickLoad(); break;
       case TKeyAction::kaQuickSave:
         if (SavedGames) {
           SavedGames->CaptureSaveImage();

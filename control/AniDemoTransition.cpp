@@ -88,6 +88,9 @@ void TfrmMain::StartFade() {
 void TfrmMain::Timer2Timer() {
   GuardTag("Main.Timer2Timer", [&] {
     if (FadeCounter > 0) {
+      // The last step changes the map: it waits (the timer ticks on) while a script or a frame
+      // still holds the map's objects.
+      if (FadeCounter == 1 && !AtSafePoint()) return;
       FadeStep();
       if (--FadeCounter > 0) return;
       KillTimer(Window, FadeTimerId);

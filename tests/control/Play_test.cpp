@@ -14,6 +14,10 @@
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
 #include "control/PlayOrders.h"
+#include "control/script/Engine.h"
+#include "control/state/GlobalGameControl.h"
+#include "mapengine/EngineLists.h"
+#include "objects/Character.h"
 #include "mapengine/AniFigure.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
@@ -387,6 +391,56 @@ TEST_F(PlayTest, AMapChangeFadesTwiceWithoutGammaThenStartsTheLevel) {
   EXPECT_TRUE(Form->PointerEnabled);
   EXPECT_TRUE(Form->GameRunning());
   EXPECT_NE(Capture.Text().find("Start level"), std::string::npos) << Capture.Text();
+}
+
+// A script pumps the window's messages between its statements. A message that would clear the map
+// (the death sequence, the last step of a map change's fade) waits until the script has ended, so
+// the script's sender is never freed under it.
+TEST_F(PlayTest, MessagesThatClearTheMapWaitForTheRunningScript) {
+  CreateScriptGlobals();
+  TStringList Registry;
+  FigureInstances = &Registry;
+  static TfrmMain* Main = nullptr;
+  Main = Form.get();
+  // "fade()": the fade timer's tick arriving while the script runs.
+  ScriptObject->AddCommand({"fade", [](TScriptObject&, TRSVars&) { Main->Timer2Timer(); }, AnyParamCount});
+  auto Mood = [](TCharacter* C) {
+    std::string Value;
+    C->GetProperty("mood", Value);
+    return Value;
+  };
+  auto NewGuard = [&] {
+    auto* Guard = static_cast<TCharacter*>(Game->AddFigure(std::make_unique<TCharacter>(50, 50, 0, 1, true)));
+    Guard->GUID = "guard";
+    Registry.AddObject("guard", Guard);
+    return Guard;
+  };
+
+  TCharacter* Guard = NewGuard();
+  Form->Player = PlayerFigure.get();
+  Orders.PlayerDeadFrames = 101;
+  Form->AniView1AfterDisplay(nullptr);  // the frame posts the death sequence
+  ScriptObject->RunScript(Guard, "setproperty(mood=calm); setproperty(mood=angry);");
+  EXPECT_EQ(Mood(Guard), "angry");
+  EXPECT_EQ(Form->Player, PlayerFigure.get()) << "not cleared while the script ran";
+  ProcessMessages();
+  EXPECT_EQ(Form->Player, nullptr) << "cleared once it had ended";
+  EXPECT_EQ(Registry.Count(), 0);
+
+  WriteMap("house.lvl");
+  Form->HasGamma = false;
+  Form->LoadNewMap("house", "", "door", "", "");
+  Form->Timer2Timer();
+  ASSERT_EQ(Form->FadeCounter, 1);
+  Guard = NewGuard();
+  ScriptObject->RunScript(Guard, "fade(); setproperty(mood=calm);");
+  EXPECT_EQ(Mood(Guard), "calm");
+  EXPECT_EQ(Form->FadeCounter, 1) << "the change waits";
+  Form->Timer2Timer();
+  EXPECT_EQ(Registry.Count(), 0) << "and runs at the next tick";
+
+  FigureInstances = nullptr;
+  FreeScriptGlobals();
 }
 
 TEST_F(PlayTest, LosingTheForegroundSavesOnlyAGameInProgress) {
