@@ -90,7 +90,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   int32_t Dodge = 0;                   // effective, at least 0
   int32_t AttackStrength = 0;
   bool Attackable = true;
-  TSpriteObject* Target = nullptr;     // not owned
+  TObjectLink<TSpriteObject> Target;   // cleared when the target is freed
   int32_t TargetPointX = 0, TargetPointY = 0;
   int32_t ThrowX = 0, ThrowY = 0;
   bool AttackedBefore = false;
@@ -107,11 +107,11 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   int32_t Reach = 16;                  // melee reach margin in pixels
   bool ActivateOnArrival = false;
   uint8_t QueuedOrder = qoNone;
-  TSpriteObject* QueuedTarget = nullptr;  // not owned; null for an order to a point
+  TObjectLink<TSpriteObject> QueuedTarget;  // null for an order to a point
   int32_t QueuedX = 0, QueuedY = 0;
   std::unique_ptr<TList> AvoidList;    // figures bumped into (not owned), made on first use
   bool RePath = false;
-  TGameObject* Track = nullptr;        // not owned
+  TObjectLink<TGameObject> Track;      // followed or watched
   TStringList Friends;                 // alliance names: sorted, duplicates ignored
   TStringList Enemies;
   std::string DeathSounds;             // comma list, or "none"
@@ -129,7 +129,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   std::array<std::string, EquipmentSlotCount> EquipmentNames;  // "equipment.<slot>" as stored
   bool StraightMove = false;
   int32_t OrderSearchLimit = 0;
-  TSpriteObject* HeldObject = nullptr;  // not owned
+  TObjectLink<TSpriteObject> HeldObject;  // lifted over the head
   int32_t PainThreshold = 10;
   int32_t DifficultyLvl = 1;
   int32_t HitRoll = 0, DodgeRoll = 0;
@@ -143,7 +143,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   TAIMode AIMode = TAIMode::None;
   std::unique_ptr<TAI> AI;
   TAIMode RequestedAIMode = TAIMode::None;
-  TGameObject* PendingTrack = nullptr;  // not owned
+  TObjectLink<TGameObject> PendingTrack;
   std::array<TItem*, EquipmentSlotCount> Equipment{};  // not owned; null = empty slot
   std::array<bool, EquipmentSlotCount> LockedEquipment{};
   float BaseMovement = 0;
@@ -173,7 +173,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   TAIMode PrevAIMode = TAIMode::None;
   TStringList Titles{true};            // names; objects their TStatModifier (owned) or null
   TStringList Flags;                   // "preventdeath", "preventknockback", ...
-  TCharacter* Leader = nullptr;        // not owned
+  TObjectLink<TCharacter> Leader;
   bool PartyMember = false;
   int32_t SpawnDelay = 0;
   bool IsClone = false;

@@ -67,6 +67,7 @@ TCharacter::TCharacter(int32_t X, int32_t Y, int32_t Z, uint16_t Frame, bool Ena
 }
 
 TCharacter::~TCharacter() {
+  Links.ClearAll();  // nobody reaches a character that is being freed
   GuardTag("TCharacter.Destroy", [&] {
     if (!FreedUp) FreeUp();
     Effects.clear();

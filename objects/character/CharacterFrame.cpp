@@ -237,7 +237,7 @@ void TCharacter::ScriptEnd(TAniFigure*) {
       break;
     case S::AttackAgain: {
       State = S::Ready;
-      auto* Enemy = dynamic_cast<TCharacter*>(Track);
+      auto* Enemy = dynamic_cast<TCharacter*>(Track.get());
       if (this != Player && Enemy && IsEnemy(Enemy)) Attack(Enemy, 1);
       break;
     }
