@@ -93,7 +93,13 @@ void TCharacter::StepState() {
     case TCharacterState::Stand:
       DoStandStep();
       break;
-    default:  // attacking, casting, lifting and acting on a target have their own steps
+    case TCharacterState::Attacking:
+      DoAttack();
+      break;
+    case TCharacterState::Casting:
+      DoCast();
+      break;
+    default:  // lifting, throwing and acting on a target have their own steps
       break;
   }
 }
