@@ -6,6 +6,7 @@
 #include "objects/Character.h"
 #include "objects/character/GameObject.h"
 #include "objects/character/SpriteObject.h"
+#include "objects/machinery/Machinery.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ class TGameObjectFactory : public IMapObjectFactory {
       case TMapObjectClass::Door: return new TDoorStandIn(X, Y, Z, Frame, Enabled);
       case TMapObjectClass::Container:
       case TMapObjectClass::Sprite: return new TSpriteObject(X, Y, Z, Frame, Enabled);
+      case TMapObjectClass::PathCorner: return new TPathCorner(X, Y, Z);
+      case TMapObjectClass::SoundPlayer: return new TSoundPlayer(X, Y, Z);
+      case TMapObjectClass::EventTimer: return new TEventTimer(X, Y, Z);
+      case TMapObjectClass::Trigger: return new TTrigger(X, Y, Z);
       default: return new TAbstractObject(X, Y, Z);
     }
   }
