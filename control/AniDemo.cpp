@@ -15,6 +15,7 @@
 #include "base/LogFile.h"
 #include "base/ProgramSeam.h"
 #include "base/globalDeclare.h"
+#include "control/AdventureLog.h"
 #include "control/PlayOrders.h"
 #include "control/script/Engine.h"
 #include "mapengine/AniMap.h"
@@ -150,8 +151,9 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::FormCreate() {
   Window = AllocateWindow([this](TMessage& M) { WndProc(M); });
   // The application's exception handler and message filter are AppException and AppMessage,
-  // called by WndProc. The adventure log is made here once the journal exists.
+  // called by WndProc.
   GuardTag("Form Create", [&] {
+    AdventureLog = std::make_unique<TAdventureLog>();
     CreateView();
     CreateMap();
     GameInProgress = false;

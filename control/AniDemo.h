@@ -28,8 +28,11 @@
 #include "platform/Messages.h"
 #include "platform/Types.h"
 
+class TAdventureLog;
 class TAniView;
 class TAniMap;
+class TCharacter;
+class TGameObject;
 class TAniFigure;
 class TCustomIniFile;
 class TSoundControl;
@@ -150,6 +153,19 @@ class TfrmMain : public TObject {
   void LoadCharacterSounds();
   // The display offers a gamma ramp on its primary surface.
   static bool HasGammaControl();
+
+  // ---- the party and the focus (Party.cpp) ----
+  // The player takes control of Character, and the camera follows it; the former focus character
+  // goes back to its party AI.
+  void ChangeFocus(TCharacter* Character);
+  // Takes a character into the player's company (anything else is ignored): it joins PartyList,
+  // takes the player's alliance and follows the player through its party AI.
+  void AddToParty(TGameObject* Character);
+  // Lets a member go; a character that is not in PartyList is left as it is.
+  void RemoveFromParty(TCharacter* Character);
+  // Adds the journal pages of the comma list to the adventure log.
+  void AddLogEntry(const std::string& Pages);
+  std::unique_ptr<TAdventureLog> AdventureLog;  // the journal of the game in progress
 
   // ---- the game ----
   void SetGameRunning(bool Value) { Loop.SetGameRunning(Value); }

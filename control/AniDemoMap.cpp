@@ -10,6 +10,7 @@
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
 #include "control/MapLoading.h"
+#include "control/Party.h"
 #include "control/Settings.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
@@ -103,8 +104,10 @@ void TfrmMain::MakePlayerTheKeyFigure() {
   if (!::Player) ::Player = dynamic_cast<TCharacter*>(Player);
   if (::Player) Player = ::Player;
   ::Current = ::Player;
+  ResetPartyToPlayer();
   View->KeyFigure = Player;
   if (::Player) ::Player->SetAIMode(TAIMode::None);
+  if (Player) Player->HitTestable = false;  // the focus character is never the figure under the pointer
   if (Player) {
     Player->AutoTransparent = XRayOn;
     LogLine("KeyFigure=" + (::Player ? ::Player->GUID : std::string("player")));

@@ -9,6 +9,7 @@
 #include "mapengine/MapObjectSeam.h"
 #include "mapengine/EngineSeams.h"
 #include "mapengine/Parts.h"
+#include "objects/ObjectSeams.h"
 #include "mapengine/Resource.h"
 #include "objects/MapObjects.h"
 #include "platform/Classes.h"
@@ -55,6 +56,9 @@ void CreateVisitedMaps() {
 }
 void FreeVisitedMaps() { FreeAndNil(VisitedMaps); }
 
+void CreatePartyList() { PartyList = new TList; }
+void FreePartyList() { FreeAndNil(PartyList); }
+
 void CreateSpawnList() { SpawnList = new TList; }
 void FreeSpawnList() { FreeAndNil(SpawnList); }
 
@@ -73,7 +77,7 @@ const TGlobalStep GlobalSteps[] = {
     {"PendingTriggers", nullptr, nullptr},  // `ActiveTriggers`: made with the registry
     {"PartManager", CreatePartManager, FreePartManager},
     {"TitlesDatabase", nullptr, nullptr},  // objects: the titles table from TitlesDBFile
-    {"PartyList", nullptr, nullptr},       // objects: room for 5, the player first
+    {"PartyList", CreatePartyList, FreePartyList},  // the player first
     {"ThemeList", nullptr, nullptr},       // `Themes`: made with the registry
     {"VisitedMaps", CreateVisitedMaps, FreeVisitedMaps},
     {"BalloonList", nullptr, nullptr},  // `SayList`: made with the registry

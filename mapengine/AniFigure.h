@@ -135,6 +135,7 @@ class TAniFigure : public TObject {
   bool UseLighting = false;
   bool AutoTransparent = false;
   bool Visible = true;
+  bool HitTestable = true;           // false: never the figure under the pointer
   TRect CollisionRect;
 
   TCollideFigureEvent OnCollideFigure;

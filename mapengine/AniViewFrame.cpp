@@ -200,6 +200,7 @@ void TAniView::FigurePass(int32_t StartRow, int32_t LastRow) {
 
 // The larger foot row is nearer the viewer; on equal rows the figure earlier in the list stays.
 void TAniView::HitTest(TAniFigure* F) {
+  if (!F->HitTestable) return;
   const int32_t Sx = F->X - F->OffsetX - ViewX, Sy = F->Y - F->OffsetY - F->Z - ViewY;
   const TRect& C = F->CollisionRect;
   if (MousePos.X < C.Left + Sx || MousePos.X >= C.Right + Sx || MousePos.Y < C.Top + Sy || MousePos.Y >= C.Bottom + Sy)

@@ -89,6 +89,70 @@ void CmdPlaySongList(TScriptObject& Engine, TRSVars& V);
 void CmdStopMusic(TScriptObject& Engine, TRSVars& V);
 void CmdStopMusicFade(TScriptObject& Engine, TRSVars& V);
 void CmdChangeTheme(TScriptObject& Engine, TRSVars& V);
+
+// ---- maps and the world ----
+void CmdLoadMaps(TScriptObject& Engine, TRSVars& V);
+void CmdRefreshMap(TScriptObject& Engine, TRSVars& V);
+void CmdPopOff(TScriptObject& Engine, TRSVars& V);
+void CmdPopOn(TScriptObject& Engine, TRSVars& V);
+void CmdRemovePopOff(TScriptObject& Engine, TRSVars& V);
+void CmdRemovePopOn(TScriptObject& Engine, TRSVars& V);
+void CmdAddMapLabel(TScriptObject& Engine, TRSVars& V);
+void CmdRemoveMapLabel(TScriptObject& Engine, TRSVars& V);
+void CmdSetMapProp(TScriptObject& Engine, TRSVars& V);
+void CmdStartEarthQuake(TScriptObject& Engine, TRSVars& V);
+void CmdStopEarthQuake(TScriptObject& Engine, TRSVars& V);
+void CmdForceScreenSnap(TScriptObject& Engine, TRSVars& V);
+void CmdFreeScreenSnap(TScriptObject& Engine, TRSVars& V);
+
+// ---- the party ----
+void CmdAddToParty(TScriptObject& Engine, TRSVars& V);
+void CmdRemoveFromParty(TScriptObject& Engine, TRSVars& V);
+void CmdRemoveAllPartyMembers(TScriptObject& Engine, TRSVars& V);
+void CmdSetMaxParty(TScriptObject& Engine, TRSVars& V);
+void CmdMoveParty(TScriptObject& Engine, TRSVars& V);
+void CmdTeleport(TScriptObject& Engine, TRSVars& V);
+void CmdFreezeParty(TScriptObject& Engine, TRSVars& V);
+void CmdUnFreezeParty(TScriptObject& Engine, TRSVars& V);
+
+// ---- items ----
+void CmdAddItem(TScriptObject& Engine, TRSVars& V);
+
+// ---- characters ----
+void CmdAdjustSpeed(TScriptObject& Engine, TRSVars& V);
+void CmdAdjustHealth(TScriptObject& Engine, TRSVars& V);
+void CmdAdjustMaxHitPoints(TScriptObject& Engine, TRSVars& V);
+void CmdMakeEnemy(TScriptObject& Engine, TRSVars& V);
+void CmdMakeFriend(TScriptObject& Engine, TRSVars& V);
+void CmdMakeNeutral(TScriptObject& Engine, TRSVars& V);
+void CmdAlert(TScriptObject& Engine, TRSVars& V);
+void CmdClearTrack(TScriptObject& Engine, TRSVars& V);
+void CmdTakeDamage(TScriptObject& Engine, TRSVars& V);
+void CmdKnockMeBack(TScriptObject& Engine, TRSVars& V);
+void CmdKnockMeDown(TScriptObject& Engine, TRSVars& V);
+void CmdReInit(TScriptObject& Engine, TRSVars& V);
+void CmdResetAI(TScriptObject& Engine, TRSVars& V);
+void CmdInvis(TScriptObject& Engine, TRSVars& V);
+void CmdMimicResource(TScriptObject& Engine, TRSVars& V);
+void CmdRestoreResource(TScriptObject& Engine, TRSVars& V);
+void CmdStandAction(TScriptObject& Engine, TRSVars& V);
+void CmdDoEffect(TScriptObject& Engine, TRSVars& V);
+void CmdDoSpecialEffect(TScriptObject& Engine, TRSVars& V);
+void CmdSpawn(TScriptObject& Engine, TRSVars& V);
+
+// ---- movement and actions ----
+void CmdMoveTo(TScriptObject& Engine, TRSVars& V);
+void CmdRunTo(TScriptObject& Engine, TRSVars& V);
+void CmdSetPos(TScriptObject& Engine, TRSVars& V);
+void CmdMeander(TScriptObject& Engine, TRSVars& V);
+void CmdFace(TScriptObject& Engine, TRSVars& V);
+void CmdFacePlayer(TScriptObject& Engine, TRSVars& V);
+void CmdDoAction(TScriptObject& Engine, TRSVars& V);
+void CmdActivate(TScriptObject& Engine, TRSVars& V);
+void CmdCast(TScriptObject& Engine, TRSVars& V);
+void CmdCastAttackPower(TScriptObject& Engine, TRSVars& V);
+void CmdForceCastAttackPower(TScriptObject& Engine, TRSVars& V);
+
 // Starts the conversation FileName between the player and Character (a sprite object; anything
 // else is ignored). Never raises.
 void Converse(TGameObject* Character, const std::string& FileName);

@@ -60,3 +60,6 @@ bool ScriptAllDead(const std::string& Name) {
   }
   return true;
 }
+
+// Path corners are the map's abstract objects until they have a class of their own.
+bool IsPathCorner(const TGameObject* Object) { return dynamic_cast<const TAbstractObject*>(Object) != nullptr; }
