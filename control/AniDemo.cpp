@@ -6,6 +6,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <typeinfo>
@@ -95,6 +96,35 @@ void FreeMainLog() {
 
 // ---- the test-run options -------------------------------------------------------------------
 
+// "FRAME,WHAT[,ARGUMENTS]"; false for anything else.
+bool ParseRunInput(const std::string& Text, TRunInput& Input) {
+  std::vector<std::string> Parts;
+  for (size_t From = 0;;) {
+    const size_t Comma = Text.find(',', From);
+    Parts.push_back(Trim(Text.substr(From, Comma == std::string::npos ? std::string::npos : Comma - From)));
+    if (Comma == std::string::npos) break;
+    From = Comma + 1;
+  }
+  int32_t Frame = 0;
+  if (Parts.size() < 2 || !TryStrToInt(Parts[0], Frame) || Frame < 0) return false;
+  Input.Frame = Frame;
+  Input.What = LowerCase(Parts[1]);
+  const auto Number = [&](size_t I, int32_t& N) { return I < Parts.size() && TryStrToInt(Parts[I], N); };
+  if (Input.What == "click" || Input.What == "hold" || Input.What == "release" || Input.What == "move")
+    return Parts.size() == 4 && Number(2, Input.X) && Number(3, Input.Y);
+  if (Input.What == "key") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0 && Input.X < 256;
+  if (Input.What == "where") {
+    Input.Name = LowerCase(Parts.size() == 3 ? Parts[2] : std::string());
+    return Parts.size() <= 3;
+  }
+  if (Input.What == "clickon") {
+    Input.Name = LowerCase(Parts.size() >= 3 ? Parts[2] : std::string());
+    Input.Offset = Parts.size() == 5;
+    return !Input.Name.empty() && (Parts.size() == 3 || (Input.Offset && Number(3, Input.X) && Number(4, Input.Y)));
+  }
+  return false;
+}
+
 TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
   TRunOptions Options;
   for (const std::string& Arg : Args) {
@@ -109,6 +139,9 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
     } else if (SameText(Key, "key")) {
       int32_t Code = 0;
       if (TryStrToInt(Value, Code) && Code >= 0 && Code < 256) Options.Key = Code;
+    } else if (SameText(Key, "at")) {
+      TRunInput Input;
+      if (ParseRunInput(Value, Input)) Options.Inputs.push_back(Input);
     } else if (SameText(Key, "click") || SameText(Key, "hold")) {
       Options.Hold = SameText(Key, "hold");
       const size_t Comma = Value.find(',');
@@ -120,6 +153,8 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
       }
     }
   }
+  std::stable_sort(Options.Inputs.begin(), Options.Inputs.end(),
+                   [](const TRunInput& A, const TRunInput& B) { return A.Frame < B.Frame; });
   return Options;
 }
 

@@ -66,7 +66,24 @@ void FreeMainLog();
 // "click=X,Y" clicks the left button at that screen point once the first frame is shown,
 // "hold=X,Y" presses it there and keeps it down, "key=CODE" presses that virtual key then. Other
 // arguments are left to others (the log reads "DEBUG=").
+//
+// "at=FRAME,WHAT[,ARGUMENTS]" (any number of them) posts the window messages of one input after
+// that frame, as a player's hand would: "click,X,Y", "hold,X,Y" (pressed and left down),
+// "release,X,Y", "move,X,Y", "key,CODE", "clickon,GUID[,DX,DY]" (the pointer moves onto the map
+// object of that GUID, or to the map point DX, DY from its position, and clicks there two frames
+// later, once the view has seen the pointer there) and
+// "where[,GUID]" (logs the map and where the player stands, and that object's place and, for a
+// character, its damage and whether it is dead).
+struct TRunInput {
+  int64_t Frame = 0;
+  std::string What;
+  int32_t X = 0, Y = 0;  // the screen point or, for "key", the code in X
+  std::string Name;      // the GUID of "clickon" and "where"
+  bool Offset = false;   // "clickon" aims at the map point (X, Y) from the object's position
+};
 struct TRunOptions {
+  std::vector<TRunInput> Inputs;  // in frame order
+  size_t NextInput = 0;           // the first input not posted yet
   int64_t FrameLimit = -1;  // -1: no limit
   std::string ShotFile;     // "" : no picture
   bool Click = false;
@@ -75,6 +92,8 @@ struct TRunOptions {
   int32_t Key = -1;         // -1: none
 };
 TRunOptions ParseRunOptions(const std::vector<std::string>& Args);
+// One "at=" value; false when it is not one of the inputs above.
+bool ParseRunInput(const std::string& Text, TRunInput& Input);
 
 class TfrmMain : public TObject {
  public:
@@ -303,6 +322,8 @@ class TfrmMain : public TObject {
   void WriteShot();
   void EndRun();
   void PostClick();
+  void PostInputsDue();
+  void PostInput(const TRunInput& Input);
   void CheckStopRequest();
 };
 

@@ -62,8 +62,11 @@ class TCharacterOrders : public IPlayOrders {
     TCharacter* C = AsCharacter(F);
     return C && C->Track;
   }
-  // Reach is the character's own rule; until it is there, a target is always walked to first.
-  bool InRange(TAniFigure*, TAniFigure*) const override { return false; }
+  bool InRange(TAniFigure* F, TAniFigure* Target) const override {
+    TCharacter* C = AsCharacter(F);
+    auto* T = dynamic_cast<TSpriteObject*>(Target);
+    return C && T && C->InRange(T);
+  }
   bool IsThrowing(TAniFigure* F) const override {
     TCharacter* C = AsCharacter(F);
     return C && C->IsThrowing();

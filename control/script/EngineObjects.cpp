@@ -3,6 +3,7 @@
 #include "control/script/EngineCommands.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
+#include "objects/machinery/Machinery.h"
 #include "platform/SysUtils.h"
 
 TGameObject* FindScriptObject(const std::string& Name) {
@@ -41,25 +42,12 @@ bool ScriptStillRegistered(const TGameObject* Object) {
 
 std::vector<TGameObject*> ScriptGroup(const std::string& Name) {
   std::vector<TGameObject*> Members;
-  for (TGameObject* Object : ScriptRegisteredObjects()) {
-    if (!SameText(Object->GroupName, Name)) continue;
-    auto* Character = dynamic_cast<TCharacter*>(Object);
-    if (Character && Character->Dead) continue;
-    Members.push_back(Object);
-  }
+  const std::unique_ptr<TStringList> Group = GetGroup(nullptr, Name);
+  for (int I = 0; Group && I < Group->Count(); ++I)
+    if (auto* Object = dynamic_cast<TGameObject*>(Group->Objects(I))) Members.push_back(Object);
   return Members;
 }
 
-bool ScriptAllDead(const std::string& Name) {
-  if (Name.empty()) return true;
-  for (TGameObject* Object : ScriptRegisteredObjects()) {
-    auto* Character = dynamic_cast<TCharacter*>(Object);
-    if (Character && Character->Enabled && SameText(Character->GroupName, Name) && !Character->Dead &&
-        !Character->IsDying())
-      return false;
-  }
-  return true;
-}
+bool ScriptAllDead(const std::string& Name) { return AllDead(Name); }
 
-// Path corners are the map's abstract objects until they have a class of their own.
-bool IsPathCorner(const TGameObject* Object) { return dynamic_cast<const TAbstractObject*>(Object) != nullptr; }
+bool IsPathCorner(const TGameObject* Object) { return dynamic_cast<const TPathCorner*>(Object) != nullptr; }

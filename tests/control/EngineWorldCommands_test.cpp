@@ -16,6 +16,7 @@
 #include "mapengine/AniView.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
+#include "objects/machinery/Machinery.h"
 #include "platform/Messages.h"
 #include "tests/control/ScriptFixture.h"
 
@@ -56,7 +57,7 @@ class TWorldCommandsTest : public TScriptTest, protected TRegisteredObjects {
     Crate = Add<TSpriteObject>("crate");
     Door = Add<TSpriteObject>("door7");
     for (const char* Name : {"corner1", "corner2", "corner3"}) {
-      auto Corner = std::make_unique<TAbstractObject>(0, 0, 0);
+      auto Corner = std::make_unique<TPathCorner>(0, 0, 0);
       Corner->GUID = Name;
       Corner->GroupName = "meet";
       Corners.push_back(Corner.get());

@@ -4,6 +4,7 @@
 // its edges covered by the grass pieces of the diamond tiles.
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoMapsMachinery.h"
+#include "tools/writers/DemoMapsPlay.h"
 
 #include <cstdlib>
 #include <functional>
@@ -149,7 +150,7 @@ class TMapObjects {
   // The "/" and "\" walls of a square: Pieces pieces from Left up to Top and from Top down to Right;
   // Door and Gate are the pieces of the "/" and "\" side left for a door and an opening.
   void Walls(TPoint Left, TPoint Top, int32_t Pieces, int32_t Door, int32_t Gate, const std::string& DoorGuid,
-             const std::string& DoorTo) {
+             const std::string& DoorTo, const std::string& Here) {
     for (int32_t K = 0; K < Pieces; ++K) {
       const int32_t X = Left.X + 64 * K, Y = Left.Y - 32 * K + 8;
       if (K == Door) {
@@ -157,7 +158,7 @@ class TMapObjects {
         // Stepping into the doorway takes the player through.
         Out.Object(0, 0, 0, okGridSpace, 0,
                    {{"BaseClassAncestor", "gsontrigger"}, {"GUID", DoorGuid + " exit"},
-                    {"TriggerEnabled", "True"}, {"OnTrigger", "loadmap(" + DoorTo + ",default);"},
+                    {"TriggerEnabled", "True"}, {"OnTrigger", DemoExitScript(DoorTo, Here)},
                     {"ListOfTiles", Tile(X + 48, Y - 10) + " " + Tile(X + 48, Y + 6)}});
       } else {
         Item(okWallNE, X, Y);
@@ -215,7 +216,8 @@ std::string DemoTownMapBytes() {
   W.ObjectList(ObjectNames);
   TMapObjects O(W);
   const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall);
-  O.Walls(Left, Top, Wall / 2, Door, Gate, "towndoor", DemoHouseMap);
+  O.Walls(Left, Top, Wall / 2, Door, Gate, "towndoor", DemoHouseMap, DemoTownMap);
+  WriteDemoArrival(W, okSound, L.At(-Wall + 5, -Wall + 4 * Door + 2), DemoHouseMap);
   for (TPoint P : {Left, Top, Right}) O.Pillar(P);
   O.Pillar(L.At(-Wall + 4 * Gate, Wall));
   O.Pillar(L.At(-Wall + 4 * Gate + 4, Wall));
@@ -238,6 +240,7 @@ std::string DemoTownMapBytes() {
               {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Door Guard"}});
   O.Character(okPeasant, L.At(6, 3), "townsman", {{"Alliance", "townsfolk"}, {"Wander", "true"}});
   O.Character(okPeasant, L.At(-4, 8), "townswoman", {{"Alliance", "townsfolk"}, {"Wander", "true"}});
+  WriteTownThug(L.At(7, -7), [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okPeasant, Foot, Guid, std::move(P)); });
   O.Chest(L.At(-10.5, 8), "cratechest");
   O.Sound(L.At(0, 0), "fountain", "Watch.wav");
   WriteTownMachinery(W, okSound, L.At(0, 0), L.At(Court - 3, 4),
@@ -258,7 +261,8 @@ std::string DemoHouseMapBytes() {
   W.ObjectList(ObjectNames);
   TMapObjects O(W);
   const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall);
-  O.Walls(Left, Top, Wall / 2, Door, -1, "housedoor", DemoTownMap);
+  O.Walls(Left, Top, Wall / 2, Door, -1, "housedoor", DemoTownMap, DemoHouseMap);
+  WriteDemoArrival(W, okSound, L.At(-Wall + 5, -Wall + 4 * Door + 2), DemoTownMap);
   for (TPoint P : {Left, Top, Right}) O.Pillar(P);
   O.Light(L.At(-4, 4), 20, RGB(255, 110, 40), 100, 150);  // the hearth
   O.Light(L.At(4, -4), 50, RGB(255, 216, 144), 80, 130);  // candles

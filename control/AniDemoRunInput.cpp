@@ -1,0 +1,89 @@
+// The inputs of a scripted run ("at=" on the command line): each is posted as the window messages
+// the input backend gives for a player's hand, after the frame it names.
+#include <algorithm>
+
+#include "base/globalDeclare.h"
+#include "control/AniDemo.h"
+#include "control/MainLog.h"
+#include "mapengine/AniFigure.h"
+#include "mapengine/AniView.h"
+#include "mapengine/EngineLists.h"
+#include "objects/Character.h"
+#include "platform/Input.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+// The middle of the figure's hit rectangle on the screen, as the view tests the pointer.
+// With Offset, the map point (DX, DY) from the object's position instead.
+bool ScreenPointOf(const TRunInput& Input, TPoint& At) {
+  if (!FigureInstances || !Game) return false;
+  const int I = FigureInstances->IndexOf(Input.Name);
+  auto* O = I >= 0 ? dynamic_cast<TGameObject*>(FigureInstances->Objects(I)) : nullptr;
+  if (O && Input.Offset) {
+    At = {O->X + Input.X - Game->ViewX, O->Y + Input.Y - Game->ViewY};
+    return true;
+  }
+  auto* F = dynamic_cast<TAniFigure*>(O);
+  if (!F) return false;
+  const TRect& C = F->CollisionRect;
+  At.X = F->X - F->OffsetX - Game->ViewX + (C.Left + C.Right) / 2;
+  At.Y = F->Y - F->OffsetY - F->Z - Game->ViewY + (C.Top + C.Bottom) / 2;
+  return true;
+}
+
+std::string DescribeObject(const std::string& Guid) {
+  const int I = FigureInstances ? FigureInstances->IndexOf(Guid) : -1;
+  auto* F = I >= 0 ? dynamic_cast<TAniFigure*>(FigureInstances->Objects(I)) : nullptr;
+  if (!F) return " not here";
+  std::string Text = " at " + IntToStr(F->X) + "," + IntToStr(F->Y);
+  if (auto* C = dynamic_cast<TCharacter*>(F)) Text += ", damage " + IntToStr(C->HitDrain) + (C->Dead ? ", dead" : "");
+  return Text;
+}
+
+constexpr int64_t ClickOnDelayFrames = 2;
+
+}  // namespace
+
+void TfrmMain::PostInputsDue() {
+  auto& Inputs = RunOptions.Inputs;
+  while (RunOptions.NextInput < Inputs.size() && Inputs[RunOptions.NextInput].Frame <= int64_t(FramesShown)) {
+    const TRunInput Input = Inputs[RunOptions.NextInput++];
+    PostInput(Input);
+  }
+}
+
+void TfrmMain::PostInput(const TRunInput& Input) {
+  const intptr_t At = MAKELPARAM(Input.X, Input.Y);
+  if (Input.What == "click" || Input.What == "hold") {
+    SetCursorPos(Input.X, Input.Y);
+    PostMessage(Window, WM_MOUSEMOVE, 0, At);
+    PostMessage(Window, WM_LBUTTONDOWN, MK_LBUTTON, At);
+    if (Input.What == "click") PostMessage(Window, WM_LBUTTONUP, 0, At);
+  } else if (Input.What == "release") {
+    PostMessage(Window, WM_LBUTTONUP, 0, At);
+  } else if (Input.What == "move") {
+    SetCursorPos(Input.X, Input.Y);
+    PostMessage(Window, WM_MOUSEMOVE, 0, At);
+  } else if (Input.What == "key") {
+    PostMessage(Window, WM_KEYDOWN, uintptr_t(Input.X), 0);
+  } else if (Input.What == "clickon") {
+    TPoint P;
+    if (!ScreenPointOf(Input, P)) {
+      LogLine("Input: no object " + Input.Name + " to click on");
+      return;
+    }
+    PostInput({0, "move", P.X, P.Y, "", false});
+    // The click follows once the view has found the object under the pointer.
+    TRunInput Click{int64_t(FramesShown) + ClickOnDelayFrames, "click", P.X, P.Y, "", false};
+    auto& Inputs = RunOptions.Inputs;
+    const auto Later = std::upper_bound(Inputs.begin() + std::ptrdiff_t(RunOptions.NextInput), Inputs.end(), Click,
+                                        [](const TRunInput& A, const TRunInput& B) { return A.Frame < B.Frame; });
+    Inputs.insert(Later, Click);
+  } else if (Input.What == "where") {
+    std::string Line = "Input: frame " + IntToStr(int64_t(FramesShown)) + ", map " + CurrentMapName;
+    if (Player) Line += ", player at " + IntToStr(Player->X) + "," + IntToStr(Player->Y);
+    if (!Input.Name.empty()) Line += ", " + Input.Name + DescribeObject(Input.Name);
+    LogLine(Line);
+  }
+}
