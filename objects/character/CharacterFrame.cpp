@@ -89,11 +89,25 @@ void TCharacter::StepState() {
       break;
     case TCharacterState::Moving:
       if (AI) AI->Execute();
+      if (Target && State == TCharacterState::Moving) DealWithMyTarget();
+      if (RePath && State == TCharacterState::Moving) DoRePathStep();
       break;
     case TCharacterState::Stand:
       DoStandStep();
       break;
-    default:  // attacking, casting, lifting and acting on a target have their own steps
+    case TCharacterState::ActOnTarget:
+      DoActOnTarget();
+      break;
+    case TCharacterState::Lifting:
+      DoLiftingStep();
+      break;
+    case TCharacterState::Throwing:
+      DoAimingStep();
+      break;
+    case TCharacterState::ThrowRelease:
+      DoReleaseStep();
+      break;
+    default:  // attacking and casting have their own steps
       break;
   }
 }
