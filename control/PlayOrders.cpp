@@ -8,6 +8,7 @@
 
 #include "mapengine/MapObjectSeam.h"
 #include "objects/Character.h"
+#include "objects/character/FrameSeams.h"
 #include "objects/character/Helpers.h"
 #include "objects/character/Item.h"
 #include "objects/machinery/Machinery.h"
@@ -34,8 +35,10 @@ class TCharacterOrders : public IPlayOrders {
     TCharacter* C = AsCharacter(F);
     return C && C->Dead;
   }
-  // Doors open and close with their own behaviour; until then every door counts as closed.
-  bool IsDoorClosed(TAniFigure*) const override { return true; }
+  bool IsDoorClosed(TAniFigure* F) const override {
+    auto* Door = dynamic_cast<IDoorObject*>(F);
+    return !Door || Door->IsClosed();
+  }
   int32_t ItemMagic(TAniFigure* F) const override {
     auto* Item = dynamic_cast<TItem*>(F);
     return Item ? Item->Magic : 0;
@@ -108,7 +111,10 @@ class TCharacterOrders : public IPlayOrders {
       MoveTo(F, Target->X, Target->Y, 64, Run);
     }
   }
-  void ActOn(TAniFigure* F, TAniFigure* Target) override { Approach(F, Target, false); }
+  void ActOn(TAniFigure* F, TAniFigure* Target) override {
+    auto* T = dynamic_cast<TSpriteObject*>(Target);
+    if (TCharacter* C = AsCharacter(F); C && T) C->ActOn(T);
+  }
   // A character walks or runs by its own order (its pace, its move action, its queue while busy);
   // a plain figure walks its path.
   void MoveTo(TAniFigure* F, int32_t X, int32_t Y, int32_t SearchLimit, bool Run) override {
