@@ -70,6 +70,14 @@ inline uint32_t Load32(const void* P) { uint32_t V; std::memcpy(&V, P, 4); retur
 inline void Store16(void* P, uint16_t V) { std::memcpy(P, &V, 2); }
 inline void Store32(void* P, uint32_t V) { std::memcpy(P, &V, 4); }
 
+// N pixels of Color, eight per store.
+inline void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
+  const U16x8 Eight = U16x8{} + Color;
+  int32_t I = 0;
+  for (; I + 8 <= N; I += 8) std::memcpy(D + I, &Eight, 16);
+  for (; I < N; ++I) D[I] = Color;
+}
+
 // ---- planes -------------------------------------------------------------------------------
 Failure CheckPlane(const TBitPlaneDesc* Plane);
 inline uint16_t* RowOf(const TBitPlaneDesc& P, int64_t Y) {
@@ -95,6 +103,8 @@ struct SpanEffect {
   int32_t Mode = VRXMode565;
   uint16_t Color = 0;
   uint32_t Src[3] = {}, Dst[3] = {};  // per cent of red, green, blue
+  // Src then Dst, each amount repeated for a register of sixteen lanes (set when bound).
+  alignas(32) uint16_t Lanes[6][16] = {};
   // The weighs for the mode, the amounts and the processor, bound when the effect is made.
   WeighRunFn Run = nullptr;
   WeighKeyedFn Keyed = nullptr;

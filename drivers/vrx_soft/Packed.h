@@ -84,7 +84,7 @@ template <class O>
 struct PackedWeights {
   typename O::V Src[3], Dst[3];
   explicit PackedWeights(const SpanEffect& E) {
-    for (int C = 0; C < 3; ++C) Src[C] = O::Set(E.Src[C]), Dst[C] = O::Set(E.Dst[C]);
+    for (int C = 0; C < 3; ++C) Src[C] = O::Load(E.Lanes[C]), Dst[C] = O::Load(E.Lanes[3 + C]);
   }
 };
 

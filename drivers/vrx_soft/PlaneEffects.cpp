@@ -105,19 +105,24 @@ int32_t LastSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
   return X - 1;
 }
 
+// Only the empty rows at the top and bottom are read whole; the rows between are read left of
+// the box found so far and right of it.
 SolidBox SolidBoxOf(const TBitPlaneDesc& Src, uint16_t Key) {
+  const int32_t W = Src.Width;
+  auto Empty = [&](int32_t Y) { return FirstSolid(RowOf(Src, Y), W, Key) == W; };
+  int32_t Top = 0, Bottom = Src.Height - 1;
+  while (Top < Src.Height && Empty(Top)) ++Top;
+  if (Top == Src.Height) return SolidBox{};
+  while (Empty(Bottom)) --Bottom;
   SolidBox B;
-  B.X0 = Src.Width;
-  for (int32_t Y = 0; Y < Src.Height; ++Y) {
+  B.Y0 = Top, B.Y1 = Bottom;
+  B.X0 = W, B.X1 = -1;
+  for (int32_t Y = Top; Y <= Bottom; ++Y) {
     const uint16_t* Row = RowOf(Src, Y);
-    const int32_t First = FirstSolid(Row, Src.Width, Key);
-    if (First == Src.Width) continue;
-    if (B.Y1 < 0) B.Y0 = Y;
-    B.Y1 = Y;
-    B.X0 = std::min<int64_t>(B.X0, First);
-    B.X1 = std::max<int64_t>(B.X1, LastSolid(Row, Src.Width, Key));
+    B.X0 = FirstSolid(Row, int32_t(B.X0), Key);
+    const int32_t From = int32_t(B.X1) + 1, Last = LastSolid(Row + From, W - From, Key);
+    if (Last >= 0) B.X1 = From + Last;
   }
-  if (B.Y1 < 0) B = SolidBox{};
   return B;
 }
 

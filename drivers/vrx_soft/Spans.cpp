@@ -71,14 +71,6 @@ const WeighTable& BestWeighs() {
 
 const WeighTable& Weighs() { return State.Weighs ? *State.Weighs : BestWeighs(); }
 
-// Eight pixels per store.
-void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
-  const U16x8 Eight = U16x8{} + Color;
-  int32_t I = 0;
-  for (; I + 8 <= N; I += 8) std::memcpy(D + I, &Eight, 16);
-  for (; I < N; ++I) D[I] = Color;
-}
-
 // The keyed forms: pixels of S that are the key leave D as it is, the others become themselves
 // (a copy) or Color (a fill), eight at a time through a mask.
 template <bool Fill>
@@ -136,6 +128,10 @@ OutlineFn ChosenOutline() { return Weighs().Outline; }
 // The lighter weighs when no destination amount counts.
 void BindWeighs(SpanEffect& E) {
   const bool Mode565 = E.Mode == VRXMode565, WithDest = (E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0;
+  for (int C = 0; C < 3; ++C)
+    for (uint16_t& L : E.Lanes[C]) L = uint16_t(E.Src[C]);
+  for (int C = 0; C < 3; ++C)
+    for (uint16_t& L : E.Lanes[3 + C]) L = uint16_t(E.Dst[C]);
   E.Run = Weighs().Run[Mode565][WithDest];
   E.Keyed = Weighs().Keyed[Mode565][WithDest];
 }
