@@ -70,12 +70,22 @@ inline uint32_t Load32(const void* P) { uint32_t V; std::memcpy(&V, P, 4); retur
 inline void Store16(void* P, uint16_t V) { std::memcpy(P, &V, 2); }
 inline void Store32(void* P, uint32_t V) { std::memcpy(P, &V, 4); }
 
-// N pixels of Color, eight per store.
+// N pixels of Color: eight per store, the last stores overlapping the ones before.
 inline void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
-  const U16x8 Eight = U16x8{} + Color;
-  int32_t I = 0;
-  for (; I + 8 <= N; I += 8) std::memcpy(D + I, &Eight, 16);
-  for (; I < N; ++I) D[I] = Color;
+  if (N >= 8) {
+    const U16x8 Eight = U16x8{} + Color;
+    for (int32_t I = 0; I + 8 < N; I += 8) std::memcpy(D + I, &Eight, 16);
+    std::memcpy(D + N - 8, &Eight, 16);
+    return;
+  }
+  const uint64_t Four = 0x0001000100010001ull * Color;
+  if (N >= 4) {
+    std::memcpy(D, &Four, 8), std::memcpy(D + N - 4, &Four, 8);
+  } else if (N >= 2) {
+    std::memcpy(D, &Four, 4), std::memcpy(D + N - 2, &Four, 4);
+  } else if (N == 1) {
+    D[0] = Color;
+  }
 }
 
 // ---- planes -------------------------------------------------------------------------------
@@ -104,7 +114,7 @@ struct SpanEffect {
   uint16_t Color = 0;
   uint32_t Src[3] = {}, Dst[3] = {};  // per cent of red, green, blue
   // Src then Dst, each amount repeated for a register of sixteen lanes (set when bound).
-  alignas(32) uint16_t Lanes[6][16] = {};
+  alignas(32) uint16_t Lanes[6][16];
   // The weighs for the mode, the amounts and the processor, bound when the effect is made.
   WeighRunFn Run = nullptr;
   WeighKeyedFn Keyed = nullptr;

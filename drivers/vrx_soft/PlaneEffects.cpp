@@ -105,11 +105,26 @@ int32_t LastSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
   return X - 1;
 }
 
+// Whether every pixel of a row is the key, read 32 at a time.
+bool AllKey(const uint16_t* Row, int32_t Width, uint16_t Key) {
+  int32_t X = 0;
+#if VRX_PACKED
+  using O = Sse2Ops;
+  const __m128i KeyV = O::Set(Key);
+  for (; X + 32 <= Width; X += 32) {
+    const __m128i A = O::And(O::Equal(O::Load(Row + X), KeyV), O::Equal(O::Load(Row + X + 8), KeyV));
+    const __m128i B = O::And(O::Equal(O::Load(Row + X + 16), KeyV), O::Equal(O::Load(Row + X + 24), KeyV));
+    if (!O::AllSet(O::And(A, B))) return false;
+  }
+#endif
+  return FirstSolid(Row + X, Width - X, Key) == Width - X;
+}
+
 // Only the empty rows at the top and bottom are read whole; the rows between are read left of
 // the box found so far and right of it.
 SolidBox SolidBoxOf(const TBitPlaneDesc& Src, uint16_t Key) {
   const int32_t W = Src.Width;
-  auto Empty = [&](int32_t Y) { return FirstSolid(RowOf(Src, Y), W, Key) == W; };
+  auto Empty = [&](int32_t Y) { return AllKey(RowOf(Src, Y), W, Key); };
   int32_t Top = 0, Bottom = Src.Height - 1;
   while (Top < Src.Height && Empty(Top)) ++Top;
   if (Top == Src.Height) return SolidBox{};

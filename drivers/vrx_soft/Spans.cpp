@@ -155,7 +155,7 @@ SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount) {
 
 Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out) {
   if (!Effect) return "No effect record.";
-  Out = SpanEffect{};
+  Out.Kind = SpanEffect::Copy;
   Out.Mode = Mode;
   switch (Effect->Mode) {
     case beNormal:
