@@ -103,9 +103,24 @@ struct ClipBox {
 };
 ClipBox ClipTo(const TBitPlaneDesc& Dest, int64_t OriginX, int64_t OriginY, int64_t W, int64_t H);
 
+// ---- frames -------------------------------------------------------------------------------
+constexpr uint32_t FrameTable = 4;  // where a frame's row table starts
+// A frame's header words and data as the walker needs them.
+struct Frame {
+  uint8_t* Data = nullptr;
+  uint32_t Size = 0;
+  uint32_t Width = 0, Height = 0;
+  int32_t Mode = 0;
+  uint32_t Top = 0, Rows = 0;
+};
+
 // ---- spans --------------------------------------------------------------------------------
 // What a draw does to one stretch of pixels, prepared once per draw from the effect record.
 struct SpanEffect;
+// Every run of frame F inside Box drawn weighed onto Dest (the frame's origin at OX, OY); false at
+// the first run that would lead outside the frame (Runs.h).
+using WeighFrameFn = bool (*)(const SpanEffect& E, const Frame& F, const ClipBox& Box, const TBitPlaneDesc& Dest,
+                              int64_t OX, int64_t OY);
 using WeighRunFn = void (*)(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N);
 using WeighKeyedFn = void (*)(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key);
 struct SpanEffect {
@@ -118,6 +133,7 @@ struct SpanEffect {
   // The weighs for the mode, the amounts and the processor, bound when the effect is made.
   WeighRunFn Run = nullptr;
   WeighKeyedFn Keyed = nullptr;
+  WeighFrameFn Frame = nullptr;
 };
 // A row of a shadow stepped in 32.32 fixed point (PlaneEffects.cpp): the plane column is S >> 32
 // and the plane row T >> 32, both stepped once a pixel. Gather functions fill Out[0..N) with the

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "drivers/vrx_soft/Driver.h"
+#include "drivers/vrx_soft/Runs.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -24,6 +25,7 @@ namespace vrx {
 struct WeighTable {
   WeighRunFn Run[2][2];
   WeighKeyedFn Keyed[2][2];
+  WeighFrameFn Frame[2][2];
   GatherFn Gather;  // the shadow's sampling and the outline, which go with the same instruction set
   OutlineFn Outline;
 };
@@ -175,6 +177,19 @@ void PackedWeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t 
             }));
 }
 
+// The frame's runs weighed with the amounts broadcast once.
+template <class O, int32_t Mode, bool WithDest>
+bool PackedWeighFrame(const SpanEffect& E, const Frame& F, const ClipBox& Box, const TBitPlaneDesc& Dest, int64_t OX,
+                      int64_t OY) {
+  const Amounts<O> A(E);
+  const auto Weigh = WithLanes(A, [](auto Ops, const auto& W, auto SV, auto DV) {
+    return WeighLanes<decltype(Ops), Mode, WithDest>(W, SV, DV);
+  });
+  return DrawRunsOf(F, Box, Dest, OX, OY, [&Weigh](uint16_t* D, const uint8_t* S, int32_t N) {
+    ForRun<O>(D, reinterpret_cast<const uint16_t*>(S), N, Weigh);
+  });
+}
+
 template <class O, int32_t Mode, bool WithDest>
 void PackedWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
   const Amounts<O> A(E);
@@ -224,6 +239,8 @@ WeighTable PackedTable(GatherFn Gather) {
                      {PackedWeighRun<O, VRXMode565, false>, PackedWeighRun<O, VRXMode565, true>}},
                     {{PackedWeighKeyed<O, VRXMode555, false>, PackedWeighKeyed<O, VRXMode555, true>},
                      {PackedWeighKeyed<O, VRXMode565, false>, PackedWeighKeyed<O, VRXMode565, true>}},
+                    {{PackedWeighFrame<O, VRXMode555, false>, PackedWeighFrame<O, VRXMode555, true>},
+                     {PackedWeighFrame<O, VRXMode565, false>, PackedWeighFrame<O, VRXMode565, true>}},
                     Gather, PackedOutline<O>};
 }
 

@@ -5,6 +5,7 @@
 
 #include "drivers/vrx_soft/Driver.h"
 #include "drivers/vrx_soft/Packed.h"
+#include "drivers/vrx_soft/Runs.h"
 
 namespace vrx {
 
@@ -57,6 +58,13 @@ void PortableWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int
     if (S[I] != Key) D[I] = Weigh<Mode>(E, S[I], D[I]);
 }
 
+template <int32_t Mode, bool WithDest>
+bool PortableWeighFrame(const SpanEffect& E, const Frame& F, const ClipBox& Box, const TBitPlaneDesc& Dest, int64_t OX,
+                        int64_t OY) {
+  return DrawRunsOf(F, Box, Dest, OX, OY,
+                    [&E](uint16_t* D, const uint8_t* S, int32_t N) { PortableWeighRun<Mode, WithDest>(E, D, S, N); });
+}
+
 // The weighs of the best instruction set the processor has. The environment variable
 // "ZARN_VRX_SIMD" ("sse2", "none") asks for a lesser one, read when the driver is started: the
 // tests compare every set with the first draws.
@@ -101,6 +109,8 @@ const WeighTable& PortableWeighs() {
                                  {PortableWeighRun<VRXMode565, false>, PortableWeighRun<VRXMode565, true>}},
                                 {{PortableWeighKeyed<VRXMode555, false>, PortableWeighKeyed<VRXMode555, true>},
                                  {PortableWeighKeyed<VRXMode565, false>, PortableWeighKeyed<VRXMode565, true>}},
+                                {{PortableWeighFrame<VRXMode555, false>, PortableWeighFrame<VRXMode555, true>},
+                                 {PortableWeighFrame<VRXMode565, false>, PortableWeighFrame<VRXMode565, true>}},
                                 GatherPortable, OutlinePortable};
   return Table;
 }
@@ -134,6 +144,7 @@ void BindWeighs(SpanEffect& E) {
     for (uint16_t& L : E.Lanes[3 + C]) L = uint16_t(E.Dst[C]);
   E.Run = Weighs().Run[Mode565][WithDest];
   E.Keyed = Weighs().Keyed[Mode565][WithDest];
+  E.Frame = Weighs().Frame[Mode565][WithDest];
 }
 
 uint16_t ColorOf(const TBlitEffect& Effect, int32_t Mode) {
