@@ -132,7 +132,7 @@ inline void CopyFew(uint16_t* To, const uint16_t* From, int32_t N) {
 // before the run was touched, so the overlap gets the same values twice; shorter runs take eight
 // lanes the same way, or go through a buffer of eight.
 template <class O, class Lanes>
-inline void ForRun(uint16_t* D, const uint16_t* S, int32_t N, Lanes&& Do) {
+__attribute__((always_inline)) inline void ForRun(uint16_t* D, const uint16_t* S, int32_t N, Lanes&& Do) {
   constexpr int32_t K = O::Lanes;
   if (N >= K) {
     const typename O::V Last = Do(O::Load(S + N - K), O::Load(D + N - K));

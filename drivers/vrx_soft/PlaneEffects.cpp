@@ -105,19 +105,24 @@ int32_t LastSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
   return X - 1;
 }
 
-// Whether every pixel of a row is the key, read 32 at a time.
-bool AllKey(const uint16_t* Row, int32_t Width, uint16_t Key) {
-  int32_t X = 0;
+// Whether every pixel of Row[0..N) is the key: 32 at a time, then 8, the last 8 overlapping.
+bool AllKey(const uint16_t* Row, int32_t N, uint16_t Key) {
 #if VRX_PACKED
-  using O = Sse2Ops;
-  const __m128i KeyV = O::Set(Key);
-  for (; X + 32 <= Width; X += 32) {
-    const __m128i A = O::And(O::Equal(O::Load(Row + X), KeyV), O::Equal(O::Load(Row + X + 8), KeyV));
-    const __m128i B = O::And(O::Equal(O::Load(Row + X + 16), KeyV), O::Equal(O::Load(Row + X + 24), KeyV));
-    if (!O::AllSet(O::And(A, B))) return false;
+  if (N >= 8) {
+    using O = Sse2Ops;
+    const __m128i KeyV = O::Set(Key);
+    auto Keys = [&](int32_t X) { return O::Equal(O::Load(Row + X), KeyV); };
+    int32_t X = 0;
+    for (; X + 32 <= N; X += 32)
+      if (!O::AllSet(O::And(O::And(Keys(X), Keys(X + 8)), O::And(Keys(X + 16), Keys(X + 24))))) return false;
+    for (; X + 8 <= N; X += 8)
+      if (!O::AllSet(Keys(X))) return false;
+    return X == N || O::AllSet(Keys(N - 8));
   }
 #endif
-  return FirstSolid(Row + X, Width - X, Key) == Width - X;
+  for (int32_t X = 0; X < N; ++X)
+    if (Row[X] != Key) return false;
+  return true;
 }
 
 // Only the empty rows at the top and bottom are read whole; the rows between are read left of
@@ -134,9 +139,9 @@ SolidBox SolidBoxOf(const TBitPlaneDesc& Src, uint16_t Key) {
   B.X0 = W, B.X1 = -1;
   for (int32_t Y = Top; Y <= Bottom; ++Y) {
     const uint16_t* Row = RowOf(Src, Y);
-    B.X0 = FirstSolid(Row, int32_t(B.X0), Key);
-    const int32_t From = int32_t(B.X1) + 1, Last = LastSolid(Row + From, W - From, Key);
-    if (Last >= 0) B.X1 = From + Last;
+    if (!AllKey(Row, int32_t(B.X0), Key)) B.X0 = FirstSolid(Row, int32_t(B.X0), Key);
+    const int32_t From = int32_t(B.X1) + 1;
+    if (!AllKey(Row + From, W - From, Key)) B.X1 = From + LastSolid(Row + From, W - From, Key);
   }
   return B;
 }
