@@ -152,6 +152,11 @@ using GatherFn = int32_t (*)(const SteppedRow& R, int32_t N, uint16_t* Out, int3
 int32_t GatherPortable(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
 GatherFn ChosenGather();
 
+// Whether every pixel of Row[0..N) is the key (the shadow's solid box).
+using AllKeyFn = bool (*)(const uint16_t* Row, int32_t N, uint16_t Key);
+bool AllKeyPortable(const uint16_t* Row, int32_t N, uint16_t Key);
+AllKeyFn ChosenAllKey();
+
 // One destination row of an outline (PlaneEffects.cpp): Up, Row and Down are the solid lanes
 // (all ones or zero) of the plane rows around, read from one column before to one after each of
 // D[0..N); the pixels that are not solid but touch a solid one become Color. With Pixels (the

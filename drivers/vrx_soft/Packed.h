@@ -26,7 +26,8 @@ struct WeighTable {
   WeighRunFn Run[2][2];
   WeighKeyedFn Keyed[2][2];
   WeighFrameFn Frame[2][2];
-  GatherFn Gather;  // the shadow's sampling and the outline, which go with the same instruction set
+  GatherFn Gather;  // the shadow's sampling, its solid box and the outline, which go with the same instruction set
+  AllKeyFn AllKey;
   OutlineFn Outline;
 };
 const WeighTable& PortableWeighs();
@@ -233,6 +234,26 @@ void PackedOutline(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* R
   if (X < N) Block(N - K);
 }
 
+// Four registers at a time, then one, the last overlapping.
+template <class O>
+bool PackedAllKey(const uint16_t* Row, int32_t N, uint16_t Key) {
+  constexpr int32_t K = O::Lanes;
+  if (N < K) {
+    if constexpr (K > 8)
+      return PackedAllKey<Sse2Ops>(Row, N, Key);
+    else
+      return AllKeyPortable(Row, N, Key);
+  }
+  const typename O::V KeyV = O::Set(Key);
+  auto Keys = [&](int32_t X) { return O::Equal(O::Load(Row + X), KeyV); };
+  int32_t X = 0;
+  for (; X + 4 * K <= N; X += 4 * K)
+    if (!O::AllSet(O::And(O::And(Keys(X), Keys(X + K)), O::And(Keys(X + 2 * K), Keys(X + 3 * K))))) return false;
+  for (; X + K <= N; X += K)
+    if (!O::AllSet(Keys(X))) return false;
+  return X == N || O::AllSet(Keys(N - K));
+}
+
 template <class O>
 WeighTable PackedTable(GatherFn Gather) {
   return WeighTable{{{PackedWeighRun<O, VRXMode555, false>, PackedWeighRun<O, VRXMode555, true>},
@@ -241,7 +262,7 @@ WeighTable PackedTable(GatherFn Gather) {
                      {PackedWeighKeyed<O, VRXMode565, false>, PackedWeighKeyed<O, VRXMode565, true>}},
                     {{PackedWeighFrame<O, VRXMode555, false>, PackedWeighFrame<O, VRXMode555, true>},
                      {PackedWeighFrame<O, VRXMode565, false>, PackedWeighFrame<O, VRXMode565, true>}},
-                    Gather, PackedOutline<O>};
+                    Gather, PackedAllKey<O>, PackedOutline<O>};
 }
 
 }  // namespace

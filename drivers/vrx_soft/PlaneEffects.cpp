@@ -62,6 +62,12 @@ class SolidRows {
 
 }  // namespace
 
+bool AllKeyPortable(const uint16_t* Row, int32_t N, uint16_t Key) {
+  for (int32_t X = 0; X < N; ++X)
+    if (Row[X] != Key) return false;
+  return true;
+}
+
 void OutlinePortable(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
                      const uint16_t* Pixels, uint16_t Color) {
   for (int32_t X = 0; X < N; ++X)
@@ -105,30 +111,11 @@ int32_t LastSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
   return X - 1;
 }
 
-// Whether every pixel of Row[0..N) is the key: 32 at a time, then 8, the last 8 overlapping.
-bool AllKey(const uint16_t* Row, int32_t N, uint16_t Key) {
-#if VRX_PACKED
-  if (N >= 8) {
-    using O = Sse2Ops;
-    const __m128i KeyV = O::Set(Key);
-    auto Keys = [&](int32_t X) { return O::Equal(O::Load(Row + X), KeyV); };
-    int32_t X = 0;
-    for (; X + 32 <= N; X += 32)
-      if (!O::AllSet(O::And(O::And(Keys(X), Keys(X + 8)), O::And(Keys(X + 16), Keys(X + 24))))) return false;
-    for (; X + 8 <= N; X += 8)
-      if (!O::AllSet(Keys(X))) return false;
-    return X == N || O::AllSet(Keys(N - 8));
-  }
-#endif
-  for (int32_t X = 0; X < N; ++X)
-    if (Row[X] != Key) return false;
-  return true;
-}
-
 // Only the empty rows at the top and bottom are read whole; the rows between are read left of
 // the box found so far and right of it.
 SolidBox SolidBoxOf(const TBitPlaneDesc& Src, uint16_t Key) {
   const int32_t W = Src.Width;
+  const AllKeyFn AllKey = ChosenAllKey();
   auto Empty = [&](int32_t Y) { return AllKey(RowOf(Src, Y), W, Key); };
   int32_t Top = 0, Bottom = Src.Height - 1;
   while (Top < Src.Height && Empty(Top)) ++Top;

@@ -111,7 +111,7 @@ const WeighTable& PortableWeighs() {
                                  {PortableWeighKeyed<VRXMode565, false>, PortableWeighKeyed<VRXMode565, true>}},
                                 {{PortableWeighFrame<VRXMode555, false>, PortableWeighFrame<VRXMode555, true>},
                                  {PortableWeighFrame<VRXMode565, false>, PortableWeighFrame<VRXMode565, true>}},
-                                GatherPortable, OutlinePortable};
+                                GatherPortable, AllKeyPortable, OutlinePortable};
   return Table;
 }
 
@@ -134,6 +134,7 @@ const WeighTable& ChooseWeighs() {
 
 GatherFn ChosenGather() { return Weighs().Gather; }
 OutlineFn ChosenOutline() { return Weighs().Outline; }
+AllKeyFn ChosenAllKey() { return Weighs().AllKey; }
 
 // The lighter weighs when no destination amount counts.
 void BindWeighs(SpanEffect& E) {

@@ -47,7 +47,9 @@ int32_t GatherAvx2(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact
 // ones outside the plane become the key there. Any other row goes to the four-lane form.
 int32_t GatherAvx2Eight(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact) {
   constexpr int64_t Reach = int64_t(1) << 30;
-  const int64_t LastS = R.S + int64_t(N - 1) * R.SStep, LastT = R.T + int64_t(N - 1) * R.TStep;
+  // The last block may reach past the row's end: its lanes there are computed, not kept.
+  const int64_t Lanes = (int64_t(N) + 7) / 8 * 8;
+  const int64_t LastS = R.S + (Lanes - 1) * R.SStep, LastT = R.T + (Lanes - 1) * R.TStep;
   const bool Narrow = N >= 8 && R.Width < (uint64_t(1) << 30) && R.Height < (uint64_t(1) << 30) && R.Pitch > 0 &&
                       uint64_t(R.Pitch) * R.Height < (uint64_t(1) << 31);
   auto Within = [&](int64_t V) { return (V >> 32) > -Reach && (V >> 32) < Reach; };
@@ -79,7 +81,7 @@ int32_t GatherAvx2Eight(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* 
   };
   alignas(32) int32_t Offsets[8];
   int32_t Exacts = 0, I = 0;
-  for (; I + 8 <= N; I += 8) {
+  for (; I < N; I += 8) {
     int NearLanes = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(Near(SLo), Near(TLo))));
     const __m256i In = _mm256_and_si256(Below(SHi, W), Below(THi, H));
     const __m256i At = _mm256_add_epi32(_mm256_mullo_epi32(THi, Pitch), _mm256_add_epi32(SHi, SHi));
@@ -93,17 +95,20 @@ int32_t GatherAvx2Eight(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* 
     P = _mm_insert_epi16(P, Load16(R.Bits + Offsets[6]), 6);
     P = _mm_insert_epi16(P, Load16(R.Bits + Offsets[7]), 7);
     const __m128i In16 = _mm_packs_epi32(_mm256_castsi256_si128(In), _mm256_extracti128_si256(In, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I), _mm_or_si128(_mm_and_si128(In16, P), _mm_andnot_si128(In16, KeyV)));
+    const __m128i Pixels = _mm_or_si128(_mm_and_si128(In16, P), _mm_andnot_si128(In16, KeyV));
+    if (I + 8 <= N) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I), Pixels);
+    } else {
+      alignas(16) uint16_t Tail[8];
+      _mm_store_si128(reinterpret_cast<__m128i*>(Tail), Pixels);
+      std::memcpy(Out + I, Tail, size_t(N - I) * 2);
+      NearLanes &= (1 << (N - I)) - 1;
+    }
     for (; NearLanes; NearLanes &= NearLanes - 1) Exact[Exacts++] = I + __builtin_ctz(unsigned(NearLanes));
     Step(SLo, SHi, SLo8, SHi8);
     Step(TLo, THi, TLo8, THi8);
   }
-  if (I == N) return Exacts;
-  SteppedRow Rest = R;
-  Rest.S += I * R.SStep, Rest.T += I * R.TStep;
-  const int32_t More = GatherPortable(Rest, N - I, Out + I, Exact + Exacts);
-  for (int32_t K = 0; K < More; ++K) Exact[Exacts + K] += I;
-  return Exacts + More;
+  return Exacts;
 }
 
 }  // namespace
