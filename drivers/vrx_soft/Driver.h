@@ -121,7 +121,6 @@ struct SpanEffect;
 // the first run that would lead outside the frame (Runs.h).
 using WeighFrameFn = bool (*)(const SpanEffect& E, const Frame& F, const ClipBox& Box, const TBitPlaneDesc& Dest,
                               int64_t OX, int64_t OY);
-using WeighRunFn = void (*)(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N);
 using WeighKeyedFn = void (*)(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key);
 struct SpanEffect {
   enum Kind { Copy, Fill, Weigh } Kind = Copy;
@@ -131,7 +130,6 @@ struct SpanEffect {
   // Src then Dst, each amount repeated for a register of sixteen lanes (set when bound).
   alignas(32) uint16_t Lanes[6][16];
   // The weighs for the mode, the amounts and the processor, bound when the effect is made.
-  WeighRunFn Run = nullptr;
   WeighKeyedFn Keyed = nullptr;
   WeighFrameFn Frame = nullptr;
 };
@@ -170,12 +168,10 @@ OutlineFn ChosenOutline();
 // Modes 0, 2, 4 and 2048; any other gives its failure text.
 Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out);
 SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount);
-// Binds E.Run and E.Keyed for E's mode and amounts (the effect makers above do it).
+// Binds E.Keyed and E.Frame for E's mode and amounts (the effect makers above do it).
 void BindWeighs(SpanEffect& E);
 // The weighs a start chooses (see Spans.cpp).
 const WeighTable& ChooseWeighs();
-// Dest[0..N) from Src[0..N) (Src may be unaligned frame data).
-void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t N);
 // The non-key pixels of Src[0..N) onto Dest[0..N); key pixels leave Dest as it is.
 void ApplyKeyedSpan(const SpanEffect& E, uint16_t* Dest, const uint16_t* Src, int32_t N, uint16_t Key);
 uint16_t WeighPixel(const SpanEffect& E, uint16_t S, uint16_t D);

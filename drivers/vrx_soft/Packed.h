@@ -23,7 +23,6 @@ namespace vrx {
 
 // The weighs of a span, by pixel mode (0: 5-5-5, 1: 5-6-5) and whether the destination counts.
 struct WeighTable {
-  WeighRunFn Run[2][2];
   WeighKeyedFn Keyed[2][2];
   WeighFrameFn Frame[2][2];
   GatherFn Gather;  // the shadow's sampling, its solid box and the outline, which go with the same instruction set
@@ -169,16 +168,8 @@ auto WithLanes(const Amounts<O>& A, F&& Do) {
   };
 }
 
-template <class O, int32_t Mode, bool WithDest>
-void PackedWeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
-  const Amounts<O> A(E);
-  // Frame data is 2-byte aligned (checked when the frame is opened).
-  ForRun<O>(D, reinterpret_cast<const uint16_t*>(S), N, WithLanes(A, [](auto Ops, const auto& W, auto SV, auto DV) {
-              return WeighLanes<decltype(Ops), Mode, WithDest>(W, SV, DV);
-            }));
-}
-
-// The frame's runs weighed with the amounts broadcast once.
+// The frame's runs weighed with the amounts broadcast once (frame data is 2-byte aligned: checked
+// when the frame is opened).
 template <class O, int32_t Mode, bool WithDest>
 bool PackedWeighFrame(const SpanEffect& E, const Frame& F, const ClipBox& Box, const TBitPlaneDesc& Dest, int64_t OX,
                       int64_t OY) {
@@ -256,9 +247,7 @@ bool PackedAllKey(const uint16_t* Row, int32_t N, uint16_t Key) {
 
 template <class O>
 WeighTable PackedTable(GatherFn Gather) {
-  return WeighTable{{{PackedWeighRun<O, VRXMode555, false>, PackedWeighRun<O, VRXMode555, true>},
-                     {PackedWeighRun<O, VRXMode565, false>, PackedWeighRun<O, VRXMode565, true>}},
-                    {{PackedWeighKeyed<O, VRXMode555, false>, PackedWeighKeyed<O, VRXMode555, true>},
+  return WeighTable{{{PackedWeighKeyed<O, VRXMode555, false>, PackedWeighKeyed<O, VRXMode555, true>},
                      {PackedWeighKeyed<O, VRXMode565, false>, PackedWeighKeyed<O, VRXMode565, true>}},
                     {{PackedWeighFrame<O, VRXMode555, false>, PackedWeighFrame<O, VRXMode555, true>},
                      {PackedWeighFrame<O, VRXMode565, false>, PackedWeighFrame<O, VRXMode565, true>}},

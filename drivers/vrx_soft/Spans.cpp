@@ -105,9 +105,7 @@ bool IsCopy(const SpanEffect& E) {
 }  // namespace
 
 const WeighTable& PortableWeighs() {
-  static const WeighTable Table{{{PortableWeighRun<VRXMode555, false>, PortableWeighRun<VRXMode555, true>},
-                                 {PortableWeighRun<VRXMode565, false>, PortableWeighRun<VRXMode565, true>}},
-                                {{PortableWeighKeyed<VRXMode555, false>, PortableWeighKeyed<VRXMode555, true>},
+  static const WeighTable Table{{{PortableWeighKeyed<VRXMode555, false>, PortableWeighKeyed<VRXMode555, true>},
                                  {PortableWeighKeyed<VRXMode565, false>, PortableWeighKeyed<VRXMode565, true>}},
                                 {{PortableWeighFrame<VRXMode555, false>, PortableWeighFrame<VRXMode555, true>},
                                  {PortableWeighFrame<VRXMode565, false>, PortableWeighFrame<VRXMode565, true>}},
@@ -143,7 +141,6 @@ void BindWeighs(SpanEffect& E) {
     for (uint16_t& L : E.Lanes[C]) L = uint16_t(E.Src[C]);
   for (int C = 0; C < 3; ++C)
     for (uint16_t& L : E.Lanes[3 + C]) L = uint16_t(E.Dst[C]);
-  E.Run = Weighs().Run[Mode565][WithDest];
   E.Keyed = Weighs().Keyed[Mode565][WithDest];
   E.Frame = Weighs().Frame[Mode565][WithDest];
 }
@@ -207,20 +204,6 @@ void ApplyKeyedSpan(const SpanEffect& E, uint16_t* Dest, const uint16_t* Src, in
       break;
     case SpanEffect::Weigh:
       E.Keyed(E, Dest, Src, N, Key);
-      break;
-  }
-}
-
-void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t N) {
-  switch (E.Kind) {
-    case SpanEffect::Copy:
-      std::memcpy(Dest, Src, size_t(N) * 2);
-      break;
-    case SpanEffect::Fill:
-      FillRun(Dest, N, E.Color);
-      break;
-    case SpanEffect::Weigh:
-      E.Run(E, Dest, Src, N);
       break;
   }
 }
