@@ -9,7 +9,8 @@
 // anything of the running game is given up; a damaged one is logged and refused.
 //
 // Files: SaveFiles.cpp (names, folders, the file form), MapStates.cpp (the per-map states),
-// SaveWriter.cpp (writing), SaveReader.cpp (reading and the player), SaveImage.cpp (the thumbnail).
+// SaveWriter.cpp (writing), SaveReader.cpp (reading and the player), SaveImage.cpp (the thumbnail),
+// PlayerArt.cpp (the player's art file).
 #pragma once
 
 #include <cstdint>
@@ -87,6 +88,14 @@ struct TSaveGameData {
 // false with the reason in Error. MapFileText gives a map file's text, false when it is missing.
 bool ParseSaveGame(const std::string& IndexText, const std::function<bool(const std::string&, std::string&)>& MapFileText,
                    const std::function<bool(const std::string&)>& MapExists, TSaveGameData& Data, std::string& Error);
+
+// ---- the player's art file ("playergallery\" + name + ".pox") ----
+// The player's own frames with the template text "engine\playerdata\playertemplate.dat" (under
+// ArtPath) and the player's gender as its third line. Raises on failure; the file is then as it was.
+void WritePoxToDisk(const std::string& FileName);
+// The same with the frames flattened from the player's layers and worn equipment; a failure is
+// logged ("Error: WriteLayeredPoxToDisk: ") and the file is as it was.
+void WriteLayeredPoxToDisk(const std::string& FileName);
 
 // Points where a test may stop a save (after each file written, before the swap).
 struct TSaveHooks {

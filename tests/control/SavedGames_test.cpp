@@ -17,6 +17,7 @@
 #include "control/script/Engine.h"
 #include "control/state/GlobalGameControl.h"
 #include "mapengine/EngineLists.h"
+#include "mapengine/CharacterResource.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
@@ -24,6 +25,9 @@
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "platform/SysUtils.h"
+#include "base/RLESprite.h"
+#include "tools/writers/PoxWriter.h"
+#include "tests/support/DriverFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -335,6 +339,49 @@ TEST_F(SavedGamesTest, ASaveKilledAtAnyStepLeavesTheEarlierSaveWhole) {
   // The next save clears what the killed ones left.
   ASSERT_TRUE(Saves->SaveMapDataToDisk("slot"));
   EXPECT_TRUE(FindFiles(GamePath + "savegames", ".*").empty());
+}
+
+TEST_F(SavedGamesTest, ThePlayersArtFileHoldsTheTemplateWithTheGenderAndThePlayersFrames) {
+  TRealDriver Driver;
+  ASSERT_TRUE(Driver.Use(VRXMode565));
+  std::unique_ptr<TRLESprite> Frames = PoxBlockFrames(2, 8, 10, {RGB(200, 10, 10)});
+  TPoxFile Art;
+  Art.TypeCode = "CC";
+  Art.Header = "[Header]\r\nFrameWidth=8\r\nFrameHeight=10\r\n";
+  Art.Frames = Frames.get();
+  WritePoxFile(GamePath + "art.pox", Art);
+  MakeWorld();
+  RegisterCharacterResourceClasses();
+  std::unique_ptr<TResource> Resource = OpenResource("art.pox");
+  ASSERT_NE(Resource, nullptr);
+  Player->SetResource(Resource.get());
+  const std::string File = GamePath + "playergallery/Ana.pox";
+
+  // Without the template nothing is written, and an earlier file stays as it was.
+  ASSERT_TRUE(WriteFileAtomic(File, "earlier"));
+  EXPECT_THROW(WritePoxToDisk(File), std::exception);
+  WriteLayeredPoxToDisk(File);
+  EXPECT_TRUE(Logged("Error: WriteLayeredPoxToDisk: "));
+  std::string Bytes;
+  ReadFileBytes(File, Bytes);
+  EXPECT_EQ(Bytes, "earlier");
+
+  ASSERT_TRUE(WriteFileAtomic(GamePath + "engine/playerdata/playertemplate.dat", "[Header]\r\nFrameWidth=8\r\nFrameHeight=10\r\n"));
+  WritePoxToDisk(File);
+  ReadFileBytes(File, Bytes);
+  const std::string Text = "[Header]\r\nFrameWidth=8\r\nGender=female\r\nFrameHeight=10\r\n";
+  ASSERT_GT(Bytes.size(), 14 + Text.size());
+  EXPECT_EQ(Bytes.substr(0, 8), "POXACC\r\n");
+  EXPECT_EQ(uint8_t(Bytes[8]) | uint8_t(Bytes[9]) << 8, int(Text.size()));
+  EXPECT_EQ(Bytes.substr(12, Text.size() + 2), Text + "BB");
+  EXPECT_EQ(Bytes.substr(Bytes.size() - 2), "BB");
+  // The game reads it back as the player's art, with both frames.
+  std::unique_ptr<TResource> Back = OpenResource("playergallery\\ana.pox");
+  ASSERT_NE(Back, nullptr);
+  Back->LoadImage();
+  ASSERT_NE(Back->Image, nullptr);
+  EXPECT_EQ(Back->Image->FrameCount, 2u);
+  Player->SetResource(nullptr);
 }
 
 }  // namespace
