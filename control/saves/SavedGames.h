@@ -21,12 +21,11 @@
 #include <vector>
 
 #include "control/ControlSeams.h"
+#include "platform/Profile.h"
 
 class TAdventureLog;
 class TBitmap;
 class TCharacter;
-class TMemIniFile;
-class TStringList;
 
 // ---- the power bar, as the saved games see it (implemented by the powers' layer) ----
 struct TBarPowerState {
