@@ -153,6 +153,7 @@ void TfrmMain::CreateSavedGames() {
     if (SaveImage) CaptureScreenImage(*SaveImage);
   };
   Host.MapExists = [](const std::string& Name) { return MapExists(Name); };
+  Host.MapChangePending = [this] { return FadeCounter > 0; };
   Saves = std::make_unique<TSavedGames>(std::move(Host));
   SavedGames = Saves.get();
 }

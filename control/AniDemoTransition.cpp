@@ -164,8 +164,9 @@ bool TfrmMain::TransitionToANewMap() {
 
 bool TfrmMain::LoadASaveGame(const std::string& SaveName) {
   return GuardValue("Main.LoadASaveGame", true, [&] {
-    // The save is read whole and checked first: a missing or damaged one leaves the game as it is.
-    if (!SavedGames || !SavedGames->ReadSaveGame(SaveName)) return false;
+    // The save is read whole and checked first: a missing or damaged one leaves the game as it is;
+    // so does a map change under way (its fade would end on the loaded game).
+    if (FadeCounter > 0 || !SavedGames || !SavedGames->ReadSaveGame(SaveName)) return false;
     FreeFigureImages();
     ClearResources(false);
     if (SoundControl) SoundControl->ClearMapsSounds();

@@ -92,6 +92,10 @@ bool TSavedGames::SaveMapDataToDisk(const std::string& Name) {
     LogLine(WriterError + std::string("refused the save name \"") + Name + "\"");
     return false;
   }
+  if (Host.MapChangePending && Host.MapChangePending()) {
+    LogLine(WriterError + std::string("no save while the map changes: ") + Name);
+    return false;
+  }
   StoreMapState();
   return WriteSaveFolder(Name);
 }

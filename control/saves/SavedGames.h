@@ -72,6 +72,8 @@ struct TSaveHost {
   std::function<void()> CaptureImage;  // takes the thumbnail from the screen
   // A map of that name is there to be loaded.
   std::function<bool(const std::string&)> MapExists;
+  // A map change has named the next map while the old one is still loaded: no save then.
+  std::function<bool()> MapChangePending;
 };
 
 // A saved game read from disk and checked, not yet applied.
