@@ -5,8 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include <fstream>
+
 #include "fuzz/SaveFuzzWorld.h"
 #include "platform/Files.h"
+
+namespace {
+void WriteInput(const std::string& Path, const std::string& Bytes) {
+  std::ofstream(Path, std::ios::binary | std::ios::trunc).write(Bytes.data(), std::streamsize(Bytes.size()));
+  FlushPathCache();
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const std::string Dir = [] {
@@ -16,14 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }();
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
   const size_t Nul = Bytes.find('\0');
-  WriteFileAtomic(Dir + "savegames/fuzz/game.idx", Bytes.substr(0, Nul));
-  WriteFileAtomic(Dir + "savegames/fuzz/town.dat", Nul == std::string::npos ? std::string() : Bytes.substr(Nul + 1));
+  WriteInput(Dir + "savegames/fuzz/game.idx", Bytes.substr(0, Nul));
+  WriteInput(Dir + "savegames/fuzz/town.dat", Nul == std::string::npos ? std::string() : Bytes.substr(Nul + 1));
   TSaveFuzzWorld World(Dir);
   if (World.Saves->ReadSaveGame("fuzz") && World.Saves->LoadPlayer("fuzz")) {
     World.MakeMap();
     World.MapName = "town.lvl";
     World.Saves->RestoreMapState();
-    World.Saves->SaveMapDataToDisk("again");
+    // What a save of the loaded game would write (kept in memory: disk writes are the writer's).
+    World.Saves->StoreMapState();
+    TMemIniFile Index;
+    World.Saves->WriteGameIndex(Index);
+    SaveFileText(Index);
   }
   return 0;
 }
