@@ -21,7 +21,7 @@ constexpr const char* GameSection = "mastgameobject";
 // may decline (a clone, an item carried); a GUID that cannot be a section name is left out.
 bool SavesWithMap(TGameObject& Object) {
   if (Object.IgnoreSave || Object.GUID.empty() || &Object == ::Player) return false;
-  if (Object.GUID.find_first_of("[]\r\n") != std::string::npos) return false;
+  if (Object.GUID.find_first_of("[]\r\n") != std::string::npos || SameText(Object.GUID, GameSection)) return false;
   if (auto* Sprite = dynamic_cast<TSpriteObject*>(&Object)) return Sprite->ShouldSave();
   return true;
 }
