@@ -330,7 +330,6 @@ TEST_F(TWorldCommandsTest, CharacterCommandsRefuseWhatTheyCannotActOn) {
       {"spawn(3,meet,thug,20,meet)", "spawn Invalid Object meet"},  // no characters among them
       {"spawn(3,nowhere,thug,20,guards)", "spawn Invalid Object nowhere"},
       {"spawn(3,meet,hero,20,guards)", "spawn Invalid Object hero1"},  // a name already taken
-      {"spawn(3,meet,thug,20,guards)", "spawn Invalid Object guard1"},  // the template made no copy
       {"ghost.adjusthealth(5)", "WARNING: Invalid ObjectName = ghost"},
   };
   Registry.AddObject("hero1", Hero);

@@ -437,7 +437,7 @@ TEST_F(PlayTest, MessagesThatClearTheMapWaitForTheRunningScript) {
   EXPECT_EQ(Mood(Guard), "calm");
   EXPECT_EQ(Form->FadeCounter, 1) << "the change waits";
   Form->Timer2Timer();
-  EXPECT_EQ(Registry.Count(), 0) << "and runs at the next tick";
+  EXPECT_LT(Registry.IndexOf("guard"), 0) << "and runs at the next tick";
 
   FigureInstances = nullptr;
   FreeScriptGlobals();

@@ -89,19 +89,22 @@ TEST_F(GameTest, HoldingTheButtonWalksAndTheScreenshotKeyWritesAPicture) {
 }
 
 // A played run by window messages alone: the player walks by a click and with the button held,
-// fights the town's thug, opens the house's door, walks into the doorway that leads to the house
-// and arrives there after the fade; a picture of each map, and Esc ends the program.
-TEST_F(GameTest, ThePlayerWalksFightsAndTakesTheDoorToTheHouse) {
-  std::vector<std::string> Args = {"frames=900", "at=5,where", "at=6,click,500,300", "at=40,where",
+// fights the town's thug, opens the house's door, walks into the doorway that leads to the house,
+// arrives there after the fade and comes back the same way; a picture of each map, and Esc ends
+// the program.
+TEST_F(GameTest, ThePlayerWalksFightsAndTakesTheDoorToTheHouseAndBack) {
+  std::vector<std::string> Args = {"frames=1000", "at=5,where", "at=6,click,500,300", "at=40,where",
                                    "at=45,hold,300,250", "at=70,release,300,250", "at=75,where"};
   for (int Frame : {80, 130, 160, 190}) Args.push_back("at=" + std::to_string(Frame) + ",clickon,thug");
   for (const char* A : {"at=220,where,thug", "at=225,key,109", "at=240,clickon,towndoor", "at=310,clickon,towndoor,48,6",
-                        "at=420,where", "at=425,key,109", "at=430,key,27"})
+                        "at=420,where", "at=425,key,109", "at=430,clickon,housedoor", "at=500,clickon,housedoor,48,6",
+                        "at=720,where", "at=725,key,109", "at=730,key,27"})
     Args.push_back(A);
   ASSERT_EQ(RunGame(Args), 0);
   const std::string Text = LogText();
   ExpectStampedInOrder({"Map File=town.lvl", "KeyFigure=player", "Start level", "Loading map...",
-                        "Map File=house.lvl", "Map load complete", "Load complete", "Start level"});
+                        "Map File=house.lvl", "Map load complete", "Load complete", "Start level",
+                        "Loading map...", "Map File=town.lvl", "Map load complete", "Start level"});
   ExpectShutDownLines();
   const auto PlayerAt = [&](const std::string& Frame) {
     const size_t At = Text.find("Input: frame " + Frame + ", map town.lvl, player at ");
@@ -112,13 +115,16 @@ TEST_F(GameTest, ThePlayerWalksFightsAndTakesTheDoorToTheHouse) {
   EXPECT_NE(Before.substr(Before.find("player")), Clicked.substr(Clicked.find("player")));
   EXPECT_NE(Clicked.substr(Clicked.find("player")), Held.substr(Held.find("player")));
   EXPECT_THAT(Text, ::testing::ContainsRegex("thug at [0-9]+,[0-9]+, damage [1-9]"));
-  EXPECT_THAT(Text, HasSubstr("Input: frame 420, map house.lvl"));
+  EXPECT_THAT(Text, HasSubstr("Input: frame 420, map house.lvl, player at "));
+  EXPECT_THAT(Text, HasSubstr("Input: frame 720, map town.lvl, player at "));
   EXPECT_THAT(Text, Not(HasSubstr("Error")));
   // A picture of each map, and they differ.
-  std::string Town, House;
+  std::string Town, House, Back;
   ASSERT_TRUE(ReadFileBytes(Game + "screenshots/Zarn0001.bmp", Town));
   ASSERT_TRUE(ReadFileBytes(Game + "screenshots/Zarn0002.bmp", House));
+  ASSERT_TRUE(ReadFileBytes(Game + "screenshots/Zarn0003.bmp", Back));
   EXPECT_NE(Town, House);
+  EXPECT_NE(House, Back);
 }
 
 // A file on disk comes before the archive's copy: a damaged one stands in for the art.

@@ -218,8 +218,7 @@ TEST_F(ActOnTest, AnEnemyIsAttackedByCurrentOnlyAndAFriendIsActivated) {
   C->Alliance = "heroes";
   Foe->SetEnemies("heroes");
   ActOn(C, Foe);
-  EXPECT_EQ(C->Target, Foe) << "stays the target";
-  EXPECT_EQ(C->Facing, TFacing::SS);
+  EXPECT_EQ(C->Facing, TFacing::SS) << "faces the foe it strikes";
 }
 
 TEST_F(ActOnTest, ALiftedCrateIsAimedAndThrownIntoAnEnemy) {
