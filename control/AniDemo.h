@@ -66,6 +66,8 @@ struct TRunOptions {
   bool Click = false;
   bool Hold = false;        // the button stays down after the press
   TPoint ClickAt;
+  int32_t ClickEvery = 0;   // frames between repeated clicks; 0: one click
+  int32_t Clicks = 1;       // clicks in all when repeated
   int32_t Key = -1;         // -1: none
 };
 TRunOptions ParseRunOptions(const std::vector<std::string>& Args);
