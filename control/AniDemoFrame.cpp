@@ -51,6 +51,7 @@ void TfrmMain::AniView1AfterDisplay(TObject* /*Sender*/) {
     if (FramesShown == 1 && Every > 0 && RunOptions.Click) SetCursorPos(RunOptions.ClickAt.X, RunOptions.ClickAt.Y);
     if (Every > 0 && FramesShown > 1 && (FramesShown - 1) % Every == 0 && (FramesShown - 1) / Every <= uint64_t(RunOptions.Clicks))
       PostClick();
+    PostTimedInput();
     if (RunOptions.FrameLimit >= 0 && FramesShown >= uint64_t(RunOptions.FrameLimit)) EndRun();
   });
   if (!PointerEnabled || InputLocked || !View) return;

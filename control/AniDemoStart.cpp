@@ -10,6 +10,7 @@
 #include "base/fileFunctions.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
+#include "control/saves/SavedGames.h"
 #include "objects/Character.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
@@ -92,7 +93,7 @@ void TfrmMain::RunStartup() {
 }
 
 void TfrmMain::StartLog() {
-  MapStates = std::make_unique<TStringList>();
+  if (Saves) Saves->ClearGame();
   LogStep("Start Zarn");
   DefaultCursorFrame = 0;
 }
