@@ -195,6 +195,7 @@ TEST_F(UpkeepTest, CastingPaysWithPowerPointsAndWithoutASpellTheCasterStands) {
   TCharacter* C = Make("caster");
   TCharacter* T = Make("target", 150, 100);
   C->SetResource(Look.get());
+  C->SetPowerPointRecovery(1);  // no point comes back while it casts
   C->Cast(T);
   EXPECT_EQ(C->State, S::Stand);  // no spell
 
