@@ -153,6 +153,9 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
     } else if (SameText(Key, "at")) {
       TRunInput Input;
       if (ParseRunInput(Value, Input)) Options.Inputs.push_back(Input);
+    } else if (SameText(Key, "every") || SameText(Key, "clicks")) {
+      int32_t N = 0;
+      if (TryStrToInt(Value, N) && N > 0) (SameText(Key, "every") ? Options.ClickEvery : Options.Clicks) = N;
     } else if (SameText(Key, "click") || SameText(Key, "hold")) {
       Options.Hold = SameText(Key, "hold");
       const size_t Comma = Value.find(',');

@@ -65,9 +65,9 @@ class TCharacterOrders : public IPlayOrders {
     TCharacter* C = AsCharacter(F);
     return C && C->Track;
   }
-  bool InRange(TAniFigure* F, TAniFigure* Target) const override {
-    TCharacter* C = AsCharacter(F);
-    auto* T = dynamic_cast<TSpriteObject*>(Target);
+  bool InRange(TAniFigure* Of, TAniFigure* F) const override {
+    TCharacter* C = AsCharacter(Of);
+    auto* T = dynamic_cast<TSpriteObject*>(F);
     return C && T && C->InRange(T);
   }
   bool IsThrowing(TAniFigure* F) const override {
