@@ -4,6 +4,7 @@
 #include "control/script/EngineCommands.h"
 #include "control/script/EngineObjects.h"
 #include "objects/Character.h"
+#include "objects/Container.h"
 #include "objects/ObjectSeams.h"
 #include "platform/SysUtils.h"
 
@@ -66,6 +67,37 @@ void CmdIfPropExists(TScriptObject&, TRSVars& V) {
 void CmdIfNotPropExists(TScriptObject&, TRSVars& V) {
   V.SkipBlock = true;
   RunBlockWhen(V, !ScriptTarget(V).PropertyExists(V.ParamText));
+}
+
+namespace {
+// A character's items, carried or worn, or a container's; anything else fails the statement.
+bool HoldsItem(TGameObject* T, const std::string& ItemName) {
+  if (auto* C = dynamic_cast<TCharacter*>(T)) return C->HasItem(ItemName);
+  if (auto* Box = dynamic_cast<TContainer*>(T)) return Box->HasItem(ItemName);
+  throw EScriptError("");
+}
+TGameObject& OtherParty(const std::string& Guid) {
+  TGameObject* O = FindScriptObject(Guid);
+  if (!O) throw EScriptError(sInvalidObject + Guid);
+  return *O;
+}
+}  // namespace
+
+void CmdIfHasItem(TScriptObject&, TRSVars& V) {
+  V.SkipBlock = true;
+  RunBlockWhen(V, HoldsItem(&ScriptTarget(V), V.ParamText));
+}
+void CmdIfNotHasItem(TScriptObject&, TRSVars& V) { RunBlockWhen(V, !HoldsItem(V.Target, V.ParamText)); }
+// Tests with an effect: when they hold, the item has moved (never dropped for want of room).
+void CmdIfGiveItem(TScriptObject&, TRSVars& V) {
+  V.SkipBlock = true;
+  TGameObject& Giver = ScriptTarget(V);
+  RunBlockWhen(V, TransferItem(&Giver, &OtherParty(V.Params[1]), V.Params[0], false));
+}
+void CmdIfTakeItem(TScriptObject&, TRSVars& V) {
+  V.SkipBlock = true;
+  TGameObject& Taker = ScriptTarget(V);
+  RunBlockWhen(V, TransferItem(&OtherParty(V.Params[1]), &Taker, V.Params[0], false));
 }
 
 void CmdIfPlayer(TScriptObject&, TRSVars& V) { RunBlockWhen(V, V.Target && V.Target == Player); }
