@@ -108,6 +108,12 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
     } else if (SameText(Key, "key")) {
       int32_t Code = 0;
       if (TryStrToInt(Value, Code) && Code >= 0 && Code < 256) Options.Key = Code;
+    } else if (SameText(Key, "script") || SameText(Key, "focus")) {
+      const size_t Colon = Value.find(':');
+      int32_t Frame = 0;
+      if (Colon == std::string::npos || !TryStrToInt(Trim(Value.substr(0, Colon)), Frame) || Frame < 1) continue;
+      (SameText(Key, "script") ? Options.Scripts : Options.Focus)
+          .push_back({uint64_t(Frame), Trim(Value.substr(Colon + 1))});
     } else if (SameText(Key, "click") || SameText(Key, "hold")) {
       Options.Hold = SameText(Key, "hold");
       const size_t Comma = Value.find(',');
@@ -291,7 +297,8 @@ void TfrmMain::PostClick() {
 
 void TfrmMain::EndRun() {
   LogLine("Run ended after " + IntToStr(int64_t(FramesShown)) + " frames" +
-          (Player ? ", player at " + IntToStr(Player->X) + "," + IntToStr(Player->Y) : std::string()));
+          (Player ? ", player at " + IntToStr(Player->X) + "," + IntToStr(Player->Y) : std::string()) +
+          PartyReport());
   WriteShot();
   Close();
 }

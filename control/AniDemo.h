@@ -61,8 +61,10 @@ void FreeMainLog();
 // tools): "frames=N" ends the program after N frames of the game loop (and logs where the player
 // stands then), "shot=FILE" writes the last frame shown as a BMP picture to FILE when it ends,
 // "click=X,Y" clicks the left button at that screen point once the first frame is shown,
-// "hold=X,Y" presses it there and keeps it down, "key=CODE" presses that virtual key then. Other
-// arguments are left to others (the log reads "DEBUG=").
+// "hold=X,Y" presses it there and keeps it down, "key=CODE" presses that virtual key then,
+// "script=N:TEXT" runs the script TEXT with the player as its sender after frame N (more than one
+// may be given), "focus=N:GUID" hands the control to the registered character GUID after frame N.
+// Other arguments are left to others (the log reads "DEBUG=").
 struct TRunOptions {
   int64_t FrameLimit = -1;  // -1: no limit
   std::string ShotFile;     // "" : no picture
@@ -70,6 +72,12 @@ struct TRunOptions {
   bool Hold = false;        // the button stays down after the press
   TPoint ClickAt;
   int32_t Key = -1;         // -1: none
+  struct TTimed {
+    uint64_t Frame = 0;
+    std::string Text;
+  };
+  std::vector<TTimed> Scripts;  // run in order after their frames
+  std::vector<TTimed> Focus;    // GUIDs
 };
 TRunOptions ParseRunOptions(const std::vector<std::string>& Args);
 
@@ -162,7 +170,19 @@ class TfrmMain : public TObject {
   void RemoveFromParty(TCharacter* Character);
   // Adds the journal pages of the comma list to the adventure log.
   void AddLogEntry(const std::string& Pages);
+  // The timed scripts and focus changes of the run options due after this frame.
+  void RunTimedOptions();
+  // ", party <GUID> at X,Y ..." for the companions, and ", focus on <GUID>" when the player does
+  // not have it; empty for the player alone (the end-of-run line).
+  std::string PartyReport() const;
   std::unique_ptr<TAdventureLog> AdventureLog;  // the journal of the game in progress
+  // The companions go with the player to the next map: taken before the old map is cleared, made
+  // again on the new one (unless it has a character of the same GUID) and in the party before it
+  // is placed on the start point. Until the saved games make the player again from memory, the
+  // player travels the same way.
+  void TakeTravellingCompanions();
+  void BringTravellingCompanions();
+  std::vector<std::unique_ptr<TCharacter>> Travellers;  // not on any map while they travel
 
   // ---- the game ----
   void SetGameRunning(bool Value) { Loop.SetGameRunning(Value); }

@@ -81,6 +81,7 @@ bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
     if (PartyList)
       for (int I = 0; I < PartyList->Count(); ++I)
         if (auto* Member = static_cast<TAniFigure*>(PartyList->Get(I))) Member->SetEnabled(true);
+    BringTravellingCompanions();
     MakePlayerTheKeyFigure();
     SetLoaderPercent(99);
     if (PlayOverlays) PlayOverlays->ReleaseLoader();
@@ -105,7 +106,7 @@ void TfrmMain::MakePlayerTheKeyFigure() {
   if (!::Player) ::Player = dynamic_cast<TCharacter*>(Player);
   if (::Player) Player = ::Player;
   ::Current = ::Player;
-  ResetPartyToPlayer();
+  PutPlayerFirst();
   View->KeyFigure = Player;
   // Until the characters' stats give the player a pace of its own, it walks at its art's speed.
   if (::Player && ::Player->Movement <= 0) {

@@ -142,6 +142,7 @@ bool TfrmMain::TransitionToANewMap() {
   bool Result = true;
   GuardTag("Main.TransitionToANewMap", [&] {
     FreeFigureImages();
+    TakeTravellingCompanions();
     ClearResources(false);
     if (SavedGames) SavedGames->LoadPlayerFromMemory();
     if (!LoadMapFile(false, true)) {
