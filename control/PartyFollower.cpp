@@ -32,7 +32,7 @@ class TPartyFollower : public TPartyAI {
     TPartyAI::Execute();
     GuardTag("Party.Follow", [&] {
       TCharacter* C = Character;
-      TCharacter* Lead = Leader ? Leader : (C ? C->Leader : nullptr);
+      TCharacter* Lead = Leader ? Leader : (C ? C->Leader.get() : nullptr);
       if (!Lead) Lead = Player;
       if (!C || !Lead || Lead == C || C == Current || FrameCounter % FollowPeriod != 0) return;
       const double Dx = Lead->X - C->X, Dy = 2.0 * (Lead->Y - C->Y);

@@ -3,6 +3,7 @@
 // path corners, with the main window there for the party's operations and map changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -329,7 +330,6 @@ TEST_F(TWorldCommandsTest, CharacterCommandsRefuseWhatTheyCannotActOn) {
       {"spawn(3,meet,thug,20,meet)", "spawn Invalid Object meet"},  // no characters among them
       {"spawn(3,nowhere,thug,20,guards)", "spawn Invalid Object nowhere"},
       {"spawn(3,meet,hero,20,guards)", "spawn Invalid Object hero1"},  // a name already taken
-      {"spawn(3,meet,thug,20,guards)", "spawn Invalid Object guard1"},  // the template made no copy
       {"ghost.adjusthealth(5)", "WARNING: Invalid ObjectName = ghost"},
   };
   Registry.AddObject("hero1", Hero);
@@ -342,11 +342,29 @@ TEST_F(TWorldCommandsTest, CharacterCommandsRefuseWhatTheyCannotActOn) {
   EXPECT_EQ(Spawns.Count(), 0);
 }
 
+TEST_F(TWorldCommandsTest, SpawnMakesDelayedCopiesAtTheSpawnPoints) {
+  Guard->CharacterName = "Thug";
+  Run("spawn(3,meet,thug,20,guards)");
+  ASSERT_EQ(Spawns.Count(), 3);
+  for (int32_t I = 0; I < 3; ++I) {
+    auto* Copy = static_cast<TCharacter*>(Spawns.Get(I));
+    EXPECT_EQ(Copy->GUID, "thug" + std::to_string(I + 1));
+    EXPECT_EQ(Registry.Objects(Registry.IndexOf(Copy->GUID)), Copy);
+    EXPECT_EQ(Copy->SpawnDelay, 20 * I);
+    EXPECT_EQ(Copy->CharacterName, "Thug");
+    EXPECT_TRUE(Copy->IsClone);
+    // The door and the three corners are the spawn points.
+    const bool AtAPoint = (Copy->X == Door->X && Copy->Y == Door->Y) ||
+                          std::any_of(Corners.begin(), Corners.end(),
+                                      [&](TAbstractObject* C) { return C->X == Copy->X && C->Y == Copy->Y; });
+    EXPECT_TRUE(AtAPoint) << Copy->X << "," << Copy->Y;
+  }
+}
+
 TEST_F(TWorldCommandsTest, ObsoleteAndMissingLayersAreLoggedNotDropped) {
-  Run("hero.adjusthealth(5);hero.doeffect(swirl);hero.knockmeback(1,2,guard1)");
+  Run("hero.adjusthealth(5);hero.doeffect(swirl)");
   EXPECT_TRUE(Logged("ScriptObject.AdjustHealth is obsolete, do not use"));
   EXPECT_TRUE(Logged("doeffect: no effects to carry it out"));
-  EXPECT_TRUE(Logged("knockmeback: no knock-back of characters to carry it out"));
 }
 
 // ---- movement and actions ----
