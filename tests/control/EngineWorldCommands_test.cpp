@@ -16,6 +16,7 @@
 #include "control/script/ScriptSeams.h"
 #include "mapengine/AniView.h"
 #include "objects/Character.h"
+#include "objects/Container.h"
 #include "objects/ObjectSeams.h"
 #include "platform/Messages.h"
 #include "tests/control/ScriptFixture.h"
@@ -444,4 +445,31 @@ TEST_F(TWorldCommandsTest, CastingNeedsASpellOrAnAttackPowerAndATarget) {
   EXPECT_EQ(Power.LastTarget, Guard);
   EXPECT_NE(Local.Text().find("castattackpower  in hero.castattackpower(crate)"), std::string::npos);
   Hero->AttackPower = nullptr;
+}
+
+// ---- items handed over ----
+
+TEST_F(TWorldCommandsTest, ItemsAreHandedOverTakenAndRemovedByName) {
+  auto* Box = Add<TContainer>("box");
+  Box->GridWidth = Box->GridHeight = 2;
+  auto* Rope = Add<TItem>("rope1");
+  Rope->ItemName = "Rope";
+  Rope->InvW = Rope->InvH = 1;
+  Ally->Inventory.Add(Rope);
+  Run("ally.giveitem(rope,hero)");
+  EXPECT_TRUE(Hero->HasItem("rope"));
+  EXPECT_FALSE(Ally->HasItem("rope"));
+  Run("box.takeitem(rope,hero)");
+  EXPECT_TRUE(Box->HasItem("rope"));
+  Run("ally.giveitem(rope,hero)");  // Ally has none: nothing moves, nothing is reported
+  EXPECT_TRUE(Box->HasItem("rope"));
+  EXPECT_FALSE(Logged("WARNING"));
+  Run("box.removeitem(rope)");
+  EXPECT_FALSE(Box->HasItem("rope"));
+
+  Run("ally.giveitem(rope,nobody);crate.removeitem(rope);ghost.takeitem(rope,hero);giveitem(rope)");
+  EXPECT_TRUE(Warned("giveitem Invalid Object nobody"));
+  EXPECT_TRUE(Warned("removeitem Invalid Object  in crate.removeitem(rope)"));
+  EXPECT_TRUE(Logged("WARNING: Invalid ObjectName = ghost"));
+  EXPECT_TRUE(Warned("giveitem Invalid number of command parameters "));
 }

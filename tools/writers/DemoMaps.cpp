@@ -16,6 +16,7 @@
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
 #include "tools/writers/DemoMapsParty.h"
+#include "tools/writers/DemoItems.h"
 #include "tools/writers/DemoTalk.h"
 #include "tools/writers/LvlWriter.h"
 #include "tools/writers/PakWriter.h"
@@ -154,7 +155,8 @@ class TMapObjects {
     for (int32_t K = 0; K < Pieces; ++K) {
       const int32_t X = Left.X + 64 * K, Y = Left.Y - 32 * K + 8;
       if (K == Door) {
-        Out.Object(X, Y, 0, okDoor, 0, {{"BaseClassAncestor", "door"}, {"GUID", DoorGuid}, {"Closed", "True"}});
+        Out.Object(X, Y, 0, okDoor, 0,
+                   With({{"BaseClassAncestor", "door"}, {"GUID", DoorGuid}, {"Closed", "True"}}, DoorGuid));
         // Stepping into the doorway takes the player through.
         Out.Object(0, 0, 0, okGridSpace, 0,
                    {{"BaseClassAncestor", "gsontrigger"}, {"GUID", DoorGuid + " exit"},
@@ -180,13 +182,26 @@ class TMapObjects {
   }
   void Chest(TPoint Foot, const std::string& Guid) {
     Out.Object(Foot.X - 20, Foot.Y + 10, 0, okChest, 0,
-               {{"BaseClassAncestor", "container"}, {"GUID", Guid}, {"Closed", "True"}, {"OpenSounds", "Click1.wav"}});
+               With({{"BaseClassAncestor", "container"}, {"GUID", Guid}, {"Closed", "True"}, {"OpenSounds", "Click1.wav"}},
+                    Guid));
+  }
+  // The items lying on the map MapName.
+  void LooseItems(const TLattice& L, const std::string& MapName) {
+    for (const TDemoLooseItem& I : DemoLooseItems(MapName)) {
+      const TPoint P = L.At(I.S, I.T);
+      Out.Object(P.X, P.Y, 0, okGridSpace, 0, {{"BaseClassAncestor", "item"}, {"GUID", I.Guid}, {"ItemName", I.ItemName}});
+    }
   }
   void Sound(TPoint At, const std::string& Guid, const std::string& File) {
     Out.Object(At.X, At.Y, 0, okSound, 0,
                {{"BaseClassAncestor", "soundplayer"}, {"GUID", Guid}, {"AudioFile", File}, {"On", "True"},
                 {"SelfPlay", "RndInterval"}, {"MinInterval", "40"}, {"MaxInterval", "120"}, {"Radius", "300"},
                 {"Volume", "160"}});
+  }
+  // Props and the items' additions for the object Guid.
+  static TProps With(TProps Props, const std::string& Guid) {
+    for (auto& P : DemoItemProperties(Guid)) Props.push_back(std::move(P));
+    return Props;
   }
   static std::string Tile(int32_t X, int32_t Y) { return "(" + IntToStr(X) + "," + IntToStr(Y) + ")"; }
 
@@ -245,6 +260,7 @@ std::string DemoTownMapBytes() {
   WriteDemoCompanion(W, okPeasant, L.At(6, -7), "tamspot");
   WriteDemoCorners(W, okPathCorner, "tamspot", {L.At(3, -3), L.At(2, -5)});
   WriteDemoCorners(W, okPathCorner, DemoTownStart, {L.At(-13, 5), L.At(-13, 7)});
+  O.LooseItems(L, DemoTownMap);
   O.Sound(L.At(0, 0), "fountain", "Watch.wav");
   W.Scene({0xFF9E80, 55, 1, "Default Scene"}).Scene({0xFF6040, 25, 3, "Night"});
   W.Theme(0, "town", {"fill_S1.ogg", "fill_S2.ogg"}).Theme(1, "night", {"fill_S3.ogg"});
@@ -276,6 +292,7 @@ std::string DemoHouseMapBytes() {
 }
 
 void WriteDemoMaps(const std::string& GameDir) {
+  WriteDemoItems(GameDir);
   AddToPak(IncludeTrailingBackslash(GameDir) + DemoArchiveNames[4],
            {{std::string("maps\\") + DemoTownMap, DemoTownMapBytes()}, {std::string("maps\\") + DemoHouseMap, DemoHouseMapBytes()}});
 }

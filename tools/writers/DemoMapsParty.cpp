@@ -24,5 +24,6 @@ void WriteDemoCompanion(TLvlWriter& Out, int32_t Kind, TPoint Foot, const std::s
               {"CharacterName", "Tam"},
               {"Alliance", "townsfolk"},
               {"MyFriends", "player,watch"},
-              {"OnLoad", "addtoparty;moveparty(" + MeetAt + ");say(I'm coming with you!);"}});
+              {"inventory.listofitems", "cloak"},
+              {"OnLoad", "addtoparty;moveparty(" + MeetAt + ");giveitem(cloak,player);say(I'm coming with you!);"}});
 }

@@ -1,5 +1,6 @@
-// The party in the demo's maps: Tam, a townswoman who joins the player as the town loads and is
-// placed beside the player on a pair of path corners ("tamspot"), and the start points where the
+// The party in the demo's maps: Tam, a townswoman who joins the player as the town loads, is
+// placed beside the player on a pair of path corners ("tamspot") and hands the player her cloak,
+// and the start points where the
 // party arrives through the doors ("housestart" in the house, "towngate" back in the town).
 #pragma once
 
