@@ -11,6 +11,7 @@
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
 #include "objects/MapObjects.h"
+#include "objects/projectiles/SpriteManager.h"
 #include "platform/Classes.h"
 
 std::string MapPath;
@@ -55,6 +56,12 @@ void CreateVisitedMaps() {
 }
 void FreeVisitedMaps() { FreeAndNil(VisitedMaps); }
 
+// The sprite pool, its placeholders the view's first figures.
+void CreateSpritePool() {
+  if (!SpriteManager) SpriteManager = new TSpriteManager(SpritePoolSize, Game);
+}
+void FreeSpritePool() { FreeAndNil(SpriteManager); }
+
 void CreateSpawnList() { SpawnList = new TList; }
 void FreeSpawnList() { FreeAndNil(SpawnList); }
 
@@ -66,7 +73,7 @@ struct TGlobalStep {
 
 // In creation order. A line without functions belongs to a part of the game still to come.
 const TGlobalStep GlobalSteps[] = {
-    {"SpriteManager", nullptr, nullptr},  // objects: the sprite pool of 400, before any figure
+    {"SpriteManager", CreateSpritePool, FreeSpritePool},  // before any figure is added to the view
     {"ResourceList", CreateResourceList, FreeResourceList},  // `Figures`
     {"ObjectRegistry", CreateMapLists, FreeMapLists},  // `FigureInstances` and the other map lists
     {"SoundPlayerList", nullptr, nullptr},  // `Sounds`: made with the registry

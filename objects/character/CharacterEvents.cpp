@@ -115,8 +115,10 @@ void TCharacter::CollideItem(TAniFigure*, bool& StopMove) {
   if (!Dead && AI) AI->CollideItem();
 }
 
-// A body thrown against a wall breaks it: the items the cell lists hide and show change.
-void TCharacter::BreakWallAt() {
+// A body thrown against a wall breaks it.
+void TCharacter::BreakWallAt() { BreakWallsOfCell(Cell); }
+
+void BreakWallsOfCell(const TMapCell* Cell) {
   if (!Cell || !CharacterWorld) return;
   for (int16_t Id : Cell->PopOffList)
     if (Id != 0) CharacterWorld->AddPopOffList(IntToStr(Id));

@@ -7,6 +7,7 @@
 #include <string>
 
 class TAI;
+struct TMapCell;
 class TCharacter;
 class TDoor;
 class TPowers;
@@ -28,6 +29,10 @@ class ICharacterWorld {
   virtual TAI* AssignHumanoidAI(const std::string& ClassName, TCharacter* Character) = 0;
 };
 extern ICharacterWorld* CharacterWorld;  // null: no powers, no pop lists, no AI classes
+
+// A wall struck hard (a body knocked into it, an exploding projectile) breaks: the map items its
+// cell lists hide and show change, and the map is redrawn when that changed anything.
+void BreakWallsOfCell(const TMapCell* Cell);
 
 // A door a character may bump into.
 class IDoorObject {
