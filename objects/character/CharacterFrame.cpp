@@ -93,7 +93,13 @@ void TCharacter::StepState() {
     case TCharacterState::Stand:
       DoStandStep();
       break;
-    default:  // attacking, casting, lifting and acting on a target have their own steps
+    case TCharacterState::Attacking:
+      DoAttack();
+      break;
+    case TCharacterState::Casting:
+      DoCast();
+      break;
+    default:  // lifting, throwing and acting on a target have their own steps
       break;
   }
 }
@@ -237,7 +243,7 @@ void TCharacter::ScriptEnd(TAniFigure*) {
       break;
     case S::AttackAgain: {
       State = S::Ready;
-      auto* Enemy = dynamic_cast<TCharacter*>(Track);
+      auto* Enemy = dynamic_cast<TCharacter*>(Track.get());
       if (this != Player && Enemy && IsEnemy(Enemy)) Attack(Enemy, 1);
       break;
     }

@@ -57,9 +57,3 @@ void TCharacter::NewDirection(TAniFigure*, int32_t NX, int32_t NY) {
   PlayScript1(MoveAction + FacingString(), int16_t(ScriptPos), emLoop);
   Countdown = Saved < 0 ? 0 : Saved;
 }
-
-// ---- still to come with casting and cloning ----
-
-void TCharacter::Cast(TSpriteObject*) {}
-void TCharacter::CastPoint(int32_t, int32_t) {}
-void TCharacter::Clone(TCharacter*& Copy, const std::string&) { Copy = nullptr; }
