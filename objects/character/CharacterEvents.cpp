@@ -4,6 +4,7 @@
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "objects/Character.h"
+#include "objects/projectiles/SpriteManager.h"
 #include "objects/character/FrameSeams.h"
 #include "platform/SysUtils.h"
 
@@ -28,7 +29,10 @@ void TCharacter::EndKnockBack() {
   Speed = Movement;
 }
 
+// The pool's sprites are never kept: they fly on at once, and the pool frees them when it hands
+// their slot out again.
 void TCharacter::AvoidFigure(TAniFigure* Other) {
+  if (SpriteManager && SpriteManager->Holds(Other)) return;
   if (!AvoidList) AvoidList = std::make_unique<TList>();
   if (AvoidList->IndexOf(Other) < 0) AvoidList->Add(Other);
 }

@@ -32,13 +32,6 @@ bool HoldsAny(TCharacter* C, std::initializer_list<const char*> Powers) {
   return false;
 }
 
-// The damage left after the victim's effects filtered it.
-int32_t DamageAfterEffects(TCharacter* Victim, TCharacter* Source, int32_t Damage) {
-  (void)Victim;
-  (void)Source;
-  return Damage;
-}
-
 }  // namespace
 
 bool HoldsFirePower(TCharacter* C) {
@@ -82,7 +75,7 @@ void TProjectile::DoFrame() {
     if (IsTrail) return;
     if (!Exploding) {
       if (Target && TurnRate != 0) {
-        auto* Aimed = dynamic_cast<TCharacter*>(Target);
+        auto* Aimed = dynamic_cast<TCharacter*>(Target.get());
         if (Aimed && Aimed->Dead) {
           TurnRate = 0;  // steering ends for good
         } else {
@@ -148,7 +141,7 @@ void TProjectile::CollideFigure(TAniFigure*, TAniFigure* Other, bool& StopMove) 
   GuardTag("TProjectile.CollideFigure", [&] {
     if (Other == Source) return;
     if (auto* Victim = dynamic_cast<TCharacter*>(Other)) {
-      auto* Shooter = dynamic_cast<TCharacter*>(Source);
+      auto* Shooter = dynamic_cast<TCharacter*>(Source.get());
       if (!Shooter || !Shooter->IsEnemy(Victim) || Victim->IsDown() || Victim->Dead) return;  // passes through
       bool Hit;
       if (Other == Target) {
@@ -237,9 +230,9 @@ int32_t TProjectile::RollDamage(TCharacter* Victim) const {
 void TProjectile::DoDamage(TSpriteObject* Victim) {
   GuardTag("TProjectile.DoDamage", [&] {
     auto* Hit = dynamic_cast<TCharacter*>(Victim);
-    auto* Shooter = dynamic_cast<TCharacter*>(Source);
+    auto* Shooter = dynamic_cast<TCharacter*>(Source.get());
     if (!Hit || !Shooter || !Shooter->IsEnemy(Hit)) return;
-    const int32_t Damage = DamageAfterEffects(Hit, Shooter, RollDamage(Hit));
+    const int32_t Damage = Hit->AffectDamage(Shooter, RollDamage(Hit));
     if (SplashRadius <= 0) {
       Hit->TakeDamage(Shooter, Damage, Knock);
       return;

@@ -7,8 +7,8 @@
 //
 // The launching code takes the projectile from the pool, sets the fields marked (L) and calls
 // Launch. A projectile never frees itself: it disables its figure, and the pool hands the slot out
-// again later, freeing the old object then. The links between pool sprites (glows, trails) are
-// emptied by the pool when it frees the sprite they name.
+// again later, freeing the old object then; its links (shooter, target, glow, trail) are emptied
+// when what they name is freed.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,8 @@ class TProjectile : public TSpriteObject {
   float SavedSpeed = 0;             // Speed before SetFrozen (true)
   int32_t LaunchZ = 0;              // Z at Launch: the flying height above the target's feet
   bool Exploding = false;           // the "Explode" animation runs; disabled at its end
-  TSpriteObject* Source = nullptr;  // the shooter; never hit by its own projectile; not owned
-  TSpriteObject* Target = nullptr;  // steering aims at it; not owned
+  TObjectLink<TSpriteObject> Source;  // the shooter; never hit by its own projectile
+  TObjectLink<TSpriteObject> Target;  // steering aims at it
   int32_t MinDamage = 0, MaxDamage = 0;  // (L)
   uint8_t DamageType = 0;           // (L) 0 fire, 1 cold, anything else plain
   float TargetHitChance = 0;        // (L) 0..1: hitting Target when touching it
@@ -34,8 +34,8 @@ class TProjectile : public TSpriteObject {
   float TurnRate = 0;               // (L) steering limit, degrees a frame; 0 = none
   int32_t SplashRadius = 0;         // (L) 0: one target; else all within CollisionRadius + it
   uint32_t Lifetime = 0;            // (L) frames left; 0 never runs out
-  TProjectile* Glow = nullptr;      // (L) the halo carried along (a TGlow); a pool sprite
-  TProjectile* NextTrail = nullptr; // (L) the next element of the trail chain; a pool sprite
+  TObjectLink<TProjectile> Glow;       // (L) the halo carried along (a TGlow)
+  TObjectLink<TProjectile> NextTrail;  // (L) the next element of the trail chain
   bool IsTrail = false;             // (L) an element of another one's trail
   std::string HitSounds;            // (L) comma list: one plays where a character is hit
   std::string WallSounds;           // (L) plays where the projectile hits a wall

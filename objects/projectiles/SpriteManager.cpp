@@ -32,7 +32,6 @@ TSpriteManager::~TSpriteManager() {
 void TSpriteManager::AddPlaceholders() {
   if (!View) return;
   FirstFigure = View->FigureList.size();
-  Projectiles.assign(size_t(std::max(Size, 0)), nullptr);
   for (int32_t I = 0; I < Size; ++I) {
     auto* S = static_cast<TSpriteObject*>(View->AddFigure(std::make_unique<TSpriteObject>(0, 0, 0, 0, false)));
     Sprites.push_back(S);
@@ -46,8 +45,8 @@ void TSpriteManager::ReAlloc() {
   });
 }
 
-// Old is about to be freed: a recycled projectile's trail and glows go out, and no pool sprite
-// keeps a link to it.
+// Old is about to be freed: a recycled projectile's trail and glows go out (they would stay lit
+// and hold their slots for good).
 void TSpriteManager::Release(TSpriteObject* Old) {
   if (auto* P = dynamic_cast<TProjectile*>(Old)) {
     SwitchOff(View, P->Glow);
@@ -60,11 +59,6 @@ void TSpriteManager::Release(TSpriteObject* Old) {
       E = Next;
     }
     P->NextTrail = nullptr;
-  }
-  for (TProjectile* P : Projectiles) {
-    if (!P || P == Old) continue;
-    if (P->Glow == Old) P->Glow = nullptr;
-    if (P->NextTrail == Old) P->NextTrail = nullptr;
   }
 }
 
@@ -89,8 +83,13 @@ TSpriteObject* TSpriteManager::NewSprite(TSpriteClass SpriteClass, TAniResource*
     Release(Sprites[Cursor]);
     View->ReplaceFigure(int32_t(FirstFigure + Cursor), std::move(S));
     Sprites[Cursor] = Made;
-    Projectiles[Cursor] = dynamic_cast<TProjectile*>(Made);
     Cursor = uint16_t((Cursor + 1) % Size);
   });
   return Made;
+}
+
+bool TSpriteManager::Holds(const TAniFigure* Figure) const {
+  for (const TSpriteObject* S : Sprites)
+    if (S == Figure) return true;
+  return false;
 }

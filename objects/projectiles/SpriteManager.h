@@ -3,9 +3,8 @@
 // during play. A new sprite takes the first free (disabled) slot from the cursor on and replaces
 // the sprite there; when every slot is busy, the one at the cursor is recycled while it flies.
 //
-// A recycled sprite is freed by the view. Before that the pool empties every link the other pool
-// sprites hold to it (a projectile's glow or trail element), so nothing points at a freed sprite,
-// and it switches off the trail and glows of a recycled projectile, so they free their slots.
+// A recycled sprite is freed by the view (the links naming it are emptied then). Before that the
+// pool switches off the trail and glows of a recycled projectile, so they free their slots too.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +14,6 @@
 #include "platform/Classes.h"
 
 class TAniView;
-class TProjectile;
 
 class TSpriteManager : public TObject {
  public:
@@ -39,11 +37,12 @@ class TSpriteManager : public TObject {
   }
   // Fresh placeholders after the view freed its figures (a map was cleared); the cursor stays.
   void ReAlloc();
+  // Figure is one of the pool's sprites.
+  bool Holds(const TAniFigure* Figure) const;
 
  private:
   TAniView* View;
   size_t FirstFigure = 0;  // the view's figure index of slot 0
-  std::vector<TProjectile*> Projectiles;  // the sprite of each slot when it is a projectile
 
   void AddPlaceholders();
   void Release(TSpriteObject* Old);
