@@ -44,25 +44,35 @@ bool HoldsColdPower(TCharacter* C) {
 TProjectile::TProjectile(int32_t X, int32_t Y, int32_t Z, uint16_t Frame, bool Enabled)
     : TSpriteObject(X, Y, Z, Frame, Enabled) {}
 
-void TProjectile::BindProjectileEvents() {
+void TProjectile::BeginFlight(TSpriteObject* ASource, TSpriteObject* ATarget) {
   OnCollideFigure = [this](TAniFigure* Sender, TAniFigure* Other, bool& StopMove) {
     CollideFigure(Sender, Other, StopMove);
   };
   OnCollideItem = [this](TAniFigure* Sender, bool& StopMove) { CollideItem(Sender, StopMove); };
   OnCollideBoundary = [this](TAniFigure* Sender) { CollideBoundary(Sender); };
   OnMove = [this](TAniFigure* Sender) { MoveEvent(Sender); };
+  OnScriptEnd = nullptr;
+  Exploding = false;
+  LaunchZ = Z;
+  Source = ASource;
+  Target = ATarget;
+}
+
+void TProjectile::ShapeAsGroundDecal() {
+  ImageWidth = 111;
+  ImageHeight = 60;
+  OffsetX = 55;
+  OffsetY = 30;
+  Speed = 0;
+  CollisionRadius = 0;
+  UseLighting = false;
 }
 
 // ---- the flight ----
 
 void TProjectile::Launch(TSpriteObject* ASource, TSpriteObject* ATarget, int32_t AX, int32_t AY) {
   GuardTag("TProjectile.Launch", [&] {
-    BindProjectileEvents();
-    OnScriptEnd = nullptr;
-    Exploding = false;
-    LaunchZ = Z;
-    Source = ASource;
-    Target = ATarget;
+    BeginFlight(ASource, ATarget);
     if (Target) Move(Target->X, Target->Y, Target->Z + LaunchZ);
     else Move(AX, AY, LaunchZ);
     SetFacing(GetFacing(X, Y, AX, AY));  // towards the given point, also with a target
@@ -250,13 +260,7 @@ void TProjectile::DoDamage(TSpriteObject* Victim) {
 // ---- glows ----
 
 TGlow::TGlow(int32_t X, int32_t Y, int32_t Z, uint16_t Frame, bool Enabled) : TProjectile(X, Y, Z, Frame, Enabled) {
-  ImageWidth = 111;
-  ImageHeight = 60;
-  OffsetX = 55;
-  OffsetY = 30;
-  Speed = 0;
-  CollisionRadius = 0;
-  UseLighting = false;
+  ShapeAsGroundDecal();
 }
 
 void TGlow::Render() {

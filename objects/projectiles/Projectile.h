@@ -12,8 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "base/RLESprite.h"
+#include "platform/Graphics.h"
 #include "objects/character/SpriteObject.h"
 
 class TProjectile : public TSpriteObject {
@@ -60,7 +63,10 @@ class TProjectile : public TSpriteObject {
   // draw of the shared generator when it is rolled.
   int32_t RollDamage(TCharacter* Victim) const;
   void StartExplosion(TSpriteObject* NewTarget);
-  void BindProjectileEvents();
+  // The first steps of every launch: the events hooked, the height and the two ends kept.
+  void BeginFlight(TSpriteObject* ASource, TSpriteObject* ATarget);
+  // A 111 x 60 image lying on the ground that neither moves nor collides (glows, ice).
+  void ShapeAsGroundDecal();
 };
 
 // The light halo under a projectile: GlowSprite drawn colourised at the glow's BlendAmount, which
@@ -85,3 +91,48 @@ class TGlow : public TProjectile {
 // The powers whose holders fire does not hurt, and those whose holders cold does not hurt.
 bool HoldsFirePower(TCharacter* Character);
 bool HoldsColdPower(TCharacter* Character);
+
+// ---- the kinds ----
+
+// A gun's bullet: a tiny image scattered around its target, dealing a fixed damage that a bullet
+// shield absorbs.
+class TBullet : public TProjectile {
+ public:
+  TBullet(int32_t X, int32_t Y, int32_t Z, uint16_t Frame, bool Enabled);
+  ~TBullet() override;
+
+  std::unique_ptr<TRLESprite> Sprite;
+  std::unique_ptr<TBitmap> Bitmap;
+  int32_t Damage = 0;
+
+  void Render() override;
+  void DoDamage(TSpriteObject* Victim) override;
+  void Disable() override;  // also frees the image
+  void Launch(TSpriteObject* ASource, TSpriteObject* ATarget, int32_t AX, int32_t AY) override;
+  // Rebuilds Sprite from Bitmap: one silver pixel in its top-left corner on black (transparent).
+  void Draw();
+};
+
+// Freezes the character it hits for Duration frames, tinted blue, instead of hurting it.
+class TFreezeRay : public TProjectile {
+ public:
+  using TProjectile::TProjectile;
+  int32_t Duration = 0;
+  void DoDamage(TSpriteObject* Victim) override;
+};
+
+// Stuns the character it hits for Duration frames: pain, held showing the stun's own animation,
+// and a shaking echo.
+class TStun : public TProjectile {
+ public:
+  using TProjectile::TProjectile;
+  int32_t Duration = 0;
+  void DoDamage(TSpriteObject* Victim) override;
+};
+
+// A motionless decal of ice on the ground; placed and switched off by its user, never launched.
+class TIceTrail : public TProjectile {
+ public:
+  TIceTrail(int32_t X, int32_t Y, int32_t Z, uint16_t Frame, bool Enabled);
+  void Render() override;
+};
