@@ -74,3 +74,6 @@ template <class T, class F> T GuardValue(const std::string& Text, T Fallback, F&
 template <class T, class F> T GuardErrorValue(const std::string& Text, T Fallback, F&& Body) {
   return guard_detail::RunValue(guard_detail::TGuardLine::Error, Text, std::move(Fallback), std::forward<F>(Body));
 }
+template <class T, class F> T GuardTagValue(const std::string& Tag, T Fallback, F&& Body) {
+  return guard_detail::RunValue(guard_detail::TGuardLine::Tag, Tag, std::move(Fallback), std::forward<F>(Body));
+}

@@ -12,6 +12,7 @@
 #include "mapengine/Resource.h"
 #include "objects/MapObjects.h"
 #include "objects/projectiles/SpriteManager.h"
+#include "objects/items/ItemDatabase.h"
 #include "platform/Classes.h"
 
 std::string MapPath;
@@ -35,9 +36,13 @@ void FreeResourceList() { FreeAndNil(Figures); }
 // The parts cache; with it the resource reader knows the character and layer classes.
 void CreatePartManager() {
   PartManager = new TPartManager(ItemDBFile, XRefDBFile);
+  ItemMaker = GameItemDatabase();
   RegisterCharacterResourceClasses();
 }
-void FreePartManager() { FreeAndNil(PartManager); }
+void FreePartManager() {
+  ItemMaker = nullptr;
+  FreeAndNil(PartManager);
+}
 
 // The map's lists (`FigureInstances`, `Sounds`, `ActiveTriggers`, `SayList`, `Themes`), made at the
 // registry's step, and the game objects as the map reader's factory.

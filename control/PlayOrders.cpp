@@ -8,6 +8,7 @@
 
 #include "mapengine/MapObjectSeam.h"
 #include "objects/Character.h"
+#include "objects/character/FrameSeams.h"
 #include "objects/character/Helpers.h"
 #include "objects/character/Item.h"
 #include "objects/machinery/Machinery.h"
@@ -34,8 +35,10 @@ class TCharacterOrders : public IPlayOrders {
     TCharacter* C = AsCharacter(F);
     return C && C->Dead;
   }
-  // Doors open and close with their own behaviour; until then every door counts as closed.
-  bool IsDoorClosed(TAniFigure*) const override { return true; }
+  bool IsDoorClosed(TAniFigure* F) const override {
+    auto* Door = dynamic_cast<IDoorObject*>(F);
+    return !Door || Door->IsClosed();
+  }
   int32_t ItemMagic(TAniFigure* F) const override {
     auto* Item = dynamic_cast<TItem*>(F);
     return Item ? Item->Magic : 0;

@@ -150,9 +150,12 @@ void TMapLoader::ReadEditorObject(TObjectBlock& B, TStringList& P) {
   if (Class == "pathcorner") {
     Make(TMapObjectClass::PathCorner);
   } else if (Class == "item") {
-    // The parts cache has no item database: it gives no item, and the entry stays empty.
+    // An item of the item database lying at its place; without one the entry stays empty.
     TObject* Item = PartManager ? PartManager->LoadItem(Value(P, "ItemName"), "") : nullptr;
-    if (Item) FigureInstances->PutObject(Index, Item);
+    if (!Item) return;
+    FigureInstances->PutObject(Index, Item);
+    if (auto* F = MapObjectFactory->FigureOf(Item)) F->SetPos(B.X, B.Y, B.Z);
+    MapObjectFactory->LoadProperties(Item, P);
   } else if (Class == "light") {
     AddLightObject(B, P);
   } else if (Class == "soundplayer" || Class == "eventtimer") {

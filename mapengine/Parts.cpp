@@ -6,6 +6,7 @@
 #include "base/ErrorGuard.h"
 #include "mapengine/CharacterResource.h"
 #include "mapengine/Resource.h"
+#include "platform/SysUtils.h"
 
 const char* const LayeredImagesFolder = "engine\\layeredimages\\";
 TPartManager* PartManager = nullptr;
@@ -76,9 +77,16 @@ TResource* TPartManager::Keep(int Found, const std::string& Key, std::unique_ptr
   return Kept;
 }
 
-TObject* TPartManager::LoadItem(const std::string&, const std::string&) { return nullptr; }
+IItemMaker* ItemMaker = nullptr;
 
-std::string TPartManager::GetImageFile(const std::string&, const std::string&) { return std::string(); }
+TObject* TPartManager::LoadItem(const std::string& Name, const std::string& LayerName) {
+  return ItemMaker && !Name.empty() ? ItemMaker->MakeItem(Name, LayerName) : nullptr;
+}
+
+std::string TPartManager::GetImageFile(const std::string& PartName, const std::string& LayerName) {
+  if (PartName.empty() || LayerName.empty()) return std::string();
+  return ExtractFilePath(LayerName) + PartName;
+}
 
 int32_t TPartManager::MemSize() {
   int64_t Sum = 0;

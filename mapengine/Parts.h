@@ -30,9 +30,11 @@ class TPartManager : public TObject {
   // The layer resource Name below the layered images folder, shared through Figures; nullptr when
   // it cannot be loaded (or while it is being loaded: a layer that links itself gets no link).
   TResource* GetLayerResource(const std::string& Name);
-  // The item database is not part of this system: always nullptr.
+  // A new item of the item database (ItemMaker) dressed for a body drawn with the layer LayerName
+  // (may be empty), owned by the caller; nullptr without a maker or for a name it does not know.
   TObject* LoadItem(const std::string& Name, const std::string& LayerName);
-  // Always the empty string, for the same reason.
+  // The layered image a part shows on a body drawn with the layer LayerName: the part's layer
+  // beside that body layer. Empty when either name is.
   std::string GetImageFile(const std::string& PartName, const std::string& LayerName);
   // The image data of every resource in Figures, in bytes.
   int32_t MemSize();
@@ -46,6 +48,14 @@ class TPartManager : public TObject {
   std::unique_ptr<TResource> LoadNested(const std::string& Key, const std::string& FileName);
   TResource* Keep(int Found, const std::string& Key, std::unique_ptr<TResource> R);
 };
+
+// The item database behind LoadItem, implemented by the game objects.
+class IItemMaker {
+ public:
+  virtual ~IItemMaker() = default;
+  virtual TObject* MakeItem(const std::string& Name, const std::string& LayerName) = 0;
+};
+extern IItemMaker* ItemMaker;  // null: no items
 
 // The one parts cache, created with the engine-wide objects at start-up; nullptr before.
 extern TPartManager* PartManager;

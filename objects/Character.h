@@ -321,6 +321,26 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   double RangeTo(int32_t RX, int32_t RY) const;
   void StopAndStand();
 
+  // ---- inventory and equipment ----
+  // Finds a free place in the 12 x 14 grid and writes it into the item's InvX, InvY.
+  bool FindFreeInventoryXY(TItem* Item);
+  TItem* GetEquipment(int32_t Slot) const;
+  void SetEquipment(int32_t Slot, TItem* Item);  // null empties the slot
+  void LoadEquipment(bool UseDefaults);          // from EquipmentNames and InventoryList
+  bool HasItem(const std::string& ItemName);     // carried or worn
+  bool InInventory(const std::string& ItemName);
+  void RemoveItem(const std::string& ItemName);  // a carried one before a worn one
+  // The naked layer of a layered look: the body equipment is worn on ("" without one).
+  std::string NakedLayerName() const;
+  // The item's look becomes its part's layer for this character's body.
+  void Dress(TItem* Item);
+  // Item joins Inventory (disabled), dressed for this character's body.
+  void Carry(TItem* Item);
+
+  // ---- acting on objects ----
+  void ActOn(TSpriteObject* ATarget);  // acts on the target at the next frame step
+  void ThrowAt(int32_t TX, int32_t TY);
+
   // ---- the drawing's questions (ICharacterState) ----
   int32_t RecoveryCount() const override { return Recovery; }
   TResource* CastResource() const override;
@@ -339,6 +359,15 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   void DoStandStep();
   void ReplayQueuedOrder();
   void QueueOrder(uint8_t Kind, TSpriteObject* ATarget, int32_t QX, int32_t QY);
+  void DoActOnTarget();
+  void LiftTarget();
+  void ActOnContainerOrDoor();
+  void DoLiftingStep();
+  void DoAimingStep();
+  void DoReleaseStep();
+  void DealWithMyTarget();
+  void DoRePathStep();
+  bool CarriesKey(const std::string& KeyName);
   void RenderHealthBar();
   bool HealthBarWanted();
   // A move along a path, or straight when the anti-path rule says so; the state becomes Moving.
@@ -371,6 +400,10 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   void PlayDeathSound();
   void TakeLook(TAniResource* AResource);
 };
+
+// Moves the first item called ItemName from From to To (characters and containers); false when
+// the receiver had no room.
+bool TransferItem(TGameObject* From, TGameObject* To, const std::string& ItemName, bool DropIfFull);
 
 // ---- globals of the character unit ----
 extern TCharacter* Player;   // the player character; entry 0 of PartyList

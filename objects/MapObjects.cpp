@@ -1,36 +1,23 @@
 // The game objects the map reader makes.
 #include "objects/MapObjects.h"
 
-#include "mapengine/AniMap.h"
-#include "mapengine/StaticResources.h"
+#include "mapengine/Resource.h"
 #include "objects/Character.h"
+#include "objects/Container.h"
+#include "objects/Door.h"
 #include "objects/character/GameObject.h"
 #include "objects/character/SpriteObject.h"
 #include "objects/machinery/Machinery.h"
 
 namespace {
 
-// A sprite object made for a door, until doors have a class of their own.
-class TDoorStandIn : public TSpriteObject {
- public:
-  using TSpriteObject::TSpriteObject;
-  // The door's first frame in the map's items, where its picture stands.
-  void Init() override {
-    TSpriteObject::Init();
-    auto* Door = dynamic_cast<TDoorResource*>(Resource);
-    if (!Door || !GameMap || Door->FirstItemIndex <= 0) return;
-    GameMap->AddItem(uint16_t(Door->ItemZone), uint16_t(Door->FirstItemIndex), X - Door->CollisionOffset,
-                     Y + Door->ImageHeight - Door->CollisionHeight, int16_t(Z), 0, true, true);
-  }
-};
-
 class TGameObjectFactory : public IMapObjectFactory {
  public:
   TObject* CreateObject(TMapObjectClass Class, int32_t X, int32_t Y, int32_t Z, uint16_t Frame, bool Enabled) override {
     switch (Class) {
       case TMapObjectClass::Character: return new TCharacter(X, Y, Z, Frame, Enabled);
-      case TMapObjectClass::Door: return new TDoorStandIn(X, Y, Z, Frame, Enabled);
-      case TMapObjectClass::Container:
+      case TMapObjectClass::Door: return new TDoor(X, Y, Z, Frame, Enabled);
+      case TMapObjectClass::Container: return new TContainer(X, Y, Z, Frame, Enabled);
       case TMapObjectClass::Sprite: return new TSpriteObject(X, Y, Z, Frame, Enabled);
       case TMapObjectClass::PathCorner: return new TPathCorner(X, Y, Z);
       case TMapObjectClass::SoundPlayer: return new TSoundPlayer(X, Y, Z);
@@ -58,7 +45,7 @@ class TGameObjectFactory : public IMapObjectFactory {
   void SetLoadedFromMap(TObject* Object) override {
     if (auto* O = dynamic_cast<TGameObject*>(Object)) O->LoadedFromMap = true;
   }
-  bool IsDoor(TObject* Object) override { return dynamic_cast<TDoorStandIn*>(Object) != nullptr; }
+  bool IsDoor(TObject* Object) override { return dynamic_cast<TDoor*>(Object) != nullptr; }
   void Init(TObject* Object) override {
     if (auto* O = dynamic_cast<TGameObject*>(Object)) O->Init();
   }

@@ -89,6 +89,8 @@ void TCharacter::StepState() {
       break;
     case TCharacterState::Moving:
       if (AI) AI->Execute();
+      if (Target && State == TCharacterState::Moving) DealWithMyTarget();
+      if (RePath && State == TCharacterState::Moving) DoRePathStep();
       break;
     case TCharacterState::Stand:
       DoStandStep();
@@ -99,7 +101,19 @@ void TCharacter::StepState() {
     case TCharacterState::Casting:
       DoCast();
       break;
-    default:  // lifting, throwing and acting on a target have their own steps
+    case TCharacterState::ActOnTarget:
+      DoActOnTarget();
+      break;
+    case TCharacterState::Lifting:
+      DoLiftingStep();
+      break;
+    case TCharacterState::Throwing:
+      DoAimingStep();
+      break;
+    case TCharacterState::ThrowRelease:
+      DoReleaseStep();
+      break;
+    default:
       break;
   }
 }

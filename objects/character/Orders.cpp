@@ -23,6 +23,8 @@ void TCharacter::Init() {
       Stand();
     }
     AntiPath = !TitleExists("NoAntiPath");
+    // The named equipment and inventory (and the look's default equipment) become items.
+    LoadEquipment(true);
     CalcStats();
     if (GetWillBeDisabled()) SetEnabled(false);
   });

@@ -94,8 +94,11 @@ TEST_F(PartsTest, MemSizeAndTheItemHooks) {
   PartManager->GetLayerResource("five");
   FigureList.AddObject("empty", nullptr);
   EXPECT_EQ(PartManager->MemSize(), int32_t(Two->DataSize + Five->DataSize));
-  EXPECT_EQ(PartManager->LoadItem("sword", "male\\body"), nullptr);
-  EXPECT_EQ(PartManager->GetImageFile("sword", "male\\body"), "");
+  EXPECT_EQ(PartManager->LoadItem("sword", "male\\body"), nullptr) << "no item maker";
+  // A part's image lies beside the body layer it is worn on.
+  EXPECT_EQ(PartManager->GetImageFile("sword", "male\\body.pox"), "male\\sword");
+  EXPECT_EQ(PartManager->GetImageFile("sword", ""), "");
+  EXPECT_EQ(PartManager->GetImageFile("", "male\\body"), "");
 }
 
 }  // namespace

@@ -234,7 +234,8 @@ TEST_F(CharacterFrameTest, ApproachingAFarTargetWalksToItsApproachPoint) {
   EXPECT_EQ(C->Target, Crate);
   EXPECT_EQ(C->TargetPointX, 420);
   EXPECT_EQ(C->TargetPointY, 330);
-  ASSERT_TRUE(FramesUntil([&] { return C->State == S::ActOnTarget; }));
+  ASSERT_TRUE(FramesUntil([&] { return C->Target == nullptr; })) << "arrived and acted on the crate";
+  EXPECT_EQ(C->State, S::Ready);
 }
 
 // The end of each animation, by the state it ends in.

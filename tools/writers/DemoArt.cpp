@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "tools/writers/ArtKit.h"
+#include "tools/writers/DemoItems.h"
 #include "tools/writers/DemoBase.h"
 #include "tools/writers/PakWriter.h"
 
@@ -59,6 +60,7 @@ std::vector<TArtResource> DemoResources() {
   Art.push_back(std::move(Chest));
   Art.push_back(KitDoor(Pox(DemoDoor)));
   Art.push_back(KitProjectile(Pox(DemoFireball)));
+  AddDemoItemArt(Art);
   return Art;
 }
 

@@ -16,6 +16,7 @@
 #include "tools/writers/ArtKit.h"
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoItems.h"
 #include "tools/writers/DemoTalk.h"
 #include "tools/writers/LvlWriter.h"
 #include "tools/writers/PakWriter.h"
@@ -153,7 +154,8 @@ class TMapObjects {
     for (int32_t K = 0; K < Pieces; ++K) {
       const int32_t X = Left.X + 64 * K, Y = Left.Y - 32 * K + 8;
       if (K == Door) {
-        Out.Object(X, Y, 0, okDoor, 0, {{"BaseClassAncestor", "door"}, {"GUID", DoorGuid}, {"Closed", "True"}});
+        Out.Object(X, Y, 0, okDoor, 0,
+                   With({{"BaseClassAncestor", "door"}, {"GUID", DoorGuid}, {"Closed", "True"}}, DoorGuid));
         // Stepping into the doorway takes the player through.
         Out.Object(0, 0, 0, okGridSpace, 0,
                    {{"BaseClassAncestor", "gsontrigger"}, {"GUID", DoorGuid + " exit"},
@@ -179,13 +181,26 @@ class TMapObjects {
   }
   void Chest(TPoint Foot, const std::string& Guid) {
     Out.Object(Foot.X - 20, Foot.Y + 10, 0, okChest, 0,
-               {{"BaseClassAncestor", "container"}, {"GUID", Guid}, {"Closed", "True"}, {"OpenSounds", "Click1.wav"}});
+               With({{"BaseClassAncestor", "container"}, {"GUID", Guid}, {"Closed", "True"}, {"OpenSounds", "Click1.wav"}},
+                    Guid));
+  }
+  // The items lying on the map MapName.
+  void LooseItems(const TLattice& L, const std::string& MapName) {
+    for (const TDemoLooseItem& I : DemoLooseItems(MapName)) {
+      const TPoint P = L.At(I.S, I.T);
+      Out.Object(P.X, P.Y, 0, okGridSpace, 0, {{"BaseClassAncestor", "item"}, {"GUID", I.Guid}, {"ItemName", I.ItemName}});
+    }
   }
   void Sound(TPoint At, const std::string& Guid, const std::string& File) {
     Out.Object(At.X, At.Y, 0, okSound, 0,
                {{"BaseClassAncestor", "soundplayer"}, {"GUID", Guid}, {"AudioFile", File}, {"On", "True"},
                 {"SelfPlay", "RndInterval"}, {"MinInterval", "40"}, {"MaxInterval", "120"}, {"Radius", "300"},
                 {"Volume", "160"}});
+  }
+  // Props and the items' additions for the object Guid.
+  static TProps With(TProps Props, const std::string& Guid) {
+    for (auto& P : DemoItemProperties(Guid)) Props.push_back(std::move(P));
+    return Props;
   }
   static std::string Tile(int32_t X, int32_t Y) { return "(" + IntToStr(X) + "," + IntToStr(Y) + ")"; }
 
@@ -239,6 +254,7 @@ std::string DemoTownMapBytes() {
   O.Character(okPeasant, L.At(6, 3), "townsman", {{"Alliance", "townsfolk"}, {"Wander", "true"}});
   O.Character(okPeasant, L.At(-4, 8), "townswoman", {{"Alliance", "townsfolk"}, {"Wander", "true"}});
   O.Chest(L.At(-10.5, 8), "cratechest");
+  O.LooseItems(L, DemoTownMap);
   O.Sound(L.At(0, 0), "fountain", "Watch.wav");
   WriteTownMachinery(W, okSound, L.At(0, 0), L.At(Court - 3, 4),
                      [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okGuard, Foot, Guid, std::move(P)); });
@@ -271,6 +287,7 @@ std::string DemoHouseMapBytes() {
 }
 
 void WriteDemoMaps(const std::string& GameDir) {
+  WriteDemoItems(GameDir);
   AddToPak(IncludeTrailingBackslash(GameDir) + DemoArchiveNames[4],
            {{std::string("maps\\") + DemoTownMap, DemoTownMapBytes()}, {std::string("maps\\") + DemoHouseMap, DemoHouseMapBytes()}});
 }
