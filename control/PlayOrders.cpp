@@ -11,6 +11,7 @@
 #include "objects/character/FrameSeams.h"
 #include "objects/character/Helpers.h"
 #include "objects/character/Item.h"
+#include "objects/machinery/Machinery.h"
 
 namespace {
 
@@ -129,12 +130,19 @@ class TCharacterOrders : public IPlayOrders {
   void SetFacing(TAniFigure* F, int32_t Facing) override {
     if (TCharacter* C = AsCharacter(F)) C->SetFacing(static_cast<TFacing>(Facing));
   }
-  bool TriggerScriptOfZone(int32_t, std::string&) const override { return false; }
-  void FireZoneTrigger(int32_t) override {}
-  void RunPendingTriggers() override {}
+  bool TriggerScriptOfZone(int32_t Zone, std::string& Script) const override {
+    TTrigger* T = TriggerOfZone(Zone);
+    if (!T || !T->TriggerEnabled) return false;
+    Script = T->OnTrigger;
+    return true;
+  }
+  void FireZoneTrigger(int32_t Zone) override {
+    if (TTrigger* T = TriggerOfZone(Zone)) T->Trigger(::Player);
+  }
+  void RunPendingTriggers() override { RunActiveTriggers(); }
   bool SpawnDue(TObject*) override { return true; }
   TAniFigure* FigureOfObject(TObject* O) const override { return dynamic_cast<TAniFigure*>(O); }
-  void TickSoundPlayers() override {}
+  void TickSoundPlayers() override { RunSoundTick(); }
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "objects/Door.h"
 #include "objects/character/GameObject.h"
 #include "objects/character/SpriteObject.h"
+#include "objects/machinery/Machinery.h"
 
 namespace {
 
@@ -18,6 +19,10 @@ class TGameObjectFactory : public IMapObjectFactory {
       case TMapObjectClass::Door: return new TDoor(X, Y, Z, Frame, Enabled);
       case TMapObjectClass::Container: return new TContainer(X, Y, Z, Frame, Enabled);
       case TMapObjectClass::Sprite: return new TSpriteObject(X, Y, Z, Frame, Enabled);
+      case TMapObjectClass::PathCorner: return new TPathCorner(X, Y, Z);
+      case TMapObjectClass::SoundPlayer: return new TSoundPlayer(X, Y, Z);
+      case TMapObjectClass::EventTimer: return new TEventTimer(X, Y, Z);
+      case TMapObjectClass::Trigger: return new TTrigger(X, Y, Z);
       default: return new TAbstractObject(X, Y, Z);
     }
   }

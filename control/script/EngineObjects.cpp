@@ -3,10 +3,12 @@
 #include "control/script/EngineCommands.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
+#include "objects/machinery/Machinery.h"
 #include "platform/SysUtils.h"
 
 TGameObject* FindScriptObject(const std::string& Name) {
-  if (Name == "player") return Player;
+  // While a map loads its player is registered before it is made the player.
+  if (Name == "player" && Player) return Player;
   if (Name == "current") return Current;
   if (!FigureInstances) return nullptr;
   const int I = FigureInstances->IndexOf(Name);
@@ -61,5 +63,4 @@ bool ScriptAllDead(const std::string& Name) {
   return true;
 }
 
-// Path corners are the map's abstract objects until they have a class of their own.
-bool IsPathCorner(const TGameObject* Object) { return dynamic_cast<const TAbstractObject*>(Object) != nullptr; }
+bool IsPathCorner(const TGameObject* Object) { return dynamic_cast<const TPathCorner*>(Object) != nullptr; }

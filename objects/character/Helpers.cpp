@@ -10,7 +10,7 @@
 #include "mapengine/Facings.h"
 #include "base/Arithmetic.h"
 #include "base/Random.h"
-#include "objects/character/Projectile.h"
+#include "objects/projectiles/Projectile.h"
 #include "objects/character/Symbols.h"
 #include "platform/SysUtils.h"
 

@@ -18,6 +18,7 @@
 #include "objects/Character.h"
 #include "objects/Container.h"
 #include "objects/ObjectSeams.h"
+#include "objects/machinery/Machinery.h"
 #include "platform/Messages.h"
 #include "tests/control/ScriptFixture.h"
 
@@ -58,7 +59,7 @@ class TWorldCommandsTest : public TScriptTest, protected TRegisteredObjects {
     Crate = Add<TSpriteObject>("crate");
     Door = Add<TSpriteObject>("door7");
     for (const char* Name : {"corner1", "corner2", "corner3"}) {
-      auto Corner = std::make_unique<TAbstractObject>(0, 0, 0);
+      auto Corner = std::make_unique<TPathCorner>(0, 0, 0);
       Corner->GUID = Name;
       Corner->GroupName = "meet";
       Corners.push_back(Corner.get());
@@ -99,7 +100,7 @@ class TWorldCommandsTest : public TScriptTest, protected TRegisteredObjects {
   TList Party, Spawns;
   TCharacter *Hero, *Ally, *Pal, *Guard;
   TSpriteObject *Crate, *Door;
-  std::vector<TAbstractObject*> Corners;
+  std::vector<TPathCorner*> Corners;
 };
 
 // ---- maps and the world ----
@@ -357,7 +358,7 @@ TEST_F(TWorldCommandsTest, SpawnMakesDelayedCopiesAtTheSpawnPoints) {
     // The door and the three corners are the spawn points.
     const bool AtAPoint = (Copy->X == Door->X && Copy->Y == Door->Y) ||
                           std::any_of(Corners.begin(), Corners.end(),
-                                      [&](TAbstractObject* C) { return C->X == Copy->X && C->Y == Copy->Y; });
+                                      [&](TPathCorner* C) { return C->X == Copy->X && C->Y == Copy->Y; });
     EXPECT_TRUE(AtAPoint) << Copy->X << "," << Copy->Y;
   }
 }

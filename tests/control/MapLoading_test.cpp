@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "base/globalDeclare.h"
+#include "control/PlayOrders.h"
 #include "objects/MapObjects.h"
+#include "objects/machinery/Machinery.h"
 #include "mapengine/AniView.h"
 #include "platform/ByteOrder.h"
 #include "platform/display/HeadlessBackend.h"
@@ -144,6 +146,34 @@ TEST_F(MapLoadingTest, ClearingFreesTheObjectsTheArtAndTheMap) {
   // The next map loads into the cleared one.
   ASSERT_TRUE(LoadLittle());
   EXPECT_EQ(FigureInstances->Count(), 4) << "the light's entry stays empty";
+}
+
+TEST_F(MapLoadingTest, TheMapsMachineryComesAsItsOwnClassesAndGoesWithTheMap) {
+  TLvlWriter W = loaderfixtures::StartMap();
+  W.ObjectList({"editor\\gridspace", "editor\\soundplayer"});
+  W.Object(0, 0, 0, 0, 0,
+           {{"BaseClassAncestor", "gsontrigger"}, {"GUID", "stone"}, {"TriggerEnabled", "True"},
+            {"OnTrigger", "say(hi);"}, {"ListOfTiles", "(64,32)"}});
+  W.Object(10, 10, 0, 1, 0, {{"BaseClassAncestor", "eventtimer"}, {"GUID", "bell"}, {"Interval", "5"}});
+  W.Object(20, 20, 0, 1, 0, {{"BaseClassAncestor", "soundplayer"}, {"GUID", "hum"}, {"Continuous", "True"}});
+  W.Object(30, 30, 0, 1, 0, {{"BaseClassAncestor", "pathcorner"}, {"GUID", "corner"}, {"Delay", "4"}});
+  W.Scene({0x808080, 60, 1, "Default Scene"});
+  WriteMap(W);
+  ASSERT_TRUE(LoadLittle());
+  TTrigger* Stone = TriggerOfZone(1);
+  ASSERT_NE(Stone, nullptr);
+  EXPECT_EQ(Stone->OnTrigger, "say(hi);");
+  EXPECT_EQ(Map->Cell(1, 1)->TriggerId, 1);
+  ASSERT_EQ(Sounds->Count(), 2);
+  EXPECT_EQ(dynamic_cast<TEventTimer*>(static_cast<TObject*>(Sounds->Get(0)))->Interval, 5);
+  EXPECT_TRUE(dynamic_cast<TSoundPlayer*>(static_cast<TObject*>(Sounds->Get(1)))->Continuous);
+  EXPECT_EQ(dynamic_cast<TPathCorner*>(FigureInstances->Objects(FigureInstances->IndexOf("corner")))->Delay, 4);
+  std::string Script;
+  EXPECT_TRUE(DefaultPlayOrders().TriggerScriptOfZone(1, Script));
+  EXPECT_EQ(Script, "say(hi);");
+  ClearMapResources(*View, *Map);  // the art-less objects are freed with the map
+  EXPECT_EQ(Sounds->Count(), 0);
+  EXPECT_EQ(TriggerOfZone(1), nullptr);
 }
 
 }  // namespace

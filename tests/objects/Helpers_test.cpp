@@ -7,7 +7,7 @@
 
 #include "mapengine/AniView.h"
 #include "base/Random.h"
-#include "objects/character/Projectile.h"
+#include "objects/projectiles/Projectile.h"
 #include "tests/objects/ObjectFixtures.h"
 
 namespace {

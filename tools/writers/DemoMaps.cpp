@@ -3,6 +3,7 @@
 // and the middles of the diamond quarters' pieces, so paving bounded by them ends along the flags,
 // its edges covered by the grass pieces of the diamond tiles.
 #include "tools/writers/DemoMaps.h"
+#include "tools/writers/DemoMapsMachinery.h"
 
 #include <cstdlib>
 #include <functional>
@@ -160,7 +161,7 @@ class TMapObjects {
         // Stepping into the doorway takes the player through.
         Out.Object(0, 0, 0, okGridSpace, 0,
                    {{"BaseClassAncestor", "gsontrigger"}, {"GUID", DoorGuid + " exit"},
-                    {"OnTrigger", "loadmap(" + DoorTo + ",default," + ArriveAt + ");"},
+                    {"TriggerEnabled", "True"}, {"OnTrigger", "loadmap(" + DoorTo + ",default," + ArriveAt + ");"},
                     {"ListOfTiles", Tile(X + 48, Y - 10) + " " + Tile(X + 48, Y + 6)}});
       } else {
         Item(okWallNE, X, Y);
@@ -262,6 +263,8 @@ std::string DemoTownMapBytes() {
   WriteDemoCorners(W, okPathCorner, DemoTownStart, {L.At(-13, 5), L.At(-13, 7)});
   O.LooseItems(L, DemoTownMap);
   O.Sound(L.At(0, 0), "fountain", "Watch.wav");
+  WriteTownMachinery(W, okSound, L.At(0, 0), L.At(Court - 3, 4),
+                     [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okGuard, Foot, Guid, std::move(P)); });
   W.Scene({0xFF9E80, 55, 1, "Default Scene"}).Scene({0xFF6040, 25, 3, "Night"});
   W.Theme(0, "town", {"fill_S1.ogg", "fill_S2.ogg"}).Theme(1, "night", {"fill_S3.ogg"});
   return W.Bytes();

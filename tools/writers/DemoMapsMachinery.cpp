@@ -1,0 +1,30 @@
+#include "tools/writers/DemoMapsMachinery.h"
+
+#include "platform/SysUtils.h"
+#include "tools/writers/LvlWriter.h"
+
+namespace {
+std::string Tile(int32_t X, int32_t Y) { return "(" + IntToStr(X) + "," + IntToStr(Y) + ")"; }
+}  // namespace
+
+void WriteTownMachinery(TLvlWriter& W, int32_t EditorObject, TPoint Square, TPoint Lantern, const TPlaceGuard& Guard) {
+  // A stone south of the moonstone: whoever steps onto it hears of it a second later.
+  const int32_t SX = Square.X, SY = Square.Y + 96;
+  W.Object(0, 0, 0, EditorObject, 0,
+           {{"BaseClassAncestor", "gsontrigger"}, {"GUID", "murmurstone"}, {"TriggerEnabled", "True"},
+            {"TriggerDelay", "30"}, {"OnTrigger", "say(The stone hums under your feet.);"},
+            {"ListOfTiles", Tile(SX, SY) + " " + Tile(SX + 64, SY) + " " + Tile(SX + 32, SY + 16)}});
+  // The watch calls the hour every 45 seconds.
+  W.Object(Square.X, Square.Y, 0, EditorObject, 0,
+           {{"BaseClassAncestor", "eventtimer"}, {"GUID", "watchbell"}, {"Interval", "450"}, {"Enabled", "True"},
+            {"AutoReset", "True"}, {"OnTimer", "doorguard.say(All is well!); playglobalsfx(WatchAttention.wav);"}});
+  // The square's low hum, heard everywhere, and a dog by the crates.
+  W.Object(Square.X, Square.Y, 0, EditorObject, 0,
+           {{"BaseClassAncestor", "soundplayer"}, {"GUID", "squarehum"}, {"AudioFile", "Watchbuttonmash.wav"},
+            {"Continuous", "True"}, {"UseAsAmbientFill", "True"}, {"Volume", "40"}});
+  W.Object(Square.X - 200, Square.Y - 40, 0, EditorObject, 0,
+           {{"BaseClassAncestor", "soundplayer"}, {"GUID", "dog"}, {"AudioFile", "swingfast.wav,Click2.wav"},
+            {"SelfPlay", "FixedInterval"}, {"MaxInterval", "80"}});
+  Guard(Lantern, "gunguard",
+        {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Watch Gunner"}});
+}
