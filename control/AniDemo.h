@@ -33,6 +33,7 @@ class TAniView;
 class TAniMap;
 class TCharacter;
 class TGameObject;
+class TSavedGames;
 class TAniFigure;
 class TCustomIniFile;
 class TSoundControl;
@@ -61,9 +62,10 @@ void FreeMainLog();
 // tools): "frames=N" ends the program after N frames of the game loop (and logs where the player
 // stands then), "shot=FILE" writes the last frame shown as a BMP picture to FILE when it ends,
 // "click=X,Y" clicks the left button at that screen point once the first frame is shown,
-// "hold=X,Y" presses it there and keeps it down, "key=CODE" presses that virtual key then,
-// "script=N:TEXT" runs the script TEXT with the player as its sender after frame N (more than one
-// may be given), "focus=N:GUID" hands the control to the registered character GUID after frame N.
+// "hold=X,Y" presses it there and keeps it down, "key=CODE" presses that virtual key then;
+// "key=CODE@N" presses it once N frames have been shown, "map=NAME@N" changes to that map then
+// (each may be given several times); "script=N:TEXT" runs the script TEXT with the player as its
+// sender after frame N, "focus=N:GUID" hands the control to the registered character GUID then.
 // Other arguments are left to others (the log reads "DEBUG=").
 struct TRunOptions {
   int64_t FrameLimit = -1;  // -1: no limit
@@ -71,7 +73,11 @@ struct TRunOptions {
   bool Click = false;
   bool Hold = false;        // the button stays down after the press
   TPoint ClickAt;
+  int32_t ClickEvery = 0;   // frames between repeated clicks; 0: one click
+  int32_t Clicks = 1;       // clicks in all when repeated
   int32_t Key = -1;         // -1: none
+  std::vector<std::pair<uint64_t, int32_t>> KeysAt;      // frame, virtual key
+  std::vector<std::pair<uint64_t, std::string>> MapsAt;  // frame, map file
   struct TTimed {
     uint64_t Frame = 0;
     std::string Text;
@@ -175,7 +181,6 @@ class TfrmMain : public TObject {
   // ", party <GUID> at X,Y ..." for the companions, and ", focus on <GUID>" when the player does
   // not have it; empty for the player alone (the end-of-run line).
   std::string PartyReport() const;
-  std::unique_ptr<TAdventureLog> AdventureLog;  // the journal of the game in progress
   // The companions go with the player to the next map: taken before the old map is cleared, made
   // again on the new one (unless it has a character of the same GUID) and in the party before it
   // is placed on the start point. Until the saved games make the player again from memory, the
@@ -210,8 +215,11 @@ class TfrmMain : public TObject {
   // The hot keys, one action per virtual-key code. Kept here until the game state object
   // (MasterControlObject) holds the key map.
   TKeyMap KeyMap{};
-  std::unique_ptr<TStringList> MapStates;  // per-map saved object state of the current game
   std::unique_ptr<TBitmap> SaveImage;      // the saved-game thumbnail, 225 x 162
+  std::string DeathScreen;                 // the death screen's picture, set by scripts; saved
+  std::unique_ptr<TAdventureLog> AdventureLog;  // the journal of the game being played
+  // The saved games and the per-map states of the game being played (installed as SavedGames).
+  std::unique_ptr<TSavedGames> Saves;
   // The form's pictures (empty when their file is missing).
   std::unique_ptr<TBitmap> Image1, Image3, Image5, Image8, ImgChrAni;
   TAniFigure* Player = nullptr;  // the player's figure, owned by the view
@@ -251,6 +259,7 @@ class TfrmMain : public TObject {
 
   // ---- FormCreate ----
   void FormCreate();
+  void CreateSavedGames();
   void CreateView();
   void CreateMap();
   void LoadFormPictures();
@@ -315,6 +324,7 @@ class TfrmMain : public TObject {
   void WriteShot();
   void EndRun();
   void PostClick();
+  void PostTimedInput();
   void CheckStopRequest();
 };
 

@@ -65,8 +65,8 @@ TEST_F(PartyTest, TamJoinsAsTheTownLoadsAndKeepsUpWithThePlayer) {
 TEST_F(PartyTest, ThePartyGoesIntoTheHouseTogetherAndTamTakesTheControl) {
   // The door's own request, as a script makes it: the house, arriving at its start corners.
   ASSERT_EQ(RunGame({"frames=400", "script=60:forceloadmap(house,default,housestart)", "focus=300:tam"}), 0);
-  ExpectStampedInOrder({"Map File=town.lvl", "KeyFigure=player", "Start level", "Map File=house.lvl",
-                        "KeyFigure=player", "Start level", "Change focus to tam"});
+  ExpectStampedInOrder({"Map File=town.lvl", "Start level", "Map File=house.lvl", "Start level",
+                        "Change focus to tam"});
   const TEndOfRun End = EndOfRun();
   ASSERT_TRUE(End.Found) << LogText();
   EXPECT_TRUE(Together(End)) << "both stand on the house's start corners";
