@@ -336,8 +336,8 @@ void TfrmMain::PostTimedInput() {
 
 void TfrmMain::EndRun() {
   LogLine("Run ended after " + IntToStr(int64_t(FramesShown)) + " frames" +
-          (Player ? ", player at " + IntToStr(Player->X) + "," + IntToStr(Player->Y) : std::string()) +
-          PartyReport());
+          (Player ? ", player at " + IntToStr(Player->X) + "," + IntToStr(Player->Y) : std::string()));
+  if (const std::string Party = PartyReport(); !Party.empty()) LogLine(Party);
   WriteShot();
   Close();
 }

@@ -178,8 +178,8 @@ class TfrmMain : public TObject {
   void AddLogEntry(const std::string& Pages);
   // The timed scripts and focus changes of the run options due after this frame.
   void RunTimedOptions();
-  // ", party <GUID> at X,Y ..." for the companions, and ", focus on <GUID>" when the player does
-  // not have it; empty for the player alone (the end-of-run line).
+  // "Party: <GUID> at X,Y ..." for the companions, and ", focus on <GUID>" when the player does
+  // not have it; empty for the player alone (logged when a run ends).
   std::string PartyReport() const;
   // The companions go with the player to the next map: taken before the old map is cleared, made
   // again on the new one (unless it has a character of the same GUID) and in the party before it

@@ -199,7 +199,7 @@ std::string TfrmMain::PartyReport() const {
   for (int32_t K = 0; PartyList && K < PartyList->Count(); ++K) {
     auto* C = static_cast<TCharacter*>(PartyList->Get(K));
     if (!C || C == ::Player) continue;
-    Text += (Text.empty() ? ", party " : " ") + C->GUID + " at " + IntToStr(C->X) + "," + IntToStr(C->Y);
+    Text += (Text.empty() ? "Party: " : " ") + C->GUID + " at " + IntToStr(C->X) + "," + IntToStr(C->Y);
   }
   if (::Current && ::Current != ::Player) Text += ", focus on " + ::Current->GUID;
   return Text;

@@ -23,10 +23,10 @@ struct TEndOfRun {
 
 class PartyTest : public gameprogram::GameProgramTest {
  protected:
-  // The end-of-run line: "Run ended after N frames, player at X,Y, party tam at X,Y[, focus on G]".
+  // The end-of-run lines: "Run ended after N frames, player at X,Y", "Party: tam at X,Y[, focus on G]".
   TEndOfRun EndOfRun() {
     static const std::regex Line(
-        R"(Run ended after \d+ frames, player at (-?\d+),(-?\d+), party tam at (-?\d+),(-?\d+)(, focus on (\w+))?)");
+        R"(Run ended after \d+ frames, player at (-?\d+),(-?\d+)\r?\n[^\n]*Party: tam at (-?\d+),(-?\d+)(, focus on (\w+))?)");
     std::smatch M;
     const std::string Text = LogText();
     TEndOfRun R;
