@@ -156,6 +156,12 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
     } else if (SameText(Key, "every") || SameText(Key, "clicks")) {
       int32_t N = 0;
       if (TryStrToInt(Value, N) && N > 0) (SameText(Key, "every") ? Options.ClickEvery : Options.Clicks) = N;
+    } else if (SameText(Key, "script") || SameText(Key, "focus")) {
+      const size_t Colon = Value.find(':');
+      int32_t Frame = 0;
+      if (Colon == std::string::npos || !TryStrToInt(Trim(Value.substr(0, Colon)), Frame) || Frame < 1) continue;
+      (SameText(Key, "script") ? Options.Scripts : Options.Focus)
+          .push_back({uint64_t(Frame), Trim(Value.substr(Colon + 1))});
     } else if (SameText(Key, "click") || SameText(Key, "hold")) {
       Options.Hold = SameText(Key, "hold");
       const size_t Comma = Value.find(',');
@@ -370,6 +376,7 @@ void TfrmMain::PostTimedInput() {
 void TfrmMain::EndRun() {
   LogLine("Run ended after " + IntToStr(int64_t(FramesShown)) + " frames" +
           (Player ? ", player at " + IntToStr(Player->X) + "," + IntToStr(Player->Y) : std::string()));
+  if (const std::string Party = PartyReport(); !Party.empty()) LogLine(Party);
   WriteShot();
   Close();
 }

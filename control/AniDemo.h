@@ -83,6 +83,9 @@ struct TRunInput {
   std::string Name;      // the GUID of "clickon" and "where"
   bool Offset = false;   // "clickon" aims at the map point (X, Y) from the object's position
 };
+// (each may be given several times); "script=N:TEXT" runs the script TEXT with the player as its
+// sender after frame N, "focus=N:GUID" hands the control to the registered character GUID then.
+// Other arguments are left to others (the log reads "DEBUG=").
 struct TRunOptions {
   std::vector<TRunInput> Inputs;  // in frame order
   size_t NextInput = 0;           // the first input not posted yet
@@ -96,6 +99,12 @@ struct TRunOptions {
   int32_t Key = -1;         // -1: none
   std::vector<std::pair<uint64_t, int32_t>> KeysAt;      // frame, virtual key
   std::vector<std::pair<uint64_t, std::string>> MapsAt;  // frame, map file
+  struct TTimed {
+    uint64_t Frame = 0;
+    std::string Text;
+  };
+  std::vector<TTimed> Scripts;  // run in order after their frames
+  std::vector<TTimed> Focus;    // GUIDs
 };
 TRunOptions ParseRunOptions(const std::vector<std::string>& Args);
 // One "at=" value; false when it is not one of the inputs above.
@@ -190,6 +199,18 @@ class TfrmMain : public TObject {
   void RemoveFromParty(TCharacter* Character);
   // Adds the journal pages of the comma list to the adventure log.
   void AddLogEntry(const std::string& Pages);
+  // The timed scripts and focus changes of the run options due after this frame.
+  void RunTimedOptions();
+  // "Party: <GUID> at X,Y ..." for the companions, and ", focus on <GUID>" when the player does
+  // not have it; empty for the player alone (logged when a run ends).
+  std::string PartyReport() const;
+  // The companions go with the player to the next map: taken before the old map is cleared, made
+  // again on the new one (unless it has a character of the same GUID) and in the party before it
+  // is placed on the start point. Until the saved games make the player again from memory, the
+  // player travels the same way.
+  void TakeTravellingCompanions();
+  void BringTravellingCompanions();
+  std::vector<std::unique_ptr<TCharacter>> Travellers;  // not on any map while they travel
 
   // ---- the game ----
   void SetGameRunning(bool Value) { Loop.SetGameRunning(Value); }

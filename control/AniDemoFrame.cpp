@@ -53,6 +53,7 @@ void TfrmMain::AniView1AfterDisplay(TObject* /*Sender*/) {
       PostClick();
     PostTimedInput();
     PostInputsDue();
+    RunTimedOptions();
     if (RunOptions.FrameLimit >= 0 && FramesShown >= uint64_t(RunOptions.FrameLimit)) EndRun();
   });
   if (!PointerEnabled || InputLocked || !View) return;

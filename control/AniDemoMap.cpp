@@ -82,6 +82,7 @@ bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
     if (PartyList)
       for (int I = 0; I < PartyList->Count(); ++I)
         if (auto* Member = static_cast<TAniFigure*>(PartyList->Get(I))) Member->SetEnabled(true);
+    BringTravellingCompanions();
     MakePlayerTheKeyFigure();
     SetLoaderPercent(99);
     if (PlayOverlays) PlayOverlays->ReleaseLoader();
@@ -107,7 +108,7 @@ void TfrmMain::MakePlayerTheKeyFigure() {
   if (!::Player) ::Player = dynamic_cast<TCharacter*>(Player);
   if (::Player) Player = ::Player;
   ::Current = ::Player;
-  ResetPartyToPlayer();
+  PutPlayerFirst();
   View->KeyFigure = Player;
   if (::Player) ::Player->SetAIMode(TAIMode::None);
   if (Player) Player->HitTestable = false;  // the focus character is never the figure under the pointer

@@ -16,6 +16,7 @@
 #include "objects/ObjectSeams.h"
 #include "mapengine/AniFigure.h"
 #include "mapengine/AniView.h"
+#include "objects/projectiles/SpriteManager.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -147,6 +148,7 @@ bool TfrmMain::TransitionToANewMap() {
   bool Result = true;
   GuardTag("Main.TransitionToANewMap", [&] {
     FreeFigureImages();
+    TakeTravellingCompanions();
     ClearResources(false);
     if (SoundControl) SoundControl->ClearMapsSounds();
     if (SavedGames) SavedGames->LoadPlayerFromMemory();
@@ -188,6 +190,8 @@ bool TfrmMain::ClearResources(bool KeepResources) {
   });
   Player = nullptr;
   ::Player = ::Current = nullptr;
+  // The view freed the pool's sprites with the map's figures: fresh ones before the next map's.
+  if (SpriteManager) SpriteManager->ReAlloc();
   return Cleared;
 }
 

@@ -12,6 +12,7 @@
 #include "objects/ObjectSeams.h"
 #include "mapengine/Resource.h"
 #include "objects/MapObjects.h"
+#include "objects/projectiles/SpriteManager.h"
 #include "objects/items/ItemDatabase.h"
 #include "platform/Classes.h"
 
@@ -64,6 +65,12 @@ void FreeVisitedMaps() { FreeAndNil(VisitedMaps); }
 void CreatePartyList() { PartyList = new TList; }
 void FreePartyList() { FreeAndNil(PartyList); }
 
+// The sprite pool, its placeholders the view's first figures.
+void CreateSpritePool() {
+  if (!SpriteManager) SpriteManager = new TSpriteManager(SpritePoolSize, Game);
+}
+void FreeSpritePool() { FreeAndNil(SpriteManager); }
+
 void CreateSpawnList() { SpawnList = new TList; }
 void FreeSpawnList() { FreeAndNil(SpawnList); }
 
@@ -75,7 +82,7 @@ struct TGlobalStep {
 
 // In creation order. A line without functions belongs to a part of the game still to come.
 const TGlobalStep GlobalSteps[] = {
-    {"SpriteManager", nullptr, nullptr},  // objects: the sprite pool of 400, before any figure
+    {"SpriteManager", CreateSpritePool, FreeSpritePool},  // before any figure is added to the view
     {"ResourceList", CreateResourceList, FreeResourceList},  // `Figures`
     {"ObjectRegistry", CreateMapLists, FreeMapLists},  // `FigureInstances` and the other map lists
     {"SoundPlayerList", nullptr, nullptr},  // `Sounds`: made with the registry

@@ -13,5 +13,8 @@ extern int32_t MaxPartySize;
 
 // Character is a member of PartyList (the player included).
 bool InParty(const TCharacter* Character);
-// PartyList becomes the player alone (a new game, a loaded game, every map).
-void ResetPartyToPlayer();
+// The player becomes member 0 of PartyList once a map has made it the player. (The party is the
+// player alone after every map change, loaded and new game: freed characters leave PartyList.)
+void PutPlayerFirst();
+// The player, or while a map loads the character registered as "player"; null without one.
+TCharacter* PartyPlayer();

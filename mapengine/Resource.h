@@ -95,15 +95,16 @@ class TResource : public TAniResource {
   // is missing; a damaged stream raises EReadError.
   bool ReadImage(TStream& Stream);
 
- protected:
-  // The blob shadow under the figure's foot point F (screen coordinates), as the rules say.
-  void DrawBlobShadow(TPoint F);
   // Locks the back buffer, describes it so that drawing at (0, 0) lands at P, runs Body with that
   // plane and unlocks again (also when Body fails; Body's failure is passed on). False when there
   // is no back buffer or it cannot be locked.
   static bool DrawOnBackBuffer(TPoint P, const std::function<void(const TBitPlaneDesc& Dest)>& Body);
   // The figure's draw position P on the screen.
   static TPoint DrawPosition(const TAniFigure* Figure);
+
+ protected:
+  // The blob shadow under the figure's foot point F (screen coordinates), as the rules say.
+  void DrawBlobShadow(TPoint F);
   // The sun and light silhouettes of the figure; Silhouette draws image Index into Plane in
   // ShadowColor (the layered characters compose theirs from several layers).
   using TSilhouette = std::function<void(int32_t Index)>;

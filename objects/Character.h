@@ -215,6 +215,8 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   virtual void ApproachActivate(TSpriteObject* ATarget);
   virtual void ApproachRunActivate(TSpriteObject* ATarget);
   virtual void Clone(TCharacter*& Copy, const std::string& Guid);
+  // What a copy takes over: the look, the figure's values, the nature and the AI classes.
+  void CopyInto(TCharacter& Copy) const;
 
   // ---- figure event handlers ----
   void CollideFigure(TAniFigure* Sender, TAniFigure* Other, bool& StopMove);

@@ -42,15 +42,6 @@ bool ReadDecimal(const std::string& Text, int32_t& Value) {
   return true;
 }
 
-void MoveAlliance(TStringList& From, TStringList& To, const std::string& Name) {
-  for (int I = From.IndexOf(Name); I >= 0; I = From.IndexOf(Name)) From.Delete(I);
-  if (To.IndexOf(Name) < 0) To.Add(Name);
-}
-
-void RemoveAlliance(TStringList& List, const std::string& Name) {
-  for (int I = List.IndexOf(Name); I >= 0; I = List.IndexOf(Name)) List.Delete(I);
-}
-
 // An effect's art under "engine\fx\": one name inside that folder, loaded once per map.
 TResource* EffectResource(const std::string& Name) {
   if (Name.empty() || Name.find("..") != std::string::npos || Name.find_first_of(":/") != std::string::npos ||
@@ -87,19 +78,9 @@ void CmdAdjustMaxHitPoints(TScriptObject&, TRSVars& V) {
   if (C.PowerPoints < 1) C.SetPowerPoints(1);
 }
 
-void CmdMakeEnemy(TScriptObject&, TRSVars& V) {
-  TCharacter& C = ScriptCharacter(V);
-  MoveAlliance(C.Friends, C.Enemies, V.ParamText);
-}
-void CmdMakeFriend(TScriptObject&, TRSVars& V) {
-  TCharacter& C = ScriptCharacter(V);
-  MoveAlliance(C.Enemies, C.Friends, V.ParamText);
-}
-void CmdMakeNeutral(TScriptObject&, TRSVars& V) {
-  TCharacter& C = ScriptCharacter(V);
-  RemoveAlliance(C.Friends, V.ParamText);
-  RemoveAlliance(C.Enemies, V.ParamText);
-}
+void CmdMakeEnemy(TScriptObject&, TRSVars& V) { ScriptCharacter(V).MakeEnemy(V.ParamText); }
+void CmdMakeFriend(TScriptObject&, TRSVars& V) { ScriptCharacter(V).MakeFriend(V.ParamText); }
+void CmdMakeNeutral(TScriptObject&, TRSVars& V) { ScriptCharacter(V).MakeNeutral(V.ParamText); }
 
 void CmdAlert(TScriptObject&, TRSVars& V) {
   TCharacter& C = ScriptCharacter(V);
@@ -120,10 +101,9 @@ void CmdTakeDamage(TScriptObject&, TRSVars& V) {
 }
 
 void CmdKnockMeBack(TScriptObject&, TRSVars& V) {
-  ScriptCharacter(V);
-  StrToInt(V.Params[0]);
-  StrToInt(V.Params[1]);
-  ScriptLayerMissing(V.Token, "knock-back of characters");
+  TCharacter& C = ScriptCharacter(V);
+  const int32_t Speed = StrToInt(V.Params[0]), Distance = StrToInt(V.Params[1]);
+  C.KnockBack(Speed, Distance, dynamic_cast<TSpriteObject*>(FindScriptObject(V.Params[2])));
 }
 
 void CmdKnockMeDown(TScriptObject&, TRSVars& V) { ScriptCharacter(V).KnockDown(StrToInt(V.ParamText)); }
@@ -145,21 +125,13 @@ void CmdInvis(TScriptObject&, TRSVars& V) {
 // The character takes another object's look and keeps its own to restore.
 void CmdMimicResource(TScriptObject&, TRSVars& V) {
   TCharacter& C = ScriptCharacter(V);
-  auto* Other = dynamic_cast<TSpriteObject*>(FindScriptObject(Trim(V.ParamText)));
+  auto* Other = dynamic_cast<TCharacter*>(FindScriptObject(Trim(V.ParamText)));
   if (!Other) ScriptFail(sInvalidObject);
-  if (!C.KeptResource) C.KeptResource = dynamic_cast<TResource*>(C.Resource);
-  C.SetResource(Other->Resource);
-  C.Highlightable = Other == Player;
+  C.MimicResource(Other);
   C.Stand();
 }
 
-void CmdRestoreResource(TScriptObject&, TRSVars& V) {
-  TCharacter& C = ScriptCharacter(V);
-  if (!C.KeptResource) return;
-  C.SetResource(C.KeptResource);
-  C.KeptResource = nullptr;
-  C.Highlightable = &C != Player;
-}
+void CmdRestoreResource(TScriptObject&, TRSVars& V) { ScriptCharacter(V).RestoreResource(); }
 
 void CmdStandAction(TScriptObject&, TRSVars& V) { ScriptCharacter(V).StandAction = V.ParamText; }
 

@@ -109,6 +109,9 @@ constexpr TScriptCommandRow Table[] = {
     {"freezeparty", CmdFreezeParty, Any},
     {"unfreezeparty", CmdUnFreezeParty, Any},
     // items
+    {"giveitem", CmdGiveItem, 2},
+    {"takeitem", CmdTakeItem, 2},
+    {"removeitem", CmdRemoveItem, 1},
     {"additem", CmdAddItem, 2},
     // characters
     {"adjustspeed", CmdAdjustSpeed, 1},

@@ -120,6 +120,9 @@ void CmdFreezeParty(TScriptObject& Engine, TRSVars& V);
 void CmdUnFreezeParty(TScriptObject& Engine, TRSVars& V);
 
 // ---- items ----
+void CmdGiveItem(TScriptObject& Engine, TRSVars& V);
+void CmdTakeItem(TScriptObject& Engine, TRSVars& V);
+void CmdRemoveItem(TScriptObject& Engine, TRSVars& V);
 void CmdAddItem(TScriptObject& Engine, TRSVars& V);
 
 // ---- characters ----

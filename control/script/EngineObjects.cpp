@@ -7,7 +7,8 @@
 #include "platform/SysUtils.h"
 
 TGameObject* FindScriptObject(const std::string& Name) {
-  if (Name == "player") return Player;
+  // While a map loads its player is registered before it is made the player.
+  if (Name == "player" && Player) return Player;
   if (Name == "current") return Current;
   if (!FigureInstances) return nullptr;
   const int I = FigureInstances->IndexOf(Name);

@@ -28,5 +28,5 @@ bool ScriptStillRegistered(const TGameObject* Object);
 std::vector<TGameObject*> ScriptGroup(const std::string& Name);
 // No enabled character of group Name is alive and not dying; true for an empty name.
 bool ScriptAllDead(const std::string& Name);
-// Object is a path corner: a way point without art (doors and other drawn objects are not).
+// Object is a path corner (a way point of the map).
 bool IsPathCorner(const TGameObject* Object);

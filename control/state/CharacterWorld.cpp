@@ -1,7 +1,9 @@
 // What the characters ask of game control: the pop lists of broken walls go to the game state.
-// The power registry, the power bar and the AI classes come with the powers and the screens.
+// The power registry, the power bar and the AI classes come with the powers and the screens; until
+// then companions follow with game control's own party AI.
 #include "control/state/CharacterWorld.h"
 
+#include "control/PartyFollower.h"
 #include "control/state/GlobalGameControl.h"
 
 namespace {
@@ -19,7 +21,10 @@ class TGameCharacterWorld : public ICharacterWorld {
   void RefreshMap() override {
     if (MasterControlObject) MasterControlObject->RefreshMap();
   }
-  TAI* AssignHumanoidAI(const std::string&, TCharacter*) override { return nullptr; }
+  // Until the AI layer is there, companions get game control's follower and no one else an AI.
+  TAI* AssignHumanoidAI(const std::string& ClassName, TCharacter*) override {
+    return MakePartyFollower(ClassName.c_str());
+  }
 };
 TGameCharacterWorld GameCharacterWorld;
 }  // namespace

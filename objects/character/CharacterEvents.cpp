@@ -4,6 +4,7 @@
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "objects/Character.h"
+#include "objects/projectiles/SpriteManager.h"
 #include "objects/character/FrameSeams.h"
 #include "platform/SysUtils.h"
 
@@ -28,7 +29,10 @@ void TCharacter::EndKnockBack() {
   Speed = Movement;
 }
 
+// The pool's sprites are never kept: they fly on at once, and the pool frees them when it hands
+// their slot out again.
 void TCharacter::AvoidFigure(TAniFigure* Other) {
+  if (SpriteManager && SpriteManager->Holds(Other)) return;
   if (!AvoidList) AvoidList = std::make_unique<TList>();
   if (AvoidList->IndexOf(Other) < 0) AvoidList->Add(Other);
 }
@@ -115,8 +119,10 @@ void TCharacter::CollideItem(TAniFigure*, bool& StopMove) {
   if (!Dead && AI) AI->CollideItem();
 }
 
-// A body thrown against a wall breaks it: the items the cell lists hide and show change.
-void TCharacter::BreakWallAt() {
+// A body thrown against a wall breaks it.
+void TCharacter::BreakWallAt() { BreakWallsOfCell(Cell); }
+
+void BreakWallsOfCell(const TMapCell* Cell) {
   if (!Cell || !CharacterWorld) return;
   for (int16_t Id : Cell->PopOffList)
     if (Id != 0) CharacterWorld->AddPopOffList(IntToStr(Id));

@@ -8,8 +8,10 @@
 #include <vector>
 
 class TAI;
+struct TMapCell;
 class TCharacter;
 class TDoor;
+class TEffect;
 class TPowers;
 class TResource;
 
@@ -34,8 +36,16 @@ class ICharacterWorld {
   virtual void RemoveFromParty(TCharacter*) {}
   // The power registry in its order; empty when there is none.
   virtual std::vector<TPowers*> SuperPowers() { return {}; }
+  // New effects for the caller to give a character: the frozen effect (held in place, tinted,
+  // or showing an animation of its own) and the shaking echo of a stun; null when there are none.
+  virtual TEffect* NewFrozenEffect() { return nullptr; }
+  virtual TEffect* NewBoomEffect() { return nullptr; }
 };
 extern ICharacterWorld* CharacterWorld;  // null: no powers, no pop lists, no AI classes
+
+// A wall struck hard (a body knocked into it, an exploding projectile) breaks: the map items its
+// cell lists hide and show change, and the map is redrawn when that changed anything.
+void BreakWallsOfCell(const TMapCell* Cell);
 
 // A door a character may bump into.
 class IDoorObject {

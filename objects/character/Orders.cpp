@@ -1,6 +1,11 @@
 // Characters: the first frame, facing and standing. The frame step is in CharacterFrame.cpp, the
 // orders in CharacterOrders.cpp and the figure events in CharacterEvents.cpp.
+#include <memory>
+#include <stdexcept>
+
 #include "base/ErrorGuard.h"
+#include "mapengine/AniView.h"
+#include "mapengine/EngineLists.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
 

@@ -118,64 +118,69 @@ void TCharacter::Clone(TCharacter*& Copy, const std::string& Guid) {
   GuardError("TCharacter.Clone: ", [&] {
     auto C = std::make_unique<TCharacter>(X, Y, Z, Frame, Enabled);
     C->IsClone = true;
-    C->Loading = true;  // the statistics are calculated once, at the end
-    C->TakeLook(Resource);
+    CopyInto(*C);
     C->GUID = Guid;
-    C->ImageWidth = ImageWidth;
-    C->ImageHeight = ImageHeight;
-    C->OffsetX = OffsetX;
-    C->OffsetY = OffsetY;
-    C->CollisionRadius = CollisionRadius;
-    C->Highlightable = Highlightable;
-    C->Visible = Visible;
-    C->UseLighting = UseLighting;
-    C->AutoTransparent = AutoTransparent;
-    C->Flying = Flying;
-    const bool Tall = ImageHeight >= 100;
-    C->CollisionRect = Rect(OffsetX - CollisionRadius, Tall ? 20 : 0, OffsetX + CollisionRadius,
-                            Tall ? ImageHeight - 20 : ImageHeight);
-    C->GroupName = GroupName;
-    C->BlendMode = BlendMode;
-    C->ResourceHeight = ResourceHeight;
-    C->OnActivate = OnActivate;
-    C->OnCollide = OnCollide;
-    C->BlendAmount = BlendAmount;
-    C->Unmoveable = Unmoveable;
-    C->TintR = TintR;
-    C->TintG = TintG;
-    C->TintB = TintB;
-    C->Dead = Dead;
-    C->Friends.Assign(Friends);
-    C->Enemies.Assign(Enemies);
-    C->SetDeathSound(DeathSounds);
-    C->SetPainSound(PainSounds);
-    C->CharacterName = CharacterName;
-    C->HasRunScript = HasRunScript;
-    C->BaseMovement = BaseMovement;
-    C->BaseHitPoints = BaseHitPoints;
-    C->BaseAttackSpeed = BaseAttackSpeed;
-    C->BaseHitRecovery = BaseHitRecovery;
-    C->FrameCounter = FrameCounter;
-    C->IdleAI = IdleAI;
-    C->CombatAI = CombatAI;
-    C->PartyAI = PartyAI;
-    C->OnDie = OnDie;
-    C->Alliance = Alliance;
-    C->PropertyList.Assign(PropertyList);
-    for (int I = 0; I < Titles.Count(); ++I) {
-      const auto* Record = static_cast<const TStatModifier*>(Titles.Objects(I));
-      C->Titles.AddObject(Titles[I], Record ? new TStatModifier(*Record) : nullptr);
-    }
-    C->Flags.Assign(Flags);
-    C->Leader = Leader.get();
-    C->SetAIMode(RequestedAIMode);
-    C->Loading = false;
-    C->CalcStats();
     Copy = C.get();
     if (FigureInstances) FigureInstances->AddObject(Guid, Copy);
     if (Game) Game->AddFigure(std::move(C));
     else C.release();  // without a view the caller owns the copy
   });
+}
+
+void TCharacter::CopyInto(TCharacter& C) const {
+  C.Loading = true;  // the statistics are calculated once, at the end
+  C.TakeLook(Resource);
+  C.ImageWidth = ImageWidth;
+  C.ImageHeight = ImageHeight;
+  C.OffsetX = OffsetX;
+  C.OffsetY = OffsetY;
+  C.CollisionRadius = CollisionRadius;
+  C.Highlightable = Highlightable;
+  C.Visible = Visible;
+  C.UseLighting = UseLighting;
+  C.AutoTransparent = AutoTransparent;
+  C.Flying = Flying;
+  const bool Tall = ImageHeight >= 100;
+  C.CollisionRect = Rect(OffsetX - CollisionRadius, Tall ? 20 : 0, OffsetX + CollisionRadius,
+                         Tall ? ImageHeight - 20 : ImageHeight);
+  C.GroupName = GroupName;
+  C.BlendMode = BlendMode;
+  C.ResourceHeight = ResourceHeight;
+  C.OnActivate = OnActivate;
+  C.OnCollide = OnCollide;
+  C.BlendAmount = BlendAmount;
+  C.Unmoveable = Unmoveable;
+  C.TintR = TintR;
+  C.TintG = TintG;
+  C.TintB = TintB;
+  C.Dead = Dead;
+  C.Friends.Assign(Friends);
+  C.Enemies.Assign(Enemies);
+  C.SetDeathSound(DeathSounds);
+  C.SetPainSound(PainSounds);
+  C.CharacterName = CharacterName;
+  C.HasRunScript = HasRunScript;
+  C.BaseMovement = BaseMovement;
+  C.BaseHitPoints = BaseHitPoints;
+  C.BaseAttackSpeed = BaseAttackSpeed;
+  C.BaseHitRecovery = BaseHitRecovery;
+  C.FrameCounter = FrameCounter;
+  C.IdleAI = IdleAI;
+  C.CombatAI = CombatAI;
+  C.PartyAI = PartyAI;
+  C.OnDie = OnDie;
+  C.Alliance = Alliance;
+  C.PropertyList.Assign(PropertyList);
+  C.Titles.Clear();
+  for (int I = 0; I < Titles.Count(); ++I) {
+    const auto* Record = static_cast<const TStatModifier*>(Titles.Objects(I));
+    C.Titles.AddObject(Titles[I], Record ? new TStatModifier(*Record) : nullptr);
+  }
+  C.Flags.Assign(Flags);
+  C.Leader = Leader.get();
+  C.SetAIMode(RequestedAIMode);
+  C.Loading = false;
+  C.CalcStats();
 }
 
 // ---- small commands ----

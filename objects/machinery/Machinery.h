@@ -24,7 +24,7 @@ class TTrigger : public TAbstractObject, public ITriggerObject {
   ~TTrigger() override;
 
   int32_t Countdown = 0;                // frames left of a delayed firing; 0: none pending
-  TGameObject* Instigator = nullptr;    // the character that set off the delayed firing; not owned
+  TObjectLink<TGameObject> Instigator;  // the character that set off the delayed firing
   std::string TriggerSound;             // "triggersound": nothing writes it
   bool TriggerEnabled = false;          // "triggerenabled"
   std::string OnTrigger;                // the script

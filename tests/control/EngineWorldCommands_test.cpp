@@ -3,6 +3,7 @@
 // path corners, with the main window there for the party's operations and map changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "control/script/ScriptSeams.h"
 #include "mapengine/AniView.h"
 #include "objects/Character.h"
+#include "objects/Container.h"
 #include "objects/ObjectSeams.h"
 #include "objects/machinery/Machinery.h"
 #include "platform/Messages.h"
@@ -98,7 +100,7 @@ class TWorldCommandsTest : public TScriptTest, protected TRegisteredObjects {
   TList Party, Spawns;
   TCharacter *Hero, *Ally, *Pal, *Guard;
   TSpriteObject *Crate, *Door;
-  std::vector<TAbstractObject*> Corners;
+  std::vector<TPathCorner*> Corners;
 };
 
 // ---- maps and the world ----
@@ -342,11 +344,29 @@ TEST_F(TWorldCommandsTest, CharacterCommandsRefuseWhatTheyCannotActOn) {
   EXPECT_EQ(Spawns.Count(), 0);
 }
 
+TEST_F(TWorldCommandsTest, SpawnMakesDelayedCopiesAtTheSpawnPoints) {
+  Guard->CharacterName = "Thug";
+  Run("spawn(3,meet,thug,20,guards)");
+  ASSERT_EQ(Spawns.Count(), 3);
+  for (int32_t I = 0; I < 3; ++I) {
+    auto* Copy = static_cast<TCharacter*>(Spawns.Get(I));
+    EXPECT_EQ(Copy->GUID, "thug" + std::to_string(I + 1));
+    EXPECT_EQ(Registry.Objects(Registry.IndexOf(Copy->GUID)), Copy);
+    EXPECT_EQ(Copy->SpawnDelay, 20 * I);
+    EXPECT_EQ(Copy->CharacterName, "Thug");
+    EXPECT_TRUE(Copy->IsClone);
+    // The door and the three corners are the spawn points.
+    const bool AtAPoint = (Copy->X == Door->X && Copy->Y == Door->Y) ||
+                          std::any_of(Corners.begin(), Corners.end(),
+                                      [&](TPathCorner* C) { return C->X == Copy->X && C->Y == Copy->Y; });
+    EXPECT_TRUE(AtAPoint) << Copy->X << "," << Copy->Y;
+  }
+}
+
 TEST_F(TWorldCommandsTest, ObsoleteAndMissingLayersAreLoggedNotDropped) {
-  Run("hero.adjusthealth(5);hero.doeffect(swirl);hero.knockmeback(1,2,guard1)");
+  Run("hero.adjusthealth(5);hero.doeffect(swirl)");
   EXPECT_TRUE(Logged("ScriptObject.AdjustHealth is obsolete, do not use"));
   EXPECT_TRUE(Logged("doeffect: no effects to carry it out"));
-  EXPECT_TRUE(Logged("knockmeback: no knock-back of characters to carry it out"));
 }
 
 // ---- movement and actions ----
@@ -426,4 +446,31 @@ TEST_F(TWorldCommandsTest, CastingNeedsASpellOrAnAttackPowerAndATarget) {
   EXPECT_EQ(Power.LastTarget, Guard);
   EXPECT_NE(Local.Text().find("castattackpower  in hero.castattackpower(crate)"), std::string::npos);
   Hero->AttackPower = nullptr;
+}
+
+// ---- items handed over ----
+
+TEST_F(TWorldCommandsTest, ItemsAreHandedOverTakenAndRemovedByName) {
+  auto* Box = Add<TContainer>("box");
+  Box->GridWidth = Box->GridHeight = 2;
+  auto* Rope = Add<TItem>("rope1");
+  Rope->ItemName = "Rope";
+  Rope->InvW = Rope->InvH = 1;
+  Ally->Inventory.Add(Rope);
+  Run("ally.giveitem(rope,hero)");
+  EXPECT_TRUE(Hero->HasItem("rope"));
+  EXPECT_FALSE(Ally->HasItem("rope"));
+  Run("box.takeitem(rope,hero)");
+  EXPECT_TRUE(Box->HasItem("rope"));
+  Run("ally.giveitem(rope,hero)");  // Ally has none: nothing moves, nothing is reported
+  EXPECT_TRUE(Box->HasItem("rope"));
+  EXPECT_FALSE(Logged("WARNING"));
+  Run("box.removeitem(rope)");
+  EXPECT_FALSE(Box->HasItem("rope"));
+
+  Run("ally.giveitem(rope,nobody);crate.removeitem(rope);ghost.takeitem(rope,hero);giveitem(rope)");
+  EXPECT_TRUE(Warned("giveitem Invalid Object nobody"));
+  EXPECT_TRUE(Warned("removeitem Invalid Object  in crate.removeitem(rope)"));
+  EXPECT_TRUE(Logged("WARNING: Invalid ObjectName = ghost"));
+  EXPECT_TRUE(Warned("giveitem Invalid number of command parameters "));
 }

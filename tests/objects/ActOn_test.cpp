@@ -218,7 +218,9 @@ TEST_F(ActOnTest, AnEnemyIsAttackedByCurrentOnlyAndAFriendIsActivated) {
   C->Alliance = "heroes";
   Foe->SetEnemies("heroes");
   ActOn(C, Foe);
-  EXPECT_EQ(C->Facing, TFacing::SS) << "faces the foe it strikes";
+  // Without an attack animation the blow ends at once and the attacker stands (its target cleared).
+  EXPECT_EQ(C->State, TCharacterState::Stand) << "the blow was struck";
+  EXPECT_EQ(C->Facing, TFacing::SS);
 }
 
 TEST_F(ActOnTest, ALiftedCrateIsAimedAndThrownIntoAnEnemy) {

@@ -17,6 +17,7 @@
 #include "tools/writers/ArtKit.h"
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoMapsParty.h"
 #include "tools/writers/DemoItems.h"
 #include "tools/writers/DemoTalk.h"
 #include "tools/writers/LvlWriter.h"
@@ -37,10 +38,11 @@ constexpr uint8_t GroundVariants = 4;
 
 // The object list, in the order of TObjectKind.
 enum TObjectKind { okWallNE, okWallNW, okPillar, okCrate, okDoor, okHero, okGuard, okPeasant, okChest,
-                   okLight, okSound, okGridSpace };
+                   okLight, okSound, okGridSpace, okPathCorner };
 const std::vector<std::string> ObjectNames = {DemoWallNE, DemoWallNW, DemoPillar, DemoCrate, DemoDoor,
                                               DemoHero, DemoGuard, DemoPeasant, DemoChest,
-                                              "editor\\light", "editor\\soundplayer", "editor\\gridspace"};
+                                              "editor\\light", "editor\\soundplayer", "editor\\gridspace",
+                                              "editor\\pathcorner"};
 constexpr uint32_t ItemZone = 3;
 
 uint32_t Hash(int32_t A, int32_t B) {
@@ -152,7 +154,7 @@ class TMapObjects {
   // The "/" and "\" walls of a square: Pieces pieces from Left up to Top and from Top down to Right;
   // Door and Gate are the pieces of the "/" and "\" side left for a door and an opening.
   void Walls(TPoint Left, TPoint Top, int32_t Pieces, int32_t Door, int32_t Gate, const std::string& DoorGuid,
-             const std::string& DoorTo, const std::string& Here) {
+             const std::string& DoorTo, const std::string& ArriveAt) {
     for (int32_t K = 0; K < Pieces; ++K) {
       const int32_t X = Left.X + 64 * K, Y = Left.Y - 32 * K + 8;
       if (K == Door) {
@@ -161,7 +163,7 @@ class TMapObjects {
         // Stepping into the doorway takes the player through.
         Out.Object(0, 0, 0, okGridSpace, 0,
                    {{"BaseClassAncestor", "gsontrigger"}, {"GUID", DoorGuid + " exit"},
-                    {"TriggerEnabled", "True"}, {"OnTrigger", DemoExitScript(DoorTo, Here)},
+                    {"TriggerEnabled", "True"}, {"OnTrigger", "loadmap(" + DoorTo + ",default," + ArriveAt + ");"},
                     {"ListOfTiles", Tile(X + 48, Y - 10) + " " + Tile(X + 48, Y + 6)}});
       } else {
         Item(okWallNE, X, Y);
@@ -232,8 +234,7 @@ std::string DemoTownMapBytes() {
   W.ObjectList(ObjectNames);
   TMapObjects O(W);
   const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall);
-  O.Walls(Left, Top, Wall / 2, Door, Gate, "towndoor", DemoHouseMap, DemoTownMap);
-  WriteDemoArrival(W, okSound, L.At(-Wall + 5, -Wall + 4 * Door + 2), DemoHouseMap);
+  O.Walls(Left, Top, Wall / 2, Door, Gate, "towndoor", DemoHouseMap, DemoHouseStart);
   for (TPoint P : {Left, Top, Right}) O.Pillar(P);
   O.Pillar(L.At(-Wall + 4 * Gate, Wall));
   O.Pillar(L.At(-Wall + 4 * Gate + 4, Wall));
@@ -258,6 +259,11 @@ std::string DemoTownMapBytes() {
   O.Character(okPeasant, L.At(-4, 8), "townswoman", {{"Alliance", "townsfolk"}, {"Wander", "true"}});
   WriteTownThug(L.At(7, -7), [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okPeasant, Foot, Guid, std::move(P)); });
   O.Chest(L.At(-10.5, 8), "cratechest");
+  // Tam joins as the town loads and takes her place beside the player; the party comes back
+  // through the door onto the town's gate corners.
+  WriteDemoCompanion(W, okPeasant, L.At(6, -7), "tamspot");
+  WriteDemoCorners(W, okPathCorner, "tamspot", {L.At(3, -3), L.At(2, -5)});
+  WriteDemoCorners(W, okPathCorner, DemoTownStart, {L.At(-13, 5), L.At(-13, 7)});
   O.LooseItems(L, DemoTownMap);
   O.Sound(L.At(0, 0), "fountain", "Watch.wav");
   WriteTownMachinery(W, okSound, L.At(0, 0), L.At(Court - 3, 4),
@@ -278,14 +284,14 @@ std::string DemoHouseMapBytes() {
   W.ObjectList(ObjectNames);
   TMapObjects O(W);
   const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall);
-  O.Walls(Left, Top, Wall / 2, Door, -1, "housedoor", DemoTownMap, DemoHouseMap);
-  WriteDemoArrival(W, okSound, L.At(-Wall + 5, -Wall + 4 * Door + 2), DemoTownMap);
+  O.Walls(Left, Top, Wall / 2, Door, -1, "housedoor", DemoTownMap, DemoTownStart);
   for (TPoint P : {Left, Top, Right}) O.Pillar(P);
   O.Light(L.At(-4, 4), 20, RGB(255, 110, 40), 100, 150);  // the hearth
   O.Light(L.At(4, -4), 50, RGB(255, 216, 144), 80, 130);  // candles
   O.Light(L.At(-3, -7), 50, RGB(255, 216, 144), 80, 130);
   for (TPoint P : {L.At(-8, 6), L.At(-9.5, 4.5)}) O.Crate(P);
   O.Chest(L.At(-4, 9), "housechest");
+  WriteDemoCorners(W, okPathCorner, DemoHouseStart, {L.At(-9, -3), L.At(-9, -1)});
   O.Character(okPeasant, L.At(1, 3), "keeper", {{"Alliance", "townsfolk"}, {"CharacterName", "Keeper"}});
   W.Scene({0xFFB090, 35, 3, "Default Scene"});
   return W.Bytes();
