@@ -72,7 +72,7 @@ class TCharacterOrders : public IPlayOrders {
   }
   bool TrackIsFalling(TAniFigure* F) const override {
     TCharacter* C = AsCharacter(F);
-    TCharacter* T = C ? dynamic_cast<TCharacter*>(C->Track) : nullptr;
+    TCharacter* T = C ? dynamic_cast<TCharacter*>(C->Track.get()) : nullptr;
     return T && T->IsFalling();
   }
   bool HasSpell(TAniFigure* F) const override {

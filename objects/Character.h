@@ -90,7 +90,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   int32_t Dodge = 0;                   // effective, at least 0
   int32_t AttackStrength = 0;
   bool Attackable = true;
-  TSpriteObject* Target = nullptr;     // not owned
+  TObjectLink<TSpriteObject> Target;   // cleared when the target is freed
   int32_t TargetPointX = 0, TargetPointY = 0;
   int32_t ThrowX = 0, ThrowY = 0;
   bool AttackedBefore = false;
@@ -107,11 +107,11 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   int32_t Reach = 16;                  // melee reach margin in pixels
   bool ActivateOnArrival = false;
   uint8_t QueuedOrder = qoNone;
-  TSpriteObject* QueuedTarget = nullptr;  // not owned; null for an order to a point
+  TObjectLink<TSpriteObject> QueuedTarget;  // null for an order to a point
   int32_t QueuedX = 0, QueuedY = 0;
   std::unique_ptr<TList> AvoidList;    // figures bumped into (not owned), made on first use
   bool RePath = false;
-  TGameObject* Track = nullptr;        // not owned
+  TObjectLink<TGameObject> Track;      // followed or watched
   TStringList Friends;                 // alliance names: sorted, duplicates ignored
   TStringList Enemies;
   std::string DeathSounds;             // comma list, or "none"
@@ -129,7 +129,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   std::array<std::string, EquipmentSlotCount> EquipmentNames;  // "equipment.<slot>" as stored
   bool StraightMove = false;
   int32_t OrderSearchLimit = 0;
-  TSpriteObject* HeldObject = nullptr;  // not owned
+  TObjectLink<TSpriteObject> HeldObject;  // lifted over the head
   int32_t PainThreshold = 10;
   int32_t DifficultyLvl = 1;
   int32_t HitRoll = 0, DodgeRoll = 0;
@@ -143,7 +143,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   TAIMode AIMode = TAIMode::None;
   std::unique_ptr<TAI> AI;
   TAIMode RequestedAIMode = TAIMode::None;
-  TGameObject* PendingTrack = nullptr;  // not owned
+  TObjectLink<TGameObject> PendingTrack;
   std::array<TItem*, EquipmentSlotCount> Equipment{};  // not owned; null = empty slot
   std::array<bool, EquipmentSlotCount> LockedEquipment{};
   float BaseMovement = 0;
@@ -173,7 +173,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   TAIMode PrevAIMode = TAIMode::None;
   TStringList Titles{true};            // names; objects their TStatModifier (owned) or null
   TStringList Flags;                   // "preventdeath", "preventknockback", ...
-  TCharacter* Leader = nullptr;        // not owned
+  TObjectLink<TCharacter> Leader;
   bool PartyMember = false;
   int32_t SpawnDelay = 0;
   bool IsClone = false;
@@ -293,10 +293,33 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   void GetEnemies(std::string& Text) const;
   void SetEnemies(const std::string& Text);
 
+  void MakeFriend(const std::string& AAlliance);
+  void MakeEnemy(const std::string& AAlliance);
+  void MakeNeutral(const std::string& AAlliance);
+
   // ---- combat ----
-  // The one door for damage of every kind; Knock chooses pain, knock-down or knock-back.
+  void DoAttack();  // the melee step, once per frame while attacking
+  bool InRange(TSpriteObject* ATarget);  // within melee reach
+  bool IsFacing(int32_t FX, int32_t FY);
+  // Damage as the character's effects let it through (the smallest of their answers).
+  int32_t AffectDamage(TCharacter* Source, int32_t Damage);
+  // The one door for damage of every kind; Knock chooses pain, knock-down or knock-back. Source
+  // may be null (the damage is counted but never kills). Always 0.
   int32_t TakeDamage(TCharacter* Source, int32_t Damage, int32_t Knock);
+  void KnockBack(int32_t ASpeed, int32_t ADistance, TSpriteObject* Source);
   bool KnockDown(int32_t Strength);  // true: the character went down
+  void TakePain();   // the character under the player's control
+  void TakePain2();  // every other character: flinches on every second call
+  void KnockOut(TCharacter* Source);  // death by damage
+
+  // ---- upkeep ----
+  void SetContDrain(bool On);  // nested
+  void DoCast();               // the casting step, once per frame while casting
+  std::unique_ptr<TList> PowerList();  // the registry's powers whose names are titles held
+  void MimicResource(TCharacter* Other);
+  void RestoreResource();
+  double RangeTo(int32_t RX, int32_t RY) const;
+  void StopAndStand();
 
   // ---- inventory and equipment ----
   // Finds a free place in the 12 x 14 grid and writes it into the item's InvX, InvY.
@@ -367,6 +390,15 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   bool GetCharacterProperty(const std::string& Name, std::string& Value);
   void SaveAliveLines(TStringList& Lines);
   void SavePlayerLines(TStringList& Lines);
+  // ---- combat's parts ----
+  void RollForBlow(TCharacter* Victim);
+  void SwingAtPositionThree();
+  void StrikeBlow(TCharacter* Victim);
+  void SurviveBlow(TCharacter* Source, int32_t Damage, int32_t K);
+  void ExplodeHeldObject();
+  void PlayPainSound();
+  void PlayDeathSound();
+  void TakeLook(TAniResource* AResource);
 };
 
 // Moves the first item called ItemName from From to To (characters and containers); false when
@@ -378,3 +410,20 @@ extern TCharacter* Player;   // the player character; entry 0 of PartyList
 extern TCharacter* Current;  // the party member under the player's control, followed by the camera
 extern bool LogCombat;       // combat writes its rolls and damage to the log
 extern bool CameraFollows;   // the view's camera tracks its key figure
+
+// ---- queries over the map's objects and characters ----
+// The object registered under Guid (ignoring case); null when none.
+TGameObject* GetGUID(const std::string& Guid);
+// Target is within Range of Viewer (by the distance of the view's last radius query), or Viewer
+// has a line of sight to it.
+bool Perceptible(TCharacter* Viewer, TAniFigure* Target, int32_t Range);
+// Living enemies Character perceives within its detection radius (GUID -> character); null when
+// there is none. The caller owns the list.
+std::unique_ptr<TStringList> GetPerceptibleEnemies(TCharacter* Character, float Unused);
+// Living characters within Radius that are enemies in either direction; null when none.
+std::unique_ptr<TStringList> GetNearbyEnemies(TCharacter* Character, double Radius);
+// The objects of a group (registry key -> object), dead characters and Exclude left out; null
+// when none.
+std::unique_ptr<TStringList> GetGroup(TGameObject* Exclude, const std::string& GroupName);
+// No enabled character of the group is alive (dying counts as dead); true for an empty name.
+bool AllDead(const std::string& GroupName);

@@ -40,7 +40,7 @@ void TCharacter::DoActOnTarget() {
     LiftTarget();
     return;
   }
-  if (auto* Other = dynamic_cast<TCharacter*>(Target)) {
+  if (auto* Other = dynamic_cast<TCharacter*>(Target.get())) {
     if (Current && Other->IsEnemy(Current)) {
       Face(Other->X, Other->Y);
       if (!Other->Dead && this == Current) Attack(Other, 1);

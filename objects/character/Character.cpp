@@ -67,6 +67,7 @@ TCharacter::TCharacter(int32_t X, int32_t Y, int32_t Z, uint16_t Frame, bool Ena
 }
 
 TCharacter::~TCharacter() {
+  Links.ClearAll();  // nobody reaches a character that is being freed
   GuardTag("TCharacter.Destroy", [&] {
     if (!FreedUp) FreeUp();
     Effects.clear();
@@ -97,16 +98,20 @@ void TCharacter::BindCharacterEvents() {
 
 void TCharacter::SetResource(TAniResource* AResource) {
   GuardTag("TCharacter.SetResource", [&] {
-    TSpriteObject::SetResource(AResource);
-    HasRunScript = HasAction("Run");
-    auto* Look = dynamic_cast<TCharacterResource*>(AResource);
-    if (!Look) return;
-    if (HasRunScript && Look->NakedLayer) {
-      const std::string F = FacingString();
-      HasRunScript = Look->NakedLayer->GetScript("Run" + F) || Look->NakedLayer->GetScript("Run");
-    }
-    LoadProperties(Look->Properties);
+    TakeLook(AResource);
+    if (auto* Look = dynamic_cast<TCharacterResource*>(AResource)) LoadProperties(Look->Properties);
   });
+}
+
+// The resource's look and scripts, without its default properties.
+void TCharacter::TakeLook(TAniResource* AResource) {
+  TSpriteObject::SetResource(AResource);
+  HasRunScript = HasAction("Run");
+  auto* Look = dynamic_cast<TCharacterResource*>(AResource);
+  if (HasRunScript && Look && Look->NakedLayer) {
+    const std::string F = FacingString();
+    HasRunScript = Look->NakedLayer->GetScript("Run" + F) || Look->NakedLayer->GetScript("Run");
+  }
 }
 
 // ---- statistics ----

@@ -95,6 +95,12 @@ void TCharacter::StepState() {
     case TCharacterState::Stand:
       DoStandStep();
       break;
+    case TCharacterState::Attacking:
+      DoAttack();
+      break;
+    case TCharacterState::Casting:
+      DoCast();
+      break;
     case TCharacterState::ActOnTarget:
       DoActOnTarget();
       break;
@@ -107,7 +113,7 @@ void TCharacter::StepState() {
     case TCharacterState::ThrowRelease:
       DoReleaseStep();
       break;
-    default:  // attacking and casting have their own steps
+    default:
       break;
   }
 }
@@ -251,7 +257,7 @@ void TCharacter::ScriptEnd(TAniFigure*) {
       break;
     case S::AttackAgain: {
       State = S::Ready;
-      auto* Enemy = dynamic_cast<TCharacter*>(Track);
+      auto* Enemy = dynamic_cast<TCharacter*>(Track.get());
       if (this != Player && Enemy && IsEnemy(Enemy)) Attack(Enemy, 1);
       break;
     }

@@ -134,7 +134,7 @@ void TCharacter::SetPainSound(const std::string& Value) {
 // Either side naming the other in List (Friends or Enemies) is enough.
 bool TCharacter::SidesName(TCharacter* Other, TStringList TCharacter::*List) {
   if (!Other) return false;
-  const TCharacter* Me = Leader ? Leader : this;
+  const TCharacter* Me = Leader ? Leader.get() : this;
   if (!Other->Alliance.empty() && (Me->*List).IndexOf(Other->Alliance) >= 0) return true;
   if (Alliance.empty()) return false;
   return (Other->*List).IndexOf(Me->Alliance) >= 0;
@@ -146,7 +146,7 @@ bool TCharacter::IsEnemy(TCharacter* Other) { return SidesName(Other, &TCharacte
 
 bool TCharacter::IsNeutral(TCharacter* Other) {
   if (!Other) return false;
-  const TCharacter* Me = Leader ? Leader : this;
+  const TCharacter* Me = Leader ? Leader.get() : this;
   if (!Other->Alliance.empty() &&
       (Me->Enemies.IndexOf(Other->Alliance) >= 0 || Me->Friends.IndexOf(Other->Alliance) >= 0))
     return false;

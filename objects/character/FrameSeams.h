@@ -5,11 +5,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TAI;
 class TCharacter;
 class TDoor;
 class TPowers;
+class TResource;
 
 class ICharacterWorld {
  public:
@@ -26,6 +28,12 @@ class ICharacterWorld {
   virtual void RefreshMap() = 0;
   // A new AI of the class name for Character (owned by the caller); null when there is no such class.
   virtual TAI* AssignHumanoidAI(const std::string& ClassName, TCharacter* Character) = 0;
+  // The animation shown on a stunned character (by the comic hit words' switch); null: none.
+  virtual TResource* KnockoutEffect() { return nullptr; }
+  // A party member other than the player died and leaves the party.
+  virtual void RemoveFromParty(TCharacter*) {}
+  // The power registry in its order; empty when there is none.
+  virtual std::vector<TPowers*> SuperPowers() { return {}; }
 };
 extern ICharacterWorld* CharacterWorld;  // null: no powers, no pop lists, no AI classes
 

@@ -12,6 +12,7 @@ TGameObject::TGameObject(int32_t X, int32_t Y, int32_t Z, uint16_t Frame, bool E
     : TAniFigure(X, Y, Z, Frame, Enabled) {}
 
 TGameObject::~TGameObject() {
+  Links.ClearAll();
   // An object freed while a list still names it must not leave a dangling entry behind.
   if (FigureInstances) {
     for (int I = FigureInstances->Count() - 1; I >= 0; --I)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "mapengine/AniFigure.h"
+#include "objects/character/ObjectLink.h"
 #include "platform/Classes.h"
 
 class TGameObject : public TAniFigure {
@@ -23,6 +24,7 @@ class TGameObject : public TAniFigure {
   std::string OnLoad;          // script run once after the map and its saved state were loaded
   bool LoadedFromMap = false;  // made by the map reader
   bool IgnoreSave = false;     // left out of the map's saved state
+  TObjectLinks Links;          // the links naming this object; emptied when it is freed
 
   // ---- virtual operations, in this order after the figure's ----
   // Value of Name (ignoring case); errors leave Value unchanged.
