@@ -260,7 +260,9 @@ TEST_F(ActOnTest, ALiftedCrateIsAimedAndThrownIntoAnEnemy) {
     EXPECT_EQ(Crate->Thrower, nullptr) << "the first impact clears the thrower";
     EXPECT_GT(Crate->Y, 380) << "it flew to the enemy";
     EXPECT_EQ(Foe->HitDrain, Case.Damage) << "the blow of the object's weight class";
-    if (Case.KnockedBack) EXPECT_NE(Foe->State, S::Ready) << "the heavy blow knocks the enemy off its feet";
+    if (Case.KnockedBack) {
+      EXPECT_NE(Foe->State, S::Ready) << "the heavy blow knocks the enemy off its feet";
+    }
     C->ThrowAt(1, 1);
     EXPECT_EQ(C->State, S::Ready) << "nothing held: only ready";
     for (TAniFigure* F : {static_cast<TAniFigure*>(C), static_cast<TAniFigure*>(Crate), static_cast<TAniFigure*>(Foe)})
