@@ -15,7 +15,11 @@
 #include "base/LogFile.h"
 #include "base/ProgramSeam.h"
 #include "base/globalDeclare.h"
+#include "control/AdventureLog.h"
+#include "control/ControlSeams.h"
 #include "control/PlayOrders.h"
+#include "control/saves/SaveImage.h"
+#include "control/saves/SavedGames.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/EngineSeams.h"
@@ -104,9 +108,17 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
       if (TryStrToInt(Value, N) && N > 0) Options.FrameLimit = N;
     } else if (SameText(Key, "shot")) {
       Options.ShotFile = Value;
-    } else if (SameText(Key, "key")) {
-      int32_t Code = 0;
-      if (TryStrToInt(Value, Code) && Code >= 0 && Code < 256) Options.Key = Code;
+    } else if (SameText(Key, "key") || SameText(Key, "map")) {
+      const size_t At = Value.find('@');
+      const std::string What = Trim(Value.substr(0, At));
+      int32_t Code = 0, Frame = -1;
+      if (At != std::string::npos && (!TryStrToInt(Trim(Value.substr(At + 1)), Frame) || Frame < 1)) continue;
+      if (SameText(Key, "map")) {
+        if (Frame > 0 && !What.empty()) Options.MapsAt.emplace_back(uint64_t(Frame), What);
+      } else if (TryStrToInt(What, Code) && Code >= 0 && Code < 256) {
+        if (Frame > 0) Options.KeysAt.emplace_back(uint64_t(Frame), Code);
+        else Options.Key = Code;
+      }
     } else if (SameText(Key, "click") || SameText(Key, "hold")) {
       Options.Hold = SameText(Key, "hold");
       const size_t Comma = Value.find(',');
@@ -126,10 +138,29 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
 TfrmMain::TfrmMain() : Loop(nullptr, 0) {
   frmMain = this;
   FormCreate();
+  CreateSavedGames();
+}
+
+void TfrmMain::CreateSavedGames() {
+  AdventureLog = std::make_unique<TAdventureLog>();
+  TSaveHost Host;
+  Host.MapName = &CurrentMapName;
+  Host.Scene = &CurrentScene;
+  Host.DeathScreen = &DeathScreen;
+  Host.Journal = AdventureLog.get();
+  Host.Image = [this] { return SaveImage.get(); };
+  Host.CaptureImage = [this] {
+    if (SaveImage) CaptureScreenImage(*SaveImage);
+  };
+  Host.MapExists = [](const std::string& Name) { return MapExists(Name); };
+  Host.MapChangePending = [this] { return FadeCounter > 0; };
+  Saves = std::make_unique<TSavedGames>(std::move(Host));
+  SavedGames = Saves.get();
 }
 
 TfrmMain::~TfrmMain() {
   FreeAll();
+  if (SavedGames == Saves.get()) SavedGames = nullptr;
   Guard("Error TfrmMain.FormDestroy: ", [&] {
     UnbindEngineHooks();
     if (Window) {
@@ -285,6 +316,13 @@ void TfrmMain::PostClick() {
   SetCursorPos(RunOptions.ClickAt.X, RunOptions.ClickAt.Y);
   PostMessage(Window, WM_LBUTTONDOWN, MK_LBUTTON, At);
   if (!RunOptions.Hold) PostMessage(Window, WM_LBUTTONUP, 0, At);
+}
+
+void TfrmMain::PostTimedInput() {
+  for (const auto& [Frame, Code] : RunOptions.KeysAt)
+    if (Frame == FramesShown) PostMessage(Window, WM_KEYDOWN, uintptr_t(Code), 0);
+  for (const auto& [Frame, Name] : RunOptions.MapsAt)
+    if (Frame == FramesShown) LoadNewMap(Name, "", "", "", "");
 }
 
 void TfrmMain::EndRun() {

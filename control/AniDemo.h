@@ -28,8 +28,10 @@
 #include "platform/Messages.h"
 #include "platform/Types.h"
 
+class TAdventureLog;
 class TAniView;
 class TAniMap;
+class TSavedGames;
 class TAniFigure;
 class TCustomIniFile;
 class TSoundControl;
@@ -58,8 +60,9 @@ void FreeMainLog();
 // tools): "frames=N" ends the program after N frames of the game loop (and logs where the player
 // stands then), "shot=FILE" writes the last frame shown as a BMP picture to FILE when it ends,
 // "click=X,Y" clicks the left button at that screen point once the first frame is shown,
-// "hold=X,Y" presses it there and keeps it down, "key=CODE" presses that virtual key then. Other
-// arguments are left to others (the log reads "DEBUG=").
+// "hold=X,Y" presses it there and keeps it down, "key=CODE" presses that virtual key then;
+// "key=CODE@N" presses it once N frames have been shown, "map=NAME@N" changes to that map then
+// (each may be given several times). Other arguments are left to others (the log reads "DEBUG=").
 struct TRunOptions {
   int64_t FrameLimit = -1;  // -1: no limit
   std::string ShotFile;     // "" : no picture
@@ -67,6 +70,8 @@ struct TRunOptions {
   bool Hold = false;        // the button stays down after the press
   TPoint ClickAt;
   int32_t Key = -1;         // -1: none
+  std::vector<std::pair<uint64_t, int32_t>> KeysAt;      // frame, virtual key
+  std::vector<std::pair<uint64_t, std::string>> MapsAt;  // frame, map file
 };
 TRunOptions ParseRunOptions(const std::vector<std::string>& Args);
 
@@ -174,8 +179,11 @@ class TfrmMain : public TObject {
   // The hot keys, one action per virtual-key code. Kept here until the game state object
   // (MasterControlObject) holds the key map.
   TKeyMap KeyMap{};
-  std::unique_ptr<TStringList> MapStates;  // per-map saved object state of the current game
   std::unique_ptr<TBitmap> SaveImage;      // the saved-game thumbnail, 225 x 162
+  std::string DeathScreen;                 // the death screen's picture, set by scripts; saved
+  std::unique_ptr<TAdventureLog> AdventureLog;  // the journal of the game being played
+  // The saved games and the per-map states of the game being played (installed as SavedGames).
+  std::unique_ptr<TSavedGames> Saves;
   // The form's pictures (empty when their file is missing).
   std::unique_ptr<TBitmap> Image1, Image3, Image5, Image8, ImgChrAni;
   TAniFigure* Player = nullptr;  // the player's figure, owned by the view
@@ -215,6 +223,7 @@ class TfrmMain : public TObject {
 
   // ---- FormCreate ----
   void FormCreate();
+  void CreateSavedGames();
   void CreateView();
   void CreateMap();
   void LoadFormPictures();
@@ -279,6 +288,7 @@ class TfrmMain : public TObject {
   void WriteShot();
   void EndRun();
   void PostClick();
+  void PostTimedInput();
   void CheckStopRequest();
 };
 

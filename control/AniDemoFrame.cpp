@@ -42,6 +42,7 @@ void TfrmMain::AniView1AfterDisplay(TObject* /*Sender*/) {
   GuardTag("Main.AniView1AfterDisplay", [&] {
     ++FramesShown;
     if (FramesShown == 1) PostClick();
+    PostTimedInput();
     if (RunOptions.FrameLimit >= 0 && FramesShown >= uint64_t(RunOptions.FrameLimit)) EndRun();
   });
   if (!PointerEnabled || InputLocked || !View) return;

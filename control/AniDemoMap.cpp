@@ -11,6 +11,7 @@
 #include "control/MainLog.h"
 #include "control/MapLoading.h"
 #include "control/Settings.h"
+#include "control/state/GlobalGameControl.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/EngineLists.h"
@@ -66,6 +67,7 @@ bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
     Request.SceneVisited = Visited(MapName + "|" + SceneName);
     Request.ZonesToVideo = true;
     Request.Progress = [this](int32_t Percent) { SetLoaderPercent(Percent); };
+    if (!NewGame && SavedGames) Request.RestoreState = [] { SavedGames->RestoreMapState(); };
     if (!::LoadMapFile(*View, *Map, Request)) {
       // The program ends from its message loop: nothing is freed under the loader's feet here.
       LogLine("Could not start game because of error");
@@ -86,7 +88,8 @@ bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
     LogLine("Initialization complete");
     LogLine("Setting theme");
     CurrentTheme = Themes && Themes->Count() > 0 ? Themes->Names(0) : std::string();
-    if (!NewGame && SavedGames) SavedGames->RestoreMapState();
+    // The stored pop lists were put back before the map reached the view: show them now.
+    if (!NewGame && MasterControlObject) MasterControlObject->RefreshPopLists();
     LogLine("Running load scripts");
     SetLoaderPercent(100);
     SetPointerEnabled(true);

@@ -10,6 +10,7 @@
 #include "base/fileFunctions.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
+#include "control/saves/SavedGames.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
@@ -91,7 +92,7 @@ void TfrmMain::RunStartup() {
 }
 
 void TfrmMain::StartLog() {
-  MapStates = std::make_unique<TStringList>();
+  if (Saves) Saves->ClearGame();
   LogStep("Start Zarn");
   DefaultCursorFrame = 0;
 }

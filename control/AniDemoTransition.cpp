@@ -10,6 +10,8 @@
 #include "control/MainLog.h"
 #include "control/MapLoading.h"
 #include "control/PlayOrders.h"
+#include "control/state/GlobalGameControl.h"
+#include "base/FModCntrlUnit.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
 #include "mapengine/AniFigure.h"
@@ -144,7 +146,10 @@ bool TfrmMain::TransitionToANewMap() {
   GuardTag("Main.TransitionToANewMap", [&] {
     FreeFigureImages();
     ClearResources(false);
+    if (SoundControl) SoundControl->ClearMapsSounds();
     if (SavedGames) SavedGames->LoadPlayerFromMemory();
+    // The pop lists of the map left are in its stored state; the next map brings its own.
+    if (MasterControlObject) MasterControlObject->ClearPopLists();
     if (!LoadMapFile(false, true)) {
       Result = false;
       return;
@@ -160,12 +165,15 @@ bool TfrmMain::TransitionToANewMap() {
 
 bool TfrmMain::LoadASaveGame(const std::string& SaveName) {
   return GuardValue("Main.LoadASaveGame", true, [&] {
-    if (!SavedGames) return false;
-    if (!FileExists(GamePath + "savegames\\" + SaveName + "\\game.idx")) return false;
+    // The save is read whole and checked first: a missing or damaged one leaves the game as it is;
+    // so does a map change under way (its fade would end on the loaded game).
+    if (FadeCounter > 0 || !SavedGames || !SavedGames->ReadSaveGame(SaveName)) return false;
     FreeFigureImages();
     ClearResources(false);
+    if (SoundControl) SoundControl->ClearMapsSounds();
     TransitionPicture.clear();
     if (!SavedGames->LoadPlayer(SaveName)) return false;
+    if (::Player) XRayOn = ::Player->AutoTransparent;
     return LoadMapFile(false, false);
   });
 }

@@ -88,15 +88,26 @@ class IPlayOverlays {
 };
 extern IPlayOverlays* PlayOverlays;
 
-// Saved games (the autosave, quick save and load), not built yet: null does nothing.
+// Saved games (the autosave, quick save and load, the map states): null does nothing.
 class ISavedGames {
  public:
   virtual ~ISavedGames() = default;
   virtual void CaptureSaveImage() = 0;
+  // Writes the game as the save Name; false (logged) when it was not written, the old one kept.
   virtual bool SaveMapDataToDisk(const std::string& Name) = 0;
+  // Files the current map's state before it is left.
   virtual void StoreMapState() = 0;
+  // Gives the objects of the map just read their stored state (between their set-up and their
+  // load scripts).
   virtual void RestoreMapState() = 0;
+  // The player and the game state again from the in-memory index after a map change.
   virtual bool LoadPlayerFromMemory() = 0;
+  // Reads and checks the save Name whole; false (logged) when it is missing or damaged. Nothing of
+  // the running game changes.
+  virtual bool ReadSaveGame(const std::string& Name) = 0;
+  // Makes the player and the game state from the save ReadSaveGame has just read.
   virtual bool LoadPlayer(const std::string& Name) = 0;
+  // Forgets the map states and the in-memory index (a new game).
+  virtual void ClearGame() = 0;
 };
 extern ISavedGames* SavedGames;

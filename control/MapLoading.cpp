@@ -33,14 +33,31 @@ std::vector<TObject*> RegisteredObjects() {
   return Objects;
 }
 
-void InitObjects(TAniView& View) {
+void InitObjects(TAniView& View, const TMapFileRequest& Request) {
   if (!MapObjectFactory) return;
   for (TObject* O : RegisteredObjects()) {
     if (!MapObjectFactory->IsDoor(O)) MapObjectFactory->Init(O);
     TAniFigure* Figure = MapObjectFactory->FigureOf(O);
     if (Figure && !Figure->View) View.AddFigure(std::unique_ptr<TAniFigure>(Figure));
   }
+  if (Request.RestoreState) Request.RestoreState();
   for (TObject* O : RegisteredObjects()) MapObjectFactory->DoLoad(O);
+}
+
+// The objects registered before the map was read keep their GUIDs: a map object of the same GUID
+// is freed, its entry kept empty (the entries' places are the cells' trigger ids).
+void DropObjectsRegisteredBefore(int Before) {
+  if (!FigureInstances || !MapObjectFactory) return;
+  for (int I = Before; I < FigureInstances->Count(); ++I) {
+    TObject* O = FigureInstances->Objects(I);
+    if (!O) continue;
+    for (int K = 0; K < Before; ++K)
+      if (FigureInstances->Objects(K) && (*FigureInstances)[K] == (*FigureInstances)[I]) {
+        FigureInstances->PutObject(I, nullptr);
+        MapObjectFactory->FreeObject(O);
+        break;
+      }
+  }
 }
 
 void WriteZoneCache(TAniMap& Map, const std::string& FileName) {
@@ -98,6 +115,7 @@ bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request) {
     if (Request.Progress) Request.Progress(Percent);
   };
   return GuardValue("Main.LoadMapFile", false, [&] {
+    const int Before = FigureInstances ? FigureInstances->Count() : 0;
     if (!LoadMap(Map, Request.FileName, Request.Scene, Request.MapVisited, Request.SceneVisited)) {
       LogLine("Error in load");
       LogLine("Map could not be loaded");
@@ -106,7 +124,8 @@ bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request) {
     LogLine("Map load complete");
     for (int32_t Percent : {81, 87, 88}) Bar(Percent);
     Randomize();
-    InitObjects(View);
+    DropObjectsRegisteredBefore(Before);
+    InitObjects(View, Request);
     Bar(86);
     LogLine("Freeing unused parts");
     if (PartManager) PartManager->ClearUnusedparts();

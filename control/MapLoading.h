@@ -1,9 +1,11 @@
 // Loading a map file into the game, as the main window does it before a game starts, and
 // clearing the map's objects and art before the next one.
 //
-// LoadMapFile: LoadMap reads the file into the map and registers the objects; then every object
-// (but the doors, which the reader initialised) is initialised, the drawn ones are handed to the
-// view (which owns them from then on), every object runs its load script in registry order, the
+// LoadMapFile: LoadMap reads the file into the map and registers the objects (an object the map
+// names under a GUID already registered before it, such as the player carried over, is dropped);
+// then every object (but the doors, which the reader initialised) is initialised, the drawn ones
+// are handed to the view (which owns them from then on), the stored state is restored, every
+// object runs its load script in registry order, the
 // random generator is reseeded, the parts cache swept, the definitions freed, the items sorted,
 // the lights baked, the zone cache written (ArtPath + "Maps\" + the map's name with ".zit"), the
 // memory lines logged, the map handed to the view, and the scene's music started.
@@ -26,6 +28,8 @@ struct TMapFileRequest {
   bool ZonesToVideo = false;  // the video-memory option
   // The loading bar's steps in per cent of its length (81, 87, 88, 86, 89, 91, 92, 98).
   std::function<void(int32_t Percent)> Progress;
+  // Gives the objects their stored state: after their set-up, before their load scripts.
+  std::function<void()> RestoreState;
 };
 
 // False (logged) when the map could not be loaded; the objects read so far stay registered.

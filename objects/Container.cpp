@@ -26,14 +26,6 @@ void LoadMapSounds(const std::string& List) {
   }
 }
 
-uint16_t LastFrameOf(TSpriteObject& Object, const std::string& Action) {
-  if (!Object.Resource) return 1;
-  for (const std::string& Name : {Action + Object.FacingString(), Action})
-    if (const TScript* Script = Object.Resource->GetScript(Name); Script && Script->FrameCount > 0)
-      return Script->Frames[Script->FrameCount];
-  return 1;
-}
-
 TContainer::TContainer(int32_t X, int32_t Y, int32_t Z, uint16_t Frame, bool Enabled)
     : TSpriteObject(X, Y, Z, Frame, Enabled) {
   OnScriptEnd = [this](TAniFigure* Sender) { ScriptEnd(Sender); };

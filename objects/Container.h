@@ -71,5 +71,3 @@ class TContainer : public TSpriteObject {
 
 // Preloads every sample of a comma list as a map sound.
 void LoadMapSounds(const std::string& List);
-// The last frame of Action + facing, else of Action, else 1, for Object's resource.
-uint16_t LastFrameOf(TSpriteObject& Object, const std::string& Action);

@@ -18,7 +18,8 @@ void ShowRestoredTime(TCountDownClock& Clock) {
 void TGameControlObject::SaveProperties(TStringList& Lines) {
   Guard("Error TGameControlObject.SaveProperties: ", [&] {
     Lines.Add("flags=" + GameFlags.CommaText());
-    if (CountDown.Timer->Enabled()) {
+    // A clock held by a pause (a conversation, the wrist link) is still running: it is saved so.
+    if (CountDown.Timer->Enabled() || CountDown.Running) {
       Lines.Add("countdowntime=" + IntToStr(CountDown.ElapsedSeconds));
       Lines.Add("countdowntimeout=" + IntToStr(CountDown.TotalSeconds));
       Lines.Add("countdownenabled=true");
@@ -29,7 +30,7 @@ void TGameControlObject::SaveProperties(TStringList& Lines) {
       Lines.Add("countdowntimeout=0");
       Lines.Add("countdownscript=");
     }
-    if (NVClock->Enabled()) {
+    if (NVClock->Enabled() || NVClock->Running) {
       Lines.Add("nvclockminleft=" + IntToStr(NVClock->MinutesLeft));
       Lines.Add("nvclocksecleft=" + IntToStr(NVClock->SecondsLeft));
       Lines.Add("nvclockenable=true");

@@ -105,6 +105,11 @@ TEST_F(TGameStateTest, RestoredClocksShowTheirTimeAndCanBePaused) {
   G.PauseNVClock();
   EXPECT_FALSE(G.CountDown.Timer->Enabled());
   EXPECT_FALSE(G.NVClock->Enabled());
+  // A save made while they are held (a conversation, the wrist link) keeps them running.
+  TStringList Held;
+  G.SaveProperties(Held);
+  EXPECT_NE(Held.Text().find("countdowntime=30\r\ncountdowntimeout=90\r\ncountdownenabled=true"), std::string::npos);
+  EXPECT_NE(Held.Text().find("nvclockenable=true"), std::string::npos);
   G.ResumeCountDown();
   EXPECT_TRUE(G.CountDown.Timer->Enabled());
 }

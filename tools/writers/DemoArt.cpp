@@ -29,6 +29,8 @@ const char* const DemoKnight = "sprites\\characters\\knight";
 const char* const DemoGuard = "sprites\\characters\\guard";
 const char* const DemoHero = "sprites\\characters\\hero";
 const char* const DemoHumanoidLayers = "humanoid";
+const char* const DemoPlayerGallery[3] = {"playergallery\\Hero.pox", "playergallery\\zarnik.pox",
+                                          "playergallery\\zarnika.pox"};
 
 namespace {
 
@@ -94,7 +96,15 @@ template <class F> void WithDriver(const std::string& GameDir, F&& Body) {
 void WriteDemoArt(const std::string& GameDir) {
   WithDriver(GameDir, [&] {
     std::vector<TPakWriterEntry> ByArchive[3];
-    for (const TArtResource& R : DemoResources()) ByArchive[ArchiveOf(R.Name)].push_back({R.Name, PoxBytes(R.Pox())});
+    for (const TArtResource& R : DemoResources()) {
+      const std::string Bytes = PoxBytes(R.Pox());
+      ByArchive[ArchiveOf(R.Name)].push_back({R.Name, Bytes});
+      // The hero is the player's gallery character, and the default art of both genders.
+      if (R.Name == Pox(DemoHero))
+        for (const char* Gallery : DemoPlayerGallery)
+          if (!WriteFileAtomic(IncludeTrailingBackslash(GameDir) + Gallery, Bytes))
+            throw std::runtime_error(std::string("cannot write ") + Gallery);
+    }
     for (int I = 0; I < 3; ++I) AddToPak(IncludeTrailingBackslash(GameDir) + DemoArchiveNames[I], ByArchive[I]);
   });
 }

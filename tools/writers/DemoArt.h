@@ -32,6 +32,9 @@ extern const char* const DemoKnight;   // "sprites\characters\knight"
 extern const char* const DemoGuard;    // "sprites\characters\guard"
 // The player's hero, drawn in one piece: tunic, trousers, boots, sword and cloak, no shield.
 extern const char* const DemoHero;     // "sprites\characters\hero"
+// The player's art files, loose in the game folder: the hero's gallery file (the demo's player is
+// named "Hero") and the default art of a male and a female player, all the hero's picture.
+extern const char* const DemoPlayerGallery[3];
 // The folder of the humanoid's layers below "engine\layeredimages\".
 extern const char* const DemoHumanoidLayers;  // "humanoid"
 
