@@ -126,10 +126,19 @@ void TResource::DrawSilhouette(TAniFigure* Figure, const TBitPlaneDesc& Dest, co
 
 void TResource::DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette) {
   if (!Plane) return;
+  // The sun and the lights often cast the same image: the plane still holds it.
+  bool Composed = false;
+  int32_t Held = 0;
+  const TSilhouette Compose = [&](int32_t Index) {
+    if (Composed && Index == Held) return;
+    Silhouette(Index);
+    Composed = true;
+    Held = Index;
+  };
   int32_t Direction = 0, Length = 0;
   if (SunShadow(ShadowMode, Direction, Length))
-    DrawSilhouette(Figure, Dest, Silhouette, int32_t(Figure->Frame) - 1, 50, 50, Direction, Length);
-  if (Figure->ScriptIndex >= 0) DrawLightShadows(Figure, Dest, Silhouette);
+    DrawSilhouette(Figure, Dest, Compose, int32_t(Figure->Frame) - 1, 50, 50, Direction, Length);
+  if (Figure->ScriptIndex >= 0) DrawLightShadows(Figure, Dest, Compose);
 }
 
 // Each light casts the silhouette of the facing script that looks away from it. That script is

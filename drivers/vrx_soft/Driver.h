@@ -70,6 +70,24 @@ inline uint32_t Load32(const void* P) { uint32_t V; std::memcpy(&V, P, 4); retur
 inline void Store16(void* P, uint16_t V) { std::memcpy(P, &V, 2); }
 inline void Store32(void* P, uint32_t V) { std::memcpy(P, &V, 4); }
 
+// N pixels of Color: eight per store, the last stores overlapping the ones before.
+inline void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
+  if (N >= 8) {
+    const U16x8 Eight = U16x8{} + Color;
+    for (int32_t I = 0; I + 8 < N; I += 8) std::memcpy(D + I, &Eight, 16);
+    std::memcpy(D + N - 8, &Eight, 16);
+    return;
+  }
+  const uint64_t Four = 0x0001000100010001ull * Color;
+  if (N >= 4) {
+    std::memcpy(D, &Four, 8), std::memcpy(D + N - 4, &Four, 8);
+  } else if (N >= 2) {
+    std::memcpy(D, &Four, 4), std::memcpy(D + N - 2, &Four, 4);
+  } else if (N == 1) {
+    D[0] = Color;
+  }
+}
+
 // ---- planes -------------------------------------------------------------------------------
 Failure CheckPlane(const TBitPlaneDesc* Plane);
 inline uint16_t* RowOf(const TBitPlaneDesc& P, int64_t Y) {
@@ -85,19 +103,35 @@ struct ClipBox {
 };
 ClipBox ClipTo(const TBitPlaneDesc& Dest, int64_t OriginX, int64_t OriginY, int64_t W, int64_t H);
 
+// ---- frames -------------------------------------------------------------------------------
+constexpr uint32_t FrameTable = 4;  // where a frame's row table starts
+// A frame's header words and data as the walker needs them.
+struct Frame {
+  uint8_t* Data = nullptr;
+  uint32_t Size = 0;
+  uint32_t Width = 0, Height = 0;
+  int32_t Mode = 0;
+  uint32_t Top = 0, Rows = 0;
+};
+
 // ---- spans --------------------------------------------------------------------------------
 // What a draw does to one stretch of pixels, prepared once per draw from the effect record.
 struct SpanEffect;
-using WeighRunFn = void (*)(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N);
+// Every run of frame F inside Box drawn weighed onto Dest (the frame's origin at OX, OY); false at
+// the first run that would lead outside the frame (Runs.h).
+using WeighFrameFn = bool (*)(const SpanEffect& E, const Frame& F, const ClipBox& Box, const TBitPlaneDesc& Dest,
+                              int64_t OX, int64_t OY);
 using WeighKeyedFn = void (*)(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key);
 struct SpanEffect {
   enum Kind { Copy, Fill, Weigh } Kind = Copy;
   int32_t Mode = VRXMode565;
   uint16_t Color = 0;
   uint32_t Src[3] = {}, Dst[3] = {};  // per cent of red, green, blue
+  // Src then Dst, each amount repeated for a register of sixteen lanes (set when bound).
+  alignas(32) uint16_t Lanes[6][16];
   // The weighs for the mode, the amounts and the processor, bound when the effect is made.
-  WeighRunFn Run = nullptr;
   WeighKeyedFn Keyed = nullptr;
+  WeighFrameFn Frame = nullptr;
 };
 // A row of a shadow stepped in 32.32 fixed point (PlaneEffects.cpp): the plane column is S >> 32
 // and the plane row T >> 32, both stepped once a pixel. Gather functions fill Out[0..N) with the
@@ -116,6 +150,11 @@ using GatherFn = int32_t (*)(const SteppedRow& R, int32_t N, uint16_t* Out, int3
 int32_t GatherPortable(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
 GatherFn ChosenGather();
 
+// Whether every pixel of Row[0..N) is the key (the shadow's solid box).
+using AllKeyFn = bool (*)(const uint16_t* Row, int32_t N, uint16_t Key);
+bool AllKeyPortable(const uint16_t* Row, int32_t N, uint16_t Key);
+AllKeyFn ChosenAllKey();
+
 // One destination row of an outline (PlaneEffects.cpp): Up, Row and Down are the solid lanes
 // (all ones or zero) of the plane rows around, read from one column before to one after each of
 // D[0..N); the pixels that are not solid but touch a solid one become Color. With Pixels (the
@@ -129,12 +168,10 @@ OutlineFn ChosenOutline();
 // Modes 0, 2, 4 and 2048; any other gives its failure text.
 Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out);
 SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount);
-// Binds E.Run and E.Keyed for E's mode and amounts (the effect makers above do it).
+// Binds E.Keyed and E.Frame for E's mode and amounts (the effect makers above do it).
 void BindWeighs(SpanEffect& E);
 // The weighs a start chooses (see Spans.cpp).
 const WeighTable& ChooseWeighs();
-// Dest[0..N) from Src[0..N) (Src may be unaligned frame data).
-void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t N);
 // The non-key pixels of Src[0..N) onto Dest[0..N); key pixels leave Dest as it is.
 void ApplyKeyedSpan(const SpanEffect& E, uint16_t* Dest, const uint16_t* Src, int32_t N, uint16_t Key);
 uint16_t WeighPixel(const SpanEffect& E, uint16_t S, uint16_t D);

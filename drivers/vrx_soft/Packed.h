@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "drivers/vrx_soft/Driver.h"
+#include "drivers/vrx_soft/Runs.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -22,9 +23,10 @@ namespace vrx {
 
 // The weighs of a span, by pixel mode (0: 5-5-5, 1: 5-6-5) and whether the destination counts.
 struct WeighTable {
-  WeighRunFn Run[2][2];
   WeighKeyedFn Keyed[2][2];
-  GatherFn Gather;  // the shadow's sampling and the outline, which go with the same instruction set
+  WeighFrameFn Frame[2][2];
+  GatherFn Gather;  // the shadow's sampling, its solid box and the outline, which go with the same instruction set
+  AllKeyFn AllKey;
   OutlineFn Outline;
 };
 const WeighTable& PortableWeighs();
@@ -84,7 +86,7 @@ template <class O>
 struct PackedWeights {
   typename O::V Src[3], Dst[3];
   explicit PackedWeights(const SpanEffect& E) {
-    for (int C = 0; C < 3; ++C) Src[C] = O::Set(E.Src[C]), Dst[C] = O::Set(E.Dst[C]);
+    for (int C = 0; C < 3; ++C) Src[C] = O::Load(E.Lanes[C]), Dst[C] = O::Load(E.Lanes[3 + C]);
   }
 };
 
@@ -130,7 +132,7 @@ inline void CopyFew(uint16_t* To, const uint16_t* From, int32_t N) {
 // before the run was touched, so the overlap gets the same values twice; shorter runs take eight
 // lanes the same way, or go through a buffer of eight.
 template <class O, class Lanes>
-inline void ForRun(uint16_t* D, const uint16_t* S, int32_t N, Lanes&& Do) {
+__attribute__((always_inline)) inline void ForRun(uint16_t* D, const uint16_t* S, int32_t N, Lanes&& Do) {
   constexpr int32_t K = O::Lanes;
   if (N >= K) {
     const typename O::V Last = Do(O::Load(S + N - K), O::Load(D + N - K));
@@ -166,13 +168,18 @@ auto WithLanes(const Amounts<O>& A, F&& Do) {
   };
 }
 
+// The frame's runs weighed with the amounts broadcast once (frame data is 2-byte aligned: checked
+// when the frame is opened).
 template <class O, int32_t Mode, bool WithDest>
-void PackedWeighRun(const SpanEffect& E, uint16_t* D, const uint8_t* S, int32_t N) {
+bool PackedWeighFrame(const SpanEffect& E, const Frame& F, const ClipBox& Box, const TBitPlaneDesc& Dest, int64_t OX,
+                      int64_t OY) {
   const Amounts<O> A(E);
-  // Frame data is 2-byte aligned (checked when the frame is opened).
-  ForRun<O>(D, reinterpret_cast<const uint16_t*>(S), N, WithLanes(A, [](auto Ops, const auto& W, auto SV, auto DV) {
-              return WeighLanes<decltype(Ops), Mode, WithDest>(W, SV, DV);
-            }));
+  const auto Weigh = WithLanes(A, [](auto Ops, const auto& W, auto SV, auto DV) {
+    return WeighLanes<decltype(Ops), Mode, WithDest>(W, SV, DV);
+  });
+  return DrawRunsOf(F, Box, Dest, OX, OY, [&Weigh](uint16_t* D, const uint8_t* S, int32_t N) {
+    ForRun<O>(D, reinterpret_cast<const uint16_t*>(S), N, Weigh);
+  });
 }
 
 template <class O, int32_t Mode, bool WithDest>
@@ -218,13 +225,33 @@ void PackedOutline(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* R
   if (X < N) Block(N - K);
 }
 
+// Four registers at a time, then one, the last overlapping.
+template <class O>
+bool PackedAllKey(const uint16_t* Row, int32_t N, uint16_t Key) {
+  constexpr int32_t K = O::Lanes;
+  if (N < K) {
+    if constexpr (K > 8)
+      return PackedAllKey<Sse2Ops>(Row, N, Key);
+    else
+      return AllKeyPortable(Row, N, Key);
+  }
+  const typename O::V KeyV = O::Set(Key);
+  auto Keys = [&](int32_t X) { return O::Equal(O::Load(Row + X), KeyV); };
+  int32_t X = 0;
+  for (; X + 4 * K <= N; X += 4 * K)
+    if (!O::AllSet(O::And(O::And(Keys(X), Keys(X + K)), O::And(Keys(X + 2 * K), Keys(X + 3 * K))))) return false;
+  for (; X + K <= N; X += K)
+    if (!O::AllSet(Keys(X))) return false;
+  return X == N || O::AllSet(Keys(N - K));
+}
+
 template <class O>
 WeighTable PackedTable(GatherFn Gather) {
-  return WeighTable{{{PackedWeighRun<O, VRXMode555, false>, PackedWeighRun<O, VRXMode555, true>},
-                     {PackedWeighRun<O, VRXMode565, false>, PackedWeighRun<O, VRXMode565, true>}},
-                    {{PackedWeighKeyed<O, VRXMode555, false>, PackedWeighKeyed<O, VRXMode555, true>},
+  return WeighTable{{{PackedWeighKeyed<O, VRXMode555, false>, PackedWeighKeyed<O, VRXMode555, true>},
                      {PackedWeighKeyed<O, VRXMode565, false>, PackedWeighKeyed<O, VRXMode565, true>}},
-                    Gather, PackedOutline<O>};
+                    {{PackedWeighFrame<O, VRXMode555, false>, PackedWeighFrame<O, VRXMode555, true>},
+                     {PackedWeighFrame<O, VRXMode565, false>, PackedWeighFrame<O, VRXMode565, true>}},
+                    Gather, PackedAllKey<O>, PackedOutline<O>};
 }
 
 }  // namespace

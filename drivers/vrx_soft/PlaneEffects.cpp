@@ -62,6 +62,12 @@ class SolidRows {
 
 }  // namespace
 
+bool AllKeyPortable(const uint16_t* Row, int32_t N, uint16_t Key) {
+  for (int32_t X = 0; X < N; ++X)
+    if (Row[X] != Key) return false;
+  return true;
+}
+
 void OutlinePortable(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
                      const uint16_t* Pixels, uint16_t Color) {
   for (int32_t X = 0; X < N; ++X)
@@ -105,19 +111,25 @@ int32_t LastSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
   return X - 1;
 }
 
+// Only the empty rows at the top and bottom are read whole; the rows between are read left of
+// the box found so far and right of it.
 SolidBox SolidBoxOf(const TBitPlaneDesc& Src, uint16_t Key) {
+  const int32_t W = Src.Width;
+  const AllKeyFn AllKey = ChosenAllKey();
+  auto Empty = [&](int32_t Y) { return AllKey(RowOf(Src, Y), W, Key); };
+  int32_t Top = 0, Bottom = Src.Height - 1;
+  while (Top < Src.Height && Empty(Top)) ++Top;
+  if (Top == Src.Height) return SolidBox{};
+  while (Empty(Bottom)) --Bottom;
   SolidBox B;
-  B.X0 = Src.Width;
-  for (int32_t Y = 0; Y < Src.Height; ++Y) {
+  B.Y0 = Top, B.Y1 = Bottom;
+  B.X0 = W, B.X1 = -1;
+  for (int32_t Y = Top; Y <= Bottom; ++Y) {
     const uint16_t* Row = RowOf(Src, Y);
-    const int32_t First = FirstSolid(Row, Src.Width, Key);
-    if (First == Src.Width) continue;
-    if (B.Y1 < 0) B.Y0 = Y;
-    B.Y1 = Y;
-    B.X0 = std::min<int64_t>(B.X0, First);
-    B.X1 = std::max<int64_t>(B.X1, LastSolid(Row, Src.Width, Key));
+    if (!AllKey(Row, int32_t(B.X0), Key)) B.X0 = FirstSolid(Row, int32_t(B.X0), Key);
+    const int32_t From = int32_t(B.X1) + 1;
+    if (!AllKey(Row + From, W - From, Key)) B.X1 = From + LastSolid(Row + From, W - From, Key);
   }
-  if (B.Y1 < 0) B = SolidBox{};
   return B;
 }
 

@@ -3,21 +3,13 @@
 #include <vector>
 
 #include "drivers/vrx_soft/Driver.h"
+#include "drivers/vrx_soft/Runs.h"
 
 namespace vrx {
 namespace {
 
 constexpr const char* BadFrame = "Bad run-length frame.";
-constexpr uint32_t FrameTop = 0, FrameRows = 2, FrameTable = 4;
-
-// A frame's header words and data as the walker needs them.
-struct Frame {
-  uint8_t* Data = nullptr;
-  uint32_t Size = 0;
-  uint32_t Width = 0, Height = 0;
-  int32_t Mode = 0;
-  uint32_t Top = 0, Rows = 0;
-};
+constexpr uint32_t FrameTop = 0, FrameRows = 2;
 
 Failure OpenFrame(const TRLEFrameHeader* H, uint32_t Available, Frame& F) {
   if (!H) return "No frame header.";
@@ -211,13 +203,19 @@ Failure DrawFrame(uintptr_t* V) {
   int64_t OX = int64_t(IntOf(V[0])) - Dest->OffsetX, OY = int64_t(IntOf(V[1])) - Dest->OffsetY;
   ClipBox Box = ClipTo(*Dest, OX, OY, F.Width, F.Height);
   if (Box.Empty()) return nullptr;
-  const int64_t Left = Box.SrcX, Right = int64_t(Box.SrcX) + Box.Width;
-  bool Whole = WalkRows(F, uint32_t(Box.SrcY), uint32_t(Box.SrcY + Box.Height),
-                        [&](uint32_t Y, uint32_t X, uint32_t N, const uint8_t* P) {
-                          int64_t X0 = std::max<int64_t>(X, Left), X1 = std::min<int64_t>(X + N, Right);
-                          if (X1 <= X0) return;
-                          ApplySpan(E, RowOf(*Dest, OY + Y) + (OX + X0), P + 2 * (X0 - X), int32_t(X1 - X0));
-                        });
+  bool Whole = false;
+  switch (E.Kind) {
+    case SpanEffect::Copy:
+      Whole = DrawRunsOf(F, Box, *Dest, OX, OY,
+                         [](uint16_t* D, const uint8_t* S, int32_t N) { std::memcpy(D, S, size_t(N) * 2); });
+      break;
+    case SpanEffect::Fill:
+      Whole = DrawRunsOf(F, Box, *Dest, OX, OY, [Color = E.Color](uint16_t* D, const uint8_t*, int32_t N) { FillRun(D, N, Color); });
+      break;
+    case SpanEffect::Weigh:
+      Whole = E.Frame(E, F, Box, *Dest, OX, OY);
+      break;
+  }
   return Whole ? nullptr : BadFrame;
 }
 

@@ -5,6 +5,7 @@
 
 #include "drivers/vrx_soft/Driver.h"
 #include "drivers/vrx_soft/Packed.h"
+#include "drivers/vrx_soft/Runs.h"
 
 namespace vrx {
 
@@ -57,6 +58,13 @@ void PortableWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int
     if (S[I] != Key) D[I] = Weigh<Mode>(E, S[I], D[I]);
 }
 
+template <int32_t Mode, bool WithDest>
+bool PortableWeighFrame(const SpanEffect& E, const Frame& F, const ClipBox& Box, const TBitPlaneDesc& Dest, int64_t OX,
+                        int64_t OY) {
+  return DrawRunsOf(F, Box, Dest, OX, OY,
+                    [&E](uint16_t* D, const uint8_t* S, int32_t N) { PortableWeighRun<Mode, WithDest>(E, D, S, N); });
+}
+
 // The weighs of the best instruction set the processor has. The environment variable
 // "ZARN_VRX_SIMD" ("sse2", "none") asks for a lesser one, read when the driver is started: the
 // tests compare every set with the first draws.
@@ -70,14 +78,6 @@ const WeighTable& BestWeighs() {
 }
 
 const WeighTable& Weighs() { return State.Weighs ? *State.Weighs : BestWeighs(); }
-
-// Eight pixels per store.
-void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
-  const U16x8 Eight = U16x8{} + Color;
-  int32_t I = 0;
-  for (; I + 8 <= N; I += 8) std::memcpy(D + I, &Eight, 16);
-  for (; I < N; ++I) D[I] = Color;
-}
 
 // The keyed forms: pixels of S that are the key leave D as it is, the others become themselves
 // (a copy) or Color (a fill), eight at a time through a mask.
@@ -105,11 +105,11 @@ bool IsCopy(const SpanEffect& E) {
 }  // namespace
 
 const WeighTable& PortableWeighs() {
-  static const WeighTable Table{{{PortableWeighRun<VRXMode555, false>, PortableWeighRun<VRXMode555, true>},
-                                 {PortableWeighRun<VRXMode565, false>, PortableWeighRun<VRXMode565, true>}},
-                                {{PortableWeighKeyed<VRXMode555, false>, PortableWeighKeyed<VRXMode555, true>},
+  static const WeighTable Table{{{PortableWeighKeyed<VRXMode555, false>, PortableWeighKeyed<VRXMode555, true>},
                                  {PortableWeighKeyed<VRXMode565, false>, PortableWeighKeyed<VRXMode565, true>}},
-                                GatherPortable, OutlinePortable};
+                                {{PortableWeighFrame<VRXMode555, false>, PortableWeighFrame<VRXMode555, true>},
+                                 {PortableWeighFrame<VRXMode565, false>, PortableWeighFrame<VRXMode565, true>}},
+                                GatherPortable, AllKeyPortable, OutlinePortable};
   return Table;
 }
 
@@ -132,12 +132,17 @@ const WeighTable& ChooseWeighs() {
 
 GatherFn ChosenGather() { return Weighs().Gather; }
 OutlineFn ChosenOutline() { return Weighs().Outline; }
+AllKeyFn ChosenAllKey() { return Weighs().AllKey; }
 
 // The lighter weighs when no destination amount counts.
 void BindWeighs(SpanEffect& E) {
   const bool Mode565 = E.Mode == VRXMode565, WithDest = (E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0;
-  E.Run = Weighs().Run[Mode565][WithDest];
+  for (int C = 0; C < 3; ++C)
+    for (uint16_t& L : E.Lanes[C]) L = uint16_t(E.Src[C]);
+  for (int C = 0; C < 3; ++C)
+    for (uint16_t& L : E.Lanes[3 + C]) L = uint16_t(E.Dst[C]);
   E.Keyed = Weighs().Keyed[Mode565][WithDest];
+  E.Frame = Weighs().Frame[Mode565][WithDest];
 }
 
 uint16_t ColorOf(const TBlitEffect& Effect, int32_t Mode) {
@@ -159,7 +164,7 @@ SpanEffect WeighEffect(int32_t Mode, int32_t SrcAmount, int32_t DstAmount) {
 
 Failure MakeSpanEffect(const TBlitEffect* Effect, int32_t Mode, SpanEffect& Out) {
   if (!Effect) return "No effect record.";
-  Out = SpanEffect{};
+  Out.Kind = SpanEffect::Copy;
   Out.Mode = Mode;
   switch (Effect->Mode) {
     case beNormal:
@@ -199,20 +204,6 @@ void ApplyKeyedSpan(const SpanEffect& E, uint16_t* Dest, const uint16_t* Src, in
       break;
     case SpanEffect::Weigh:
       E.Keyed(E, Dest, Src, N, Key);
-      break;
-  }
-}
-
-void ApplySpan(const SpanEffect& E, uint16_t* Dest, const uint8_t* Src, int32_t N) {
-  switch (E.Kind) {
-    case SpanEffect::Copy:
-      std::memcpy(Dest, Src, size_t(N) * 2);
-      break;
-    case SpanEffect::Fill:
-      FillRun(Dest, N, E.Color);
-      break;
-    case SpanEffect::Weigh:
-      E.Run(E, Dest, Src, N);
       break;
   }
 }
