@@ -119,6 +119,9 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
         if (Frame > 0) Options.KeysAt.emplace_back(uint64_t(Frame), Code);
         else Options.Key = Code;
       }
+    } else if (SameText(Key, "every") || SameText(Key, "clicks")) {
+      int32_t N = 0;
+      if (TryStrToInt(Value, N) && N > 0) (SameText(Key, "every") ? Options.ClickEvery : Options.Clicks) = N;
     } else if (SameText(Key, "click") || SameText(Key, "hold")) {
       Options.Hold = SameText(Key, "hold");
       const size_t Comma = Value.find(',');

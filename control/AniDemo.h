@@ -69,6 +69,8 @@ struct TRunOptions {
   bool Click = false;
   bool Hold = false;        // the button stays down after the press
   TPoint ClickAt;
+  int32_t ClickEvery = 0;   // frames between repeated clicks; 0: one click
+  int32_t Clicks = 1;       // clicks in all when repeated
   int32_t Key = -1;         // -1: none
   std::vector<std::pair<uint64_t, int32_t>> KeysAt;      // frame, virtual key
   std::vector<std::pair<uint64_t, std::string>> MapsAt;  // frame, map file

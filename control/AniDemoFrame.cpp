@@ -1,6 +1,8 @@
 // The main window's part of every frame: the overlays drawn before the flip, and after it the
 // map-exit hover, the highlight under the pointer, the delayed triggers and spawns, the player's
 // death and the walk while the left button is held; the 100 ms sound tick; losing the foreground.
+#include <algorithm>
+
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
 #include "base/globalDeclare.h"
@@ -14,6 +16,7 @@
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "platform/Classes.h"
+#include "platform/Input.h"
 
 namespace {
 
@@ -41,7 +44,13 @@ void TfrmMain::AniView1BeforeDisplay(TObject* /*Sender*/) {
 void TfrmMain::AniView1AfterDisplay(TObject* /*Sender*/) {
   GuardTag("Main.AniView1AfterDisplay", [&] {
     ++FramesShown;
-    if (FramesShown == 1) PostClick();
+    // Repeated clicks start one period in, the pointer already resting where they fall (the
+    // figure under it is found by the frame).
+    const uint64_t Every = uint64_t(std::max(RunOptions.ClickEvery, 0));
+    if (FramesShown == 1 && Every == 0) PostClick();
+    if (FramesShown == 1 && Every > 0 && RunOptions.Click) SetCursorPos(RunOptions.ClickAt.X, RunOptions.ClickAt.Y);
+    if (Every > 0 && FramesShown > 1 && (FramesShown - 1) % Every == 0 && (FramesShown - 1) / Every <= uint64_t(RunOptions.Clicks))
+      PostClick();
     PostTimedInput();
     if (RunOptions.FrameLimit >= 0 && FramesShown >= uint64_t(RunOptions.FrameLimit)) EndRun();
   });

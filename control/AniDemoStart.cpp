@@ -11,6 +11,7 @@
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
 #include "control/saves/SavedGames.h"
+#include "objects/Character.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
@@ -124,7 +125,7 @@ void TfrmMain::ApplyPathsAndArchives(const TStartupSettings& S) {
   XRefDBFile = S.XRefDBFile;
   TitlesDBFile = S.TitlesDBFile;
   LogStep("Titles DB=" + TitlesDBFile);
-  // LogCombat (S.LogCombat) is the characters' setting: the game objects take it from here.
+  ::LogCombat = S.LogCombat;  // the characters' setting
   ArtPath = S.ArtPath;
   LogStep("ArtPath=" + ArtPath);
   SpriteLib = OpenArchive(S.SpriteLib);

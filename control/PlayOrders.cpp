@@ -65,8 +65,11 @@ class TCharacterOrders : public IPlayOrders {
     TCharacter* C = AsCharacter(F);
     return C && C->Track;
   }
-  // Reach is the character's own rule; until it is there, a target is always walked to first.
-  bool InRange(TAniFigure*, TAniFigure*) const override { return false; }
+  bool InRange(TAniFigure* Of, TAniFigure* F) const override {
+    TCharacter* C = AsCharacter(Of);
+    auto* T = dynamic_cast<TSpriteObject*>(F);
+    return C && T && C->InRange(T);
+  }
   bool IsThrowing(TAniFigure* F) const override {
     TCharacter* C = AsCharacter(F);
     return C && C->IsThrowing();

@@ -23,6 +23,7 @@
 
 const char* const DemoTownMap = "town.lvl";
 const char* const DemoHouseMap = "house.lvl";
+const char* const DemoArenaMap = "arena.lvl";
 
 namespace {
 
@@ -286,8 +287,33 @@ std::string DemoHouseMapBytes() {
   return W.Bytes();
 }
 
+// A paved yard where the player stands within reach of a brawler who counts it as an enemy. The
+// player always hits for 8 (hit 100, damage 5 + 3 for the first strength, nothing random) and the
+// brawler never dodges and does not heal, so its 32 hit points last four blows.
+std::string DemoArenaMapBytes() {
+  constexpr int32_t Width = 40, Height = 80;  // room for the camera to centre on the player
+  const TLattice L{41, 81};
+  TLvlWriter W;
+  WriteStart(W, Width, Height, 0x4152454E);
+  TGroundPlan(Width, Height, L.U0, L.V0, [](double S, double T) {
+    return std::abs(S) < 6 && std::abs(T) < 6 ? gStone : gGrass;
+  }).Write(W);
+  W.ObjectList(ObjectNames);
+  TMapObjects O(W);
+  const TPoint Hero = L.At(0, 0);
+  O.Character(okHero, Hero, "player",
+              {{"Alliance", "player"}, {"CharacterName", "Hero"}, {"Hit", "100"}, {"MinDamage", "5"}, {"MaxDamage", "1"}});
+  O.Character(okGuard, {Hero.X + DemoArenaBrawlerOffset.X, Hero.Y + DemoArenaBrawlerOffset.Y}, "brawler",
+              {{"Alliance", "brawlers"}, {"MyEnemies", "player"}, {"CharacterName", "Brawler"}, {"HitPoints", "32"},
+               {"HitPointRecovery", "1"}, {"Dodge", "0"}});
+  O.Light(L.At(-3, 3), 60, RGB(255, 224, 160), 100, 260);
+  W.Scene({0xFFB090, 60, 1, "Default Scene"});
+  return W.Bytes();
+}
+
 void WriteDemoMaps(const std::string& GameDir) {
   WriteDemoItems(GameDir);
   AddToPak(IncludeTrailingBackslash(GameDir) + DemoArchiveNames[4],
-           {{std::string("maps\\") + DemoTownMap, DemoTownMapBytes()}, {std::string("maps\\") + DemoHouseMap, DemoHouseMapBytes()}});
+           {{std::string("maps\\") + DemoTownMap, DemoTownMapBytes()}, {std::string("maps\\") + DemoHouseMap, DemoHouseMapBytes()},
+            {std::string("maps\\") + DemoArenaMap, DemoArenaMapBytes()}});
 }

@@ -4,16 +4,24 @@
 //                moonstone; the player, two guards and two strolling townsfolk; a chest, a
 //                fountain's sound and the exit into the house; a day and a night scene
 //   "house.lvl"  the room behind the door: a hearth, candles, a chest, its keeper and the way out
+//   "arena.lvl"  a yard where the player stands within reach of a hostile brawler (a fight)
 // The art they name is the demo art's (DemoArt.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 extern const char* const DemoTownMap;   // "town.lvl"
 extern const char* const DemoHouseMap;  // "house.lvl"
+extern const char* const DemoArenaMap;  // "arena.lvl"
+// Where the arena's brawler stands from the player's feet, in map pixels.
+constexpr struct {
+  int32_t X, Y;
+} DemoArenaBrawlerOffset{36, 4};
 
 // The maps' bytes.
 std::string DemoTownMapBytes();
 std::string DemoHouseMapBytes();
-// Adds both maps to GameDir's game archive. Raises std::runtime_error when it cannot be written.
+std::string DemoArenaMapBytes();
+// Adds the maps to GameDir's game archive. Raises std::runtime_error when it cannot be written.
 void WriteDemoMaps(const std::string& GameDir);
