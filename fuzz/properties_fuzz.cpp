@@ -8,7 +8,10 @@
 #include "base/globalDeclare.h"
 #include "fuzz/FuzzSupport.h"
 #include "objects/Character.h"
+#include "objects/Container.h"
+#include "objects/Door.h"
 #include "objects/Titles.h"
+#include "objects/items/ItemDatabase.h"
 #include "platform/Files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -28,13 +31,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TCharacter Character(0, 0, 0, 1, true);
   TSpriteObject Sprite(0, 0, 0, 1, true);
   TAbstractObject Abstract(0, 0, 0);
+  TWeapon Weapon(0, 0, 0, 1, true);
+  TContainer Chest(0, 0, 0, 1, true);
+  TDoor Door(0, 0, 0, 1, true);
   for (TGameObject* Object : {static_cast<TGameObject*>(&Character), static_cast<TGameObject*>(&Sprite),
-                              static_cast<TGameObject*>(&Abstract)}) {
+                              static_cast<TGameObject*>(&Abstract), static_cast<TGameObject*>(&Weapon),
+                              static_cast<TGameObject*>(&Chest), static_cast<TGameObject*>(&Door)}) {
     Object->LoadProperties(Lines);
     for (int I = 0; I < Lines.Count(); ++I) Object->Property(Lines.Names(I));
     TStringList Saved;
     Object->SaveProperties(Saved);
   }
+
+  // Hostile grid sizes and places: the searches stay inside their tables.
+  TItem Probe(0, 0, 0, 1, true);
+  Probe.LoadProperties(Lines);
+  Chest.FindFreeInventoryXY(&Probe);
+  Character.FindFreeInventoryXY(&Probe);
+
+  // The same bytes as the item database: every item it names is made and freed.
+  ItemDBFile = FuzzWriteInput("items.db", Data, Size);
+  TItemDatabase Items;
+  TStringDatabase Names(ItemDBFile);
+  for (int I = 0; I < Names.Keys.Count() && I < 64; ++I) delete Items.MakeItem(Names.Keys[I], "");
 
   TTitlesDB Titles(FuzzWriteInput("titles.db", Data, Size));
   for (int I = 0; I < Titles.Keys.Count() && I < 64; ++I) Titles.GetStatModifier(Titles.Keys[I]);

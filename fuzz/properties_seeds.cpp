@@ -4,6 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "objects/character/StatModifier.h"
 #include "tools/writers/IniWriter.h"
+#include "tools/writers/DemoItems.h"
 #include "tools/writers/TextTableWriter.h"
 
 int main(int argc, char** argv) {
@@ -19,5 +20,9 @@ int main(int argc, char** argv) {
   TStatModifier M;
   M.Slot[smHitPoints] = 20;
   FuzzWriteSeed(Dir, "titles.txt", TitleLine("Veteran", M) + "\r\n|\r\n\r\nX|a|b|-2147483648\r\n");
+  FuzzWriteSeed(Dir, "items.txt", DemoItemTable() + "rock|invw=40|invh=-3|invx=2147483647|gridwidth=99\r\n");
+  FuzzWriteSeed(Dir, "container.txt",
+                "keyname=key\r\nclosed=false\r\ngridwidth=40\r\ngridheight=$10\r\ninventory.listofitems=a,,b\r\n"
+                "name=charactername.chest\r\nbdisableopen=true\r\nslot=[weapon][shield]\r\nrange=-5\r\n");
   return 0;
 }

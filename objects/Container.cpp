@@ -17,21 +17,15 @@
 
 IObjectInventory* ObjectInventory = nullptr;
 
-void LoadMapSounds(const std::string& List) {
-  if (!SoundControl) return;
-  for (int32_t I = 0;; ++I) {
-    const std::string Name = GetToken(List, I, ',');
-    if (Name.empty()) break;
-    SoundControl->LoadMapSFX(Name);
-  }
-}
-
-uint16_t LastFrameOf(TSpriteObject& Object, const std::string& Action) {
-  if (!Object.Resource) return 1;
-  for (const std::string& Name : {Action + Object.FacingString(), Action})
-    if (const TScript* Script = Object.Resource->GetScript(Name); Script && Script->FrameCount > 0)
-      return Script->Frames[Script->FrameCount];
-  return 1;
+void StoreSoundList(const char* Tag, const std::string& List, std::string& Field) {
+  GuardTag(Tag, [&] {
+    for (int32_t I = 0; SoundControl; ++I) {
+      const std::string Name = GetToken(List, I, ',');
+      if (Name.empty()) break;
+      SoundControl->LoadMapSFX(Name);
+    }
+    Field = List;
+  });
 }
 
 TContainer::TContainer(int32_t X, int32_t Y, int32_t Z, uint16_t Frame, bool Enabled)
@@ -191,18 +185,10 @@ void TContainer::Init() {
 
 void TContainer::GetName(std::string& AName) { AName = Name; }
 
-void TContainer::SetOpenSound(const std::string& List) {
-  GuardTag("TContainer.SetOpenSound", [&] {
-    LoadMapSounds(List);
-    OpenSounds = List;
-  });
-}
+void TContainer::SetOpenSound(const std::string& List) { StoreSoundList("TContainer.SetOpenSound", List, OpenSounds); }
 
 void TContainer::SetCloseSound(const std::string& List) {
-  GuardTag("TContainer.SetCloseSound", [&] {
-    LoadMapSounds(List);
-    CloseSounds = List;
-  });
+  StoreSoundList("TContainer.SetCloseSound", List, CloseSounds);
 }
 
 // ---- properties ----

@@ -69,7 +69,6 @@ class TContainer : public TSpriteObject {
   std::string ItemNames() const;
 };
 
-// Preloads every sample of a comma list as a map sound.
-void LoadMapSounds(const std::string& List);
-// The last frame of Action + facing, else of Action, else 1, for Object's resource.
-uint16_t LastFrameOf(TSpriteObject& Object, const std::string& Action);
+// Preloads every sample of the comma list List as a map sound, then Field := List; a failure is
+// logged under Tag.
+void StoreSoundList(const char* Tag, const std::string& List, std::string& Field);

@@ -143,19 +143,9 @@ void TDoor::GetName(std::string& AName) {
   GuardTag("TDoor.GetName", [&] { AName.clear(); });
 }
 
-void TDoor::SetOpenSound(const std::string& List) {
-  GuardTag("TDoor.SetOpenSound", [&] {
-    LoadMapSounds(List);
-    OpenSounds = List;
-  });
-}
+void TDoor::SetOpenSound(const std::string& List) { StoreSoundList("TDoor.SetOpenSound", List, OpenSounds); }
 
-void TDoor::SetCloseSound(const std::string& List) {
-  GuardTag("TDoor.SetCloseSound", [&] {
-    LoadMapSounds(List);
-    CloseSounds = List;
-  });
-}
+void TDoor::SetCloseSound(const std::string& List) { StoreSoundList("TDoor.SetCloseSound", List, CloseSounds); }
 
 // ---- properties ----
 

@@ -9,16 +9,6 @@
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
 
-namespace {
-// The last frame of the script Name + facing text, else of Name; 1 without either.
-uint16_t LastFrameOf(const TSpriteObject& Object, const std::string& Name) {
-  if (!Object.Resource) return 1;
-  const TScript* Script = Object.Resource->GetScript(Name + Object.FacingString());
-  if (!Script) Script = Object.Resource->GetScript(Name);
-  return Script && Script->FrameCount > 0 ? Script->Frames[Script->FrameCount] : 1;
-}
-}  // namespace
-
 void TCharacter::Init() {
   GuardTag("TCharacter.Init", [&] {
     if (Dead) {

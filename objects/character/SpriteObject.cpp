@@ -98,6 +98,13 @@ bool TSpriteObject::DoAction(const std::string& ActionName) {
   return false;
 }
 
+uint16_t LastFrameOf(const TSpriteObject& Object, const std::string& Name) {
+  if (!Object.Resource) return 1;
+  const TScript* Script = Object.Resource->GetScript(Name + Object.FacingString());
+  if (!Script) Script = Object.Resource->GetScript(Name);
+  return Script && Script->FrameCount > 0 ? Script->Frames[Script->FrameCount] : 1;
+}
+
 bool TSpriteObject::HasAction(const std::string& ActionName) const {
   return Resource && (Resource->GetScript(ActionName + FacingString()) || Resource->GetScript(ActionName));
 }

@@ -95,6 +95,9 @@ class TSpriteObject : public TGameObject, public ISpriteLook {
   void HitByThrown(TCharacter* Other, bool& StopMove);
 };
 
+// The last frame of the script Name + facing text, else of Name; 1 without either.
+uint16_t LastFrameOf(const TSpriteObject& Object, const std::string& Name);
+
 // The virtual constructor: a class of sprite objects as the maker of one of its objects. Pools and
 // factories create any descendant through it.
 using TSpriteClass = std::unique_ptr<TSpriteObject> (*)(int32_t X, int32_t Y, int32_t Z, uint16_t Frame,

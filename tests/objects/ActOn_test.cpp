@@ -142,7 +142,8 @@ TEST_F(ActOnTest, WeightClassesNeedTheirStrengthAndOnlyALookThatThrowsLifts) {
       EXPECT_THAT(ScriptsRun(), ElementsAre("crate;")) << "activated instead";
       EXPECT_EQ(C->HeldObject, nullptr);
     }
-    View->FigureList.clear();
+    C->SetEnabled(false);
+    Crate->SetEnabled(false);
   }
 }
 
@@ -207,7 +208,9 @@ TEST_F(ActOnTest, ContainersLockedOpenedOrShown) {
 }
 
 TEST_F(ActOnTest, AnEnemyIsAttackedByCurrentOnlyAndAFriendIsActivated) {
-  TCharacter* C = Person(300, 300, Plain.get());
+  auto Fighter = Walker(MakeResource({{"Stand", {1}}, {"Walk", {1, 2}}, {"Attack1SS", {1, 2, 3}}}));
+  TCharacter* C = Person(300, 300, Fighter.get());
+  TCharacter* Mate = Person(260, 300, Fighter.get());
   TCharacter* Friend = Person(330, 300, Plain.get());
   Friend->OnActivate = "hello;";
   ActOn(C, Friend);
@@ -217,35 +220,54 @@ TEST_F(ActOnTest, AnEnemyIsAttackedByCurrentOnlyAndAFriendIsActivated) {
   Current = C;
   C->Alliance = "heroes";
   Foe->SetEnemies("heroes");
+  ActOn(Mate, Foe);
+  EXPECT_EQ(Mate->State, S::Ready) << "a party member only faces it";
+  EXPECT_EQ(Mate->Facing, TFacing::SE);
   ActOn(C, Foe);
-  // Without an attack animation the blow ends at once and the attacker stands (its target cleared).
-  EXPECT_EQ(C->State, TCharacterState::Stand) << "the blow was struck";
+  EXPECT_EQ(C->State, S::Attacking);
+  EXPECT_EQ(C->Target, Foe);
   EXPECT_EQ(C->Facing, TFacing::SS);
 }
 
 TEST_F(ActOnTest, ALiftedCrateIsAimedAndThrownIntoAnEnemy) {
-  TCharacter* C = Person(300, 300, Lifter.get());
-  Player = Current = C;
-  auto* Crate = Thing<TSpriteObject>(300, 320);
-  Crate->Throwable = true;
-  Crate->CollisionRect = Rect(0, 0, 32, 48);
-  TCharacter* Foe = Person(300, 420, Plain.get());
-  Foe->Alliance = "bandits";
-  C->SetEnemies("bandits");
-  C->ApproachActivate(Crate);
-  for (int I = 0; I < 200 && C->State != S::Throwing; ++I) View->DrawFrame();
-  ASSERT_EQ(C->State, S::Throwing) << "lifted and holding";
-  EXPECT_EQ(Crate->Y, C->Y + 1) << "carried just in front";
-  C->ThrowAt(Foe->X, Foe->Y);
-  EXPECT_EQ(C->State, S::ThrowRelease);
-  for (int I = 0; I < 20 && C->HeldObject; ++I) View->DrawFrame();
-  EXPECT_EQ(C->HeldObject, nullptr) << "released at the throw's trigger frame";
-  EXPECT_FLOAT_EQ(Crate->Speed, 30);
-  for (int I = 0; I < 20 && Crate->Thrower; ++I) View->DrawFrame();
-  EXPECT_EQ(Crate->Thrower, nullptr) << "the first impact clears the thrower";
-  EXPECT_GT(Crate->Y, 380) << "it flew to the enemy";
-  C->ThrowAt(1, 1);
-  EXPECT_EQ(C->State, S::Ready) << "nothing held: only ready";
+  struct TCase {
+    int32_t StrRequired;
+    const char* Power;
+    int32_t Damage;
+    bool KnockedBack;
+  } Cases[] = {{0, "", 30, false}, {2, "superstrength2", 50, true}};
+  for (const TCase& Case : Cases) {
+    TCharacter* C = Person(300, 300, Lifter.get());
+    if (*Case.Power) C->ActivePowers.Add(Case.Power);
+    Player = Current = C;
+    auto* Crate = Thing<TSpriteObject>(300, 320);
+    Crate->Throwable = true;
+    Crate->StrRequired = Case.StrRequired;
+    Crate->CollisionRect = Rect(0, 0, 32, 48);
+    TCharacter* Foe = Person(300, 420, Plain.get());
+    Foe->Alliance = "bandits";
+    C->SetEnemies("bandits");
+    C->ApproachActivate(Crate);
+    for (int I = 0; I < 200 && C->State != S::Throwing; ++I) View->DrawFrame();
+    ASSERT_EQ(C->State, S::Throwing) << "lifted and holding";
+    EXPECT_EQ(Crate->Y, C->Y + 1) << "carried just in front";
+    C->ThrowAt(Foe->X, Foe->Y);
+    EXPECT_EQ(C->State, S::ThrowRelease);
+    for (int I = 0; I < 20 && C->HeldObject; ++I) View->DrawFrame();
+    EXPECT_EQ(C->HeldObject, nullptr) << "released at the throw's trigger frame";
+    EXPECT_FLOAT_EQ(Crate->Speed, 30);
+    for (int I = 0; I < 20 && Crate->Thrower; ++I) View->DrawFrame();
+    EXPECT_EQ(Crate->Thrower, nullptr) << "the first impact clears the thrower";
+    EXPECT_GT(Crate->Y, 380) << "it flew to the enemy";
+    EXPECT_EQ(Foe->HitDrain, Case.Damage) << "the blow of the object's weight class";
+    if (Case.KnockedBack) {
+      EXPECT_NE(Foe->State, S::Ready) << "the heavy blow knocks the enemy off its feet";
+    }
+    C->ThrowAt(1, 1);
+    EXPECT_EQ(C->State, S::Ready) << "nothing held: only ready";
+    for (TAniFigure* F : {static_cast<TAniFigure*>(C), static_cast<TAniFigure*>(Crate), static_cast<TAniFigure*>(Foe)})
+      F->SetEnabled(false);
+  }
 }
 
 TEST_F(ActOnTest, UnderSlowedTimeAThrowFliesAt18) {

@@ -11,6 +11,8 @@
 #include "base/Random.h"
 #include "objects/Character.h"
 #include "objects/character/FrameSeams.h"
+#include "base/globalDeclare.h"
+#include "objects/projectiles/Guns.h"
 #include "objects/projectiles/Projectile.h"
 #include "objects/projectiles/SpriteManager.h"
 #include "tests/mapengine/AniViewFixtures.h"
@@ -29,6 +31,18 @@ class TWallWorld : public ICharacterWorld {
   bool PopListsChanged() override { return !Calls.empty(); }
   void RefreshMap() override { Calls.push_back("refresh"); }
   TAI* AssignHumanoidAI(const std::string&, TCharacter*) override { return nullptr; }
+  TEffect* NewFrozenEffect() override { return new TEffect; }
+};
+
+// The bullet shield's effect, counting what reaches it.
+class TShieldEffect : public TEffect {
+ public:
+  explicit TShieldEffect(std::vector<int32_t>* AHits) : Hits(AHits) { Kind = 905; }
+  int32_t Hit(TCharacter*, int32_t Damage) override {
+    Hits->push_back(Damage);
+    return Damage;
+  }
+  std::vector<int32_t>* Hits;
 };
 
 float Radians(float Degrees) { return Degrees * std::numbers::pi_v<float> / 180; }
@@ -438,6 +452,85 @@ TEST_F(ProjectileTest, AShotFliesThroughTheViewUntilItHitsItsTarget) {
   EXPECT_TRUE(P->Exploding);
   EXPECT_GT(Victim->HitDrain, 0);
   EXPECT_LT(FramesFlown, 40);
+}
+
+// ---- kinds and guns ----
+
+TEST_F(ProjectileTest, AGunFiresScatteredBulletsThatLiveTenFrames) {
+  TCharacter* Victim = Place(800, 1200, "targets");
+  TGun Gun(0, 0, 0, 0, false);
+  Gun.Damage = 15;
+  Shooter->TargetPointX = Victim->X;
+  Shooter->TargetPointY = Victim->Y;
+  SetRandomSeed(3);
+  std::vector<TBullet*> Shots;
+  for (int32_t Slow : {0, 3}) {
+    TimeSlowLevel = Slow;
+    Gun.DoDamage(Shooter, Victim);
+    auto* B = dynamic_cast<TBullet*>(Pool->Sprites[size_t((Pool->Cursor + Slots - 1) % Slots)]);
+    ASSERT_NE(B, nullptr);
+    EXPECT_FLOAT_EQ(B->Speed, Slow ? 13 : 25);
+    EXPECT_EQ(B->Damage, 15);
+    EXPECT_EQ(B->Lifetime, 10u);
+    EXPECT_EQ(B->Z, 8);  // half the shooter's height less 16
+    EXPECT_NEAR(B->X, Shooter->X, 5);
+    EXPECT_NEAR(B->TargetX, Victim->X, 50);
+    EXPECT_NEAR(B->TargetY, Victim->Y, 50);
+    ASSERT_NE(B->Sprite, nullptr);
+    Shots.push_back(B);
+  }
+  TimeSlowLevel = 0;
+  EXPECT_NE(std::make_pair(Shots[0]->TargetX, Shots[0]->TargetY), std::make_pair(Shots[1]->TargetX, Shots[1]->TargetY));
+  Victim->SetPos(800, 1400, 0);  // out of the way: the bullets run out of life
+  Frames(10);
+  for (TBullet* B : Shots) {
+    EXPECT_FALSE(B->Enabled);
+    EXPECT_EQ(B->Sprite, nullptr);  // its image goes with it
+  }
+  // Standing on its aim point, the gun fires nothing.
+  const uint16_t Cursor = Pool->Cursor;
+  Shooter->TargetPointX = Shooter->X;
+  Shooter->TargetPointY = Shooter->Y;
+  Gun.DoDamage(Shooter, Victim);
+  EXPECT_EQ(Pool->Cursor, Cursor);
+}
+
+TEST_F(ProjectileTest, ABulletShieldTakesTheBulletInsteadOfItsBearer) {
+  TCharacter* Victim = Place(700, 1200, "targets");
+  std::vector<int32_t> Hits;
+  Victim->AddEffect(new TShieldEffect(&Hits));
+  Victim->ActivePowers.Add("superbulletshield");
+  auto* B = Pool->New<TBullet>(nullptr, 690, 1200, 8, 0);
+  B->Damage = 15;
+  B->TargetHitChance = B->HitChance = 1;
+  B->Launch(Shooter, Victim, 700, 1200);
+  bool Stop = false;
+  B->CollideFigure(B, Victim, Stop);
+  EXPECT_FALSE(B->Enabled);  // the shot is not wasted
+  EXPECT_EQ(Victim->HitDrain, 0);
+  EXPECT_EQ(Hits, std::vector<int32_t>{1});
+  Victim->ActivePowers.Clear();
+  B->DoDamage(Victim);
+  EXPECT_EQ(Victim->HitDrain, 15);
+}
+
+TEST_F(ProjectileTest, AFreezeRayFreezesOnceAndHurtsNobody) {
+  TWallWorld World;
+  CharacterWorld = &World;
+  TCharacter* Victim = Place(700, 1200, "targets");
+  auto* Ray = Pool->New<TFreezeRay>(nullptr, 690, 1200, 8, 0);
+  Ray->Duration = 400;
+  Ray->MaxDamage = 50;
+  Ray->DoDamage(Victim);
+  ASSERT_EQ(Victim->Effects.size(), 1u);
+  const TEffect& Frozen = *Victim->Effects[0];
+  EXPECT_EQ(Frozen.ExtraDuration, 400);
+  EXPECT_TRUE(Frozen.TintOn);
+  EXPECT_EQ(Frozen.TintB, 250);
+  EXPECT_EQ(Victim->HitDrain, 0);
+  Victim->FreezeCount = 1;  // already frozen: nothing changes
+  Ray->DoDamage(Victim);
+  EXPECT_EQ(Victim->Effects.size(), 1u);
 }
 
 }  // namespace
