@@ -13,7 +13,6 @@
 
 namespace {
 constexpr TColor Red = 0xFF0000, White = 0xFFFFFF;
-constexpr int32_t RecoveryAfterThrow = 10;
 
 bool Active(const TCharacter& C, const char* Power) { return C.ActivePowers.IndexOf(Power) >= 0; }
 
