@@ -404,8 +404,11 @@ class TCharacter : public TSpriteObject, public ICharacterState {
 };
 
 // Moves the first item called ItemName from From to To (characters and containers); false when
-// the receiver had no room.
-bool TransferItem(TGameObject* From, TGameObject* To, const std::string& ItemName, bool DropIfFull);
+// the receiver had no room. The answer is also true when nothing moved: From had no such item, an
+// object on either side holds no items, or a full receiver other than Current kept nothing. Moved,
+// when given, tells whether the item reached To (an item dropped at Current's feet did not).
+bool TransferItem(TGameObject* From, TGameObject* To, const std::string& ItemName, bool DropIfFull,
+                  bool* Moved = nullptr);
 
 // ---- globals of the character unit ----
 extern TCharacter* Player;   // the player character; entry 0 of PartyList

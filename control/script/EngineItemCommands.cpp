@@ -6,24 +6,15 @@
 #include "objects/Character.h"
 #include "objects/Container.h"
 
-namespace {
-// The registered object of the GUID; fails with "Invalid Object " + the GUID when there is none.
-TGameObject& Registered(const std::string& Guid) {
-  TGameObject* Object = FindScriptObject(Guid);
-  if (!Object) ScriptFail(sInvalidObject + Guid);
-  return *Object;
-}
-}  // namespace
-
 // An item the giver does not have moves nowhere, and that is no failure.
 void CmdGiveItem(TScriptObject&, TRSVars& V) {
   TGameObject& Giver = ScriptTarget(V);
-  TransferItem(&Giver, &Registered(V.Params[1]), V.Params[0], true);
+  TransferItem(&Giver, &ScriptRegistered(V.Params[1]), V.Params[0], true);
 }
 
 void CmdTakeItem(TScriptObject&, TRSVars& V) {
   TGameObject& Taker = ScriptTarget(V);
-  TransferItem(&Registered(V.Params[1]), &Taker, V.Params[0], true);
+  TransferItem(&ScriptRegistered(V.Params[1]), &Taker, V.Params[0], true);
 }
 
 void CmdRemoveItem(TScriptObject&, TRSVars& V) {

@@ -74,12 +74,14 @@ namespace {
 bool HoldsItem(TGameObject* T, const std::string& ItemName) {
   if (auto* C = dynamic_cast<TCharacter*>(T)) return C->HasItem(ItemName);
   if (auto* Box = dynamic_cast<TContainer*>(T)) return Box->HasItem(ItemName);
-  throw EScriptError("");
+  ScriptFail("");
 }
-TGameObject& OtherParty(const std::string& Guid) {
-  TGameObject* O = FindScriptObject(Guid);
-  if (!O) throw EScriptError(sInvalidObject + Guid);
-  return *O;
+// The item reached the receiver. A giver without the item, an object on either side that holds
+// no items and a full receiver all leave it where it was, and then the test does not hold.
+bool ItemHandedOver(TGameObject& From, TGameObject& To, const std::string& ItemName) {
+  bool Moved = false;
+  TransferItem(&From, &To, ItemName, false, &Moved);
+  return Moved;
 }
 }  // namespace
 
@@ -92,12 +94,12 @@ void CmdIfNotHasItem(TScriptObject&, TRSVars& V) { RunBlockWhen(V, !HoldsItem(V.
 void CmdIfGiveItem(TScriptObject&, TRSVars& V) {
   V.SkipBlock = true;
   TGameObject& Giver = ScriptTarget(V);
-  RunBlockWhen(V, TransferItem(&Giver, &OtherParty(V.Params[1]), V.Params[0], false));
+  RunBlockWhen(V, ItemHandedOver(Giver, ScriptRegistered(V.Params[1]), V.Params[0]));
 }
 void CmdIfTakeItem(TScriptObject&, TRSVars& V) {
   V.SkipBlock = true;
   TGameObject& Taker = ScriptTarget(V);
-  RunBlockWhen(V, TransferItem(&OtherParty(V.Params[1]), &Taker, V.Params[0], false));
+  RunBlockWhen(V, ItemHandedOver(ScriptRegistered(V.Params[1]), Taker, V.Params[0]));
 }
 
 void CmdIfPlayer(TScriptObject&, TRSVars& V) { RunBlockWhen(V, V.Target && V.Target == Player); }

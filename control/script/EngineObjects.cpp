@@ -28,6 +28,12 @@ TCharacter& ScriptCharacter(TRSVars& V) {
   return *Character;
 }
 
+TGameObject& ScriptRegistered(const std::string& Guid) {
+  TGameObject* Object = FindScriptObject(Guid);
+  if (!Object) ScriptFail(sInvalidObject + Guid);
+  return *Object;
+}
+
 std::vector<TGameObject*> ScriptRegisteredObjects() {
   std::vector<TGameObject*> Objects;
   if (!FigureInstances) return Objects;

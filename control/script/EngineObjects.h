@@ -18,6 +18,9 @@ TGameObject* ScriptPlayer();
 TGameObject& ScriptTarget(TRSVars& V);
 // The statement's object as a character; fails with "Invalid Object " for anything else.
 TCharacter& ScriptCharacter(TRSVars& V);
+// The object a command names by GUID (Guid as FindScriptObject takes it); fails with
+// "Invalid Object " + Guid when there is none.
+TGameObject& ScriptRegistered(const std::string& Guid);
 
 // The registered objects in registry order (a copy: scripts run for them may change the registry).
 std::vector<TGameObject*> ScriptRegisteredObjects();

@@ -155,7 +155,7 @@ void Receive(TGameObject* To, TItem* Item) {
   }
 }
 
-bool TransferWorn(TCharacter& From, TGameObject* To, const std::string& ItemName) {
+bool TransferWorn(TCharacter& From, TGameObject* To, const std::string& ItemName, bool& Moved) {
   for (int32_t Slot = 0; Slot < EquipmentSlotCount; ++Slot) {
     TItem* Item = From.Equipment[size_t(Slot)];
     if (!Item || !Item->IsNamed(ItemName)) continue;
@@ -164,6 +164,7 @@ bool TransferWorn(TCharacter& From, TGameObject* To, const std::string& ItemName
     if (!HasRoomFor(To, Item)) return false;
     From.SetEquipment(Slot, nullptr);
     Receive(To, Item);
+    Moved = true;
     return true;
   }
   return true;
@@ -171,8 +172,9 @@ bool TransferWorn(TCharacter& From, TGameObject* To, const std::string& ItemName
 
 }  // namespace
 
-bool TransferItem(TGameObject* From, TGameObject* To, const std::string& ItemName, bool DropIfFull) {
-  bool Result = true;
+bool TransferItem(TGameObject* From, TGameObject* To, const std::string& ItemName, bool DropIfFull,
+                  bool* Moved) {
+  bool Result = true, Arrived = false;
   GuardTag("Character.TransferItem", [&] {
     auto* Giver = dynamic_cast<TCharacter*>(From);
     auto* Box = dynamic_cast<TContainer*>(From);
@@ -181,7 +183,7 @@ bool TransferItem(TGameObject* From, TGameObject* To, const std::string& ItemNam
     int32_t Index = -1;
     TItem* Item = FindNamedItem(*List, ItemName, &Index);
     if (!Item) {
-      if (Giver) Result = TransferWorn(*Giver, To, ItemName);
+      if (Giver) Result = TransferWorn(*Giver, To, ItemName, Arrived);
       return;
     }
     auto* Taker = dynamic_cast<TCharacter*>(To);
@@ -202,6 +204,8 @@ bool TransferItem(TGameObject* From, TGameObject* To, const std::string& ItemNam
     }
     List->Delete(Index);
     Receive(To, Item);
+    Arrived = true;
   });
+  if (Moved) *Moved = Arrived;
   return Result;
 }

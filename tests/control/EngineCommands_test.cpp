@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "objects/Character.h"
+#include "objects/Container.h"
 #include "objects/ObjectSeams.h"
 #include "tests/control/ScriptFixture.h"
 
@@ -103,6 +105,102 @@ TEST_F(TWorldTest, ConditionsOnObjectsAndTheParty) {
   EXPECT_TRUE(Logged(" ** WARNING ifflag Invalid number of command parameters  in ifflag(brave,x)"));
   EXPECT_TRUE(Logged(" ** WARNING ifprop Illegal Operator in ifprop(hp)"));
   EXPECT_TRUE(Logged(" ** WARNING ifflag Invalid Object  in ifflag(brave)"));
+}
+
+// Each case starts from one key (carried or worn by its holder, or in the chest) and at most one
+// full receiver, runs a script and looks at the branch taken, where the key is and what was logged.
+TEST_F(TWorldTest, ItemConditionsTestAndHandOverItemsByName) {
+  auto* Chest = Add<TContainer>("chest");
+  Chest->GridWidth = Chest->GridHeight = 1;
+  auto* Key = Add<TItem>("key1");
+  Key->ItemName = "Key";
+  Key->InvW = Key->InvH = 1;
+  auto* Boulder = Add<TItem>("boulder1");  // fills a whole inventory or the chest
+  Boulder->InvW = 12;
+  Boulder->InvH = 14;
+  auto KeyHolder = [&]() -> TGameObject* {
+    for (TCharacter* C : {Hero, Sidekick, Guard})
+      if (C->HasItem("key")) return C;
+    return Chest->HasItem("key") ? Chest : nullptr;
+  };
+  enum TKey { Carried, Worn };
+  struct TCase {
+    const char* Script;
+    TGameObject* Sender;
+    TGameObject* KeyWith;
+    TKey How;
+    TGameObject* Full;  // the object the boulder fills, or none
+    const char* Trail;
+    TGameObject* KeyAfter;
+    const char* Warning;  // the whole warning line's text after " ** WARNING ", or none
+  } Cases[] = {
+      {"ifhasitem(key);rec(y);else;rec(n);endif", Sidekick, Sidekick, Carried, nullptr, "y", Sidekick, nullptr},
+      {"ifhasitem(key);rec(y);else;rec(n);endif", Sidekick, Sidekick, Worn, nullptr, "y", Sidekick, nullptr},
+      {"chest.ifhasitem(key);rec(y);else;rec(n);endif", Hero, Chest, Carried, nullptr, "y", Chest, nullptr},
+      {"ifhasitem(key);rec(y);else;rec(n);endif", Hero, Sidekick, Carried, nullptr, "n", Sidekick, nullptr},
+      {"ifhasitem(key);rec(y);endif;rec(z)", Crate, Sidekick, Carried, nullptr, "z", Sidekick,
+       "ifhasitem  in ifhasitem(key)"},
+      {"ghost.ifhasitem(key);rec(y);endif;rec(z)", Hero, Hero, Carried, nullptr, "z", Hero,
+       "ifhasitem Invalid Object  in ghost.ifhasitem(key)"},
+      {"ifhasitem(key,x);rec(y);endif", Hero, nullptr, Carried, nullptr, "y", nullptr,
+       "ifhasitem Invalid number of command parameters  in ifhasitem(key,x)"},
+      {"ifnothasitem(key);rec(y);else;rec(n);endif", Hero, Sidekick, Carried, nullptr, "y", Sidekick, nullptr},
+      {"ifnothasitem(key);rec(y);else;rec(n);endif", Sidekick, Sidekick, Worn, nullptr, "n", Sidekick, nullptr},
+      {"ifnothasitem(key);rec(y);endif", Crate, nullptr, Carried, nullptr, "y", nullptr,
+       "ifnothasitem  in ifnothasitem(key)"},
+      {"ghost.ifnothasitem(key);rec(y);endif", Hero, nullptr, Carried, nullptr, "y", nullptr,
+       "ifnothasitem  in ghost.ifnothasitem(key)"},
+      // giving: the block runs only when the key arrived
+      {"ifgiveitem(key,hero);rec(y);else;rec(n);endif", Sidekick, Sidekick, Carried, nullptr, "y", Hero, nullptr},
+      {"sidekick.ifgiveitem(key,player);rec(y);else;rec(n);endif", Guard, Sidekick, Worn, nullptr, "y", Hero,
+       nullptr},
+      {"ifgiveitem(key,chest);rec(y);else;rec(n);endif", Sidekick, Sidekick, Carried, nullptr, "y", Chest, nullptr},
+      {"ifgiveitem(key,sidekick);rec(y);else;rec(n);endif", Hero, Chest, Carried, nullptr, "n", Chest, nullptr},
+      {"ifgiveitem(key,guard1);rec(y);else;rec(n);endif", Sidekick, Sidekick, Carried, Guard, "n", Sidekick,
+       nullptr},
+      {"ifgiveitem(key,hero);rec(y);else;rec(n);endif", Sidekick, Sidekick, Carried, Hero, "n", Sidekick, nullptr},
+      {"ifgiveitem(key,chest);rec(y);else;rec(n);endif", Sidekick, Sidekick, Worn, Chest, "n", Sidekick, nullptr},
+      {"ifgiveitem(key,crate);rec(y);else;rec(n);endif", Sidekick, Sidekick, Carried, nullptr, "n", Sidekick,
+       nullptr},
+      {"ifgiveitem(key,nobody);rec(y);endif;rec(z)", Sidekick, Sidekick, Carried, nullptr, "z", Sidekick,
+       "ifgiveitem Invalid Object nobody in ifgiveitem(key,nobody)"},
+      {"ghost.ifgiveitem(key,hero);rec(y);endif;rec(z)", Hero, Sidekick, Carried, nullptr, "z", Sidekick,
+       "ifgiveitem Invalid Object  in ghost.ifgiveitem(key,hero)"},
+      {"ifgiveitem(key);rec(y);endif", Sidekick, Sidekick, Carried, nullptr, "y", Sidekick,
+       "ifgiveitem Invalid number of command parameters  in ifgiveitem(key)"},
+      // taking: from the player, from the chest, into a full inventory
+      {"iftakeitem(key,player);rec(y);else;rec(n);endif", Sidekick, Hero, Carried, nullptr, "y", Sidekick, nullptr},
+      {"iftakeitem(key,player);rec(y);else;rec(n);endif", Sidekick, Guard, Carried, nullptr, "n", Guard, nullptr},
+      {"iftakeitem(key,chest);rec(y);else;rec(n);endif", Hero, Chest, Carried, nullptr, "y", Hero, nullptr},
+      {"iftakeitem(key,player);rec(y);else;rec(n);endif", Sidekick, Hero, Worn, Sidekick, "n", Hero, nullptr},
+      {"iftakeitem(key,nobody);rec(y);endif;rec(z)", Hero, Chest, Carried, nullptr, "z", Chest,
+       "iftakeitem Invalid Object nobody in iftakeitem(key,nobody)"},
+      {"iftakeitem(key,chest,x);rec(y);endif", Hero, Chest, Carried, nullptr, "y", Chest,
+       "iftakeitem Invalid number of command parameters  in iftakeitem(key,chest,x)"},
+  };
+  for (const TCase& C : Cases) {
+    for (TCharacter* Character : {Hero, Sidekick, Guard}) {
+      Character->Inventory.Clear();
+      Character->SetEquipment(slMisc1, nullptr);
+    }
+    Chest->Items.Clear();
+    Key->Enabled = false;
+    if (auto* Character = dynamic_cast<TCharacter*>(C.KeyWith)) {
+      if (C.How == Worn) Character->SetEquipment(slMisc1, Key);
+      else Character->Inventory.Add(Key);
+    } else if (C.KeyWith == Chest) {
+      Chest->Items.Add(Key);
+    }
+    if (auto* Character = dynamic_cast<TCharacter*>(C.Full)) Character->Inventory.Add(Boulder);
+    else if (C.Full == Chest) Chest->Items.Add(Boulder);
+    const size_t LogBefore = Capture.Text().size();
+    EXPECT_EQ(Blocks(C.Script, C.Sender), C.Trail) << C.Script;
+    EXPECT_EQ(KeyHolder(), C.KeyAfter) << C.Script;
+    EXPECT_FALSE(Key->Enabled) << C.Script << ": never dropped on the map";
+    const std::string Logged = Capture.Text().substr(LogBefore);
+    if (C.Warning) EXPECT_NE(Logged.find(std::string(" ** WARNING ") + C.Warning), std::string::npos) << C.Script;
+    else EXPECT_EQ(Logged.find("WARNING"), std::string::npos) << C.Script << ": a false test is no failure";
+  }
 }
 
 TEST_F(TWorldTest, GameFlagCommands) {

@@ -154,7 +154,9 @@ TEST_F(InventoryTest, TransfersBetweenCharactersAndContainers) {
     }
     Current = Case.ReceiverIsCurrent ? &Taker : nullptr;
     TGameObject* To = Case.ToContainer ? static_cast<TGameObject*>(&Box) : &Taker;
-    EXPECT_EQ(TransferItem(&Giver, To, "gem", Case.DropIfFull), Case.Result) << Case.What;
+    bool Moved = !(Case.Outcome == TCase::Moved);
+    EXPECT_EQ(TransferItem(&Giver, To, "gem", Case.DropIfFull, &Moved), Case.Result) << Case.What;
+    EXPECT_EQ(Moved, Case.Outcome == TCase::Moved) << Case.What << ": the item reached the receiver";
     const bool WithGiver = Giver.HasItem("gem");
     const bool WithTaker = Case.ToContainer ? Box.HasItem("gem") : Taker.Inventory.IndexOf(Gem) >= 0;
     switch (Case.Outcome) {
@@ -182,9 +184,13 @@ TEST_F(InventoryTest, TransfersBetweenCharactersAndContainers) {
   EXPECT_TRUE(TransferItem(&Box, &Hero, "coin", false));
   EXPECT_EQ(Hero.Inventory.IndexOf(Coin), 0);
   EXPECT_EQ(Box.Items.Count(), 0);
-  EXPECT_TRUE(TransferItem(&Box, &Hero, "nothing", false));
+  bool Moved = true;
+  EXPECT_TRUE(TransferItem(&Box, &Hero, "nothing", false, &Moved));
+  EXPECT_FALSE(Moved) << "no such item: a true answer, but nothing moved";
   TSpriteObject Crate(0, 0, 0, 1, true);
-  EXPECT_TRUE(TransferItem(&Crate, &Hero, "coin", false));
+  Moved = true;
+  EXPECT_TRUE(TransferItem(&Crate, &Hero, "coin", false, &Moved));
+  EXPECT_FALSE(Moved);
   EXPECT_EQ(Hero.Inventory.Count(), 1);
 }
 
