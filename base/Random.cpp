@@ -20,7 +20,21 @@ int32_t Random(int32_t N) {
 
 double Random() { return double(StepSeed()) / 4294967296.0; }
 
+namespace {
+bool SeedFixed = false;
+uint32_t FixedSeed = 0;
+}  // namespace
+
 void Randomize() {
+  if (SeedFixed) {
+    RandomSeed = FixedSeed;
+    return;
+  }
   auto Now = std::chrono::system_clock::now().time_since_epoch();
   RandomSeed = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(Now).count());
+}
+
+void FixRandomizeSeed(uint32_t Seed) {
+  SeedFixed = true;
+  FixedSeed = Seed;
 }

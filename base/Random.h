@@ -14,8 +14,11 @@ int32_t Random(int32_t N);
 // Steps the generator and returns RandomSeed / 2^32, a double in [0, 1).
 double Random();
 
-// Seeds the generator from the system clock.
+// Seeds the generator from the system clock, or with the fixed seed when one is set.
 void Randomize();
+// Makes every later Randomize seed the generator with Seed, so that a run repeats draw for draw
+// (test runs and bug reports); Randomize keeps to the clock until this is called.
+void FixRandomizeSeed(uint32_t Seed);
 
 // Seam for tests and saved state: read or set the seed.
 inline uint32_t GetRandomSeed() { return RandomSeed; }

@@ -15,6 +15,7 @@
 #include "base/FModCntrlUnit.h"
 #include "base/LogFile.h"
 #include "base/ProgramSeam.h"
+#include "base/Random.h"
 #include "base/globalDeclare.h"
 #include "control/AdventureLog.h"
 #include "control/ControlSeams.h"
@@ -137,6 +138,9 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
     if (SameText(Key, "frames")) {
       int32_t N = 0;
       if (TryStrToInt(Value, N) && N > 0) Options.FrameLimit = N;
+    } else if (SameText(Key, "seed")) {
+      int32_t N = 0;
+      if (TryStrToInt(Value, N) && N >= 0) Options.Seed = N;
     } else if (SameText(Key, "shot")) {
       Options.ShotFile = Value;
     } else if (SameText(Key, "key") || SameText(Key, "map")) {
@@ -234,6 +238,7 @@ void TfrmMain::FormCreate() {
   LoadFormPictures();
   Loop = TGameLoop(View.get(), Window);
   RunOptions = ParseRunOptions(CommandLineArgs());
+  if (RunOptions.Seed >= 0) FixRandomizeSeed(uint32_t(RunOptions.Seed));
   BindEngineHooks();
   PlayOrders = &DefaultPlayOrders();
   // The sound tick runs from the window's creation to its end, under screens too.

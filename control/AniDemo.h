@@ -84,8 +84,9 @@ struct TRunInput {
   bool Offset = false;   // "clickon" aims at the map point (X, Y) from the object's position
 };
 // (each may be given several times); "script=N:TEXT" runs the script TEXT with the player as its
-// sender after frame N, "focus=N:GUID" hands the control to the registered character GUID then.
-// Other arguments are left to others (the log reads "DEBUG=").
+// sender after frame N, "focus=N:GUID" hands the control to the registered character GUID then;
+// "seed=N" seeds the generator with N wherever the game would seed it from the clock, so that a
+// run repeats draw for draw. Other arguments are left to others (the log reads "DEBUG=").
 struct TRunOptions {
   std::vector<TRunInput> Inputs;  // in frame order
   size_t NextInput = 0;           // the first input not posted yet
@@ -105,6 +106,7 @@ struct TRunOptions {
   };
   std::vector<TTimed> Scripts;  // run in order after their frames
   std::vector<TTimed> Focus;    // GUIDs
+  int64_t Seed = -1;            // -1: the clock seeds the generator
 };
 TRunOptions ParseRunOptions(const std::vector<std::string>& Args);
 // One "at=" value; false when it is not one of the inputs above.
