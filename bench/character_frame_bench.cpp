@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "base/Random.h"
+#include "bench/PlainField.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
-#include "platform/display/HeadlessBackend.h"
-#include "tools/writers/MapWriter.h"
 
 namespace {
 
@@ -58,18 +57,7 @@ struct TCrowd {
   std::vector<TCrowdCharacter*> People;
 
   TCrowd() {
-    Map = std::make_unique<TAniMap>();
-    GameMap = Map.get();
-    View = std::make_unique<TAniView>();
-    View->InitDX(0, 800, 600, 16, std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
-    View->PrecreateMap(896, 640);
-    TMapWriter Writer(*Map);
-    Writer.Begin(40, 60, 4);
-    auto Floor = Writer.NewPicture(Map->TileWidth, Map->TileHeight);
-    for (int32_t y = 0; y < Map->TileHeight; ++y)
-      for (int32_t x = 0; x < Map->TileWidth; ++x) Floor->Row(y)[x] = Writer.Pixel(RGB(90, 110, 70));
-    Writer.FillFloor(Writer.DefineTile(*Floor));
-    Writer.Finish();
+    MakePlainField(Map, View, 40, 60);
     Walker = Look({{"Stand", 1}, {"Walk", 8}, {"WalkSE", 8}, {"WalkSW", 8}, {"WalkNE", 8}, {"WalkNW", 8}});
     Walker->Speed = 4;
     Glow = Look({{"Default", 6}});

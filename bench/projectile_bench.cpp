@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "base/Random.h"
+#include "bench/PlainField.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
 #include "objects/projectiles/Projectile.h"
 #include "objects/projectiles/SpriteManager.h"
-#include "platform/display/HeadlessBackend.h"
-#include "tools/writers/MapWriter.h"
 
 namespace {
 
@@ -44,18 +43,7 @@ struct TVolley {
   TCharacter* Caster = nullptr;
 
   TVolley() {
-    Map = std::make_unique<TAniMap>();
-    GameMap = Map.get();
-    View = std::make_unique<TAniView>();
-    View->InitDX(0, 800, 600, 16, std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
-    View->PrecreateMap(896, 640);
-    TMapWriter Writer(*Map);
-    Writer.Begin(60, 120, 4);
-    auto Floor = Writer.NewPicture(Map->TileWidth, Map->TileHeight);
-    for (int32_t y = 0; y < Map->TileHeight; ++y)
-      for (int32_t x = 0; x < Map->TileWidth; ++x) Floor->Row(y)[x] = Writer.Pixel(RGB(90, 110, 70));
-    Writer.FillFloor(Writer.DefineTile(*Floor));
-    Writer.Finish();
+    MakePlainField(Map, View, 60, 120);
     Pool = std::make_unique<TSpriteManager>(Balls * (2 + 2 * TrailLength), View.get());
     SpriteManager = Pool.get();
     Flame = std::make_unique<TResource>();

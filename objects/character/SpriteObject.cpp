@@ -183,3 +183,24 @@ void TSpriteObject::SaveSpriteLines(TStringList& Lines) {
   }
   TGameObject::SaveProperties(Lines);
 }
+
+void TSpriteObject::CopySpriteValues(TSpriteObject& C) const {
+  C.ImageWidth = ImageWidth;
+  C.ImageHeight = ImageHeight;
+  C.OffsetX = OffsetX;
+  C.OffsetY = OffsetY;
+  C.CollisionRadius = CollisionRadius;
+  C.CollisionRect = CollisionRect;
+  C.Highlightable = Highlightable;
+  C.Visible = Visible;
+  C.GroupName = GroupName;
+  C.BlendMode = BlendMode;
+  C.ResourceHeight = ResourceHeight;
+  C.OnActivate = OnActivate;
+  C.OnCollide = OnCollide;
+  C.BlendAmount = BlendAmount;
+  C.Unmoveable = Unmoveable;
+  C.TintR = TintR;
+  C.TintG = TintG;
+  C.TintB = TintB;
+}

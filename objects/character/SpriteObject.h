@@ -83,6 +83,8 @@ class TSpriteObject : public TGameObject, public ISpriteLook {
   void ThrownCollideBoundary(TAniFigure* Sender);
 
  protected:
+  // The drawn values a copy of this object takes over (cloned characters, copied items).
+  void CopySpriteValues(TSpriteObject& Copy) const;
   // The sprite object's own save lines, then the game object's.
   void SaveSpriteLines(TStringList& Lines);
   // Binds the figure's collision events to the thrown-object reactions.

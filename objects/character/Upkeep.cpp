@@ -130,29 +130,14 @@ void TCharacter::Clone(TCharacter*& Copy, const std::string& Guid) {
 void TCharacter::CopyInto(TCharacter& C) const {
   C.Loading = true;  // the statistics are calculated once, at the end
   C.TakeLook(Resource);
-  C.ImageWidth = ImageWidth;
-  C.ImageHeight = ImageHeight;
-  C.OffsetX = OffsetX;
-  C.OffsetY = OffsetY;
-  C.CollisionRadius = CollisionRadius;
-  C.Highlightable = Highlightable;
-  C.Visible = Visible;
+  CopySpriteValues(C);
   C.UseLighting = UseLighting;
   C.AutoTransparent = AutoTransparent;
   C.Flying = Flying;
+  // A copy's collision box is made from its size, not taken from the original.
   const bool Tall = ImageHeight >= 100;
   C.CollisionRect = Rect(OffsetX - CollisionRadius, Tall ? 20 : 0, OffsetX + CollisionRadius,
                          Tall ? ImageHeight - 20 : ImageHeight);
-  C.GroupName = GroupName;
-  C.BlendMode = BlendMode;
-  C.ResourceHeight = ResourceHeight;
-  C.OnActivate = OnActivate;
-  C.OnCollide = OnCollide;
-  C.BlendAmount = BlendAmount;
-  C.Unmoveable = Unmoveable;
-  C.TintR = TintR;
-  C.TintG = TintG;
-  C.TintB = TintB;
   C.Dead = Dead;
   C.Friends.Assign(Friends);
   C.Enemies.Assign(Enemies);

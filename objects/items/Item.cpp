@@ -175,24 +175,7 @@ void TItem::SaveProperties(TStringList& Lines) {
 
 void TItem::CopyItemValues(TItem& C) const {
   C.SetResource(Resource);
-  C.ImageWidth = ImageWidth;
-  C.ImageHeight = ImageHeight;
-  C.OffsetX = OffsetX;
-  C.OffsetY = OffsetY;
-  C.CollisionRadius = CollisionRadius;
-  C.CollisionRect = CollisionRect;
-  C.Highlightable = Highlightable;
-  C.Visible = Visible;
-  C.GroupName = GroupName;
-  C.BlendMode = BlendMode;
-  C.ResourceHeight = ResourceHeight;
-  C.OnActivate = OnActivate;
-  C.OnCollide = OnCollide;
-  C.BlendAmount = BlendAmount;
-  C.Unmoveable = Unmoveable;
-  C.TintR = TintR;
-  C.TintG = TintG;
-  C.TintB = TintB;
+  CopySpriteValues(C);
   C.Slots = Slots;
   C.Modifier = Modifier;
   C.Value = Value;
