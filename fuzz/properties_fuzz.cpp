@@ -11,6 +11,8 @@
 #include "objects/Container.h"
 #include "objects/Door.h"
 #include "objects/Titles.h"
+#include "objects/machinery/Machinery.h"
+#include "objects/projectiles/Guns.h"
 #include "objects/items/ItemDatabase.h"
 #include "platform/Files.h"
 
@@ -34,9 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TWeapon Weapon(0, 0, 0, 1, true);
   TContainer Chest(0, 0, 0, 1, true);
   TDoor Door(0, 0, 0, 1, true);
+  TTrigger Trigger(0, 0, 0);
+  TEventTimer Timer(0, 0, 0);
+  TSoundPlayer Sounds(0, 0, 0);
+  TPathCorner Corner(0, 0, 0);
+  TGun Gun(0, 0, 0, 1, true);
   for (TGameObject* Object : {static_cast<TGameObject*>(&Character), static_cast<TGameObject*>(&Sprite),
                               static_cast<TGameObject*>(&Abstract), static_cast<TGameObject*>(&Weapon),
-                              static_cast<TGameObject*>(&Chest), static_cast<TGameObject*>(&Door)}) {
+                              static_cast<TGameObject*>(&Chest), static_cast<TGameObject*>(&Door),
+                              static_cast<TGameObject*>(&Trigger), static_cast<TGameObject*>(&Timer),
+                              static_cast<TGameObject*>(&Sounds), static_cast<TGameObject*>(&Corner),
+                              static_cast<TGameObject*>(&Gun)}) {
     Object->LoadProperties(Lines);
     for (int I = 0; I < Lines.Count(); ++I) Object->Property(Lines.Names(I));
     TStringList Saved;
