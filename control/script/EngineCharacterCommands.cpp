@@ -16,12 +16,6 @@
 #include "platform/SysUtils.h"
 
 namespace {
-TSpriteObject& ScriptSprite(TRSVars& V) {
-  auto* Sprite = dynamic_cast<TSpriteObject*>(V.Target);
-  if (!Sprite) ScriptFail(sInvalidObject);
-  return *Sprite;
-}
-
 // The statement's object as a character; anything else fails with Message.
 TCharacter& CharacterOr(TRSVars& V, const std::string& Message) {
   auto* Character = dynamic_cast<TCharacter*>(V.Target);

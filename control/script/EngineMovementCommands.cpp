@@ -13,12 +13,6 @@ namespace {
 constexpr int32_t ObjectSearchLimit = 64;  // walking to another object
 constexpr int32_t MeanderSearchLimit = 16;
 
-TSpriteObject& ScriptSprite(TRSVars& V) {
-  auto* Sprite = dynamic_cast<TSpriteObject*>(V.Target);
-  if (!Sprite) ScriptFail(sInvalidObject);
-  return *Sprite;
-}
-
 // The registered object the parameter names; null when there is none.
 TGameObject* ParamObject(const TRSVars& V) { return FindScriptObject(Trim(V.ParamText)); }
 

@@ -28,6 +28,12 @@ TCharacter& ScriptCharacter(TRSVars& V) {
   return *Character;
 }
 
+TSpriteObject& ScriptSprite(TRSVars& V) {
+  auto* Sprite = dynamic_cast<TSpriteObject*>(V.Target);
+  if (!Sprite) ScriptFail(sInvalidObject);
+  return *Sprite;
+}
+
 TGameObject& ScriptRegistered(const std::string& Guid) {
   TGameObject* Object = FindScriptObject(Guid);
   if (!Object) ScriptFail(sInvalidObject + Guid);

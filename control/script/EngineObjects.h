@@ -8,6 +8,7 @@
 struct TRSVars;
 class TCharacter;
 class TGameObject;
+class TSpriteObject;
 
 // "player", "current" or a registered GUID (any case); nullptr when there is no such object.
 TGameObject* FindScriptObject(const std::string& Name);
@@ -18,6 +19,8 @@ TGameObject* ScriptPlayer();
 TGameObject& ScriptTarget(TRSVars& V);
 // The statement's object as a character; fails with "Invalid Object " for anything else.
 TCharacter& ScriptCharacter(TRSVars& V);
+// The statement's object as a drawn object; fails with "Invalid Object " for anything else.
+TSpriteObject& ScriptSprite(TRSVars& V);
 // The object a command names by GUID (Guid as FindScriptObject takes it); fails with
 // "Invalid Object " + Guid when there is none.
 TGameObject& ScriptRegistered(const std::string& Guid);

@@ -17,12 +17,6 @@
 namespace {
 const char* const SayRandCounter = "locali_sayrandcntr";
 
-TSpriteObject& ScriptSprite(TRSVars& V) {
-  auto* Sprite = dynamic_cast<TSpriteObject*>(V.Target);
-  if (!Sprite) ScriptFail(sInvalidObject);
-  return *Sprite;
-}
-
 enum class TBalloonKind { Word, Thought };
 
 void ShowLine(TSpriteObject& Sprite, TBalloonKind Kind, const std::string& Text, TColor Color) {
