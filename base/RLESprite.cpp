@@ -149,11 +149,13 @@ void TRLESprite::LoadFromBitmap(const TBitmap& Bitmap, int32_t FrameWidth, int32
   });
 }
 
-void TRLESprite::LoadFromBitPlane(const TBitPlane& Plane) {
+void TRLESprite::LoadFromBitPlane(const TBitPlane& Plane) { LoadFromBitPlane(Plane, Rect(0, 0, Plane.Desc.Width, Plane.Desc.Height)); }
+
+void TRLESprite::LoadFromBitPlane(const TBitPlane& Plane, const TRect& Area) {
   GuardError("TRLESprite.LoadFromBitPlane ", [&] {
     Clear();
     TRLEFrameHeader Header;
-    std::vector<uint8_t> Data = BuildFrame(Plane.Desc, Plane.DriverKeyColor, Header, &Header);
+    std::vector<uint8_t> Data = BuildFrame(Plane.Part(Area), Plane.DriverKeyColor, Header, &Header);
     Append(Header, Data);
   });
 }
@@ -236,15 +238,64 @@ TBitPlane::TBitPlane(int32_t Width, int32_t Height) {
     if (Width < 0 || Height < 0) throw EPlatformError("Bad plane size");
     Pixels.resize(size_t(Width) * size_t(Height));
     Desc = TBitPlaneDesc{Pixels.data(), Width, Height, DriverPixelMode, 2 * Width, 0, 0};
+    Dirty = Rect(0, 0, Width, Height);
   });
 }
 
+namespace {
+
+void CheckOwnPixels(const TBitPlaneDesc& Desc, const std::vector<uint16_t>& Pixels) {
+  if (Desc.Bits != Pixels.data() || int64_t(Desc.Width) * Desc.Height > int64_t(Pixels.size()))
+    throw EPlatformError("Plane description changed");
+}
+
+TRect Intersection(const TRect& A, const TRect& B) {
+  return Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+              std::min(A.Bottom, B.Bottom));
+}
+
+}  // namespace
+
 void TBitPlane::Clear() {
   GuardError("TBitPlane.Clear ", [&] {
-    if (Desc.Bits != Pixels.data() || int64_t(Desc.Width) * Desc.Height > int64_t(Pixels.size()))
-      throw EPlatformError("Plane description changed");
+    CheckOwnPixels(Desc, Pixels);
     VRXClearBitPlane(Desc, uint16_t(DriverKeyColor));
+    Dirty = Rect(0, 0, Desc.Width, Desc.Height);
   });
+}
+
+void TBitPlane::ClearDirty() {
+  GuardError("TBitPlane.ClearDirty ", [&] {
+    CheckOwnPixels(Desc, Pixels);
+    const TRect Area = Intersection(Dirty, Rect(0, 0, Desc.Width, Desc.Height));
+    if (Area.Width() == Desc.Width) {
+      VRXClearBitPlane(Part(Area), uint16_t(DriverKeyColor));  // whole rows lie one after the other
+    } else if (!Area.IsEmpty()) {
+      for (int32_t Y = Area.Top; Y < Area.Bottom; ++Y) VRXClearBitPlane(Part(Rect(Area.Left, Y, Area.Right, Y + 1)), uint16_t(DriverKeyColor));
+    }
+    Dirty = TRect{};
+  });
+}
+
+void TBitPlane::MarkDirty(const TRect& Area) {
+  if (Area.IsEmpty()) return;
+  Dirty = Dirty.IsEmpty() ? Area
+                          : Rect(std::min(Dirty.Left, Area.Left), std::min(Dirty.Top, Area.Top),
+                                 std::max(Dirty.Right, Area.Right), std::max(Dirty.Bottom, Area.Bottom));
+}
+
+TBitPlaneDesc TBitPlane::Part(const TRect& Area) const {
+  const TRect A = Intersection(Area, Rect(0, 0, Desc.Width, Desc.Height));
+  TBitPlaneDesc P = Desc;
+  P.OffsetX = P.OffsetY = 0;
+  if (A.IsEmpty()) {
+    P.Width = P.Height = 0;
+    return P;
+  }
+  P.Bits = Desc.Bits + ptrdiff_t(A.Top) * (Desc.Pitch / 2) + A.Left;
+  P.Width = A.Width();
+  P.Height = A.Height();
+  return P;
 }
 
 void TBitPlane::SetKeyColor(TColor Color) {
@@ -258,27 +309,43 @@ void TBitPlane::SetKeyColor(TColor Color) {
   });
 }
 
-void TBitPlane::DrawWith(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, const TBlitEffect& Effect) {
-  GlimraxDrawBitPlane(DriverHandle, &Desc, X, Y, DriverKeyColor, &Effect, &Dest);
+void TBitPlane::DrawWith(const TBitPlaneDesc& Source, int32_t X, int32_t Y, const TBitPlaneDesc& Dest,
+                         const TBlitEffect& Effect) {
+  GlimraxDrawBitPlane(DriverHandle, &Source, X, Y, DriverKeyColor, &Effect, &Dest);
 }
 
 void TBitPlane::DrawBlend(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A, int32_t B) {
-  GuardError("TBitPlane.DrawBlend ", [&] { DrawWith(X, Y, Dest, BlendEffect(A, B)); });
+  DrawBlend(Desc, X, Y, Dest, A, B);
 }
 
 void TBitPlane::DrawOutLine(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, TColor Color, bool Flag) {
-  GuardError("TBitPlane.DrawOutLine ",
-             [&] { DrawWith(X, Y, Dest, ColorEffect(Flag ? beOutline : beOutlineOnly, Color)); });
+  DrawOutLine(Desc, X, Y, Dest, Color, Flag);
 }
 
 void TBitPlane::DrawShadow(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A, int32_t B, int32_t Direction,
                            int32_t Length) {
+  DrawShadow(Desc, X, Y, Dest, A, B, Direction, Length);
+}
+
+void TBitPlane::DrawBlend(const TBitPlaneDesc& Source, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A,
+                          int32_t B) {
+  GuardError("TBitPlane.DrawBlend ", [&] { DrawWith(Source, X, Y, Dest, BlendEffect(A, B)); });
+}
+
+void TBitPlane::DrawOutLine(const TBitPlaneDesc& Source, int32_t X, int32_t Y, const TBitPlaneDesc& Dest,
+                            TColor Color, bool Flag) {
+  GuardError("TBitPlane.DrawOutLine ",
+             [&] { DrawWith(Source, X, Y, Dest, ColorEffect(Flag ? beOutline : beOutlineOnly, Color)); });
+}
+
+void TBitPlane::DrawShadow(const TBitPlaneDesc& Source, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A,
+                           int32_t B, int32_t Direction, int32_t Length) {
   GuardError("TBitPlane.DrawShadow ", [&] {
     TBlitEffect E = BlendEffect(A, B);
     E.Mode = beShadow;
     E.Direction = Direction;
     E.LengthScale = 100;
     E.Length = Length;
-    DrawWith(X, Y, Dest, E);
+    DrawWith(Source, X, Y, Dest, E);
   });
 }

@@ -48,6 +48,8 @@ class TRLESprite : public TObject {
   void LoadFromBitmap(const TBitmap& Bitmap, int32_t FrameWidth, int32_t FrameHeight, TColor TransparentColor);
   // Replaces the frames with one frame of the plane (its key colour transparent).
   void LoadFromBitPlane(const TBitPlane& Plane);
+  // The same of the plane's pixels inside Area, a frame of Area's size.
+  void LoadFromBitPlane(const TBitPlane& Plane, const TRect& Area);
   // Adds a frame of the plane at the end.
   void LoadMoreFromBitPlane(const TBitPlane& Plane);
 
@@ -82,8 +84,18 @@ class TBitPlane : public TObject {
   uint8_t KeyRed = 0, KeyGreen = 0, KeyBlue = 0;
   TBitPlaneDesc Desc;           // the plane; Bits are this plane's own pixels
 
-  // Every pixel := the key.
+  // Every pixel := the key. What is drawn into the plane afterwards is not tracked, so the next
+  // ClearDirty clears the whole plane again.
   void Clear();
+  // The key again only where the plane may have changed since it was last known clean: the areas
+  // marked dirty since the last ClearDirty, or all of it after Clear or a draw that was not marked.
+  // Drawing into the plane and marking what it covered keeps the clearing small.
+  void ClearDirty();
+  void MarkDirty(const TRect& Area);
+  // Pixels outside this rectangle are the key (for a caller that marks its draws).
+  const TRect& DirtyArea() const { return Dirty; }
+  // The pixels of Area (inside the plane) as a plane of their own, Bits pointing into this one.
+  TBitPlaneDesc Part(const TRect& Area) const;
   TBitPlaneDesc* GetBits() { return &Desc; }
   void SetKeyColor(TColor Color);
 
@@ -95,9 +107,19 @@ class TBitPlane : public TObject {
   // given by Desc's offsets, which the caller sets before and resets after.
   void DrawShadow(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A, int32_t B, int32_t Direction,
                   int32_t Length);
+  // The same draws of Source in place of the plane: pixels in the plane's pixel mode, keyed with
+  // its key (a Part of it, or pixels kept elsewhere). For the shadow, Source's offsets give the
+  // ground point.
+  void DrawBlend(const TBitPlaneDesc& Source, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A, int32_t B);
+  void DrawOutLine(const TBitPlaneDesc& Source, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, TColor Color,
+                   bool Flag);
+  void DrawShadow(const TBitPlaneDesc& Source, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, int32_t A,
+                  int32_t B, int32_t Direction, int32_t Length);
 
  private:
   std::vector<uint16_t> Pixels;
+  TRect Dirty;  // as made, the plane holds whatever the memory held
 
-  void DrawWith(int32_t X, int32_t Y, const TBitPlaneDesc& Dest, const TBlitEffect& Effect);
+  void DrawWith(const TBitPlaneDesc& Source, int32_t X, int32_t Y, const TBitPlaneDesc& Dest,
+                const TBlitEffect& Effect);
 };

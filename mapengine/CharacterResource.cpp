@@ -47,7 +47,16 @@ void RegisterCharacterResourceClasses() {
 
 // ---- TLayerResource ---------------------------------------------------------------------------
 
-TLayerResource::TLayerResource(const std::string& AFileName) : LayerFileName(AFileName) {}
+namespace {
+uint64_t LayersMade = 0;
+}  // namespace
+
+TLayerResource::TLayerResource(const std::string& AFileName) : Serial(++LayersMade), LayerFileName(AFileName) {}
+
+TRLESprite* TLayerResource::LoadedImage() {
+  if (!Image && OnDemand) LoadImage();
+  return Image.get();
+}
 
 bool TLayerResource::IsFrameToBack(int32_t Index) const {
   return Index >= 0 && Index < LayerFramesToBackCount && FramesToBack[size_t(Index)];

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 
+#include "mapengine/CharacterResourceComposites.h"
 #include "mapengine/EngineSeams.h"
 #include "mapengine/Resource.h"
 
@@ -37,6 +38,8 @@ class TLayerResource : public TResource {
  public:
   explicit TLayerResource(const std::string& AFileName = std::string());
 
+  const uint64_t Serial;      // unique among all layers made while the program runs
+
   std::string LayerFileName;  // the name the layer was opened with; cleared once loaded
   int32_t GameImageFrame = 0; // the 0-based image an item using this layer as its look shows
   TLayerResource* LinkedLayer = nullptr;  // from the parts cache, not owned
@@ -48,6 +51,8 @@ class TLayerResource : public TResource {
 
   // Image Index (0-based) is drawn behind the body; false for any image outside the table.
   bool IsFrameToBack(int32_t Index) const;
+  // The layer's frames, loaded first when they wait to be drawn; nullptr without them.
+  TRLESprite* LoadedImage();
 
  private:
   void ReadFramesToBack(const std::string& List);
@@ -92,9 +97,18 @@ class TCharacterResource : public TResource {
   void RenderLayers(TAniFigure* Character, const TBitPlaneDesc& Dest);
 
  private:
+  class TWornLayers;
   void RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& Dest);
+  // The layers drawn for the body's image Index, and for its silhouette.
+  TLayerStack BodyStack(TWornLayers& Worn, int32_t Index) const;
+  TLayerStack SilhouetteStack(TWornLayers& Worn) const;
+  // The body's image Index, lit by Tint, onto Dest; into Plane, giving the part of it drawn.
+  void DrawBody(const TLayerStack& Stack, int32_t Index, const TTint& Tint, const TBitPlaneDesc& Dest);
+  TPlanePart DrawBodyOnPlane(const TLayerStack& Stack, int32_t Index, const TTint& Tint);
+  // The body composite of Stack, or nullptr when the layers are drawn one by one.
+  const TLayerComposite* BodyComposite(const TLayerStack& Stack, int32_t Index, const TBitPlaneDesc& Dest);
   // The sun and light silhouettes composed from the naked body and the big pieces of equipment.
-  void ComposeSilhouette(TAniFigure* Figure, int32_t Index);
+  TPlanePart ComposeSilhouette(const TLayerStack& Stack, int32_t Index);
 };
 
 // ---- the layer orders ----

@@ -2,6 +2,8 @@
 // cast look and effects drawn over it, a layer drawn on its own, and the flattening of the
 // player's look into one sprite.
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "base/ErrorGuard.h"
 #include "base/ProgramSeam.h"
@@ -19,6 +21,8 @@ constexpr int32_t FemaleFront[] = {slBoot, slArm, slBelt, slGauntlet, HeadInLaye
 
 constexpr TLayerOrder MaleOrder{MaleBack, MaleFront};
 constexpr TLayerOrder FemaleOrder{FemaleBack, FemaleFront};
+static_assert(2 * std::size(MaleBack) + 1 + std::size(MaleFront) <= MaxLayerStack &&
+              2 * std::size(FemaleBack) + 1 + std::size(FemaleFront) <= MaxLayerStack, "a layer stack holds every order");
 
 // The layer look of the item in Slot; nullptr for a figure that is not a character, an empty slot
 // or an item whose look is not a layer.
@@ -26,12 +30,7 @@ TLayerResource* EquipmentLayerOf(const ICharacterState* Character, int32_t Slot)
   return Character ? dynamic_cast<TLayerResource*>(Character->EquipmentLayer(Slot)) : nullptr;
 }
 
-// The layer's image, loaded first when it waits to be drawn; nullptr without one.
-TRLESprite* ImageOf(TLayerResource* Layer) {
-  if (!Layer) return nullptr;
-  if (!Layer->Image && Layer->OnDemand) Layer->LoadImage();
-  return Layer->Image.get();
-}
+TRLESprite* ImageOf(TLayerResource* Layer) { return Layer ? Layer->LoadedImage() : nullptr; }
 
 void DrawTinted(TLayerResource* Layer, int32_t Index, const TBitPlaneDesc& Dest, const TTint& Tint) {
   if (TRLESprite* Image = ImageOf(Layer)) Image->DrawColorized(Index, 0, 0, Dest, Tint.R, Tint.G, Tint.B, 100, 0);
@@ -101,32 +100,115 @@ void TCharacterResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& De
   if (Figure) RenderLayered(Figure, Dest);
 }
 
-void TCharacterResource::ComposeSilhouette(TAniFigure* Figure, int32_t Index) {
+// The layer of each slot, asked of the character once a draw.
+class TCharacterResource::TWornLayers {
+ public:
+  explicit TWornLayers(const ICharacterState* AState) : State(AState) {}
+  TLayerResource* At(int32_t Slot) {
+    if (!Asked[size_t(Slot)]) {
+      Layers[size_t(Slot)] = EquipmentLayerOf(State, Slot);
+      Asked[size_t(Slot)] = true;
+    }
+    return Layers[size_t(Slot)];
+  }
+
+ private:
+  const ICharacterState* State;
+  std::array<TLayerResource*, EquipmentSlotCount> Layers{};
+  std::array<bool, EquipmentSlotCount> Asked{};
+};
+
+TLayerStack TCharacterResource::BodyStack(TWornLayers& Worn, int32_t Index) const {
+  TLayerStack Stack;
+  const TLayerOrder& Order = LayerOrder(Female);
+  for (int32_t Slot : Order.Back) {
+    TLayerResource* L = Worn.At(Slot);
+    if (!L) continue;
+    if (L->IsFrameToBack(Index)) Stack.Push(L);
+    Stack.Push(L->LinkedLayer);
+  }
+  Stack.Push(NakedLayer);
+  for (int32_t Slot : Order.Front) {
+    if (Slot == HeadInLayerOrder) {
+      Stack.Push(HeadLayer);
+      continue;
+    }
+    TLayerResource* L = Worn.At(Slot);
+    if (L && !L->IsFrameToBack(Index)) Stack.Push(L);
+  }
+  return Stack;
+}
+
+TLayerStack TCharacterResource::SilhouetteStack(TWornLayers& Worn) const {
+  TLayerStack Stack;
+  Stack.Push(NakedLayer);
+  for (int32_t Slot : {slShield, slWeapon, slOuter}) Stack.Push(Worn.At(Slot));
+  if (TLayerResource* Outer = Worn.At(slOuter)) Stack.Push(Outer->LinkedLayer);
+  return Stack;
+}
+
+TResource::TPlanePart TCharacterResource::ComposeSilhouette(const TLayerStack& Stack, int32_t Index) {
+  if (!UseLayerComposites) {
+    Plane->Clear();
+    for (int32_t I = 0; I < Stack.Count; ++I) DrawMono(Stack.Layers[size_t(I)], Index, Plane->Desc, ShadowColor);
+    return WholePlane();
+  }
+  const TLayerComposite& Kept =
+      LayerComposites().Find(CompositeKey(TCompositeKind::Silhouette, Stack, Index, *Plane, ShadowColor),
+                             [&](TLayerComposite& New) { MakeSilhouetteComposite(New, Stack, Index, *Plane, ShadowColor); });
+  return TPlanePart{SilhouettePixels(Kept, *Plane), Kept.Box.Left, Kept.Box.Top};
+}
+
+const TLayerComposite* TCharacterResource::BodyComposite(const TLayerStack& Stack, int32_t Index,
+                                                         const TBitPlaneDesc& Dest) {
+  if (!UseLayerComposites || !Plane || Dest.Format != Plane->Desc.Format) return nullptr;
+  const TLayerComposite& Kept = LayerComposites().Find(CompositeKey(TCompositeKind::Body, Stack, Index, *Plane),
+                                                       [&](TLayerComposite& New) { MakeBodyComposite(New, Stack, Index, *Plane); });
+  return Kept.Frame ? &Kept : nullptr;
+}
+
+void TCharacterResource::DrawBody(const TLayerStack& Stack, int32_t Index, const TTint& Tint, const TBitPlaneDesc& Dest) {
+  if (const TLayerComposite* Kept = BodyComposite(Stack, Index, Dest)) {
+    Kept->Frame->DrawColorized(0, Kept->Box.Left, Kept->Box.Top, Dest, Tint.R, Tint.G, Tint.B, 100, 0);
+    return;
+  }
+  for (int32_t I = 0; I < Stack.Count; ++I) DrawTinted(Stack.Layers[size_t(I)], Index, Dest, Tint);
+}
+
+// A composite is drawn where the last one was cleared away, and only its box is handed on.
+TResource::TPlanePart TCharacterResource::DrawBodyOnPlane(const TLayerStack& Stack, int32_t Index, const TTint& Tint) {
+  if (const TLayerComposite* Kept = BodyComposite(Stack, Index, Plane->Desc)) {
+    Plane->ClearDirty();
+    Kept->Frame->DrawColorized(0, Kept->Box.Left, Kept->Box.Top, Plane->Desc, Tint.R, Tint.G, Tint.B, 100, 0);
+    Plane->MarkDirty(Kept->Box);
+    return TPlanePart{Plane->Part(Kept->Box), Kept->Box.Left, Kept->Box.Top};
+  }
   Plane->Clear();
-  DrawMono(NakedLayer, Index, Plane->Desc, ShadowColor);
-  const ICharacterState* Character = CharacterOf(Figure);
-  for (int32_t Slot : {slShield, slWeapon, slOuter}) DrawMono(EquipmentLayerOf(Character, Slot), Index, Plane->Desc, ShadowColor);
-  if (TLayerResource* Outer = EquipmentLayerOf(Character, slOuter))
-    DrawMono(Outer->LinkedLayer, Index, Plane->Desc, ShadowColor);
+  DrawBody(Stack, Index, Tint, Plane->Desc);
+  return WholePlane();
 }
 
 // Without a scratch plane the body is drawn straight onto Dest, unblended and without outline.
 void TCharacterResource::RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& Dest) {
-  if (PlotShadows && DynamicShadow)
-    DrawShadows(Figure, Dest, [&](int32_t Index) { ComposeSilhouette(Figure, Index); });
+  TWornLayers Worn(CharacterOf(Figure));
+  if (PlotShadows && DynamicShadow) {
+    const TLayerStack Shapes = SilhouetteStack(Worn);
+    DrawShadows(Figure, Dest, [&](int32_t Index) { return ComposeSilhouette(Shapes, Index); });
+  }
   LightCount = 0;
+  if (Figure->Frame == 0) return;  // no body: the plane would stay empty, so nothing is drawn either way
   int32_t Source = 0, Destination = 0;
   BlendAmounts(Figure, Source, Destination);
+  const int32_t I = int32_t(Figure->Frame) - 1;
+  const TTint Tint = Figure->UseLighting ? LightTint(Figure, true) : TTint{};
+  const TLayerStack Body = BodyStack(Worn, I);
   if (Figure->Highlighted && Plane) {
-    Plane->Clear();
-    RenderLayers(Figure, Plane->Desc);
-    DrawPlaneOutlined(Dest, Figure->HighlightColor, Source, Destination);
+    DrawPlaneOutlined(DrawBodyOnPlane(Body, I, Tint), Dest, Figure->HighlightColor, Source, Destination);
   } else if ((Destination == 0 && Source == 100) || !Plane) {
-    RenderLayers(Figure, Dest);
+    DrawBody(Body, I, Tint, Dest);
   } else {
-    Plane->Clear();
-    RenderLayers(Figure, Plane->Desc);
-    Plane->DrawBlend(0, 0, Dest, Source, Destination);
+    const TPlanePart Part = DrawBodyOnPlane(Body, I, Tint);
+    if (!Part.Empty()) Plane->DrawBlend(Part.Desc, Part.X, Part.Y, Dest, Source, Destination);
   }
 }
 
@@ -134,23 +216,8 @@ void TCharacterResource::RenderLayers(TAniFigure* Character, const TBitPlaneDesc
   if (!Character || Character->Frame == 0) return;
   const int32_t I = int32_t(Character->Frame) - 1;
   const TTint Tint = Character->UseLighting ? LightTint(Character, true) : TTint{};
-  const ICharacterState* State = CharacterOf(Character);
-  const TLayerOrder& Order = LayerOrder(Female);
-  for (int32_t Slot : Order.Back) {
-    TLayerResource* L = EquipmentLayerOf(State, Slot);
-    if (!L) continue;
-    if (L->IsFrameToBack(I)) DrawTinted(L, I, Dest, Tint);
-    DrawTinted(L->LinkedLayer, I, Dest, Tint);
-  }
-  DrawTinted(NakedLayer, I, Dest, Tint);
-  for (int32_t Slot : Order.Front) {
-    if (Slot == HeadInLayerOrder) {
-      DrawTinted(HeadLayer, I, Dest, Tint);
-      continue;
-    }
-    TLayerResource* L = EquipmentLayerOf(State, Slot);
-    if (L && !L->IsFrameToBack(I)) DrawTinted(L, I, Dest, Tint);
-  }
+  TWornLayers Worn(CharacterOf(Character));
+  DrawBody(BodyStack(Worn, I), I, Tint, Dest);
 }
 
 // ---- flattening the player's look -------------------------------------------------------------

@@ -105,14 +105,25 @@ class TResource : public TAniResource {
  protected:
   // The blob shadow under the figure's foot point F (screen coordinates), as the rules say.
   void DrawBlobShadow(TPoint F);
-  // The sun and light silhouettes of the figure; Silhouette draws image Index into Plane in
-  // ShadowColor (the layered characters compose theirs from several layers).
-  using TSilhouette = std::function<void(int32_t Index)>;
+  // Pixels in the form of Plane (its pixel mode and key) that stand for the plane placed at (X, Y)
+  // of it: the whole plane, a part of it that holds every pixel drawn, or pixels kept elsewhere.
+  struct TPlanePart {
+    TBitPlaneDesc Desc;
+    int32_t X = 0, Y = 0;
+    bool Empty() const { return Desc.Width <= 0 || Desc.Height <= 0; }
+  };
+  TPlanePart WholePlane() const { return TPlanePart{Plane->Desc, 0, 0}; }
+  // The sun and light silhouettes of the figure; Silhouette gives image Index in ShadowColor as a
+  // part of Plane (drawn there, or kept) (the layered characters compose theirs from several
+  // layers). The part stays valid until Silhouette is asked again.
+  using TSilhouette = std::function<TPlanePart(int32_t Index)>;
   void DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette);
   // The source and destination amounts of the figure's own blending.
   static void BlendAmounts(TAniFigure* Figure, int32_t& Source, int32_t& Destination);
-  // The plane drawn onto Dest with its outline in Color (and blended when Destination is not 0).
-  void DrawPlaneOutlined(const TBitPlaneDesc& Dest, TColor Color, int32_t Source, int32_t Destination);
+  // The plane (or the part of it that holds what was drawn) drawn onto Dest with its outline in
+  // Color, and blended when Destination is not 0.
+  void DrawPlaneOutlined(const TPlanePart& Part, const TBitPlaneDesc& Dest, TColor Color, int32_t Source,
+                         int32_t Destination);
   // Makes Plane (ImageWidth x ImageHeight, keyed with KeyColor); no plane for a zero size.
   void MakePlane();
 

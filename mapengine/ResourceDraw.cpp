@@ -100,28 +100,26 @@ void TResource::BlendAmounts(TAniFigure* Figure, int32_t& Source, int32_t& Desti
   }
 }
 
-void TResource::DrawPlaneOutlined(const TBitPlaneDesc& Dest, TColor Color, int32_t Source, int32_t Destination) {
+void TResource::DrawPlaneOutlined(const TPlanePart& Part, const TBitPlaneDesc& Dest, TColor Color, int32_t Source,
+                                  int32_t Destination) {
+  if (Part.Empty()) return;  // nothing drawn, no outline
   if (Destination == 0) {
-    Plane->DrawOutLine(0, 0, Dest, Color, true);
+    Plane->DrawOutLine(Part.Desc, Part.X, Part.Y, Dest, Color, true);
   } else {
-    Plane->DrawOutLine(0, 0, Dest, Color, false);
-    Plane->DrawBlend(0, 0, Dest, Source, Destination);
+    Plane->DrawOutLine(Part.Desc, Part.X, Part.Y, Dest, Color, false);
+    Plane->DrawBlend(Part.Desc, Part.X, Part.Y, Dest, Source, Destination);
   }
 }
 
-// The silhouette is laid on the ground at the figure's foot point, lifted by its height.
+// The silhouette is laid on the ground at the figure's foot point, lifted by its height. A part
+// placed at (X, Y) of the plane has the ground point (X, Y) nearer.
 void TResource::DrawSilhouette(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette,
                                int32_t Index, int32_t A, int32_t B, int32_t Direction, int32_t Length) {
-  Silhouette(Index);
-  Plane->Desc.OffsetX = Figure->OffsetX - Dest.OffsetX;
-  Plane->Desc.OffsetY = Figure->OffsetY + Figure->Z - Dest.OffsetY;
-  try {
-    Plane->DrawShadow(0, 0, Dest, A, B, Direction, Length);
-  } catch (...) {
-    Plane->Desc.OffsetX = Plane->Desc.OffsetY = 0;
-    throw;
-  }
-  Plane->Desc.OffsetX = Plane->Desc.OffsetY = 0;
+  TPlanePart Part = Silhouette(Index);
+  if (Part.Empty()) return;
+  Part.Desc.OffsetX = Figure->OffsetX - Dest.OffsetX - Part.X;
+  Part.Desc.OffsetY = Figure->OffsetY + Figure->Z - Dest.OffsetY - Part.Y;
+  Plane->DrawShadow(Part.Desc, Part.X, Part.Y, Dest, A, B, Direction, Length);
 }
 
 void TResource::DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette) {
@@ -129,11 +127,13 @@ void TResource::DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const
   // The sun and the lights often cast the same image: the plane still holds it.
   bool Composed = false;
   int32_t Held = 0;
+  TPlanePart Part;
   const TSilhouette Compose = [&](int32_t Index) {
-    if (Composed && Index == Held) return;
-    Silhouette(Index);
+    if (Composed && Index == Held) return Part;
+    Part = Silhouette(Index);
     Composed = true;
     Held = Index;
+    return Part;
   };
   int32_t Direction = 0, Length = 0;
   if (SunShadow(ShadowMode, Direction, Length))
@@ -179,6 +179,7 @@ void TResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) {
     DrawShadows(Figure, Dest, [&](int32_t Index) {
       Plane->Clear();
       Image->DrawMono(Index, 0, 0, Plane->Desc, ShadowColor);
+      return WholePlane();
     });
   LightCount = 0;
 
@@ -201,14 +202,14 @@ void TResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) {
       Image->DrawColorized(F, 0, 0, Plane->Desc, Pr, Pg, Pb, 100, 0);
     else
       Image->Draw(F, 0, 0, Plane->Desc);
-    DrawPlaneOutlined(Dest, Figure->HighlightColor, Source, Destination);
+    DrawPlaneOutlined(WholePlane(), Dest, Figure->HighlightColor, Source, Destination);
   } else if (OtherThanPlayer && Plane && PlayerHasPower("supersense")) {
     Plane->Clear();
     if (Figure->UseLighting)
       Image->DrawColorized(F, 0, 0, Plane->Desc, Pr, Pg, Pb, Source, Destination);
     else
       Image->DrawBlend(F, 0, 0, Plane->Desc, Source, Destination);
-    DrawPlaneOutlined(Dest, SenseOutlineColor, Source, Destination);
+    DrawPlaneOutlined(WholePlane(), Dest, SenseOutlineColor, Source, Destination);
   } else if (Figure->UseLighting) {
     Image->DrawColorized(F, 0, 0, Dest, Pr, Pg, Pb, Source, Destination);
   } else {

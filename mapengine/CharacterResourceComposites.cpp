@@ -1,0 +1,180 @@
+// The composite cache of layered characters: keys, making the body and silhouette composites, and
+// the least-recently-used bound.
+#include "mapengine/CharacterResourceComposites.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "base/VRX.h"
+#include "mapengine/CharacterResource.h"
+
+bool UseLayerComposites = true;
+
+TLayerComposites& LayerComposites() {
+  static TLayerComposites Cache;  // made at the first layered draw; holds memory only
+  return Cache;
+}
+
+// ---- keys -------------------------------------------------------------------------------------
+
+bool TCompositeKey::operator==(const TCompositeKey& Other) const {
+  return Count == Other.Count && std::equal(Words.begin(), Words.begin() + Count, Other.Words.begin());
+}
+
+size_t TCompositeKeyHash::operator()(const TCompositeKey& Key) const {
+  uint64_t H = 0xCBF29CE484222325ull;
+  for (int32_t I = 0; I < Key.Count; ++I) {
+    H = (H ^ Key.Words[size_t(I)]) * 0x100000001B3ull;
+    H ^= H >> 29;
+  }
+  return size_t(H ^ (H >> 32));
+}
+
+TCompositeKey CompositeKey(TCompositeKind Kind, const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane,
+                           TColor Color) {
+  TCompositeKey Key;
+  Key.Words[0] = uint64_t(Kind) << 32 | uint32_t(Index);
+  Key.Words[1] = uint64_t(uint32_t(Plane.Desc.Width)) << 32 | uint32_t(Plane.Desc.Height);
+  Key.Words[2] = uint64_t(Plane.DriverKeyColor) << 32 | Color;
+  Key.Count = TCompositeKey::Fixed;
+  for (int32_t I = 0; I < Stack.Count; ++I) Key.Words[size_t(Key.Count++)] = Stack.Layers[size_t(I)]->Serial;
+  return Key;
+}
+
+// ---- making composites ------------------------------------------------------------------------
+
+namespace {
+
+// The pixels of the plane that are not the key, and the smallest rectangle holding them (empty
+// when there are none). Four pixels are looked at a time: most of a character's plane is empty.
+int64_t SolidPixels(const TBitPlane& Plane, TRect& Box) {
+  const TBitPlaneDesc& D = Plane.Desc;
+  const uint16_t Key = uint16_t(Plane.DriverKeyColor);
+  const uint64_t Keys = uint64_t(Key) * 0x0001000100010001ull;
+  constexpr uint64_t Low15 = 0x7FFF7FFF7FFF7FFFull, Tops = 0x8000800080008000ull;
+  Box = TRect{D.Width, D.Height, 0, 0};
+  int64_t N = 0;
+  for (int32_t Y = 0; Y < D.Height; ++Y) {
+    const uint16_t* Row = D.Bits + ptrdiff_t(Y) * (D.Pitch / 2);
+    int32_t First = D.Width, Last = -1, X = 0;
+    for (; std::endian::native == std::endian::little && X + 4 <= D.Width; X += 4) {
+      uint64_t Word;
+      std::memcpy(&Word, Row + X, sizeof Word);
+      const uint64_t Diff = Word ^ Keys;
+      if (!Diff) continue;
+      const uint64_t Solid = (((Diff & Low15) + Low15) | Diff) & Tops;  // the top bit of each lane that differs
+      N += std::popcount(Solid);
+      First = std::min(First, X + std::countr_zero(Solid) / 16);
+      Last = X + (63 - std::countl_zero(Solid)) / 16;
+    }
+    for (; X < D.Width; ++X)
+      if (Row[X] != Key) {
+        ++N;
+        First = std::min(First, X);
+        Last = X;
+      }
+    if (Last < 0) continue;
+    Box.Left = std::min(Box.Left, First), Box.Right = std::max(Box.Right, Last + 1);
+    Box.Top = std::min(Box.Top, Y), Box.Bottom = Y + 1;
+  }
+  if (!N) Box = TRect{};
+  return N;
+}
+
+// Image Index of every layer of Stack lies inside the plane when drawn at its corner.
+bool FitsInPlane(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane) {
+  for (int32_t I = 0; I < Stack.Count; ++I) {
+    TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage();
+    const TRLEFrameHeader* Frame = Image ? Image->GetImage(Index) : nullptr;
+    if (Frame && (Frame->Words[0] > uint32_t(Plane.Desc.Width) || Frame->Words[1] > uint32_t(Plane.Desc.Height)))
+      return false;
+  }
+  return true;
+}
+
+// A colour that is not the plane's key in the driver's pixel mode.
+TColor NotTheKey(const TBitPlane& Plane) {
+  return GlimraxConvertColor(DriverHandle, 0, 0, 0) == Plane.DriverKeyColor ? clWhite : clBlack;
+}
+
+void DrawStackMono(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, TColor Color) {
+  Plane.Clear();
+  for (int32_t I = 0; I < Stack.Count; ++I)
+    if (TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage()) Image->DrawMono(Index, 0, 0, Plane.Desc, Color);
+}
+
+void DrawStackPlain(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane) {
+  Plane.Clear();
+  for (int32_t I = 0; I < Stack.Count; ++I)
+    if (TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage()) Image->Draw(Index, 0, 0, Plane.Desc);
+}
+
+}  // namespace
+
+// A layer pixel that equals the key is drawn when the layers are colourised one by one, but keyed
+// out of a flattened frame. Such pixels show as fewer solid pixels than the layers cover (their
+// union drawn in one colour that is not the key); the layers then stay unflattened.
+void MakeBodyComposite(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, TBitPlane& Plane) {
+  if (!FitsInPlane(Stack, Index, Plane)) return;
+  TRect Box;
+  DrawStackMono(Stack, Index, Plane, NotTheKey(Plane));
+  const int64_t Covered = SolidPixels(Plane, Box);
+  DrawStackPlain(Stack, Index, Plane);
+  if (SolidPixels(Plane, Box) != Covered) return;
+  auto Frame = std::make_unique<TRLESprite>();
+  if (!Box.IsEmpty()) {
+    Frame->LoadFromBitPlane(Plane, Box);
+    if (Frame->FrameCount != 1) return;
+  }
+  Composite.Frame = std::move(Frame);
+  Composite.Box = Box;
+}
+
+void MakeSilhouetteComposite(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, TBitPlane& Plane,
+                             TColor Color) {
+  DrawStackMono(Stack, Index, Plane, Color);
+  SolidPixels(Plane, Composite.Box);
+  const TRect& B = Composite.Box;
+  Composite.Pixels.resize(size_t(B.Width()) * size_t(B.Height()));
+  for (int32_t Y = B.Top; Y < B.Bottom; ++Y)
+    std::memcpy(Composite.Pixels.data() + size_t(Y - B.Top) * size_t(B.Width()),
+                Plane.Desc.Bits + ptrdiff_t(Y) * (Plane.Desc.Pitch / 2) + B.Left, size_t(B.Width()) * 2);
+}
+
+TBitPlaneDesc SilhouettePixels(const TLayerComposite& Composite, const TBitPlane& Plane) {
+  const TRect& B = Composite.Box;
+  if (B.IsEmpty()) return TBitPlaneDesc{nullptr, 0, 0, Plane.Desc.Format, 0, 0, 0};
+  return TBitPlaneDesc{const_cast<uint16_t*>(Composite.Pixels.data()), B.Width(), B.Height(), Plane.Desc.Format,
+                       2 * B.Width(), 0, 0};
+}
+
+size_t TLayerComposite::Bytes() const {
+  size_t N = Pixels.capacity() * sizeof(uint16_t);
+  if (Frame) N += sizeof(TRLESprite) + sizeof(TRLEFrameHeader) + Frame->DataSize;
+  return N;
+}
+
+// ---- the bound --------------------------------------------------------------------------------
+
+void TLayerComposites::Clear() {
+  Index.clear();
+  Entries.clear();
+  Held = 0;
+}
+
+void TLayerComposites::ForgetOtherDriver() {
+  if (Driver == DriverHandle && Mode == DriverPixelMode) return;
+  Clear();
+  Driver = DriverHandle;
+  Mode = DriverPixelMode;
+}
+
+void TLayerComposites::Trim() {
+  while (Held > Budget && Entries.size() > 1) {
+    TEntry& Last = Entries.back();
+    Held -= Last.Bytes;
+    Index.erase(Last.Key);
+    Entries.pop_back();
+  }
+}

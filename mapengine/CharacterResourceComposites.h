@@ -1,0 +1,134 @@
+// Composites of layered characters: the layers a character wears for one image, drawn once into
+// one run-length frame (its body) or one small plane (its silhouette) and kept for the draws after.
+//
+// Every layer of a body is drawn colourised with one tint and no part of what lies below
+// (destination amount 0), so each pixel comes from the topmost layer that covers it alone: the
+// layers drawn plain, back to front, and then colourised as one frame give the same pixels. A
+// silhouette is the layers' union in one colour, kept cut to the box of its pixels so that the
+// shadow reads only them.
+//
+// Composites are found by the serial numbers of their layers (never by address: a freed layer's
+// memory may hold a new one), the image and the plane they were drawn in. All looks share one
+// cache, bounded by a byte budget; the least recently used composites go first.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "base/RLESprite.h"
+#include "platform/Types.h"
+
+class TLayerResource;
+
+// The most layers one draw stacks: two per slot behind the body (a layer and its linked one), the
+// body, and one per place in front.
+constexpr int32_t MaxLayerStack = 2 * 13 + 1 + 14;
+
+// The layers of one draw in drawing order, back to front; missing layers are left out.
+struct TLayerStack {
+  std::array<TLayerResource*, MaxLayerStack> Layers{};
+  int32_t Count = 0;
+  void Push(TLayerResource* Layer) {
+    if (Layer && Count < MaxLayerStack) Layers[size_t(Count++)] = Layer;
+  }
+};
+
+// What a composite is made for.
+enum class TCompositeKind : uint8_t { Body, Silhouette };
+
+struct TCompositeKey {
+  static constexpr int32_t Fixed = 3;  // kind and image, plane size, colours
+  std::array<uint64_t, Fixed + MaxLayerStack> Words{};
+  int32_t Count = 0;
+
+  bool operator==(const TCompositeKey& Other) const;
+};
+struct TCompositeKeyHash {
+  size_t operator()(const TCompositeKey& Key) const;
+};
+
+// The key of Stack's composite of image Index drawn in Plane (for a silhouette in Color).
+TCompositeKey CompositeKey(TCompositeKind Kind, const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane,
+                           TColor Color = 0);
+
+struct TLayerComposite {
+  // The body: the layers drawn plain as one frame of Box, drawn at Box's corner (no frames when
+  // there are no pixels); nullptr when they cannot be flattened (a layer reaches past the plane,
+  // or holds a pixel of the plane's key, which flattened would be lost): then they are drawn one
+  // by one.
+  std::unique_ptr<TRLESprite> Frame;
+  // The silhouette: Box's pixels, Box.Width() to a row, keyed with the plane's key.
+  std::vector<uint16_t> Pixels;
+  TRect Box;  // holds every pixel of the composite, in plane coordinates; empty when there is none
+
+  size_t Bytes() const;
+};
+
+// The layers of Stack in image Index drawn into Plane (which is left holding them, untracked).
+void MakeBodyComposite(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, TBitPlane& Plane);
+void MakeSilhouetteComposite(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, TBitPlane& Plane,
+                             TColor Color);
+// The silhouette's pixels as a plane in Plane's pixel mode (no pixels: 0 x 0).
+TBitPlaneDesc SilhouettePixels(const TLayerComposite& Composite, const TBitPlane& Plane);
+
+class TLayerComposites {
+ public:
+  static constexpr size_t DefaultBudget = size_t(4) << 20;
+  size_t Budget = DefaultBudget;
+
+  // The composite kept under Key; when there is none, Make(Composite) fills a new one, which is
+  // kept while the least recently used others go until the cache fits its budget again (the new
+  // one stays, even alone over budget). A composite stays valid until the next Find. Everything
+  // kept is let go when the effects driver or its pixel mode has changed.
+  template <class F>
+  const TLayerComposite& Find(const TCompositeKey& Key, F&& Make) {
+    ForgetOtherDriver();
+    if (auto It = Index.find(Key); It != Index.end()) {
+      Entries.splice(Entries.begin(), Entries, It->second);
+      return It->second->Value;
+    }
+    Entries.emplace_front();
+    TEntry& New = Entries.front();
+    New.Key = Key;
+    Index.emplace(Key, Entries.begin());
+    try {
+      Make(New.Value);
+    } catch (...) {
+      Index.erase(Key);
+      Entries.pop_front();
+      throw;
+    }
+    New.Bytes = New.Value.Bytes() + sizeof(TEntry) + sizeof(TCompositeKey) + 4 * sizeof(void*);
+    Held += New.Bytes;
+    Trim();
+    return New.Value;
+  }
+  void Clear();
+  size_t Bytes() const { return Held; }
+  size_t Count() const { return Entries.size(); }
+
+ private:
+  struct TEntry {
+    TCompositeKey Key;
+    TLayerComposite Value;
+    size_t Bytes = 0;
+  };
+  std::list<TEntry> Entries;  // most recently used first
+  std::unordered_map<TCompositeKey, std::list<TEntry>::iterator, TCompositeKeyHash> Index;
+  size_t Held = 0;
+  uint32_t Driver = 0;
+  int32_t Mode = 0;
+
+  void ForgetOtherDriver();
+  void Trim();
+};
+
+// The one cache of every look; made when first asked for.
+TLayerComposites& LayerComposites();
+// False: every draw composes its layers afresh, as when there was no cache (tests compare both).
+extern bool UseLayerComposites;

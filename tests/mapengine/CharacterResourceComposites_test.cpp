@@ -1,0 +1,279 @@
+// The composites of layered characters: a lit scene of the art kit's humanoid drawn with them and
+// drawn layer by layer must give the same back buffer, pixel for pixel, in both pixel modes; so
+// must layers that cannot be flattened (a pixel of the key colour, a frame past the plane), a
+// freed layer's memory reused by a new one, and a cache held to a small budget.
+#include "mapengine/CharacterResourceComposites.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Graphics.h"
+#include "tests/mapengine/LayerFixtures.h"
+#include "tools/writers/ArtKit.h"
+
+namespace {
+
+using layerfixtures::LayerTestBase;
+using layerfixtures::TWearer;
+
+// A back buffer in either pixel mode, its background a pattern (so that blends and shadows show).
+class TPatternCanvas : public IFigureCanvas {
+ public:
+  TPatternCanvas(int32_t W, int32_t H, TPixelFormat Format) : Surface(std::make_unique<TDDSurface>(W, H, Format)) {}
+  TDDSurface* BackBuffer() const override { return Surface.get(); }
+  int32_t ScreenWidth() const override { return Surface->Width(); }
+  int32_t ScreenHeight() const override { return Surface->Height(); }
+  TPoint ViewOrigin() const override { return {}; }
+
+  void Paint() {
+    for (int32_t Y = 0; Y < Surface->Height(); ++Y)
+      for (int32_t X = 0; X < Surface->Width(); ++X)
+        Surface->Row(Y)[X] = ColorTo16(RGB(uint8_t(X * 3), uint8_t(90 + Y), uint8_t((X ^ Y) * 5)), Surface->Format());
+  }
+  std::vector<uint16_t> Pixels() const {
+    std::vector<uint16_t> P;
+    for (int32_t Y = 0; Y < Surface->Height(); ++Y) P.insert(P.end(), Surface->Row(Y), Surface->Row(Y) + Surface->Width());
+    return P;
+  }
+  std::unique_ptr<TDDSurface> Surface;
+};
+
+class CompositeTest : public LayerTestBase {
+ protected:
+  void TearDown() override {
+    UseLayerComposites = true;
+    LayerComposites().Budget = TLayerComposites::DefaultBudget;
+    LayerTestBase::TearDown();
+  }
+  void UseMode(int32_t Mode) {
+    GlimraxFreeDriver(DriverHandle);
+    DriverPixelMode = Mode;
+    DriverHandle = GlimraxLoadDriver(GlimraxDrivers[0].Text, Mode);
+    ASSERT_NE(DriverHandle, 0u);
+  }
+  void MakeCanvas(int32_t W, int32_t H, TPixelFormat Format) {
+    Canvas = std::make_unique<TPatternCanvas>(W, H, Format);
+    FigureCanvas = Canvas.get();
+  }
+  // The back buffer after Draw with the composites, and after Draw layer by layer.
+  std::pair<std::vector<uint16_t>, std::vector<uint16_t>> BothWays(const std::function<void()>& Draw) {
+    std::vector<uint16_t> Ways[2];
+    for (bool Kept : {true, false}) {
+      UseLayerComposites = Kept;
+      Canvas->Paint();
+      Draw();
+      Ways[Kept ? 0 : 1] = Canvas->Pixels();
+    }
+    UseLayerComposites = true;
+    return {Ways[0], Ways[1]};
+  }
+  // Where two pictures first differ (-1: nowhere) and how many pixels differ from the background.
+  static int64_t FirstDifference(const std::vector<uint16_t>& A, const std::vector<uint16_t>& B) {
+    for (size_t I = 0; I < A.size(); ++I)
+      if (A[I] != B[I]) return int64_t(I);
+    return A.size() == B.size() ? -1 : int64_t(A.size());
+  }
+  int64_t Changed(const std::vector<uint16_t>& Drawn) {
+    Canvas->Paint();
+    const std::vector<uint16_t> Blank = Canvas->Pixels();
+    int64_t N = 0;
+    for (size_t I = 0; I < Drawn.size(); ++I) N += Drawn[I] != Blank[I];
+    return N;
+  }
+  void WriteKit(const std::string& Folder) {
+    for (const TArtResource& R : KitHumanoidLayers(Folder)) {
+      std::string Path = R.Name;
+      for (char& C : Path)
+        if (C == '\\') C = '/';
+      WritePoxFile(ArtPath + Path, R.Pox());
+    }
+  }
+
+  std::unique_ptr<TPatternCanvas> Canvas;
+};
+
+// One character of the scene: its look, equipment, place on the screen, light and effects.
+struct TActor {
+  std::vector<int32_t> Slots;
+  int32_t ScreenX, ScreenY;
+  const char* Script;
+  bool Lit;
+  int32_t TintR;
+  uint8_t BlendMode;
+  int32_t BlendAmount;
+  bool Highlighted;
+  bool Female;
+};
+
+class CompositeSceneTest : public CompositeTest, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(CompositeSceneTest, ALitSceneDrawsAsItsLayersDo) {
+  const bool Mode555 = GetParam() == VRXMode555;
+  UseMode(GetParam());
+  MakeCanvas(300, 220, Mode555 ? TPixelFormat::pf555 : TPixelFormat::pf565);
+  WriteKit("humanoid");
+  const TArtResource Look = KitLayeredCharacter("sprites\\hero.pox", "humanoid");
+  WritePoxFile(ArtPath + "sprites/hero.pox", Look.Pox());
+  std::unique_ptr<TResource> Male = OpenResource("sprites\\hero"), Female = OpenResource("sprites\\hero");
+  auto* Him = dynamic_cast<TCharacterResource*>(Male.get());
+  auto* Her = dynamic_cast<TCharacterResource*>(Female.get());
+  ASSERT_TRUE(Him && Her && Him->NakedLayer && Him->Plane);
+  Her->Female = true;
+  TLayerResource* Kit[EquipmentSlotCount] = {};
+  Kit[slChest1] = Layer("humanoid\\tunic");
+  Kit[slLeg1] = Layer("humanoid\\trousers");
+  Kit[slBoot] = Layer("humanoid\\boots");
+  Kit[slWeapon] = Layer("humanoid\\sword");
+  Kit[slShield] = Layer("humanoid\\shield");
+  Kit[slOuter] = Layer("humanoid\\cloak");
+  const std::vector<int32_t> All = {slChest1, slLeg1, slBoot, slWeapon, slShield, slOuter};
+  const TActor Cast[] = {
+      {All, 100, 60, "WalkSS", true, 0, 0, 100, false, false},
+      {{slWeapon}, -40, 50, "WalkEE", true, 0, 0, 100, false, false},                       // off the left edge
+      {{slOuter, slShield}, 240, 70, "WalkNN", true, 0, 0, 100, true, false},               // right edge, outlined
+      {{slChest1, slLeg1, slBoot}, 30, -45, "WalkSW", true, -80, 1, 50, false, false},      // top edge, half seen
+      {{slOuter, slWeapon}, 170, 150, "WalkNE", true, 40, 9, 60, false, false},             // bottom edge, added
+      {All, 60, 120, "WalkWW", false, 0, 1, 70, true, false},                               // unlit, outlined and blended
+      {{slBoot, slWeapon, slShield}, 200, 0, "WalkSE", true, 0, 0, 100, false, true},       // the female order
+  };
+  std::vector<std::unique_ptr<TWearer>> Actors;
+  for (const TActor& A : Cast) {
+    auto W = std::make_unique<TWearer>();
+    W->SetResource(A.Female ? Her : Him);
+    for (int32_t S : A.Slots) W->Equipment[size_t(S)] = Kit[S];
+    W->ScreenX = A.ScreenX, W->ScreenY = A.ScreenY;
+    W->X = 400 + A.ScreenX, W->Y = 300 + A.ScreenY + HumanoidFootY;
+    W->OffsetX = HumanoidFootX, W->OffsetY = HumanoidFootY;
+    W->ImageWidth = HumanoidWidth, W->ImageHeight = HumanoidHeight;
+    W->UseLighting = A.Lit;
+    W->LightR = 180, W->LightG = 150, W->LightB = 120;
+    W->Look.TintR = A.TintR;
+    W->Look.BlendMode = A.BlendMode;
+    W->Look.BlendAmount = A.BlendAmount;
+    W->Highlighted = A.Highlighted;
+    W->HighlightColor = RGB(255, 255, 0);
+    W->PlayScript1(A.Script, 0, 0);
+    Actors.push_back(std::move(W));
+  }
+  auto DrawScene = [&] {
+    for (auto& W : Actors) {
+      auto* R = static_cast<TCharacterResource*>(W->Resource);
+      R->AddLight(W.get(), 0, W->X - 150, W->Y + 40, 60, 0.8, 400);  // a lamp low on the left
+      R->AddLight(W.get(), 1, W->X + 30, W->Y - 120, 150, 0.5, 300);  // one high behind
+      W->Render();
+    }
+  };
+  PlotShadows = true;
+  for (int32_t Round = 0; Round < 8; ++Round) {
+    SCOPED_TRACE("round " + std::to_string(Round));
+    ShadowMode = Round % 4;  // the three suns, then none
+    if (Round == 3) Actors[0]->Equipment[slOuter] = nullptr;          // a change of equipment: a new set
+    if (Round == 4) Actors[0]->Equipment[slHelmet] = Kit[slShield];   // a layer in another slot
+    if (Round == 6) Actors[0]->Equipment = Actors[5]->Equipment;      // back to a set drawn before
+    if (Round == 5) Actors[2]->Highlighted = false;
+    const auto [Kept, Layered] = BothWays(DrawScene);
+    EXPECT_EQ(FirstDifference(Kept, Layered), -1);
+    EXPECT_GT(Changed(Layered), 6000);
+    for (auto& W : Actors) W->UpDateScript();
+  }
+  EXPECT_GT(LayerComposites().Count(), 20u);
+  EXPECT_LE(LayerComposites().Bytes(), LayerComposites().Budget);
+  Actors.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CompositeSceneTest, testing::Values(VRXMode565, VRXMode555),
+                         [](const testing::TestParamInfo<int32_t>& I) { return I.param == VRXMode555 ? "555" : "565"; });
+
+// ---- small looks ----
+
+class CompositeCaseTest : public CompositeTest {
+ protected:
+  void SetUp() override {
+    CompositeTest::SetUp();
+    MakeCanvas(40, 40, TPixelFormat::pf565);
+    WriteLayer("kit\\body", RGB(200, 144, 96), "", 2, 1);
+    R = Character(Header() + "[Layers]\r\nnaked=kit\\body\r\n");
+    ASSERT_TRUE(R && R->NakedLayer);
+    Wearer.SetResource(R.get());
+    Wearer.ScreenX = Wearer.ScreenY = 10;
+    Wearer.OffsetX = 4, Wearer.OffsetY = 7;
+    Wearer.Frame = 1;
+    Wearer.UseLighting = true;
+    Wearer.LightR = 200;
+  }
+  // Both ways of drawing the wearer, plain, outlined and with its sun shadow; the plain drawing
+  // with the composites.
+  std::vector<uint16_t> ExpectSameBothWays() {
+    std::vector<uint16_t> Plain;
+    for (int32_t Way = 0; Way < 3; ++Way) {
+      SCOPED_TRACE("way " + std::to_string(Way));
+      Wearer.Highlighted = Way == 1;
+      PlotShadows = Way == 2;
+      ShadowMode = 1;
+      const auto [Kept, Layered] = BothWays([&] { Wearer.Render(); });
+      EXPECT_EQ(FirstDifference(Kept, Layered), -1);
+      if (Way == 0) Plain = Kept;
+    }
+    Wearer.Highlighted = PlotShadows = false;
+    return Plain;
+  }
+  // A layer of W x H frames that keeps magenta (the plane's key) as a colour: black is its
+  // transparent colour instead.
+  TLayerResource* MagentaLayer(const std::string& Name, int32_t W, int32_t H) {
+    TBitmap Sheet(2 * W, H);
+    for (int32_t Y = 0; Y < H; ++Y)
+      for (int32_t X = 0; X < 2 * W; ++X) Sheet.SetPixel(X, Y, (X + Y) % 3 == 0 ? clFuchsia : X % W < 2 ? clBlack : clBlue);
+    TRLESprite Frames;
+    Frames.LoadFromBitmap(Sheet, W, H, clBlack);
+    WriteLayerFile(Name, TPoxFile{"LL", Header(W, H), &Frames});
+    return Layer(Name);
+  }
+  static uint16_t At(const std::vector<uint16_t>& P, int32_t X, int32_t Y) { return P[size_t(Y) * 40 + X]; }
+
+  std::unique_ptr<TCharacterResource> R;
+  TWearer Wearer;
+};
+
+TEST_F(CompositeCaseTest, LayersThatCannotBeFlattenedAreDrawnOneByOne) {
+  struct TCase {
+    const char* Name;
+    int32_t W, H;
+  } Cases[] = {{"a pixel of the key colour", 8, 8}, {"a frame past the plane", 14, 12}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Canvas->Paint();
+    const std::vector<uint16_t> Blank = Canvas->Pixels();
+    Wearer.Equipment[slChest1] = MagentaLayer(std::string("kit\\") + (C.W == 8 ? "magenta" : "wide"), C.W, C.H);
+    const std::vector<uint16_t> Drawn = ExpectSameBothWays();
+    EXPECT_NE(At(Drawn, 10 + 3, 10), At(Blank, 10 + 3, 10)) << "the key-coloured pixel is drawn, lit";
+    if (C.W > 8) {
+      EXPECT_NE(At(Drawn, 10 + 12, 10 + 1), At(Blank, 10 + 12, 10 + 1)) << "past the plane";
+    }
+  }
+}
+
+TEST_F(CompositeCaseTest, AFreedLayersMemoryHoldsANewLayerAndABudgetHoldsTheCache) {
+  for (TColor Color : {clRed, clBlue, clLime}) {
+    auto Piece = std::make_unique<TLayerResource>();
+    Piece->Image = Blocks(2, 8, 8, {Color}, 2);
+    Wearer.Equipment[slChest1] = Piece.get();
+    Canvas->Paint();
+    const std::vector<uint16_t> Blank = Canvas->Pixels();
+    EXPECT_NE(At(ExpectSameBothWays(), 14, 14), At(Blank, 14, 14));
+    Wearer.Equipment[slChest1] = nullptr;
+  }
+  // Held to one composite, the cache keeps only the last; drawing stays the same.
+  LayerComposites().Budget = 0;
+  Wearer.Equipment[slChest1] = Layer("kit\\body");
+  for (uint16_t Frame : {1, 2, 1}) {
+    Wearer.Frame = Frame;
+    ExpectSameBothWays();
+    EXPECT_EQ(LayerComposites().Count(), 1u);
+  }
+}
+
+}  // namespace
