@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -315,6 +316,75 @@ TEST_F(RLESpriteTest, AFrameWithoutDataKeepsItsWordsButNeverDraws) {
   TMemoryStream Again;
   S.SaveToStream(Again);
   EXPECT_EQ(Bytes(Again), Raw);
+}
+
+// A plane that only the marked areas were drawn into clears only them; a part of the plane that
+// holds all its solid pixels draws (blend, outline, shadow: ground point kept) as the whole does.
+TEST_F(RLESpriteTest, APlaneClearsWhatWasMarkedAndItsPartsDrawAsTheWholePlane) {
+  Use(VRXMode565);
+  TBitPlane P(20, 16);
+  P.SetKeyColor(clFuchsia);
+  const uint16_t Key = uint16_t(P.DriverKeyColor);
+  auto Fill = [&](const TRect& R, uint16_t Value) {
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) P.Desc.Bits[Y * 20 + X] = Value;
+  };
+  auto Keys = [&] { return std::count(P.Desc.Bits, P.Desc.Bits + 20 * 16, Key); };
+  EXPECT_EQ(P.DirtyArea(), Rect(0, 0, 20, 16)) << "a new plane holds anything";
+  P.ClearDirty();
+  EXPECT_EQ(Keys(), 20 * 16);
+  Fill(Rect(3, 2, 7, 5), 0x1234);
+  Fill(Rect(10, 9, 12, 14), 0x4321);
+  Fill(Rect(0, 15, 1, 16), 0x0001);  // not marked: stays
+  P.MarkDirty(Rect(3, 2, 7, 5));
+  P.MarkDirty(Rect(10, 9, 12, 14));
+  EXPECT_EQ(P.DirtyArea(), Rect(3, 2, 12, 14));
+  P.ClearDirty();
+  EXPECT_EQ(Keys(), 20 * 16 - 1);
+  P.Clear();
+  Fill(Rect(0, 0, 20, 1), 0x0002);  // after Clear, draws are not tracked
+  P.ClearDirty();
+  EXPECT_EQ(Keys(), 20 * 16);
+
+  // A figure-like shape with a hole, and a part holding it.
+  for (int Y = 3; Y < 13; ++Y)
+    for (int X = 5 + Y % 3; X < 15 - Y % 2; ++X)
+      if ((X * 7 + Y) % 11) P.Desc.Bits[Y * 20 + X] = uint16_t(0x0841 * (X + Y));
+  const TRect Box = Rect(5, 3, 15, 13);
+  const TBitPlaneDesc Part = P.Part(Box);
+  EXPECT_EQ(Part.Bits, P.Desc.Bits + 3 * 20 + 5);
+  EXPECT_EQ(Part.Width, 10);
+  EXPECT_EQ(Part.Height, 10);
+  EXPECT_EQ(Part.Pitch, P.Desc.Pitch);
+  EXPECT_EQ(P.Part(Rect(18, 14, 30, 30)).Width, 2) << "cut to the plane";
+  EXPECT_EQ(P.Part(Rect(25, 0, 30, 30)).Width, 0);
+  const uint16_t Back = ColorTo16(RGB(80, 120, 40), TPixelFormat::pf565);
+  auto Same = [&](const std::function<void(const TBitPlaneDesc& Source, int X, int Y, const TBitPlaneDesc& Dest)>& Draw) {
+    Canvas Whole(60, 50, Back), Cut(60, 50, Back);
+    TBitPlaneDesc Source = P.Desc;
+    Draw(Source, 0, 0, Whole.Desc(VRXMode565));
+    Draw(Part, Box.Left, Box.Top, Cut.Desc(VRXMode565));
+    return Whole.Px == Cut.Px && std::count(Whole.Px.begin(), Whole.Px.end(), Back) < 60 * 50;
+  };
+  for (int X : {-8, 4, 50})
+    for (int Y : {-6, 3, 44}) {
+      SCOPED_TRACE(std::to_string(X) + ", " + std::to_string(Y));
+      EXPECT_TRUE(Same([&](auto& S, int SX, int SY, auto& D) { P.DrawBlend(S, X + SX, Y + SY, D, 60, 40); }));
+      EXPECT_TRUE(Same([&](auto& S, int SX, int SY, auto& D) { P.DrawOutLine(S, X + SX, Y + SY, D, clRed, true); }));
+    }
+  // The shadow: the ground point (a foot point below the shape, on the destination at (30, 40))
+  // is nearer a part by its corner.
+  for (int Direction : {0, 20, 90, 135, 200, 290, 340})
+    for (int Length : {30, 54, 100, 180}) {
+      SCOPED_TRACE(std::to_string(Direction) + " degrees, " + std::to_string(Length));
+      EXPECT_TRUE(Same([&](auto& S, int SX, int SY, auto& D) {
+        TBitPlaneDesc Source = S;
+        TBitPlaneDesc Dest = D;
+        Dest.OffsetX = -20, Dest.OffsetY = -26;
+        Source.OffsetX = 10 - Dest.OffsetX - SX, Source.OffsetY = 14 - Dest.OffsetY - SY;
+        P.DrawShadow(Source, SX, SY, Dest, 50, 50, Direction, Length);
+      }));
+    }
 }
 
 TEST_F(RLESpriteTest, BitPlanesTakeTheDriversModeAndKey) {

@@ -221,12 +221,13 @@ class CompositeCaseTest : public CompositeTest {
     Wearer.Highlighted = PlotShadows = false;
     return Plain;
   }
-  // A layer of W x H frames that keeps magenta (the plane's key) as a colour: black is its
-  // transparent colour instead.
-  TLayerResource* MagentaLayer(const std::string& Name, int32_t W, int32_t H) {
+  // A layer of W x H frames, blue but for two transparent columns at the left; with Magenta it
+  // keeps magenta (the plane's key) as a colour, black being its transparent colour instead.
+  TLayerResource* OddLayer(const std::string& Name, int32_t W, int32_t H, bool Magenta) {
     TBitmap Sheet(2 * W, H);
     for (int32_t Y = 0; Y < H; ++Y)
-      for (int32_t X = 0; X < 2 * W; ++X) Sheet.SetPixel(X, Y, (X + Y) % 3 == 0 ? clFuchsia : X % W < 2 ? clBlack : clBlue);
+      for (int32_t X = 0; X < 2 * W; ++X)
+        Sheet.SetPixel(X, Y, Magenta && (X + Y) % 3 == 0 ? clFuchsia : X % W < 2 ? clBlack : clBlue);
     TRLESprite Frames;
     Frames.LoadFromBitmap(Sheet, W, H, clBlack);
     WriteLayerFile(Name, TPoxFile{"LL", Header(W, H), &Frames});
@@ -242,17 +243,16 @@ TEST_F(CompositeCaseTest, LayersThatCannotBeFlattenedAreDrawnOneByOne) {
   struct TCase {
     const char* Name;
     int32_t W, H;
-  } Cases[] = {{"a pixel of the key colour", 8, 8}, {"a frame past the plane", 14, 12}};
+    bool Magenta;
+  } Cases[] = {{"magenta", 8, 8, true}, {"wide", 14, 12, false}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Canvas->Paint();
     const std::vector<uint16_t> Blank = Canvas->Pixels();
-    Wearer.Equipment[slChest1] = MagentaLayer(std::string("kit\\") + (C.W == 8 ? "magenta" : "wide"), C.W, C.H);
+    Wearer.Equipment[slChest1] = OddLayer(std::string("kit\\") + C.Name, C.W, C.H, C.Magenta);
     const std::vector<uint16_t> Drawn = ExpectSameBothWays();
-    EXPECT_NE(At(Drawn, 10 + 3, 10), At(Blank, 10 + 3, 10)) << "the key-coloured pixel is drawn, lit";
-    if (C.W > 8) {
-      EXPECT_NE(At(Drawn, 10 + 12, 10 + 1), At(Blank, 10 + 12, 10 + 1)) << "past the plane";
-    }
+    EXPECT_NE(At(Drawn, 10 + 3, 10), At(Blank, 10 + 3, 10)) << "a key-coloured pixel, or a blue one, drawn lit";
+    EXPECT_NE(At(Drawn, 10 + C.W - 1, 10 + C.H - 1), At(Blank, 10 + C.W - 1, 10 + C.H - 1)) << "the last pixel";
   }
 }
 
