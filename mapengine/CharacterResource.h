@@ -109,6 +109,10 @@ class TCharacterResource : public TResource {
   const TLayerComposite* BodyComposite(const TLayerStack& Stack, int32_t Index, const TBitPlaneDesc& Dest);
   // The sun and light silhouettes composed from the naked body and the big pieces of equipment.
   TPlanePart ComposeSilhouette(const TLayerStack& Stack, int32_t Index);
+  const TLayerComposite& KeptSilhouette(const TLayerStack& Stack, int32_t Index, TCompositeKey& Key);
+  // The sun's shadow of the silhouette, kept; false when it is not.
+  bool DrawKeptSunShadow(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TLayerStack& Stack, int32_t Index,
+                         int32_t A, int32_t B, int32_t Direction, int32_t Length);
 };
 
 // ---- the layer orders ----

@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <numbers>
 #include <cstring>
 
 #include "base/VRX.h"
 #include "mapengine/CharacterResource.h"
 
 bool UseLayerComposites = true;
+
+namespace {
+constexpr int32_t MaxShadowSide = 1024;  // a shadow longer or wider than this is cast afresh each time
+}  // namespace
 
 TLayerComposites& LayerComposites() {
   static TLayerComposites Cache;  // made at the first layered draw; holds memory only
@@ -39,6 +45,14 @@ TCompositeKey CompositeKey(TCompositeKind Kind, const TLayerStack& Stack, int32_
   Key.Words[2] = uint64_t(Plane.DriverKeyColor) << 32 | Color;
   Key.Count = TCompositeKey::Fixed;
   for (int32_t I = 0; I < Stack.Count; ++I) Key.Words[size_t(Key.Count++)] = Stack.Layers[size_t(I)]->Serial;
+  return Key;
+}
+
+TCompositeKey ShadowKey(const TCompositeKey& Silhouette, TPoint Ground, int32_t Direction, int32_t Length) {
+  TCompositeKey Key = Silhouette;
+  Key.Words[0] = Key.Words[0] ^ (uint64_t(TCompositeKind::Silhouette) << 32) ^ (uint64_t(TCompositeKind::SunShadow) << 32);
+  Key.Words[size_t(Key.Count++)] = uint64_t(uint32_t(Ground.X)) << 32 | uint32_t(Ground.Y);
+  Key.Words[size_t(Key.Count++)] = uint64_t(uint32_t(Direction)) << 32 | uint32_t(Length);
   return Key;
 }
 
@@ -147,6 +161,58 @@ TBitPlaneDesc SilhouettePixels(const TLayerComposite& Composite, const TBitPlane
   if (B.IsEmpty()) return TBitPlaneDesc{nullptr, 0, 0, Plane.Desc.Format, 0, 0, 0};
   return TBitPlaneDesc{const_cast<uint16_t*>(Composite.Pixels.data()), B.Width(), B.Height(), Plane.Desc.Format,
                        2 * B.Width(), 0, 0};
+}
+
+namespace {
+
+// The destination offsets from the ground point that the shadow of Box (plane coordinates, the
+// ground point at Ground) can reach, generously: every plane point within two pixels of the box
+// mapped forward, two pixels wider. Empty when no shadow is cast.
+TRect ShadowReach(const TRect& Box, TPoint Ground, int32_t Direction, int32_t Length) {
+  const double K = std::min(Length / 100.0, 16.0);
+  if (!(K > 0)) return TRect{};
+  const double Theta = Direction * (std::numbers::pi / 180.0), Sin = std::sin(Theta), Cos = std::cos(Theta);
+  const double Norm = std::sqrt(Sin * Sin + 4 * Cos * Cos);
+  const double Cx = 2 * Cos / Norm, Cy = Sin / (2 * Norm), Lx = K * Sin, Ly = -K * Cos;
+  double X0 = 1e18, X1 = -1e18, Y0 = 1e18, Y1 = -1e18;
+  for (double U : {double(Box.Left - Ground.X - 2), double(Box.Right + 1 - Ground.X)})
+    for (double H : {double(Ground.Y - Box.Top + 2), double(Ground.Y - Box.Bottom - 1)}) {
+      const double X = U * Cx + H * Lx, Y = U * Cy + H * Ly;
+      X0 = std::min(X0, X), X1 = std::max(X1, X), Y0 = std::min(Y0, Y), Y1 = std::max(Y1, Y);
+    }
+  if (X1 - X0 > MaxShadowSide || Y1 - Y0 > MaxShadowSide) return Rect(0, 0, MaxShadowSide + 1, 1);
+  return Rect(int32_t(std::floor(X0)) - 2, int32_t(std::floor(Y0)) - 2, int32_t(std::ceil(X1)) + 3,
+              int32_t(std::ceil(Y1)) + 3);
+}
+
+}  // namespace
+
+void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane,
+                         TPoint Ground, int32_t Direction, int32_t Length) {
+  const TRect Reach = Silhouette.Box.IsEmpty() ? TRect{} : ShadowReach(Silhouette.Box, Ground, Direction, Length);
+  if (Reach.Width() > MaxShadowSide || Reach.Height() > MaxShadowSide) return;  // cast afresh each time
+  Composite.Frame = std::make_unique<TRLESprite>();
+  if (Reach.IsEmpty()) return;
+  // Cast at full strength onto the key: the shadow's pixels become the silhouette's colour.
+  TBitPlane Cast(Reach.Width(), Reach.Height());
+  Cast.SetKeyColor(Plane.KeyColor);
+  Cast.Clear();
+  TBitPlaneDesc Source = SilhouettePixels(Silhouette, Plane);
+  const int32_t X = Silhouette.Box.Left, Y = Silhouette.Box.Top;
+  TBitPlaneDesc Dest = Cast.Desc;
+  Dest.OffsetX = Ground.X + Reach.Left;  // the ground point lands at (-Reach.Left, -Reach.Top)
+  Dest.OffsetY = Ground.Y + Reach.Top;
+  Source.OffsetX = Ground.X - X - Dest.OffsetX;
+  Source.OffsetY = Ground.Y - Y - Dest.OffsetY;
+  Cast.DrawShadow(Source, X, Y, Dest, 100, 0, Direction, Length);
+  TRect Solid;
+  if (SolidPixels(Cast, Solid) == 0) return;
+  Composite.Frame->LoadFromBitPlane(Cast, Solid);
+  if (Composite.Frame->FrameCount != 1) {
+    Composite.Frame.reset();
+    return;
+  }
+  Composite.Box = Rect(Reach.Left + Solid.Left, Reach.Top + Solid.Top, Reach.Left + Solid.Right, Reach.Top + Solid.Bottom);
 }
 
 size_t TLayerComposite::Bytes() const {

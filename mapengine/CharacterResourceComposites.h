@@ -39,7 +39,7 @@ struct TLayerStack {
 };
 
 // What a composite is made for.
-enum class TCompositeKind : uint8_t { Body, Silhouette };
+enum class TCompositeKind : uint8_t { Body, Silhouette, SunShadow };
 
 struct TCompositeKey {
   static constexpr int32_t Fixed = 3;  // kind and image, plane size, colours
@@ -55,12 +55,15 @@ struct TCompositeKeyHash {
 // The key of Stack's composite of image Index drawn in Plane (for a silhouette in Color).
 TCompositeKey CompositeKey(TCompositeKind Kind, const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane,
                            TColor Color = 0);
+// The key of the shadow that the silhouette of Key casts from the ground point Ground (plane
+// coordinates) in Direction degrees at Length per cent.
+TCompositeKey ShadowKey(const TCompositeKey& Silhouette, TPoint Ground, int32_t Direction, int32_t Length);
 
 struct TLayerComposite {
   // The body: the layers drawn plain as one frame of Box, drawn at Box's corner (no frames when
   // there are no pixels); nullptr when they cannot be flattened (a layer reaches past the plane,
   // or holds a pixel of the plane's key, which flattened would be lost): then they are drawn one
-  // by one.
+  // by one. The sun's shadow: see MakeShadowComposite.
   std::unique_ptr<TRLESprite> Frame;
   // The silhouette: Box's pixels, Box.Width() to a row, keyed with the plane's key.
   std::vector<uint16_t> Pixels;
@@ -75,6 +78,13 @@ void MakeSilhouetteComposite(TLayerComposite& Composite, const TLayerStack& Stac
                              TColor Color);
 // The silhouette's pixels as a plane in Plane's pixel mode (no pixels: 0 x 0).
 TBitPlaneDesc SilhouettePixels(const TLayerComposite& Composite, const TBitPlane& Plane);
+// The shadow of Silhouette from the ground point Ground: the destination pixels it darkens, in the
+// silhouette's colour, as a frame of Box, Box given from the ground point. Weighing a destination
+// with this frame is casting the shadow there, wherever the ground point lies: each destination
+// pixel takes the plane pixel its offset from the ground point maps to. No frames when nothing is
+// cast; no frame at all when the shadow is too large to keep.
+void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane,
+                         TPoint Ground, int32_t Direction, int32_t Length);
 
 class TLayerComposites {
  public:

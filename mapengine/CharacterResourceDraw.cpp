@@ -153,10 +153,30 @@ TResource::TPlanePart TCharacterResource::ComposeSilhouette(const TLayerStack& S
     for (int32_t I = 0; I < Stack.Count; ++I) DrawMono(Stack.Layers[size_t(I)], Index, Plane->Desc, ShadowColor);
     return WholePlane();
   }
-  const TLayerComposite& Kept =
-      LayerComposites().Find(CompositeKey(TCompositeKind::Silhouette, Stack, Index, *Plane, ShadowColor),
-                             [&](TLayerComposite& New) { MakeSilhouetteComposite(New, Stack, Index, *Plane, ShadowColor); });
+  TCompositeKey Key;
+  const TLayerComposite& Kept = KeptSilhouette(Stack, Index, Key);
   return TPlanePart{SilhouettePixels(Kept, *Plane), Kept.Box.Left, Kept.Box.Top};
+}
+
+const TLayerComposite& TCharacterResource::KeptSilhouette(const TLayerStack& Stack, int32_t Index, TCompositeKey& Key) {
+  Key = CompositeKey(TCompositeKind::Silhouette, Stack, Index, *Plane, ShadowColor);
+  return LayerComposites().Find(Key, [&](TLayerComposite& New) { MakeSilhouetteComposite(New, Stack, Index, *Plane, ShadowColor); });
+}
+
+// Every figure of a look stands on the same ground point of its plane and the sun falls the same
+// way on all: the shadow of one silhouette is the same darkening wherever it lies.
+bool TCharacterResource::DrawKeptSunShadow(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TLayerStack& Stack,
+                                           int32_t Index, int32_t A, int32_t B, int32_t Direction, int32_t Length) {
+  if (!UseLayerComposites || Dest.Format != Plane->Desc.Format) return false;
+  TCompositeKey Key;
+  const TLayerComposite& Shape = KeptSilhouette(Stack, Index, Key);
+  const TPoint Ground{Figure->OffsetX, Figure->OffsetY + Figure->Z};
+  const TLayerComposite& Kept = LayerComposites().Find(
+      ShadowKey(Key, Ground, Direction, Length),
+      [&](TLayerComposite& New) { MakeShadowComposite(New, Shape, *Plane, Ground, Direction, Length); });
+  if (!Kept.Frame) return false;
+  Kept.Frame->DrawBlend(0, Ground.X + Kept.Box.Left, Ground.Y + Kept.Box.Top, Dest, A, B);
+  return true;
 }
 
 const TLayerComposite* TCharacterResource::BodyComposite(const TLayerStack& Stack, int32_t Index,
@@ -193,7 +213,11 @@ void TCharacterResource::RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& 
   TWornLayers Worn(CharacterOf(Figure));
   if (PlotShadows && DynamicShadow) {
     const TLayerStack Shapes = SilhouetteStack(Worn);
-    DrawShadows(Figure, Dest, [&](int32_t Index) { return ComposeSilhouette(Shapes, Index); });
+    DrawShadows(
+        Figure, Dest, [&](int32_t Index) { return ComposeSilhouette(Shapes, Index); },
+        [&](int32_t Index, int32_t A, int32_t B, int32_t Direction, int32_t Length) {
+          return DrawKeptSunShadow(Figure, Dest, Shapes, Index, A, B, Direction, Length);
+        });
   }
   LightCount = 0;
   if (Figure->Frame == 0) return;  // no body: the plane would stay empty, so nothing is drawn either way

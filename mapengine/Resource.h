@@ -117,7 +117,11 @@ class TResource : public TAniResource {
   // part of Plane (drawn there, or kept) (the layered characters compose theirs from several
   // layers). The part stays valid until Silhouette is asked again.
   using TSilhouette = std::function<TPlanePart(int32_t Index)>;
-  void DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette);
+  // Casts the sun's shadow of image Index itself (weighed A and B, in Direction degrees at Length
+  // per cent); false when it is to be cast from the silhouette.
+  using TSunShadow = std::function<bool(int32_t Index, int32_t A, int32_t B, int32_t Direction, int32_t Length)>;
+  void DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette,
+                   const TSunShadow& Sun = nullptr);
   // The source and destination amounts of the figure's own blending.
   static void BlendAmounts(TAniFigure* Figure, int32_t& Source, int32_t& Destination);
   // The plane (or the part of it that holds what was drawn) drawn onto Dest with its outline in

@@ -122,7 +122,8 @@ void TResource::DrawSilhouette(TAniFigure* Figure, const TBitPlaneDesc& Dest, co
   Plane->DrawShadow(Part.Desc, Part.X, Part.Y, Dest, A, B, Direction, Length);
 }
 
-void TResource::DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette) {
+void TResource::DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette,
+                            const TSunShadow& Sun) {
   if (!Plane) return;
   // The sun and the lights often cast the same image: the plane still holds it.
   bool Composed = false;
@@ -136,8 +137,10 @@ void TResource::DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const
     return Part;
   };
   int32_t Direction = 0, Length = 0;
-  if (SunShadow(ShadowMode, Direction, Length))
-    DrawSilhouette(Figure, Dest, Compose, int32_t(Figure->Frame) - 1, 50, 50, Direction, Length);
+  if (SunShadow(ShadowMode, Direction, Length)) {
+    const int32_t Index = int32_t(Figure->Frame) - 1;
+    if (!Sun || !Sun(Index, 50, 50, Direction, Length)) DrawSilhouette(Figure, Dest, Compose, Index, 50, 50, Direction, Length);
+  }
   if (Figure->ScriptIndex >= 0) DrawLightShadows(Figure, Dest, Compose);
 }
 
