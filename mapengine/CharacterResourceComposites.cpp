@@ -78,7 +78,7 @@ int64_t SolidPixels(const TBitPlane& Plane, TRect& Box) {
       const uint64_t Diff = Word ^ Keys;
       if (!Diff) continue;
       const uint64_t Solid = (((Diff & Low15) + Low15) | Diff) & Tops;  // the top bit of each lane that differs
-      N += std::popcount(Solid);
+      N += int64_t(((Solid >> 15) * 0x0001000100010001ull) >> 48);  // the lanes' marks summed in the top lane
       First = std::min(First, X + std::countr_zero(Solid) / 16);
       Last = X + (63 - std::countl_zero(Solid)) / 16;
     }

@@ -88,7 +88,7 @@ void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silh
 
 class TLayerComposites {
  public:
-  static constexpr size_t DefaultBudget = size_t(4) << 20;
+  static constexpr size_t DefaultBudget = size_t(8) << 20;
   size_t Budget = DefaultBudget;
 
   // The composite kept under Key; when there is none, Make(Composite) fills a new one, which is
