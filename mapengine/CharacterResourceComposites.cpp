@@ -195,6 +195,7 @@ void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silh
   if (Reach.IsEmpty()) return;
   // Cast at full strength onto the key: the shadow's pixels become the silhouette's colour.
   TBitPlane Cast(Reach.Width(), Reach.Height());
+  Cast.Desc.Format = Plane.Desc.Format;
   Cast.SetKeyColor(Plane.KeyColor);
   Cast.Clear();
   TBitPlaneDesc Source = SilhouettePixels(Silhouette, Plane);

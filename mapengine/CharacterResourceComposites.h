@@ -5,7 +5,7 @@
 // (destination amount 0), so each pixel comes from the topmost layer that covers it alone: the
 // layers drawn plain, back to front, and then colourised as one frame give the same pixels. A
 // silhouette is the layers' union in one colour, kept cut to the box of its pixels so that the
-// shadow reads only them.
+// shadow reads only them; the sun's shadow of a silhouette is kept as the darkening it casts.
 //
 // Composites are found by the serial numbers of their layers (never by address: a freed layer's
 // memory may hold a new one), the image and the plane they were drawn in. All looks share one
@@ -43,7 +43,7 @@ enum class TCompositeKind : uint8_t { Body, Silhouette, SunShadow };
 
 struct TCompositeKey {
   static constexpr int32_t Fixed = 3;  // kind and image, plane size, colours
-  std::array<uint64_t, Fixed + MaxLayerStack> Words{};
+  std::array<uint64_t, Fixed + MaxLayerStack + 2> Words{};  // two more for a shadow's ground and sun
   int32_t Count = 0;
 
   bool operator==(const TCompositeKey& Other) const;
@@ -67,7 +67,9 @@ struct TLayerComposite {
   std::unique_ptr<TRLESprite> Frame;
   // The silhouette: Box's pixels, Box.Width() to a row, keyed with the plane's key.
   std::vector<uint16_t> Pixels;
-  TRect Box;  // holds every pixel of the composite, in plane coordinates; empty when there is none
+  // Holds every pixel of the composite, in plane coordinates (a shadow's: in offsets from the ground
+  // point); empty when there is none.
+  TRect Box;
 
   size_t Bytes() const;
 };
