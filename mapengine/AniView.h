@@ -22,6 +22,7 @@
 #include "mapengine/AStar.h"
 #include "mapengine/AniFigure.h"
 #include "mapengine/AniMap.h"
+#include "mapengine/PathPassability.h"
 #include "platform/Classes.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"
@@ -215,6 +216,12 @@ class TAniView : public TObject {
   std::unique_ptr<TAStar> AStar;
 
  private:
+  // The test the view's searches use: PathTest, or every step passes (UsePassableCallback).
+  TPathPassability PathTest;
+  bool UsePathTest = true;
+  // The walking or the straight search from node (0, 0) to (Dx, Dy) with that test.
+  uint16_t SearchPath(bool Straight, int16_t Dx, int16_t Dy, std::vector<TPoint>& APath);
+
   // The x-ray window of this frame, in map pixels.
   struct TXRayWindow {
     bool On = false;

@@ -294,7 +294,8 @@ TResource* TCharacter::CastResource() const { return CurrentSpell ? CurrentSpell
 
 TResource* TCharacter::EquipmentLayer(int32_t Slot) const {
   if (Slot < 0 || Slot >= EquipmentSlotCount || !Equipment[size_t(Slot)]) return nullptr;
-  return dynamic_cast<TResource*>(Equipment[size_t(Slot)]->Resource);
+  TAniResource* Look = Equipment[size_t(Slot)]->Resource;
+  return Look ? Look->AsResource() : nullptr;
 }
 
 bool TCharacter::HasActivePower(const std::string& PowerName) const { return ActivePowers.IndexOf(PowerName) >= 0; }
