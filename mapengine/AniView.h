@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -235,6 +236,8 @@ class TAniView : public TObject {
   // Figures replaced or freed while a frame or a movement step may still hold them.
   std::vector<std::unique_ptr<TAniFigure>> Graveyard;
   int32_t MoveDepth = 0;
+  // The figures near a step, one list per nested move, kept for the next steps.
+  std::deque<std::vector<TAniFigure*>> NearFigures;
 
   // Display helpers.
   std::unique_ptr<TDDSurface> CreateOffscreen(int32_t W, int32_t H, bool& InVideo);

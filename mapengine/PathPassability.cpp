@@ -22,6 +22,12 @@ void TPathPassability::Prepare(const TAniMap& Map, const TAniFigure& Figure, con
   OriginX = AOriginX;
   OriginY = AOriginY;
   R = Figure.CollisionRadius + Hw + 2;
+  // Past the margins x - r >= TW - hw and y - r >= TH - hw: with these and r not negative, the
+  // coordinates divided into cells are never negative, so a power-of-two tile size divides by a
+  // shift exactly as the truncating division does.
+  const bool NotNegative = R >= 0 && TW >= Hw && TH >= Hw;
+  TWShift = NotNegative && std::has_single_bit(uint64_t(TW)) ? std::countr_zero(uint64_t(TW)) : -1;
+  THShift = NotNegative && std::has_single_bit(uint64_t(TH)) ? std::countr_zero(uint64_t(TH)) : -1;
   MinX = TW - Hw + R;
   MaxX = Map.PixelWidth + TW + Hw - R;
   MinY = TH - Hw + R;
@@ -42,14 +48,6 @@ void TPathPassability::Prepare(const TAniMap& Map, const TAniFigure& Figure, con
   }
 }
 
-bool TPathPassability::operator()(int16_t, int16_t, int16_t ToX, int16_t ToY) {
-  const uint32_t Ix = uint32_t(ToX + KeptReach), Iy = uint32_t(ToY + KeptReach);
-  if (Ix >= KeptSide || Iy >= KeptSide || Kept.empty()) return Passable(ToX, ToY);
-  uint32_t& Answer = Kept[Iy * KeptSide + Ix];
-  if (Answer >> 1 != Search) Answer = Search << 1 | uint32_t(Passable(ToX, ToY));
-  return Answer & 1;
-}
-
 bool TPathPassability::Passable(int32_t ToX, int32_t ToY) const {
   if (!Cells) return false;
   const int64_t X = ToX * Hw + OriginX, Y = ToY * (SH / 2) + OriginY;
@@ -58,8 +56,11 @@ bool TPathPassability::Passable(int32_t ToX, int32_t ToY) const {
     if (Dx * Dx + Dy * Dy < O.Reach) return false;
   }
   if (X < MinX || X >= MaxX || Y < MinY || Y >= MaxY) return false;
-  const int64_t C0 = std::max<int64_t>((X - R) / TW, 0), C1 = std::min<int64_t>((X + R) / TW, Columns - 1);
-  const int64_t R0 = std::max<int64_t>((Y - R) / TH, 0), R1 = std::min<int64_t>((Y + R) / TH, Rows - 1);
+  auto Cell = [](int64_t V, int64_t Size, int32_t Shift) { return Shift >= 0 ? V >> Shift : V / Size; };
+  const int64_t C0 = std::max<int64_t>(Cell(X - R, TW, TWShift), 0);
+  const int64_t C1 = std::min<int64_t>(Cell(X + R, TW, TWShift), Columns - 1);
+  const int64_t R0 = std::max<int64_t>(Cell(Y - R, TH, THShift), 0);
+  const int64_t R1 = std::min<int64_t>(Cell(Y + R, TH, THShift), Rows - 1);
   const int64_t Limit = R * R;
   for (int64_t Row = R0; Row <= R1; ++Row) {
     const TMapCell* Line = Cells + Row * Columns;

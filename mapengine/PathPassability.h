@@ -20,7 +20,13 @@ class TPathPassability {
   // keeping clear of the figures of Avoid (may be null), and forgets the answers kept so far.
   void Prepare(const TAniMap& Map, const TAniFigure& Figure, const TList* Avoid, int32_t OriginX, int32_t OriginY);
   // The path finder's test: node (ToX, ToY) may be entered (the node stepped from plays no part).
-  bool operator()(int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY);
+  bool operator()(int16_t, int16_t, int16_t ToX, int16_t ToY) {
+    const uint32_t Ix = uint32_t(ToX + KeptReach), Iy = uint32_t(ToY + KeptReach);
+    if (Ix >= KeptSide || Iy >= KeptSide || Kept.empty()) return Passable(ToX, ToY);
+    uint32_t& Answer = Kept[Iy * KeptSide + Ix];
+    if (Answer >> 1 != Search) Answer = Search << 1 | uint32_t(Passable(ToX, ToY));
+    return Answer & 1;
+  }
   // The answer for node (ToX, ToY), worked out afresh.
   bool Passable(int32_t ToX, int32_t ToY) const;
 
@@ -36,6 +42,7 @@ class TPathPassability {
   uint16_t TMapCell::*Mask = &TMapCell::CollisionMask;
   int64_t Columns = 0, Rows = 0;
   int64_t TW = 1, TH = 1, SW = 0, SH = 0, Hw = 0;
+  int32_t TWShift = -1, THShift = -1;  // log2 of the tile sizes when shifts may divide, else -1
   int64_t OriginX = 0, OriginY = 0;
   int64_t R = 0;                              // the figure's clearance
   int64_t MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;  // a node centre must lie in [Min, Max) on both axes
