@@ -81,6 +81,8 @@ constexpr TScriptCommandRow Table[] = {
     {"stopmusic", CmdStopMusic, Any},
     {"stopmusicfade", CmdStopMusicFade, Any},
     {"changetheme", CmdChangeTheme, Any},
+    // screens, journal and wrist link
+    {"savegame", CmdSaveGame, 1},
     // maps and the world
     {"loadmaps", CmdLoadMaps, Any},
     {"loadmap", CmdLoadMaps, Any},

@@ -94,6 +94,9 @@ void CmdStopMusic(TScriptObject& Engine, TRSVars& V);
 void CmdStopMusicFade(TScriptObject& Engine, TRSVars& V);
 void CmdChangeTheme(TScriptObject& Engine, TRSVars& V);
 
+// ---- screens, journal and wrist link ----
+void CmdSaveGame(TScriptObject& Engine, TRSVars& V);
+
 // ---- maps and the world ----
 void CmdLoadMaps(TScriptObject& Engine, TRSVars& V);
 void CmdRefreshMap(TScriptObject& Engine, TRSVars& V);

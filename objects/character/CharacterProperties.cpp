@@ -1,4 +1,5 @@
 // Characters: the property keys and the save form.
+#include <algorithm>
 #include <unordered_map>
 
 #include "base/ErrorGuard.h"
@@ -143,6 +144,8 @@ bool TCharacter::SetCharacterProperty(const std::string& N, const std::string& V
       {"aimode", [](TCharacter& C, const std::string& V) { C.SetAIMode(AIModeOfText(LowerCase(V))); }},
       {"prevaimode", [](TCharacter& C, const std::string& V) { C.PrevAIMode = AIModeOfText(LowerCase(V)); }},
       {"dead", [](TCharacter& C, const std::string& V) { C.SetDead(V == "true"); }},
+      // Read back so that a loaded character does not carry it on in its property list as well.
+      {"deadcount", [](TCharacter& C, const std::string& V) { C.DeadCount = uint32_t(std::max(0, StrToInt(V))); }},
       {"frozen", [](TCharacter& C, const std::string& V) { C.SetFrozen(V == "true"); }},
       {"deathsounds", [](TCharacter& C, const std::string& V) { C.SetDeathSound(V); }},
       {"painsounds", [](TCharacter& C, const std::string& V) { C.SetPainSound(V); }},

@@ -11,6 +11,7 @@
 
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
+#include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
 #include "control/Party.h"
 #include "control/script/ScriptSeams.h"
@@ -176,6 +177,30 @@ TEST_F(TWorldCommandsTest, TheMapIconTakesItsThreePropertiesAndNoOther) {
   Run("setmapprop(visible=false);setmapprop(Enabled=TRUE);setmapprop(available=yes);setmapprop(shown=true)");
   EXPECT_EQ(Screens.Calls, (std::vector<std::string>{"visible off", "enabled on", "available off"}));
   EXPECT_TRUE(Warned("setmapprop Invalid Token  in setmapprop(shown=true)"));
+}
+
+// The save is made in order: the thumbnail of the frame on screen, then the game under the name.
+TEST_F(TWorldCommandsTest, SaveGameCapturesTheFrameThenSavesUnderTheName) {
+  struct TRecordingSaves : ISavedGames {
+    std::vector<std::string> Calls;
+    void CaptureSaveImage() override { Calls.push_back("capture"); }
+    bool SaveMapDataToDisk(const std::string& Name) override {
+      Calls.push_back("save " + Name);
+      return true;
+    }
+    void StoreMapState() override {}
+    void RestoreMapState() override {}
+    bool LoadPlayerFromMemory() override { return true; }
+    bool ReadSaveGame(const std::string&) override { return true; }
+    bool LoadPlayer(const std::string&) override { return true; }
+    void ClearGame() override {}
+  } Saves;
+  ISavedGames* const Before = SavedGames;
+  SavedGames = &Saves;
+  Run("savegame(quick);savegame(a,b)");
+  SavedGames = Before;
+  EXPECT_EQ(Saves.Calls, (std::vector<std::string>{"capture", "save quick"}));
+  EXPECT_TRUE(Warned("savegame Invalid number of command parameters "));
 }
 
 // ---- the party ----

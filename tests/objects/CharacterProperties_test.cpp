@@ -124,6 +124,14 @@ TEST_F(CharacterPropertyTest, ADeadCharacterSavesItsStateOnly) {
   C.Frame = 7;
   C.Facing = TFacing::WW;
   EXPECT_EQ(Saved(C), "dead=True|deadcount=12|flags=preventdeath,met|frame=7|enabled=True|facing=WW|position=10,20,0");
+  // Loaded from those lines (names and values arrive lower-cased), it saves the same lines again.
+  TCharacter Loaded{10, 20, 0, 1, true};
+  for (const std::string Line : {"dead=true", "deadcount=12", "flags=preventdeath,met", "frame=7"}) {
+    const size_t Eq = Line.find('=');
+    Loaded.SetProperty(Line.substr(0, Eq), Line.substr(Eq + 1));
+  }
+  Loaded.Facing = TFacing::WW;
+  EXPECT_EQ(Saved(Loaded), Saved(C));
 }
 
 TEST_F(CharacterPropertyTest, ALivingCharacterSavesStateNotStats) {
