@@ -9,20 +9,7 @@
 
 #include "base/LogFile.h"
 
-namespace {
-constexpr int16_t NoLink = INT16_MIN;  // ends a bucket list
-
-using TNeighbourOrder = TAStar::TNeighbour[8];
-constexpr auto A = TAStar::A, C = TAStar::C, T = TAStar::T;
-
-// The last entries of each order are the preferred steps (buckets are last in, first out).
-constexpr TNeighbourOrder DiagonalXFirst = {{A, A}, {A, T}, {T, A}, {A, C}, {C, A}, {C, T}, {T, C}, {T, T}};
-constexpr TNeighbourOrder DiagonalYFirst = {{A, A}, {T, A}, {A, T}, {C, A}, {A, C}, {T, C}, {C, T}, {T, T}};
-constexpr TNeighbourOrder StraightXFirst = {{A, A}, {A, T}, {T, A}, {A, C}, {C, A}, {T, T}, {C, T}, {T, C}};
-constexpr TNeighbourOrder StraightYFirst = {{A, A}, {T, A}, {A, T}, {C, A}, {A, C}, {T, T}, {T, C}, {C, T}};
-constexpr TNeighbourOrder BendLeastXFirst = {{A, A}, {A, C}, {C, A}, {A, T}, {T, A}, {C, T}, {T, C}, {T, T}};
-constexpr TNeighbourOrder BendLeastYFirst = {{A, A}, {C, A}, {A, C}, {T, A}, {A, T}, {T, C}, {C, T}, {T, T}};
-}  // namespace
+using astar_detail::NoLink;
 
 TAStar::TAStar() {
   const bool Made = GuardErrorTag("TAStar.Create", [&] {
@@ -78,56 +65,6 @@ void TAStar::Unlink(int32_t Bucket, int16_t X, int16_t Y) {
     Next.PrevX = N.PrevX;
     Next.PrevY = N.PrevY;
   }
-}
-
-void TAStar::Open(const TAStarNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TAStarNode& To,
-                  bool Reached, int32_t H, int32_t F) {
-  if (Reached) Unlink(To.Cost + H, ToX, ToY);
-  if (H < BestDistance) {
-    BestDistance = uint16_t(H);
-    BestX = ToX;
-    BestY = ToY;
-  }
-  To.Stamp = Stamp;
-  To.Closed = false;
-  To.ParentX = FromX;
-  To.ParentY = FromY;
-  To.Cost = uint16_t(From.Cost + 1);
-  Push(F, ToX, ToY);
-  if (F < LowestBucket) LowestBucket = uint16_t(F);
-}
-
-TAStarNode& TAStar::Close(int16_t X, int16_t Y) {
-  TAStarNode& N = Node(X, Y);
-  N.Closed = true;
-  if (!(X == StartX && Y == StartY)) {  // the start is in no bucket; any other node heads its own
-    TAStarBucket& B = Buckets[LowestBucket];
-    B.HeadX = N.NextX;
-    B.HeadY = N.NextY;
-    if (B.HeadX != NoLink) Node(B.HeadX, B.HeadY).PrevX = Node(B.HeadX, B.HeadY).PrevY = NoLink;
-  }
-  return N;
-}
-
-const TAStar::TNeighbour* TAStar::NeighbourOrder(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) const {
-  const int16_t Tx = int16_t(X + (X > GoalX ? -1 : 1)), Ty = int16_t(Y + (Y > GoalY ? -1 : 1));
-  // Squared sine of the direction to the goal, before and after a step.
-  auto Ratio = [&](int32_t Px, int32_t Py, double AtGoal) {
-    if (Px == GoalX && Py == GoalY) return AtGoal;
-    const double Dx = Px - GoalX, Dy = Py - GoalY;
-    return Dy * Dy / (Dx * Dx + Dy * Dy);
-  };
-  const double R0 = Ratio(X, Y, 1.0);
-  const double D1 = std::fabs(Ratio(Tx, Y, 0.0) - R0);
-  const double D2 = std::fabs(Ratio(X, Ty, 0.0) - R0);
-  if (Order == TOrder::Walking) {
-    if (X == GoalX || Y == GoalY) Diagonal = false;
-    if (Diagonal) return D1 < D2 ? DiagonalXFirst : DiagonalYFirst;
-    return D1 < D2 ? StraightXFirst : StraightYFirst;
-  }
-  const double D3 = std::fabs(Ratio(Tx, Ty, 0.0) - R0);
-  if (D3 <= D1 && D3 <= D2) return D1 < D2 ? BendLeastXFirst : BendLeastYFirst;
-  return D1 < D2 ? StraightXFirst : StraightYFirst;
 }
 
 bool TAStar::SelectNext(int16_t& X, int16_t& Y) {
