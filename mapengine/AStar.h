@@ -3,8 +3,8 @@
 // the Chebyshev distance; open nodes wait in 256 last-in-first-out buckets by total cost, and a
 // search number stamped on nodes and buckets makes clearing between searches unnecessary.
 //
-// The finder knows nothing of maps: its owner's OnPassable callback says whether a step is
-// allowed. The order in which the eight neighbours are offered decides which of several equally
+// The finder knows nothing of maps: its owner's OnPassable callback, or a test handed to the
+// ...With searches, says whether a step is allowed. The order in which the eight neighbours are offered decides which of several equally
 // good steps is taken, so it is fixed here.
 #pragma once
 

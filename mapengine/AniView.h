@@ -145,7 +145,8 @@ class TAniView : public TObject {
   uint16_t FindPath(TAniFigure* Figure, int32_t X, int32_t Y, int32_t ASearchLimit, std::vector<TPoint>& APath);
   bool PassableCallback(int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY);
   bool AlwaysPassable(int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY);
-  // Installs PassableCallback (true) or AlwaysPassable (false) as the path finder's test.
+  // Installs PassableCallback (true) or AlwaysPassable (false) as the path finder's test. The
+  // view's own searches call the same test directly (PathTest, or every step allowed).
   void UsePassableCallback(bool Value);
 
   // ---- mouse input ----
