@@ -23,7 +23,8 @@ constexpr TLayerOrder FemaleOrder{FemaleBack, FemaleFront};
 // The layer look of the item in Slot; nullptr for a figure that is not a character, an empty slot
 // or an item whose look is not a layer.
 TLayerResource* EquipmentLayerOf(const ICharacterState* Character, int32_t Slot) {
-  return Character ? dynamic_cast<TLayerResource*>(Character->EquipmentLayer(Slot)) : nullptr;
+  TResource* Look = Character ? Character->EquipmentLayer(Slot) : nullptr;
+  return Look ? Look->AsLayer() : nullptr;
 }
 
 // The layer's image, loaded first when it waits to be drawn; nullptr without one.
