@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/LogFile.h"
@@ -26,8 +27,9 @@ inline std::string CurrentMessage() {
   }
 }
 enum class TGuardLine { Plain, Error, Tag, ErrorTag };
-inline void Write(TGuardLine Kind, const std::string& Text, const std::string& Message) {
+inline void Write(TGuardLine Kind, std::string_view AText, const std::string& Message) {
   if (!Log) return;
+  const std::string Text(AText);
   switch (Kind) {
     case TGuardLine::Plain: Log->Log(Text + Message); break;
     case TGuardLine::Error: Log->LogError(Text + Message); break;
@@ -36,7 +38,7 @@ inline void Write(TGuardLine Kind, const std::string& Text, const std::string& M
   }
 }
 template <class F>
-bool Run(TGuardLine Kind, const std::string& Text, F&& Body) {
+bool Run(TGuardLine Kind, std::string_view Text, F&& Body) {
   try {
     std::forward<F>(Body)();
     return true;
@@ -46,7 +48,7 @@ bool Run(TGuardLine Kind, const std::string& Text, F&& Body) {
   }
 }
 template <class T, class F>
-T RunValue(TGuardLine Kind, const std::string& Text, T Fallback, F&& Body) {
+T RunValue(TGuardLine Kind, std::string_view Text, T Fallback, F&& Body) {
   try {
     return std::forward<F>(Body)();
   } catch (...) {
@@ -56,24 +58,24 @@ T RunValue(TGuardLine Kind, const std::string& Text, T Fallback, F&& Body) {
 }
 }  // namespace guard_detail
 
-template <class F> bool Guard(const std::string& Text, F&& Body) {
+template <class F> bool Guard(std::string_view Text, F&& Body) {
   return guard_detail::Run(guard_detail::TGuardLine::Plain, Text, std::forward<F>(Body));
 }
-template <class F> bool GuardError(const std::string& Text, F&& Body) {
+template <class F> bool GuardError(std::string_view Text, F&& Body) {
   return guard_detail::Run(guard_detail::TGuardLine::Error, Text, std::forward<F>(Body));
 }
-template <class F> bool GuardTag(const std::string& Tag, F&& Body) {
+template <class F> bool GuardTag(std::string_view Tag, F&& Body) {
   return guard_detail::Run(guard_detail::TGuardLine::Tag, Tag, std::forward<F>(Body));
 }
-template <class F> bool GuardErrorTag(const std::string& Tag, F&& Body) {
+template <class F> bool GuardErrorTag(std::string_view Tag, F&& Body) {
   return guard_detail::Run(guard_detail::TGuardLine::ErrorTag, Tag, std::forward<F>(Body));
 }
-template <class T, class F> T GuardValue(const std::string& Text, T Fallback, F&& Body) {
+template <class T, class F> T GuardValue(std::string_view Text, T Fallback, F&& Body) {
   return guard_detail::RunValue(guard_detail::TGuardLine::Plain, Text, std::move(Fallback), std::forward<F>(Body));
 }
-template <class T, class F> T GuardErrorValue(const std::string& Text, T Fallback, F&& Body) {
+template <class T, class F> T GuardErrorValue(std::string_view Text, T Fallback, F&& Body) {
   return guard_detail::RunValue(guard_detail::TGuardLine::Error, Text, std::move(Fallback), std::forward<F>(Body));
 }
-template <class T, class F> T GuardTagValue(const std::string& Tag, T Fallback, F&& Body) {
+template <class T, class F> T GuardTagValue(std::string_view Tag, T Fallback, F&& Body) {
   return guard_detail::RunValue(guard_detail::TGuardLine::Tag, Tag, std::move(Fallback), std::forward<F>(Body));
 }

@@ -27,7 +27,7 @@ std::string GameFolder() {
 struct Scene {
   std::vector<uint16_t> Pixels = std::vector<uint16_t>(size_t(PlaneW) * PlaneH, 0x4208);
   TBitPlaneDesc Dest{Pixels.data(), PlaneW, PlaneH, VRXMode565, 2 * PlaneW, 0, 0};
-  std::unique_ptr<TBitPlane> Figure;
+  std::unique_ptr<TBitPlane> Figure, Silhouette;
   TRLESprite Sprite;
   bool Ready = false;
 
@@ -47,6 +47,12 @@ struct Scene {
         if (DX * DX + DY * DY < 1 && !Legs) Figure->Desc.Bits[size_t(Y) * SpriteW + X] = uint16_t(X * 613 + Y * 97);
       }
     Sprite.LoadFromBitPlane(*Figure);
+    // What a shadow casts: the figure's silhouette drawn in one colour on a cleared plane of the
+    // figure's size, as the engine composes it before each shadow.
+    Silhouette = std::make_unique<TBitPlane>(SpriteW, SpriteH);
+    Silhouette->SetKeyColor(clFuchsia);
+    Silhouette->Clear();
+    Sprite.DrawMono(0, 0, 0, Silhouette->Desc, clBlack);
     Ready = DriverHandle && Sprite.FrameCount == 1;
   }
 };
@@ -118,14 +124,16 @@ void BM_PlaneOutline(benchmark::State& State) {
 void BM_PlaneOutlineOnly(benchmark::State& State) {
   Run(State, [](Scene& S) { S.Figure->DrawOutLine(AtX, AtY, S.Dest, RGB(0, 0, 255), false); });
 }
-void BM_PlaneShadow(benchmark::State& State) {
-  Run(State, [](Scene& S) {
-    S.Figure->Desc.OffsetX = SpriteW / 2;
-    S.Figure->Desc.OffsetY = SpriteH - 10;
-    S.Figure->DrawShadow(AtX, AtY, S.Dest, 50, 50, 340, 54);
-    S.Figure->Desc.OffsetX = S.Figure->Desc.OffsetY = 0;
-  });
+// The sun's shadow of the silhouette, its ground point at the feet.
+void DrawShadowOf(Scene& S, TBitPlane& Plane) {
+  Plane.Desc.OffsetX = SpriteW / 2;
+  Plane.Desc.OffsetY = SpriteH - 10;
+  Plane.DrawShadow(AtX, AtY, S.Dest, 50, 50, 340, 54);
+  Plane.Desc.OffsetX = Plane.Desc.OffsetY = 0;
 }
+void BM_PlaneShadow(benchmark::State& State) { Run(State, [](Scene& S) { DrawShadowOf(S, *S.Silhouette); }); }
+// The same shadow of the figure's own many-coloured pixels (not what the engine casts).
+void BM_PlaneShadowColoured(benchmark::State& State) { Run(State, [](Scene& S) { DrawShadowOf(S, *S.Figure); }); }
 
 }  // namespace
 
@@ -139,3 +147,4 @@ BENCHMARK(BM_PlaneBlend);
 BENCHMARK(BM_PlaneOutline);
 BENCHMARK(BM_PlaneOutlineOnly);
 BENCHMARK(BM_PlaneShadow);
+BENCHMARK(BM_PlaneShadowColoured);

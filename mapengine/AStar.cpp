@@ -1,4 +1,5 @@
 #include "mapengine/AStar.h"
+#include "mapengine/AStarSearch.h"
 
 #include "base/ErrorGuard.h"
 
@@ -8,22 +9,7 @@
 
 #include "base/LogFile.h"
 
-namespace {
-constexpr int16_t NoLink = INT16_MIN;  // ends a bucket list
-
-// The x or y value of a neighbour: away from the goal, the current node's own, toward the goal.
-enum TStep : uint8_t { A, C, T };
-struct TNeighbour { TStep X, Y; };
-using TNeighbourOrder = TNeighbour[8];
-
-// The last entries of each order are the preferred steps (buckets are last in, first out).
-constexpr TNeighbourOrder DiagonalXFirst = {{A, A}, {A, T}, {T, A}, {A, C}, {C, A}, {C, T}, {T, C}, {T, T}};
-constexpr TNeighbourOrder DiagonalYFirst = {{A, A}, {T, A}, {A, T}, {C, A}, {A, C}, {T, C}, {C, T}, {T, T}};
-constexpr TNeighbourOrder StraightXFirst = {{A, A}, {A, T}, {T, A}, {A, C}, {C, A}, {T, T}, {C, T}, {T, C}};
-constexpr TNeighbourOrder StraightYFirst = {{A, A}, {T, A}, {A, T}, {C, A}, {A, C}, {T, T}, {T, C}, {C, T}};
-constexpr TNeighbourOrder BendLeastXFirst = {{A, A}, {A, C}, {C, A}, {A, T}, {T, A}, {C, T}, {T, C}, {T, T}};
-constexpr TNeighbourOrder BendLeastYFirst = {{A, A}, {C, A}, {A, C}, {T, A}, {A, T}, {T, C}, {C, T}, {T, T}};
-}  // namespace
+using astar_detail::NoLink;
 
 TAStar::TAStar() {
   const bool Made = GuardErrorTag("TAStar.Create", [&] {
@@ -36,10 +22,6 @@ TAStar::TAStar() {
     Nodes.clear();
     Buckets.clear();
   }
-}
-
-inline int32_t TAStar::Heuristic(int32_t X, int32_t Y) const {
-  return std::max(std::abs(GoalX - X), std::abs(GoalY - Y));
 }
 
 bool TAStar::IsOpen(int16_t X, int16_t Y) {
@@ -85,76 +67,6 @@ void TAStar::Unlink(int32_t Bucket, int16_t X, int16_t Y) {
   }
 }
 
-inline void TAStar::Relax(const TAStarNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY,
-                          TAStarNode& To) {
-  if (!To.Inside) return;
-  const bool Reached = To.Stamp == Stamp;
-  if (Reached && To.Closed) return;
-  const int32_t H = Heuristic(ToX, ToY);
-  // Formed at full width: a 16-bit sum could wrap for a far goal and let the step in.
-  const int32_t F = From.Cost + 1 + H;
-  if (F > MaxTotalCost) return;
-  if (OnPassable && !OnPassable(FromX, FromY, ToX, ToY)) return;
-  if (Reached) {
-    if (From.Cost + 1 >= To.Cost) return;
-    Unlink(To.Cost + H, ToX, ToY);
-  }
-  if (H < BestDistance) {
-    BestDistance = uint16_t(H);
-    BestX = ToX;
-    BestY = ToY;
-  }
-  To.Stamp = Stamp;
-  To.Closed = false;
-  To.ParentX = FromX;
-  To.ParentY = FromY;
-  To.Cost = uint16_t(From.Cost + 1);
-  Push(F, ToX, ToY);
-  if (F < LowestBucket) LowestBucket = uint16_t(F);
-}
-
-void TAStar::Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) {
-  TAStarNode& N = Node(X, Y);
-  N.Closed = true;
-  if (!(X == StartX && Y == StartY)) {  // the start is in no bucket; any other node heads its own
-    TAStarBucket& B = Buckets[LowestBucket];
-    B.HeadX = N.NextX;
-    B.HeadY = N.NextY;
-    if (B.HeadX != NoLink) Node(B.HeadX, B.HeadY).PrevX = Node(B.HeadX, B.HeadY).PrevY = NoLink;
-  }
-
-  const int16_t Sx = X > GoalX ? -1 : 1, Sy = Y > GoalY ? -1 : 1;
-  const int16_t Values[2][3] = {{int16_t(X - Sx), X, int16_t(X + Sx)},
-                                {int16_t(Y - Sy), Y, int16_t(Y + Sy)}};
-  // Squared sine of the direction to the goal, before and after a step.
-  auto Ratio = [&](int32_t Px, int32_t Py, double AtGoal) {
-    if (Px == GoalX && Py == GoalY) return AtGoal;
-    const double Dx = Px - GoalX, Dy = Py - GoalY;
-    return Dy * Dy / (Dx * Dx + Dy * Dy);
-  };
-  const int16_t Tx = Values[0][T], Ty = Values[1][T];
-  const double R0 = Ratio(X, Y, 1.0);
-  const double D1 = std::fabs(Ratio(Tx, Y, 0.0) - R0);
-  const double D2 = std::fabs(Ratio(X, Ty, 0.0) - R0);
-  const double D3 = std::fabs(Ratio(Tx, Ty, 0.0) - R0);
-
-  const TNeighbour* Steps;
-  if (Order == TOrder::Walking) {
-    if (X == GoalX || Y == GoalY) Diagonal = false;
-    if (Diagonal) Steps = D1 < D2 ? DiagonalXFirst : DiagonalYFirst;
-    else Steps = D1 < D2 ? StraightXFirst : StraightYFirst;
-  } else if (D3 <= D1 && D3 <= D2) {
-    Steps = D1 < D2 ? BendLeastXFirst : BendLeastYFirst;
-  } else {
-    Steps = D1 < D2 ? StraightXFirst : StraightYFirst;
-  }
-  TAStarNode* const Base = &N;
-  for (int i = 0; i < 8; ++i) {
-    const int16_t ToX = Values[0][Steps[i].X], ToY = Values[1][Steps[i].Y];
-    Relax(N, X, Y, ToX, ToY, Base[(ToY - Y) * ptrdiff_t(GridSide) + (ToX - X)]);
-  }
-}
-
 bool TAStar::SelectNext(int16_t& X, int16_t& Y) {
   for (int32_t i = LowestBucket;; ++i) {
     if (i > MaxTotalCost || i - int32_t(StartDistance) > SearchLimit) return false;
@@ -193,8 +105,8 @@ uint16_t TAStar::BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path
   return uint16_t(Count);
 }
 
-uint16_t TAStar::Search(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY,
-                        std::vector<TPoint>& Path, TOrder Order) {
+bool TAStar::Begin(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY, std::vector<TPoint>& Path,
+                   bool& Diagonal) {
   StartX = AStartX;
   StartY = AStartY;
   GoalX = AGoalX;
@@ -202,7 +114,7 @@ uint16_t TAStar::Search(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_
   // A start off the grid cannot be searched from: the path is the start alone.
   if (Nodes.empty() || std::abs(int32_t(StartX)) > GridReach || std::abs(int32_t(StartY)) > GridReach) {
     Path.assign(1, TPoint{StartX, StartY});
-    return 1;
+    return false;
   }
   if (++Stamp == 0) {  // the stamp wrapped: forget every old stamp once
     for (TAStarNode& N : Nodes) N.Stamp = 0;
@@ -220,22 +132,28 @@ uint16_t TAStar::Search(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_
   BestX = StartX;
   BestY = StartY;
   const int32_t AbsDx = std::abs(GoalX - StartX), AbsDy = std::abs(GoalY - StartY);
-  bool Diagonal = std::abs(AbsDx - AbsDy) < std::min(AbsDx, AbsDy);
-
-  int16_t X = StartX, Y = StartY;
-  for (;;) {
-    Expand(X, Y, Order, Diagonal);
-    if (!SelectNext(X, Y)) return BuildPath(BestX, BestY, Path);
-    if (X == GoalX && Y == GoalY) return BuildPath(X, Y, Path);
-  }
+  Diagonal = std::abs(AbsDx - AbsDy) < std::min(AbsDx, AbsDy);
+  return true;
 }
+
+namespace {
+// OnPassable's answer; an unset event lets every step pass.
+struct TEventTest {
+  const TPassableEvent& Event;
+  bool operator()(int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY) const {
+    return !Event || Event(FromX, FromY, ToX, ToY);
+  }
+};
+}  // namespace
 
 uint16_t TAStar::FindPath(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY,
                           std::vector<TPoint>& Path) {
-  return Search(AStartX, AStartY, AGoalX, AGoalY, Path, TOrder::Walking);
+  TEventTest Test{OnPassable};
+  return FindPathWith(Test, AStartX, AStartY, AGoalX, AGoalY, Path);
 }
 
 uint16_t TAStar::FindStraightPath(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY,
                                   std::vector<TPoint>& Path) {
-  return Search(AStartX, AStartY, AGoalX, AGoalY, Path, TOrder::Straight);
+  TEventTest Test{OnPassable};
+  return FindStraightPathWith(Test, AStartX, AStartY, AGoalX, AGoalY, Path);
 }

@@ -3,12 +3,14 @@
 // the Chebyshev distance; open nodes wait in 256 last-in-first-out buckets by total cost, and a
 // search number stamped on nodes and buckets makes clearing between searches unnecessary.
 //
-// The finder knows nothing of maps: its owner's OnPassable callback says whether a step is
-// allowed. The order in which the eight neighbours are offered decides which of several equally
+// The finder knows nothing of maps: its owner's OnPassable callback, or a test handed to the
+// ...With searches, says whether a step is allowed. The order in which the eight neighbours are offered decides which of several equally
 // good steps is taken, so it is fixed here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,6 +50,14 @@ class TAStar {
   // The same search, preferring steps that keep closest to the straight line to the goal.
   uint16_t FindStraightPath(int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
                             std::vector<TPoint>& Path);
+  // The same searches asking Test(FromX, FromY, ToX, ToY) instead of OnPassable: a call the
+  // compiler can inline (defined in AStarSearch.h), for the view's own test.
+  template <class TTest>
+  uint16_t FindPathWith(TTest& Test, int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
+                        std::vector<TPoint>& Path);
+  template <class TTest>
+  uint16_t FindStraightPathWith(TTest& Test, int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
+                                std::vector<TPoint>& Path);
 
   int32_t SearchLimit = 0;   // how far the total cost may exceed the start's distance
   TPassableEvent OnPassable;
@@ -60,18 +70,38 @@ class TAStar {
   uint16_t BestDistance = 0;
   int16_t BestX = 0, BestY = 0;
 
+  // The x or y value of a neighbour: away from the goal, the current node's own, toward the goal.
+  enum TStep : uint8_t { A, C, T };
+  struct TNeighbour { TStep X, Y; };
+
  private:
   enum class TOrder { Walking, Straight };
-  uint16_t Search(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY,
-                  std::vector<TPoint>& Path, TOrder Order);
+
+  // Stores the search's ends and stamps its start; false (Path := the start alone) when the start
+  // is off the grid.
+  bool Begin(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY, std::vector<TPoint>& Path,
+             bool& Diagonal);
+  template <class TTest>
+  uint16_t Search(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY, std::vector<TPoint>& Path,
+                  TOrder Order, TTest& Test);
   static size_t IndexOf(int32_t X, int32_t Y) { return size_t(Y + GridEdge) * GridSide + size_t(X + GridEdge); }
   TAStarNode& Node(int32_t X, int32_t Y) { return Nodes[IndexOf(X, Y)]; }
-  int32_t Heuristic(int32_t X, int32_t Y) const;
-  void Relax(const TAStarNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TAStarNode& To);
+  int32_t Heuristic(int32_t X, int32_t Y) const { return std::max(std::abs(GoalX - X), std::abs(GoalY - Y)); }
+  template <class TTest>
+  void Relax(const TAStarNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TAStarNode& To,
+             TTest& Test);
+  // Relax's last part, for a step the test allowed.
+  void Open(const TAStarNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TAStarNode& To,
+            bool Reached, int32_t H, int32_t F);
   void Push(int32_t Bucket, int16_t X, int16_t Y);
   void Unlink(int32_t Bucket, int16_t X, int16_t Y);
   bool IsOpen(int16_t X, int16_t Y);
-  void Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal);
+  template <class TTest>
+  void Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test);
+  // Closes node (X, Y), taking it off the head of its bucket.
+  TAStarNode& Close(int16_t X, int16_t Y);
+  // The order in which node (X, Y) offers its neighbours.
+  const TNeighbour* NeighbourOrder(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) const;
   bool SelectNext(int16_t& X, int16_t& Y);
   uint16_t BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path);
 

@@ -20,6 +20,11 @@
 #include "platform/Types.h"
 
 class TAniFigure;
+class TResource;       // the art resource (a resource with frames, lights and a draw)
+class TLayerResource;  // a layer of a layered character
+class ICharacterState;  // the seams the drawing asks of game objects (EngineSeams.h)
+class ISpriteLook;
+class IDoorState;
 class TAniView;   // the view that shows the figure (it only keeps the pointer)
 struct TMapCell;  // the map cell whose figure list holds the figure
 
@@ -58,6 +63,10 @@ class TAniResource : public TObject {
   virtual void AddLight(TAniFigure* Figure, int32_t Index, int32_t X, int32_t Y, int32_t Z, double Intensity,
                         int32_t Radius);
   virtual void FreeResources() = 0;
+  // The resource as an art resource or as a character layer; nullptr when it is not one. The
+  // classes answer for themselves, so the drawing needs no run-time type test.
+  virtual TResource* AsResource() { return nullptr; }
+  virtual TLayerResource* AsLayer() { return nullptr; }
 
   // Appends the script under Name (owned from now on) and returns its index.
   int32_t AddScript(const std::string& Name, TScript* Script);
@@ -154,6 +163,11 @@ class TAniFigure : public TObject {
   virtual void Render();  // the resource draws the figure
   virtual void AddLight(int32_t Index, int32_t AX, int32_t AY, int32_t AZ, double Intensity, int32_t Radius);
   virtual void DoFrame();  // after the flip, for every enabled figure
+  // What the drawing asks of the game object behind the figure; nullptr for a figure that is not
+  // one (the classes that implement these answer with themselves).
+  virtual ICharacterState* CharacterState() { return nullptr; }
+  virtual const ISpriteLook* SpriteLook() const { return nullptr; }
+  virtual const IDoorState* DoorState() const { return nullptr; }
 
   // ---- requests ----
   void SetEnabled(bool Value);

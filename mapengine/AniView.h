@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "mapengine/AStar.h"
 #include "mapengine/AniFigure.h"
 #include "mapengine/AniMap.h"
+#include "mapengine/PathPassability.h"
 #include "platform/Classes.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"
@@ -143,7 +145,8 @@ class TAniView : public TObject {
   uint16_t FindPath(TAniFigure* Figure, int32_t X, int32_t Y, int32_t ASearchLimit, std::vector<TPoint>& APath);
   bool PassableCallback(int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY);
   bool AlwaysPassable(int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY);
-  // Installs PassableCallback (true) or AlwaysPassable (false) as the path finder's test.
+  // Installs PassableCallback (true) or AlwaysPassable (false) as the path finder's test. The
+  // view's own searches call the same test directly (PathTest, or every step allowed).
   void UsePassableCallback(bool Value);
 
   // ---- mouse input ----
@@ -215,6 +218,12 @@ class TAniView : public TObject {
   std::unique_ptr<TAStar> AStar;
 
  private:
+  // The test the view's searches use: PathTest, or every step passes (UsePassableCallback).
+  TPathPassability PathTest;
+  bool UsePathTest = true;
+  // The walking or the straight search from node (0, 0) to (Dx, Dy) with that test.
+  uint16_t SearchPath(bool Straight, int16_t Dx, int16_t Dy, std::vector<TPoint>& APath);
+
   // The x-ray window of this frame, in map pixels.
   struct TXRayWindow {
     bool On = false;
@@ -228,6 +237,8 @@ class TAniView : public TObject {
   // Figures replaced or freed while a frame or a movement step may still hold them.
   std::vector<std::unique_ptr<TAniFigure>> Graveyard;
   int32_t MoveDepth = 0;
+  // The figures near a step, one list per nested move, kept for the next steps.
+  std::deque<std::vector<TAniFigure*>> NearFigures;
 
   // Display helpers.
   std::unique_ptr<TDDSurface> CreateOffscreen(int32_t W, int32_t H, bool& InVideo);

@@ -204,9 +204,10 @@ void ClipToMargins(const TAniMap& Map, TAniFigure* F, TStep& S) {
 }
 
 // Other figures: every one touched is reported; the nearest stopping contact ends the step.
-void TestFigureContacts(const TAniMap& Map, uint16_t MaxRadius, TAniFigure* F, TStep& S) {
+// Near is the caller's list, reused.
+void TestFigureContacts(const TAniMap& Map, uint16_t MaxRadius, TAniFigure* F, TStep& S, std::vector<TAniFigure*>& Near) {
   const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, double(MaxRadius) + F->CollisionRadius);
-  std::vector<TAniFigure*> Near;
+  Near.clear();
   Sweep.VisitCells(Map, [&](int32_t Col, int32_t Row) {
     for (TAniFigure* O = Map.Cells[size_t(Row) * Map.Width + Col].FirstFigure; O; O = O->NextInCell)
       if (O != F) Near.push_back(O);
@@ -391,7 +392,11 @@ void TAniView::MoveFigure(TAniFigure* F) {
   TStep S(*F, End);
   if (!S.OnlyHeight()) {
     ClipToMargins(*Map, F, S);
-    if (F->OnCollideFigure) TestFigureContacts(*Map, MaxRadius, F, S);
+    if (F->OnCollideFigure) {
+      // A handler may move another figure: each nested move has a list of its own.
+      if (NearFigures.size() < size_t(MoveDepth)) NearFigures.resize(size_t(MoveDepth));
+      TestFigureContacts(*Map, MaxRadius, F, S, NearFigures[size_t(MoveDepth) - 1]);
+    }
     if (F->OnCollideItem) TestItemContacts(*Map, F, S);
     ShortenStep(F, S);
   }

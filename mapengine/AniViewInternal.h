@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/Arithmetic.h"
 #include "base/DXUtil.h"
@@ -38,14 +39,15 @@ inline HRESULT ClippedBltFast(TDDSurface* Dest, int32_t X, int32_t Y, TDDSurface
 }
 
 // A drawing failure that the log shows only at debug level 3 and above.
-inline void LogDebugFailure(const std::string& Text, HRESULT R) {
-  if (Failed(R) && CurrDbgLvl >= 3 && Log) Log->Log(Text + DDErrorString(R));
+// (The texts are views: the line is only built when there is a failure to log.)
+inline void LogDebugFailure(std::string_view Text, HRESULT R) {
+  if (Failed(R) && CurrDbgLvl >= 3 && Log) Log->Log(std::string(Text) + DDErrorString(R));
 }
-inline void LogFailure(const std::string& Text, HRESULT R) {
-  if (Failed(R) && Log) Log->Log(Text + DDErrorString(R));
+inline void LogFailure(std::string_view Text, HRESULT R) {
+  if (Failed(R) && Log) Log->Log(std::string(Text) + DDErrorString(R));
 }
-inline void LogErrorFailure(const std::string& Text, HRESULT R) {
-  if (Failed(R) && Log) Log->LogError(Text + DDErrorString(R));
+inline void LogErrorFailure(std::string_view Text, HRESULT R) {
+  if (Failed(R) && Log) Log->LogError(std::string(Text) + DDErrorString(R));
 }
 
 }  // namespace aniview

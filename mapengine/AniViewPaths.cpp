@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mapengine/AStarSearch.h"
 #include "mapengine/AniView.h"
 #include "mapengine/AniViewInternal.h"
 
@@ -12,6 +13,10 @@ using namespace aniview;
 namespace {
 constexpr int32_t NodeReach = 128;            // goals further away, in nodes, are refused
 constexpr int32_t BlockedGoalSearchLimit = 16;  // a blocked goal cannot be reached: search briefly
+
+struct TEveryStep {
+  bool operator()(int16_t, int16_t, int16_t, int16_t) const { return true; }
+};
 }  // namespace
 
 // Node (0, 0) is the half sub-cell holding the figure's exact position.
@@ -48,11 +53,10 @@ void TAniView::StartPath(TAniFigure* Figure) {
   PathFigure = Figure;
   AvoidList = Figure->Avoid;
   SetPathOrigin(Figure);
+  PathTest.Prepare(*Map, *Figure, AvoidList, PathOriginX, PathOriginY);
   AStar->SearchLimit = int32_t(std::min<uint32_t>(Figure->SearchLimit, INT32_MAX));
-  if ((!AvoidList || AvoidList->Count() == 0) &&
-      !PassableCallback(int16_t(Dx), int16_t(Dy), int16_t(Dx), int16_t(Dy)))
-    AStar->SearchLimit = BlockedGoalSearchLimit;
-  const uint16_t Count = AStar->FindPath(0, 0, int16_t(Dx), int16_t(Dy), Figure->Path);
+  if ((!AvoidList || AvoidList->Count() == 0) && !PathTest.Passable(Dx, Dy)) AStar->SearchLimit = BlockedGoalSearchLimit;
+  const uint16_t Count = SearchPath(false, int16_t(Dx), int16_t(Dy), Figure->Path);
   Figure->PathCount = Count;
   if (Count == 0 || Figure->Path.empty()) {
     Figure->OnPath = false;
@@ -80,51 +84,34 @@ uint16_t TAniView::FindPath(TAniFigure* Figure, int32_t X, int32_t Y, int32_t AS
   PathFigure = Figure;
   AvoidList = nullptr;
   SetPathOrigin(Figure);
+  PathTest.Prepare(*Map, *Figure, AvoidList, PathOriginX, PathOriginY);
   AStar->SearchLimit = ASearchLimit;
-  const uint16_t Count = AStar->FindStraightPath(0, 0, int16_t(Dx), int16_t(Dy), APath);
+  const uint16_t Count = SearchPath(true, int16_t(Dx), int16_t(Dy), APath);
   if (Count == 0) return 0;
   PathToPixels(APath, Count);
   return Count;
 }
 
+uint16_t TAniView::SearchPath(bool Straight, int16_t Dx, int16_t Dy, std::vector<TPoint>& APath) {
+  auto Run = [&](auto& Test) {
+    return Straight ? AStar->FindStraightPathWith(Test, 0, 0, Dx, Dy, APath) : AStar->FindPathWith(Test, 0, 0, Dx, Dy, APath);
+  };
+  if (UsePathTest) return Run(PathTest);
+  TEveryStep Every;
+  return Run(Every);
+}
+
 bool TAniView::PassableCallback(int16_t /*FromX*/, int16_t /*FromY*/, int16_t ToX, int16_t ToY) {
-  const TAniFigure* F = PathFigure;
-  if (!F || !Map || !Map->HasCells()) return false;
-  const int64_t SW = Map->SubCellWidth, SH = Map->SubCellHeight, TW = Map->TileWidth, TH = Map->TileHeight;
-  const int64_t Hw = SW / 2;
-  const int64_t X = ToX * (SW / 2) + PathOriginX, Y = ToY * (SH / 2) + PathOriginY;
-  if (AvoidList) {
-    for (int i = 0; i < AvoidList->Count(); ++i) {
-      const TAniFigure* O = static_cast<const TAniFigure*>(AvoidList->Get(i));
-      if (!O) continue;
-      const double Dx = O->ExactX - X, Dy = 2 * (O->ExactY - Y);
-      const double R = double(O->CollisionRadius) + F->CollisionRadius;
-      if (Dx * Dx + Dy * Dy < R * R + double(SW * SW)) return false;
-    }
-  }
-  const int64_t R = F->CollisionRadius + Hw + 2;
-  if (X - R < TW - Hw || X + R >= Map->PixelWidth + TW + Hw || Y - R < TH - Hw || Y + R >= Map->PixelHeight + TH + Hw)
-    return false;
-  const int64_t C0 = std::max<int64_t>((X - R) / TW, 0), C1 = std::min<int64_t>((X + R) / TW, Map->Width - 1);
-  const int64_t R0 = std::max<int64_t>((Y - R) / TH, 0), R1 = std::min<int64_t>((Y + R) / TH, Map->Height - 1);
-  for (int64_t Row = R0; Row <= R1; ++Row)
-    for (int64_t Col = C0; Col <= C1; ++Col) {
-      const TMapCell& C = Map->Cells[size_t(Row * Map->Width + Col)];
-      const uint16_t Mask = F->Flying ? C.LineOfSightMask : C.CollisionMask;
-      if (Mask == 0) continue;
-      for (int32_t Bit = 0; Bit < 16; ++Bit) {
-        if (!(Mask & (1u << Bit))) continue;
-        const int64_t Cx = Col * TW + (Bit % 4) * SW + Hw, Cy = (Row + 1) * TH - (Bit / 4) * SH - SH / 2;
-        if ((X - Cx) * (X - Cx) + 4 * (Y - Cy) * (Y - Cy) < R * R) return false;
-      }
-    }
-  return true;
+  if (!PathFigure || !Map || !Map->HasCells()) return false;
+  PathTest.Prepare(*Map, *PathFigure, AvoidList, PathOriginX, PathOriginY);
+  return PathTest.Passable(ToX, ToY);
 }
 
 bool TAniView::AlwaysPassable(int16_t, int16_t, int16_t, int16_t) { return true; }
 
 void TAniView::UsePassableCallback(bool Value) {
   if (!AStar) return;
+  UsePathTest = Value;
   if (Value)
     AStar->OnPassable = [this](int16_t Fx, int16_t Fy, int16_t Tx, int16_t Ty) { return PassableCallback(Fx, Fy, Tx, Ty); };
   else

@@ -48,6 +48,7 @@ class TLayerResource : public TResource {
   void SetReload(bool Value) override;
   void LoadData(TStringIniFile& Ini) override;
   void RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) override;
+  TLayerResource* AsLayer() override { return this; }
 
   // Image Index (0-based) is drawn behind the body; false for any image outside the table.
   bool IsFrameToBack(int32_t Index) const;

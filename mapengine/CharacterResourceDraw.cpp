@@ -27,7 +27,8 @@ static_assert(2 * std::size(MaleBack) + 1 + std::size(MaleFront) <= MaxLayerStac
 // The layer look of the item in Slot; nullptr for a figure that is not a character, an empty slot
 // or an item whose look is not a layer.
 TLayerResource* EquipmentLayerOf(const ICharacterState* Character, int32_t Slot) {
-  return Character ? dynamic_cast<TLayerResource*>(Character->EquipmentLayer(Slot)) : nullptr;
+  TResource* Look = Character ? Character->EquipmentLayer(Slot) : nullptr;
+  return Look ? Look->AsLayer() : nullptr;
 }
 
 TRLESprite* ImageOf(TLayerResource* Layer) { return Layer ? Layer->LoadedImage() : nullptr; }

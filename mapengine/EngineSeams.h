@@ -24,8 +24,8 @@ struct TFigureLook {
   int32_t BlendAmount = 100;  // per cent
 };
 
-// Implemented by figures that carry a look of their own (the sprite objects). A figure without it
-// is drawn untinted and unblended.
+// Implemented by figures that carry a look of their own (the sprite objects), handed out through
+// the figure's SpriteLook. A figure without it is drawn untinted and unblended.
 class ISpriteLook {
  public:
   virtual ~ISpriteLook() = default;
@@ -39,7 +39,7 @@ constexpr int32_t slLeg1 = 0, slBoot = 1, slLeg2 = 2, slChest1 = 3, slChest2 = 4
                   slMisc1 = 13, slMisc2 = 14, slMisc3 = 15;
 
 // What the resources ask of a character while they draw it. The character class implements it
-// beside its figure, so the drawing finds it with a cross-cast of the figure.
+// beside its figure and hands it out through the figure's CharacterState.
 class ICharacterState {
  public:
   virtual ~ICharacterState() = default;
@@ -58,7 +58,7 @@ class ICharacterState {
 };
 
 // The door's last shown frame (1-based), for its highlight outline. The door object implements
-// it; for a figure without it the figure's Frame is used.
+// it (the figure's DoorState); for a figure without it the figure's Frame is used.
 class IDoorState {
  public:
   virtual ~IDoorState() = default;

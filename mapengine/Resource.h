@@ -80,6 +80,7 @@ class TResource : public TAniResource {
   void AddLight(TAniFigure* Figure, int32_t Index, int32_t X, int32_t Y, int32_t Z, double Intensity,
                 int32_t Radius) override;
   void FreeResources() override;
+  TResource* AsResource() override { return this; }
   virtual void SetReload(bool Value);
   virtual void LoadData(TStringIniFile& Ini);
   virtual void RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest);

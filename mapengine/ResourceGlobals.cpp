@@ -16,11 +16,11 @@ IGameSeam* GameSeam = nullptr;
 IFigureCanvas* FigureCanvas = nullptr;
 IScreenSeam* ScreenSeam = nullptr;
 
-ICharacterState* CharacterOf(TAniFigure* Figure) { return dynamic_cast<ICharacterState*>(Figure); }
+ICharacterState* CharacterOf(TAniFigure* Figure) { return Figure ? Figure->CharacterState() : nullptr; }
 
 TFigureLook LookOf(TAniFigure* Figure) {
-  if (const ISpriteLook* Look = dynamic_cast<const ISpriteLook*>(Figure)) return Look->GetLook();
-  return TFigureLook{};
+  const ISpriteLook* Look = Figure ? Figure->SpriteLook() : nullptr;
+  return Look ? Look->GetLook() : TFigureLook{};
 }
 
 TAniFigure* PlayerFigure() { return GameSeam ? GameSeam->PlayerFigure() : nullptr; }

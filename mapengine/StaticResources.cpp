@@ -179,7 +179,7 @@ void TDoorResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) {
   if (!Figure || !Figure->Highlighted || !Plane) return;
   if (!Image && OnDemand) LoadImage();
   if (!Image) return;
-  const IDoorState* Door = dynamic_cast<const IDoorState*>(Figure);
+  const IDoorState* Door = Figure->DoorState();
   const int32_t Shown = Door ? Door->LastShownFrame() : Figure->Frame;
   Plane->Clear();
   Image->DrawMono(Shown - 1, 0, 0, Plane->Desc, clBlack);

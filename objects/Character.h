@@ -349,6 +349,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   TResource* EquipmentLayer(int32_t Slot) const override;
   bool HasActivePower(const std::string& PowerName) const override;
   void RenderEffects(const TBitPlaneDesc& Dest) override;
+  ICharacterState* CharacterState() override { return this; }
 
  private:
   // ---- the frame step's parts ----

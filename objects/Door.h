@@ -64,6 +64,7 @@ class TDoor : public TSpriteObject, public IDoorObject, public IDoorState {
   const std::string& DoorKeyName() const override { return KeyName; }
   // ---- IDoorState ----
   int32_t LastShownFrame() const override { return LastFrame; }
+  const IDoorState* DoorState() const override { return this; }
 
  private:
   void PlaceStrips();

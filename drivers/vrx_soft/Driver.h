@@ -155,14 +155,14 @@ using AllKeyFn = bool (*)(const uint16_t* Row, int32_t N, uint16_t Key);
 bool AllKeyPortable(const uint16_t* Row, int32_t N, uint16_t Key);
 AllKeyFn ChosenAllKey();
 
-// One destination row of an outline (PlaneEffects.cpp): Up, Row and Down are the solid lanes
-// (all ones or zero) of the plane rows around, read from one column before to one after each of
-// D[0..N); the pixels that are not solid but touch a solid one become Color. With Pixels (the
-// plane row in the same columns), solid pixels are copied as well.
+// One destination row of an outline (PlaneEffects.cpp): Up, Row and Down are the plane rows
+// around, key outside the plane, read from one column before to one after each of D[0..N); the
+// pixels that are the key but touch a solid one become Color. With WithPlane, solid pixels are
+// copied as well.
 using OutlineFn = void (*)(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
-                           const uint16_t* Pixels, uint16_t Color);
+                           uint16_t Key, uint16_t Color, bool WithPlane);
 void OutlinePortable(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
-                     const uint16_t* Pixels, uint16_t Color);
+                     uint16_t Key, uint16_t Color, bool WithPlane);
 OutlineFn ChosenOutline();
 
 // Modes 0, 2, 4 and 2048; any other gives its failure text.

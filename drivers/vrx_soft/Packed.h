@@ -194,31 +194,33 @@ void PackedWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32
 }
 
 template <class O>
-inline typename O::V OutlineLanes(const uint16_t* Up, const uint16_t* Row, const uint16_t* Down, const uint16_t* Pixels,
-                                  typename O::V ColorV, typename O::V DV) {
+inline typename O::V OutlineLanes(const uint16_t* Up, const uint16_t* Row, const uint16_t* Down, typename O::V KeyV,
+                                  typename O::V ColorV, bool WithPlane, typename O::V DV) {
   using V = typename O::V;
-  const V Mid = O::Load(Row);
-  const V Edge = O::AndNot(Mid, O::Or(O::Or(O::Load(Row - 1), O::Load(Row + 1)), O::Or(O::Load(Up), O::Load(Down))));
+  auto IsKey = [&](const uint16_t* P) { return O::Equal(O::Load(P), KeyV); };
+  const V Mid = O::Load(Row), MidKey = O::Equal(Mid, KeyV);
+  const V Around = O::And(O::And(IsKey(Row - 1), IsKey(Row + 1)), O::And(IsKey(Up), IsKey(Down)));
+  const V Edge = O::AndNot(Around, MidKey);
   V Out = O::Or(O::AndNot(Edge, DV), O::And(Edge, ColorV));
-  if (Pixels) Out = O::Or(O::AndNot(Mid, Out), O::And(Mid, O::Load(Pixels)));
+  if (WithPlane) Out = O::Or(O::And(MidKey, Out), O::AndNot(MidKey, Mid));
   return Out;
 }
 
 // Each pixel's result depends on nothing the row changes, so the last block may overlap.
 template <class O>
-void PackedOutline(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
-                   const uint16_t* Pixels, uint16_t Color) {
+void PackedOutline(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down, uint16_t Key,
+                   uint16_t Color, bool WithPlane) {
   constexpr int32_t K = O::Lanes;
   if (N < K) {
     if constexpr (K > 8)
-      PackedOutline<Sse2Ops>(D, N, Up, Row, Down, Pixels, Color);
+      PackedOutline<Sse2Ops>(D, N, Up, Row, Down, Key, Color, WithPlane);
     else
-      OutlinePortable(D, N, Up, Row, Down, Pixels, Color);
+      OutlinePortable(D, N, Up, Row, Down, Key, Color, WithPlane);
     return;
   }
-  const typename O::V ColorV = O::Set(Color);
+  const typename O::V KeyV = O::Set(Key), ColorV = O::Set(Color);
   auto Block = [&](int32_t X) {
-    O::Store(D + X, OutlineLanes<O>(Up + X, Row + X, Down + X, Pixels ? Pixels + X : nullptr, ColorV, O::Load(D + X)));
+    O::Store(D + X, OutlineLanes<O>(Up + X, Row + X, Down + X, KeyV, ColorV, WithPlane, O::Load(D + X)));
   };
   int32_t X = 0;
   for (; X + K <= N; X += K) Block(X);

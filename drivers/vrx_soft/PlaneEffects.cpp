@@ -16,48 +16,31 @@ inline bool Solid(const TBitPlaneDesc& Src, uint16_t Key, int64_t X, int64_t Y) 
 
 // ---- the outline ----------------------------------------------------------------------------
 
-// One plane row as lanes of all ones (solid) or zero, with two zero columns before and padding
-// after, so that the neighbours of every column of the widened area can be read a register at a
-// time; and, for an outline with its plane, the row's pixels in the same columns.
-class SolidRows {
+// Three plane rows in turn, each with key pixels before and after it, so that the neighbours of
+// every column of the widened area can be read a register at a time; a row of key pixels stands
+// for the rows outside the plane. Kept per thread between draws.
+class PaddedRows {
  public:
-  SolidRows(const TBitPlaneDesc& Src, uint16_t Key, bool WithPixels)
-      : Src(Src), Key(Key), Stride(size_t(Src.Width) + Pad) {
-    Lanes.assign(3 * Stride, 0);
-    if (WithPixels) Pixels.assign(3 * Stride, 0);
-  }
   static constexpr size_t Before = 2, Pad = Before + 2 + 16;
-  int32_t SlotOf(const uint16_t* L) const { return int32_t(size_t(L - Lanes.data()) / Stride); }
-  // The row's pixels beside its lanes L (nullptr without pixels).
-  const uint16_t* PixelsOf(const uint16_t* L) const {
-    return Pixels.empty() ? nullptr : Pixels.data() + (L - Lanes.data());
+  PaddedRows(const TBitPlaneDesc& Src, uint16_t Key) : Src(Src), Stride(size_t(Src.Width) + Pad), Pixels(Buffer()) {
+    Pixels.assign(4 * Stride, Key);  // the padding stays key from here on
   }
-  // The lanes of plane row Y (all zero outside the plane) in slot Slot.
-  uint16_t* Fill(int32_t Slot, int64_t Y) {
-    uint16_t* L = Lanes.data() + size_t(Slot) * Stride;
-    if (Y < 0 || Y >= Src.Height || Src.Width == 0) {
-      std::fill(L, L + Stride, uint16_t(0));
-      return L;
-    }  // the padding around the row's lanes stays zero from the start
-    const uint16_t* S = RowOf(Src, Y);
-    if (!Pixels.empty()) std::memcpy(Pixels.data() + size_t(Slot) * Stride + Before, S, size_t(Src.Width) * 2);
-    const U16x8 KeyV = U16x8{} + Key;
-    int32_t X = 0;
-    for (; X + 8 <= Src.Width; X += 8) {
-      U16x8 V;
-      std::memcpy(&V, S + X, 16);
-      V = U16x8(V != KeyV);
-      std::memcpy(L + Before + X, &V, 16);
-    }
-    for (; X < Src.Width; ++X) L[Before + X] = S[X] != Key ? 0xFFFF : 0;
-    return L;
+  // Plane row Y in slot Slot (0 to 2), or the key row when Y is outside the plane.
+  const uint16_t* Fill(int32_t Slot, int64_t Y) {
+    if (Y < 0 || Y >= Src.Height) return Pixels.data() + 3 * Stride;
+    uint16_t* P = Pixels.data() + size_t(Slot) * Stride;
+    std::memcpy(P + Before, RowOf(Src, Y), size_t(Src.Width) * 2);
+    return P;
   }
 
  private:
+  static std::vector<uint16_t>& Buffer() {
+    thread_local std::vector<uint16_t> Rows;
+    return Rows;
+  }
   const TBitPlaneDesc& Src;
-  uint16_t Key;
   size_t Stride;
-  std::vector<uint16_t> Lanes, Pixels;
+  std::vector<uint16_t>& Pixels;
 };
 
 }  // namespace
@@ -69,11 +52,11 @@ bool AllKeyPortable(const uint16_t* Row, int32_t N, uint16_t Key) {
 }
 
 void OutlinePortable(uint16_t* D, int32_t N, const uint16_t* Up, const uint16_t* Row, const uint16_t* Down,
-                     const uint16_t* Pixels, uint16_t Color) {
+                     uint16_t Key, uint16_t Color, bool WithPlane) {
   for (int32_t X = 0; X < N; ++X)
-    if (Row[X])
-      D[X] = Pixels ? Pixels[X] : D[X];
-    else if (Row[X - 1] | Row[X + 1] | Up[X] | Down[X])
+    if (Row[X] != Key)
+      D[X] = WithPlane ? Row[X] : D[X];
+    else if (Row[X - 1] != Key || Row[X + 1] != Key || Up[X] != Key || Down[X] != Key)
       D[X] = Color;
 }
 
@@ -304,19 +287,19 @@ void DrawPlaneOutline(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneDes
   // The plane's area widened by one pixel on every side.
   ClipBox Box = ClipTo(Dest, OriginX - 1, OriginY - 1, int64_t(Src.Width) + 2, int64_t(Src.Height) + 2);
   if (Box.Empty()) return;
-  SolidRows Rows(Src, Key, WithPlane);
+  PaddedRows Rows(Src, Key);
   const OutlineFn Outline = ChosenOutline();
-  // Lane column of the first destination pixel: plane column Box.SrcX - 1, at least -1.
-  const size_t At = size_t(int64_t(Box.SrcX) - 1 + int64_t(SolidRows::Before));
+  // Padded column of the first destination pixel: plane column Box.SrcX - 1, at least -1.
+  const size_t At = size_t(int64_t(Box.SrcX) - 1 + int64_t(PaddedRows::Before));
   const int64_t SY0 = int64_t(Box.SrcY) - 1;
-  const uint16_t* Up = Rows.Fill(0, SY0 - 1);
-  const uint16_t* Mid = Rows.Fill(1, SY0);
-  for (int32_t Y = 0, Free = 2; Y < Box.Height; ++Y) {
+  int32_t UpSlot = 0, MidSlot = 1, Free = 2;
+  const uint16_t* Up = Rows.Fill(UpSlot, SY0 - 1);
+  const uint16_t* Mid = Rows.Fill(MidSlot, SY0);
+  for (int32_t Y = 0; Y < Box.Height; ++Y) {
     const uint16_t* Down = Rows.Fill(Free, SY0 + Y + 1);
-    const uint16_t* Pixels = Rows.PixelsOf(Mid);
-    Outline(RowOf(Dest, Box.DstY + Y) + Box.DstX, Box.Width, Up + At, Mid + At, Down + At, Pixels ? Pixels + At : nullptr,
-            Color);
-    Free = Rows.SlotOf(Up);
+    Outline(RowOf(Dest, Box.DstY + Y) + Box.DstX, Box.Width, Up + At, Mid + At, Down + At, Key, Color, WithPlane);
+    const int32_t Done = UpSlot;  // the row above is not needed again: its slot takes the next one
+    UpSlot = MidSlot, MidSlot = Free, Free = Done;
     Up = Mid, Mid = Down;
   }
 }

@@ -160,20 +160,20 @@ template <class T>
 void TCharacter::SetBase(T& Field, T Value, const char* Tag) {
   if (Field == Value) return;
   Field = Value;
-  GuardError(std::string(Tag) + ": ", [&] { CalcStats(); });
+  GuardError(Tag, [&] { CalcStats(); });  // Tag ends in ": "
 }
 
-void TCharacter::SetMinDamage(int32_t Value) { SetBase(BaseMinDamage, Value, "TCharacter.SetMinDamage"); }
-void TCharacter::SetMaxDamage(int32_t Value) { SetBase(BaseMaxDamage, Value, "TCharacter.SetMaxDamage"); }
-void TCharacter::SetHit(int32_t Value) { SetBase(BaseHit, Value, "TCharacter.SetHit"); }
-void TCharacter::SetDodge(int32_t Value) { SetBase(BaseDodge, Value, "TCharacter.SetDodge"); }
-void TCharacter::SetPowerPoints(int32_t Value) { SetBase(BasePowerPoints, Value, "TCharacter.SetPowerPoints"); }
-void TCharacter::SetPowerDrain(int32_t Value) { SetBase(PowerDrain, Value, "TCharacter.SetPowerDrain"); }
-void TCharacter::SetAttackSpeed(int32_t Value) { SetBase(BaseAttackSpeed, Value, "TCharacter.SetAttackSpeed"); }
-void TCharacter::SetHitRecovery(int32_t Value) { SetBase(BaseHitRecovery, Value, "TCharacter.SetHitRecovery"); }
-void TCharacter::SetMovement(float Value) { SetBase(BaseMovement, Value, "TCharacter.SetMovement"); }
-void TCharacter::SetHitPoints(int32_t Value) { SetBase(BaseHitPoints, Value, "TCharacter.SetHitPoints"); }
-void TCharacter::SetHitDrain(int32_t Value) { SetBase(HitDrain, Value, "TCharacter.SetHitDrain"); }
+void TCharacter::SetMinDamage(int32_t Value) { SetBase(BaseMinDamage, Value, "TCharacter.SetMinDamage: "); }
+void TCharacter::SetMaxDamage(int32_t Value) { SetBase(BaseMaxDamage, Value, "TCharacter.SetMaxDamage: "); }
+void TCharacter::SetHit(int32_t Value) { SetBase(BaseHit, Value, "TCharacter.SetHit: "); }
+void TCharacter::SetDodge(int32_t Value) { SetBase(BaseDodge, Value, "TCharacter.SetDodge: "); }
+void TCharacter::SetPowerPoints(int32_t Value) { SetBase(BasePowerPoints, Value, "TCharacter.SetPowerPoints: "); }
+void TCharacter::SetPowerDrain(int32_t Value) { SetBase(PowerDrain, Value, "TCharacter.SetPowerDrain: "); }
+void TCharacter::SetAttackSpeed(int32_t Value) { SetBase(BaseAttackSpeed, Value, "TCharacter.SetAttackSpeed: "); }
+void TCharacter::SetHitRecovery(int32_t Value) { SetBase(BaseHitRecovery, Value, "TCharacter.SetHitRecovery: "); }
+void TCharacter::SetMovement(float Value) { SetBase(BaseMovement, Value, "TCharacter.SetMovement: "); }
+void TCharacter::SetHitPoints(int32_t Value) { SetBase(BaseHitPoints, Value, "TCharacter.SetHitPoints: "); }
+void TCharacter::SetHitDrain(int32_t Value) { SetBase(HitDrain, Value, "TCharacter.SetHitDrain: "); }
 
 // The cap applies to what is stored; the comparison is made with the value passed in, so setting
 // 1000 over a stored 500 recalculates once more.
@@ -294,7 +294,8 @@ TResource* TCharacter::CastResource() const { return CurrentSpell ? CurrentSpell
 
 TResource* TCharacter::EquipmentLayer(int32_t Slot) const {
   if (Slot < 0 || Slot >= EquipmentSlotCount || !Equipment[size_t(Slot)]) return nullptr;
-  return dynamic_cast<TResource*>(Equipment[size_t(Slot)]->Resource);
+  TAniResource* Look = Equipment[size_t(Slot)]->Resource;
+  return Look ? Look->AsResource() : nullptr;
 }
 
 bool TCharacter::HasActivePower(const std::string& PowerName) const { return ActivePowers.IndexOf(PowerName) >= 0; }

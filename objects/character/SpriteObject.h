@@ -52,6 +52,7 @@ class TSpriteObject : public TGameObject, public ISpriteLook {
   void SaveProperties(TStringList& Lines) override;
   void Init() override;  // DoAction ("Default")
   TFigureLook GetLook() const override;
+  const ISpriteLook* SpriteLook() const override { return this; }
 
   // ---- virtual operations, in this order after the game object's ----
   virtual void GetName(std::string& AName);

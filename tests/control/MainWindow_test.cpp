@@ -239,6 +239,7 @@ class TTestCharacter : public TAniFigure, public ICharacterState {
   TResource* EquipmentLayer(int32_t) const override { return nullptr; }
   bool HasActivePower(const std::string&) const override { return false; }
   void RenderEffects(const TBitPlaneDesc&) override {}
+  ICharacterState* CharacterState() override { return this; }
 };
 
 TEST_F(MainWindowTest, GetCharactersInRadiusFindsOnlyCharacters) {

@@ -4,6 +4,7 @@
 // with each set of instructions the driver may choose.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,60 @@ TEST_P(SoftDriverFastPathsTest, ShadowsOfAFigureOverTheWholeCircle) {
         effectsref::DrawPlane(Src, X, Y, P.Key, WantDest, E);
         ASSERT_EQ(FirstDifference(Got, Want), "") << Describe(E, Mode, X, Y, Direction);
       }
+  }
+}
+
+// Planes as the engine composes them for shadows, drawn in stretches: one colour (an ellipse
+// with a gap, thin lines, holes, a block touching the plane's edges), and a few colours by row
+// and in runs. Angles on and beside the axes, lengths that magnify and minify, ground points on
+// pixel borders, every edge clipped.
+Picture SilhouettePlane(Rng& R, int32_t Mode, int32_t Kind) {
+  Picture P{R.In(1, 70), R.In(1, 90), Mode, uint16_t(R.Next()), {}};
+  const uint16_t Colors[3] = {uint16_t(P.Key ^ 0x0421), uint16_t(P.Key ^ 0x8000), uint16_t(P.Key ^ 1)};
+  P.Px.assign(size_t(P.W) * P.H, P.Key);
+  const double CX = P.W / 2.0, CY = P.H / 2.0, RX = P.W * 0.45 + 0.3, RY = P.H * 0.47 + 0.3;
+  for (int32_t Y = 0; Y < P.H; ++Y)
+    for (int32_t X = 0; X < P.W; ++X) {
+      const double DX = (X + 0.5 - CX) / RX, DY = (Y + 0.5 - CY) / RY;
+      bool Solid = false;
+      uint16_t Color = Colors[0];
+      switch (Kind) {
+        case 0: Solid = DX * DX + DY * DY < 1 && !(Y > P.H * 0.7 && std::abs(X - CX) < P.W * 0.06 + 0.5); break;
+        case 1: Solid = X == P.W / 3 || Y == P.H / 2 || X == Y; break;
+        case 2: Solid = DX * DX + DY * DY < 1 && R.Next() % 13 != 0; break;
+        case 3: Solid = true; break;
+        case 4: Solid = DX * DX + DY * DY < 1, Color = Colors[Y * 3 / P.H]; break;
+        default: Solid = (X / 3 + Y) % 4 != 0, Color = Colors[(X / 7 + Y / 5) % 2]; break;
+      }
+      if (Solid) P.Px[size_t(Y) * P.W + X] = Color;
+    }
+  return P;
+}
+
+TEST_P(SoftDriverFastPathsTest, ShadowsOfSilhouettesInStretches) {
+  Rng R{4242};
+  const int32_t Directions[] = {0, 1, 2, 45, 89, 90, 91, 135, 179, 180, 181, 225, 269, 270, 271, 315, 340, 359, -90, 450};
+  const int32_t Lengths[] = {3, 10, 20, 37, 54, 100, 150, 200, 400, 800, 1600, 5000};
+  for (int32_t Mode : {VRXMode555, VRXMode565}) {
+    Start(Mode);
+    for (int32_t Case = 0; Case < 6000; ++Case) {
+      Picture P = SilhouettePlane(R, Mode, Case % 6);
+      Plane Got(R, Mode);
+      Plane Want = Got;
+      TBlitEffect E;
+      E.Mode = beShadow, E.A = R.In(-10, 120), E.B = R.In(-10, 120);
+      E.Direction = R.Next() % 4 ? R.Pick(Directions) : R.In(-360, 720);
+      E.LengthScale = R.Next() % 5 ? 100 : R.In(1, 300);
+      E.Length = R.Next() % 3 ? R.Pick(Lengths) : R.In(1, 2000);
+      const int32_t X = R.In(-P.W - 6, Got.W + 6), Y = R.In(-P.H - 6, Got.H + 6);
+      const int32_t DOX = R.In(-8, 8), DOY = R.In(-8, 8);
+      const TBitPlaneDesc Src = P.Desc(R.In(-3, P.W + 3) - DOX, R.In(-3, P.H + 3) - DOY);
+      TBitPlaneDesc GotDest = Got.Desc(DOX, DOY), WantDest = Want.Desc(DOX, DOY);
+      ASSERT_TRUE(GlimraxDrawBitPlane(Handle, &Src, X, Y, P.Key, &E, &GotDest));
+      effectsref::DrawPlane(Src, X, Y, P.Key, WantDest, E);
+      ASSERT_EQ(FirstDifference(Got, Want), "") << Describe(E, Mode, X, Y, Case) << " picture " << P.W << "x" << P.H
+                                                << " kind " << Case % 6;
+    }
   }
 }
 

@@ -31,6 +31,8 @@ class TWearer : public TAniFigure, public ICharacterState, public ISpriteLook {
   bool HasActivePower(const std::string&) const override { return false; }
   void RenderEffects(const TBitPlaneDesc&) override { ++EffectsDrawn; }
   TFigureLook GetLook() const override { return Look; }
+  ICharacterState* CharacterState() override { return this; }
+  const ISpriteLook* SpriteLook() const override { return this; }
 
   std::array<TResource*, EquipmentSlotCount> Equipment{};
   bool Casting = false;

@@ -38,6 +38,9 @@ class TTestCharacter : public TAniFigure, public ICharacterState, public ISprite
   void RenderEffects(const TBitPlaneDesc&) override {}
   TFigureLook GetLook() const override { return Look; }
   int32_t LastShownFrame() const override { return DoorFrame; }
+  ICharacterState* CharacterState() override { return this; }
+  const ISpriteLook* SpriteLook() const override { return this; }
+  const IDoorState* DoorState() const override { return this; }
 
   bool Dead = false;
   std::set<std::string> Powers;

@@ -1,0 +1,82 @@
+#include "mapengine/PathPassability.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "mapengine/AniFigure.h"
+#include "platform/Classes.h"
+
+void TPathPassability::Prepare(const TAniMap& Map, const TAniFigure& Figure, const TList* Avoid, int32_t AOriginX,
+                               int32_t AOriginY) {
+  const bool Usable = Map.HasCells() && Map.TileWidth > 0 && Map.TileHeight > 0 &&
+                      Map.Cells.size() >= size_t(Map.Width) * size_t(Map.Height);
+  Cells = Usable ? Map.Cells.data() : nullptr;
+  Mask = Figure.Flying ? &TMapCell::LineOfSightMask : &TMapCell::CollisionMask;
+  Columns = Map.Width;
+  Rows = Map.Height;
+  TW = std::max<int64_t>(Map.TileWidth, 1);
+  TH = std::max<int64_t>(Map.TileHeight, 1);
+  SW = Map.SubCellWidth;
+  SH = Map.SubCellHeight;
+  Hw = SW / 2;
+  OriginX = AOriginX;
+  OriginY = AOriginY;
+  R = Figure.CollisionRadius + Hw + 2;
+  // Past the margins x - r >= TW - hw and y - r >= TH - hw: with these and r not negative, the
+  // coordinates divided into cells are never negative, so a power-of-two tile size divides by a
+  // shift exactly as the truncating division does.
+  const bool NotNegative = R >= 0 && TW >= Hw && TH >= Hw;
+  TWShift = NotNegative && std::has_single_bit(uint64_t(TW)) ? std::countr_zero(uint64_t(TW)) : -1;
+  THShift = NotNegative && std::has_single_bit(uint64_t(TH)) ? std::countr_zero(uint64_t(TH)) : -1;
+  MinX = TW - Hw + R;
+  MaxX = Map.PixelWidth + TW + Hw - R;
+  MinY = TH - Hw + R;
+  MaxY = Map.PixelHeight + TH + Hw - R;
+
+  Avoided.clear();
+  for (int i = 0; Avoid && i < Avoid->Count(); ++i) {
+    const TAniFigure* O = static_cast<const TAniFigure*>(Avoid->Get(i));
+    if (!O) continue;
+    const double Sum = double(O->CollisionRadius) + Figure.CollisionRadius;
+    Avoided.push_back(TAvoided{O->ExactX, O->ExactY, Sum * Sum + double(SW * SW)});
+  }
+
+  if (Kept.empty()) Kept.assign(KeptSide * KeptSide, 0);
+  if (++Search >= (1u << 31)) {  // the number would not fit beside the answer: forget every old one
+    std::fill(Kept.begin(), Kept.end(), 0);
+    Search = 1;
+  }
+}
+
+bool TPathPassability::Passable(int32_t ToX, int32_t ToY) const {
+  if (!Cells) return false;
+  const int64_t X = ToX * Hw + OriginX, Y = ToY * (SH / 2) + OriginY;
+  for (const TAvoided& O : Avoided) {
+    const double Dx = O.X - X, Dy = 2 * (O.Y - Y);
+    if (Dx * Dx + Dy * Dy < O.Reach) return false;
+  }
+  if (X < MinX || X >= MaxX || Y < MinY || Y >= MaxY) return false;
+  auto Cell = [](int64_t V, int64_t Size, int32_t Shift) { return Shift >= 0 ? V >> Shift : V / Size; };
+  const int64_t C0 = std::max<int64_t>(Cell(X - R, TW, TWShift), 0);
+  const int64_t C1 = std::min<int64_t>(Cell(X + R, TW, TWShift), Columns - 1);
+  const int64_t R0 = std::max<int64_t>(Cell(Y - R, TH, THShift), 0);
+  const int64_t R1 = std::min<int64_t>(Cell(Y + R, TH, THShift), Rows - 1);
+  const int64_t Limit = R * R;
+  for (int64_t Row = R0; Row <= R1; ++Row) {
+    const TMapCell* Line = Cells + Row * Columns;
+    // Sub-cell (j, k) of a cell (k counted from the bottom) has its centre at
+    // (column x TW + j x SW + hw, (row + 1) x TH - k x SH - SH / 2).
+    const int64_t DyBottom = Y - ((Row + 1) * TH - SH / 2);
+    for (int64_t Col = C0; Col <= C1; ++Col) {
+      uint32_t Bits = Line[Col].*Mask;
+      if (Bits == 0) continue;
+      const int64_t DxLeft = X - (Col * TW + Hw);
+      for (; Bits != 0; Bits &= Bits - 1) {
+        const int32_t Bit = std::countr_zero(Bits);
+        const int64_t Dx = DxLeft - (Bit % 4) * SW, Dy = DyBottom + (Bit / 4) * SH;
+        if (Dx * Dx + 4 * Dy * Dy < Limit) return false;
+      }
+    }
+  }
+  return true;
+}

@@ -1,0 +1,52 @@
+// The view's test of a path step: may the searching figure's circle stand on a node of the search
+// grid, clear of the figures it avoids, of the map's margins and of blocked sub-cells. It is
+// prepared once a search from the figure, the grid's origin and the map, so that an answer reads
+// plain values; an answer depends on the node alone, so each node's answer is kept for the rest
+// of the search (the path finder asks about a node once from every neighbour it expands).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mapengine/AStar.h"
+#include "mapengine/AniMap.h"
+
+class TAniFigure;
+class TList;
+
+class TPathPassability {
+ public:
+  // Reads what the test needs for Figure on Map, node (0, 0) centred on (OriginX, OriginY),
+  // keeping clear of the figures of Avoid (may be null), and forgets the answers kept so far.
+  void Prepare(const TAniMap& Map, const TAniFigure& Figure, const TList* Avoid, int32_t OriginX, int32_t OriginY);
+  // The path finder's test: node (ToX, ToY) may be entered (the node stepped from plays no part).
+  bool operator()(int16_t, int16_t, int16_t ToX, int16_t ToY) {
+    const uint32_t Ix = uint32_t(ToX + KeptReach), Iy = uint32_t(ToY + KeptReach);
+    if (Ix >= KeptSide || Iy >= KeptSide || Kept.empty()) return Passable(ToX, ToY);
+    uint32_t& Answer = Kept[Iy * KeptSide + Ix];
+    if (Answer >> 1 != Search) Answer = Search << 1 | uint32_t(Passable(ToX, ToY));
+    return Answer & 1;
+  }
+  // The answer for node (ToX, ToY), worked out afresh.
+  bool Passable(int32_t ToX, int32_t ToY) const;
+
+ private:
+  struct TAvoided {
+    double X, Y;
+    double Reach;  // a node centre closer than this (squared, the vertical counted twice) is refused
+  };
+  static constexpr int32_t KeptReach = TAStar::GridEdge;  // answers are kept for nodes within it
+  static constexpr size_t KeptSide = 2 * KeptReach + 1;
+
+  const TMapCell* Cells = nullptr;  // nullptr: every node is refused
+  uint16_t TMapCell::*Mask = &TMapCell::CollisionMask;
+  int64_t Columns = 0, Rows = 0;
+  int64_t TW = 1, TH = 1, SW = 0, SH = 0, Hw = 0;
+  int32_t TWShift = -1, THShift = -1;  // log2 of the tile sizes when shifts may divide, else -1
+  int64_t OriginX = 0, OriginY = 0;
+  int64_t R = 0;                              // the figure's clearance
+  int64_t MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;  // a node centre must lie in [Min, Max) on both axes
+  std::vector<TAvoided> Avoided;
+  std::vector<uint32_t> Kept;  // per node: the search number times 2, plus 1 when passable
+  uint32_t Search = 0;
+};

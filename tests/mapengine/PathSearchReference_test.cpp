@@ -1,0 +1,173 @@
+// The path finder and the view's path requests against the slow reference: many random searches
+// on random grids and on a generated map with random blocked sub-cells, figures of every size,
+// flying or not, avoiding others, must ask the same questions and find the same paths.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "base/Random.h"
+#include "tests/mapengine/AniViewFixtures.h"
+#include "tests/mapengine/PathReference.h"
+
+using namespace viewfixtures;
+using pathreference::ReferencePassable;
+using pathreference::TReferenceAStar;
+
+namespace {
+
+using TAsked = std::vector<std::tuple<int16_t, int16_t, int16_t, int16_t>>;
+
+// A node blocked at the given density (per cent), the same for every search of one grid.
+bool BlockedAt(uint32_t Grid, int32_t Density, int16_t X, int16_t Y) {
+  uint32_t H = Grid * 2654435761u ^ uint32_t(X + 1000) * 40503u ^ uint32_t(Y + 1000) * 2246822519u;
+  H ^= H >> 15;
+  H *= 2246822507u;
+  H ^= H >> 13;
+  return int32_t(H % 100) < Density;
+}
+
+TEST(PathSearchReference, RandomSearchesAskTheSameQuestionsAndFindTheSamePaths) {
+  auto Finder = std::make_unique<TAStar>();
+  auto Reference = std::make_unique<TReferenceAStar>();
+  SetRandomSeed(11);
+  constexpr int32_t Densities[] = {0, 5, 20, 35, 50};
+  constexpr int32_t Limits[] = {0, 1, 4, 16, 64, 1000};
+  for (int Case = 0; Case < 1500; ++Case) {
+    const uint32_t Grid = uint32_t(Case / 10);
+    const int32_t Density = Densities[Grid % 5];
+    TAsked Asked, ReferenceAsked;
+    Finder->OnPassable = [&](int16_t FX, int16_t FY, int16_t TX, int16_t TY) {
+      Asked.emplace_back(FX, FY, TX, TY);
+      return !BlockedAt(Grid, Density, TX, TY);
+    };
+    Reference->OnPassable = [&](int16_t FX, int16_t FY, int16_t TX, int16_t TY) {
+      ReferenceAsked.emplace_back(FX, FY, TX, TY);
+      return !BlockedAt(Grid, Density, TX, TY);
+    };
+    // Starts now and then off the grid, goals now and then beyond it or at the start.
+    const int16_t SX = int16_t(Random(270) - 135), SY = int16_t(Random(270) - 135);
+    const int16_t GX = Random(20) == 0 ? SX : int16_t(SX + Random(120) - 60);
+    const int16_t GY = Random(20) == 0 ? SY : int16_t(SY + Random(120) - 60);
+    Finder->SearchLimit = Reference->SearchLimit = Limits[Random(6)];
+    const bool Straight = Random(2) == 0;
+    std::vector<TPoint> Path, ReferencePath;
+    const uint16_t N = Straight ? Finder->FindStraightPath(SX, SY, GX, GY, Path) : Finder->FindPath(SX, SY, GX, GY, Path);
+    const uint16_t RN = Straight ? Reference->FindStraightPath(SX, SY, GX, GY, ReferencePath)
+                                 : Reference->FindPath(SX, SY, GX, GY, ReferencePath);
+    SCOPED_TRACE(testing::Message() << "case " << Case << " from " << SX << "," << SY << " to " << GX << "," << GY
+                                    << (Straight ? " straight" : " walking"));
+    ASSERT_EQ(N, RN);
+    ASSERT_EQ(Path, ReferencePath);
+    ASSERT_EQ(Asked, ReferenceAsked);
+    ASSERT_EQ(Finder->BestDistance, Reference->BestDistance);
+  }
+}
+
+class PathRequestsReference : public TViewTest {
+ protected:
+  void SetUp() override {
+    TViewTest::SetUp();
+    PlainMap(24, 40);
+    Writer->Finish();
+    SetRandomSeed(5);
+    for (TMapCell& C : Map->Cells) {  // a third of the cells hold blocked sub-cells
+      if (Random(3) != 0) continue;
+      C.CollisionMask = uint16_t(Random(65536)) & uint16_t(Random(65536));
+      C.LineOfSightMask = uint16_t(C.CollisionMask & uint16_t(Random(65536)));
+    }
+    Bind();
+  }
+  // The reference search with the view's test as the request left it set up.
+  uint16_t ReferenceSearch(bool Straight, const TAniFigure* F, const TList* Avoid, bool UseTest, int32_t Dx, int32_t Dy,
+                           std::vector<TPoint>& Path) {
+    Reference->SearchLimit = View->AStar->SearchLimit;
+    const int32_t OX = View->PathOriginX, OY = View->PathOriginY;
+    Reference->OnPassable = [&](int16_t, int16_t, int16_t TX, int16_t TY) {
+      return !UseTest || ReferencePassable(Map.get(), F, Avoid, OX, OY, TX, TY);
+    };
+    const uint16_t N = Straight ? Reference->FindStraightPath(0, 0, int16_t(Dx), int16_t(Dy), Path)
+                                : Reference->FindPath(0, 0, int16_t(Dx), int16_t(Dy), Path);
+    for (TPoint& P : Path) P = TPoint{P.X * (Map->SubCellWidth / 2) + OX, P.Y * (Map->SubCellHeight / 2) + OY};
+    return N;
+  }
+  std::unique_ptr<TReferenceAStar> Reference = std::make_unique<TReferenceAStar>();
+  TBoxResource Box{RGB(0, 0, 255)};
+};
+
+TEST_F(PathRequestsReference, RandomWalksAndSpellPathsOnAGeneratedMapMatchTheReference) {
+  std::vector<TAniFigure*> Crowd;
+  for (int i = 0; i < 12; ++i)
+    Crowd.push_back(Add(BoxFigure(&Box, 40 + Random(Map->PixelWidth), 20 + Random(Map->PixelHeight), 32, 48, Random(30))));
+  const int32_t HalfW = Map->SubCellWidth / 2, HalfH = Map->SubCellHeight / 2;
+  for (int Case = 0; Case < 400; ++Case) {
+    TAniFigure* F = Crowd[size_t(Random(int32_t(Crowd.size())))];
+    F->SetPos(Random(Map->PixelWidth + 80) - 40, Random(Map->PixelHeight + 40) - 20, 0);
+    F->CollisionRadius = Random(4) == 0 ? 0 : Random(40);
+    F->Flying = Random(4) == 0;
+    TList Avoid;
+    for (TAniFigure* O : Crowd)
+      if (O != F && Random(3) == 0) Avoid.Add(O);
+    const bool UseTest = Random(8) != 0;
+    View->UsePassableCallback(UseTest);
+    // Goals in whole nodes from the figure, so that the reference knows the goal node.
+    const int32_t Dx = Random(140) - 70, Dy = Random(140) - 70;
+    const int32_t GoalX = F->X + Dx * HalfW, GoalY = F->Y + Dy * HalfH;
+    const bool Straight = Random(3) == 0;
+    SCOPED_TRACE(testing::Message() << "case " << Case << " at " << F->X << "," << F->Y << " radius "
+                                    << F->CollisionRadius << (F->Flying ? " flying" : "") << " to " << Dx << "," << Dy
+                                    << (Straight ? " straight" : " walking") << (UseTest ? "" : " anywhere"));
+    std::vector<TPoint> Got, Expected;
+    uint16_t N = 0;
+    const TList* Avoided = nullptr;
+    if (Straight) {
+      N = View->FindPath(F, GoalX, GoalY, Random(2) == 0 ? 16 : 64, Got);
+    } else {
+      F->WalkTo(GoalX, GoalY, Avoid.Count() > 0 || Random(2) == 0 ? &Avoid : nullptr, Random(2) == 0 ? 16 : 64);
+      Avoided = F->Avoid;
+      View->StartPath(F);
+      N = F->PathCount;
+      Got = F->Path;
+      F->Avoid = nullptr;
+    }
+    if (Dx == 0 && Dy == 0) {
+      EXPECT_EQ(N, 0);
+      continue;
+    }
+    const uint16_t RN = ReferenceSearch(Straight, F, Avoided, UseTest, Dx, Dy, Expected);
+    ASSERT_EQ(N, RN);
+    Got.resize(N);
+    ASSERT_EQ(Got, Expected);
+  }
+  View->UsePassableCallback(true);
+}
+
+TEST_F(PathRequestsReference, TheStepTestAnswersAsTheReferenceOnEveryNode) {
+  TAniFigure* F = Add(BoxFigure(&Box, 300, 300));
+  TAniFigure* Other = Add(BoxFigure(&Box, 340, 310, 32, 48, 14));
+  TList Avoid;
+  Avoid.Add(Other);
+  struct TCase {
+    int32_t OriginX, OriginY, Radius;
+    bool Flying;
+    const TList* Avoid;
+  };
+  // Near the corners and edges (the margins) and in the middle; radii from none to wide.
+  const TCase Cases[] = {{60, 30, 10, false, nullptr},   {300, 300, 0, false, &Avoid}, {700, 900, 25, true, nullptr},
+                         {1500, 1260, 8, false, &Avoid}, {1200, 40, 40, true, &Avoid}, {20, 1200, -20, false, nullptr}};
+  for (const TCase& C : Cases) {
+    F->CollisionRadius = C.Radius;
+    F->Flying = C.Flying;
+    View->PathFigure = F;
+    View->AvoidList = const_cast<TList*>(C.Avoid);
+    View->PathOriginX = C.OriginX;
+    View->PathOriginY = C.OriginY;
+    for (int16_t Y = -129; Y <= 129; ++Y)
+      for (int16_t X = -129; X <= 129; ++X)
+        ASSERT_EQ(View->PassableCallback(0, 0, X, Y), ReferencePassable(Map.get(), F, C.Avoid, C.OriginX, C.OriginY, X, Y))
+            << "node " << X << "," << Y << " around " << C.OriginX << "," << C.OriginY << " radius " << C.Radius;
+  }
+}
+
+}  // namespace
