@@ -15,6 +15,7 @@
 #include "base/globalDeclare.h"
 #include "mapengine/AniView.h"
 #include "mapengine/CharacterResource.h"
+#include "mapengine/CharacterResourceComposites.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
@@ -136,6 +137,7 @@ struct TBenchScene {
 
   explicit TBenchScene(TCast Cast) {
     ResetInputState();
+    LayerComposites().Clear();  // each run starts with nothing kept
     Stage = std::make_unique<TViewStage>(
         ExeFolder() + "../game/", std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
     if (!Stage->DriverReady) return;
@@ -223,6 +225,9 @@ void RunFrames(benchmark::State& State, TCast Cast) {
       std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() / double(std::max<int64_t>(Frames, 1));
   State.counters["copies"] = FrameNs / Copy;
   State.counters["ms_per_frame"] = FrameNs / 1e6;
+  // What the characters' kept bodies, silhouettes and sun shadows hold after the run.
+  State.counters["composites"] = double(LayerComposites().Count());
+  State.counters["composite_mb"] = double(LayerComposites().Bytes()) / double(1 << 20);
 }
 
 void WholeFrame100Characters(benchmark::State& State) { RunFrames(State, TCast::Characters); }
