@@ -199,8 +199,12 @@ class SteppedShadow {
                   std::fabs(M.U(DX, DY)) <= 0x1p26 && std::fabs(M.H(DX, DY)) <= 0x1p26;
       }
     if (!Stepped) return;
-    UStep = RoundOf(M.Ly / M.Det * 0x1p32);
-    HStep = RoundOf(-M.Cy / M.Det * 0x1p32);
+    // The steps of U and H a column and a row along, so that every start is a lattice point from
+    // the ground point: 2^-33 of error a step, under 2^-16 over the reach. Larger steps would
+    // overflow the products; such draws map every pixel exactly.
+    UStep = RoundOf(M.Ly / M.Det * 0x1p32), URowStep = RoundOf(-M.Lx / M.Det * 0x1p32);
+    HStep = RoundOf(-M.Cy / M.Det * 0x1p32), HRowStep = RoundOf(M.Cx / M.Det * 0x1p32);
+    for (int64_t Step : {UStep, URowStep, HStep, HRowStep}) Stepped = Stepped && std::abs(Step) <= (int64_t(1) << 45);
   }
 
   // Narrows the destination rows [Y0, Y1) to those the solid box's shadow can reach: the box
@@ -235,12 +239,13 @@ class SteppedShadow {
       for (int32_t I = 0; I < N; ++I) Out[I] = M.Sample(Src, Key, X0 + I, Y);
       return;
     }
-    const double DX = double(X0 - M.PX), DY = double(Y - M.PY);
+    const int64_t DX = X0 - M.PX, DY = Y - M.PY;
     // The plane column is S >> 32; the row, T >> 32 with T = (GY + 1) 2^32 - 1 - fixed(H + 0.5),
-    // which is GY - floor(H + 0.5).
+    // which is GY - floor(H + 0.5). U and H are 0 at the ground point.
+    constexpr int64_t One = int64_t(1) << 32, Half = One / 2;
     SteppedRow R;
-    R.S = RoundOf((M.U(DX, DY) + 0.5) * 0x1p32) + M.GX * (int64_t(1) << 32);
-    R.T = (M.GY + 1) * (int64_t(1) << 32) - 1 - RoundOf((M.H(DX, DY) + 0.5) * 0x1p32);
+    R.S = M.GX * One + Half + DX * UStep + DY * URowStep;
+    R.T = (M.GY + 1) * One - 1 - (Half + DX * HStep + DY * HRowStep);
     R.SStep = UStep, R.TStep = -HStep;
     R.Width = uint64_t(Src.Width), R.Height = uint64_t(Src.Height);
     R.Bits = reinterpret_cast<const uint8_t*>(Src.Bits), R.Pitch = Src.Pitch;
@@ -259,7 +264,7 @@ class SteppedShadow {
   Band Across, Up;
   GatherFn Sampler = ChosenGather();
   bool Stepped = false;
-  int64_t UStep = 0, HStep = 0;
+  int64_t UStep = 0, URowStep = 0, HStep = 0, HRowStep = 0;
 };
 
 }  // namespace
