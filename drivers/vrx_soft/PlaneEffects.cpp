@@ -94,6 +94,20 @@ int32_t LastSolid(const uint16_t* Row, int32_t Width, uint16_t Key) {
   return X - 1;
 }
 
+// Whether Row[From, To) of a row of W pixels is all key. The margins of a figure's box are mostly
+// a few pixels: those are read as one register of the row and masked.
+inline bool AllKeyIn(AllKeyFn AllKey, const uint16_t* Row, int32_t From, int32_t To, int32_t W, uint16_t Key) {
+#if VRX_PACKED
+  if (To - From <= 8 && W >= 8) {
+    const int32_t At = std::min(From, W - 8);  // eight pixels of the row holding [From, To)
+    const int Keys = _mm_movemask_epi8(Sse2Ops::Equal(Sse2Ops::Load(Row + At), Sse2Ops::Set(Key)));
+    const int Wanted = ((1 << (2 * (To - From))) - 1) << (2 * (From - At));
+    return (Keys & Wanted) == Wanted;
+  }
+#endif
+  return AllKey(Row + From, To - From, Key);
+}
+
 // Only the empty rows at the top and bottom are read whole; the rows between are read left of
 // the box found so far and right of it.
 SolidBox SolidBoxOf(const TBitPlaneDesc& Src, uint16_t Key) {
@@ -109,9 +123,9 @@ SolidBox SolidBoxOf(const TBitPlaneDesc& Src, uint16_t Key) {
   B.X0 = W, B.X1 = -1;
   for (int32_t Y = Top; Y <= Bottom; ++Y) {
     const uint16_t* Row = RowOf(Src, Y);
-    if (!AllKey(Row, int32_t(B.X0), Key)) B.X0 = FirstSolid(Row, int32_t(B.X0), Key);
+    if (!AllKeyIn(AllKey, Row, 0, int32_t(B.X0), W, Key)) B.X0 = FirstSolid(Row, int32_t(B.X0), Key);
     const int32_t From = int32_t(B.X1) + 1;
-    if (!AllKey(Row + From, W - From, Key)) B.X1 = From + LastSolid(Row + From, W - From, Key);
+    if (!AllKeyIn(AllKey, Row, From, W, W, Key)) B.X1 = From + LastSolid(Row + From, W - From, Key);
   }
   return B;
 }
