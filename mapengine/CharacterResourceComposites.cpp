@@ -50,7 +50,7 @@ TCompositeKey CompositeKey(TCompositeKind Kind, const TLayerStack& Stack, int32_
 
 TCompositeKey ShadowKey(const TCompositeKey& Silhouette, TPoint Ground, int32_t Direction, int32_t Length) {
   TCompositeKey Key = Silhouette;
-  Key.Words[0] = Key.Words[0] ^ (uint64_t(TCompositeKind::Silhouette) << 32) ^ (uint64_t(TCompositeKind::SunShadow) << 32);
+  Key.Words[0] = uint64_t(TCompositeKind::SunShadow) << 32 | uint32_t(Key.Words[0]);  // the kind, the same image
   Key.Words[size_t(Key.Count++)] = uint64_t(uint32_t(Ground.X)) << 32 | uint32_t(Ground.Y);
   Key.Words[size_t(Key.Count++)] = uint64_t(uint32_t(Direction)) << 32 | uint32_t(Length);
   return Key;
@@ -112,12 +112,6 @@ TColor NotTheKey(const TBitPlane& Plane) {
   return GlimraxConvertColor(DriverHandle, 0, 0, 0) == Plane.DriverKeyColor ? clWhite : clBlack;
 }
 
-void DrawStackMono(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, TColor Color) {
-  Plane.Clear();
-  for (int32_t I = 0; I < Stack.Count; ++I)
-    if (TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage()) Image->DrawMono(Index, 0, 0, Plane.Desc, Color);
-}
-
 void DrawStackPlain(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane) {
   Plane.Clear();
   for (int32_t I = 0; I < Stack.Count; ++I)
@@ -125,6 +119,12 @@ void DrawStackPlain(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane) {
 }
 
 }  // namespace
+
+void DrawStackMono(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, TColor Color) {
+  Plane.Clear();
+  for (int32_t I = 0; I < Stack.Count; ++I)
+    if (TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage()) Image->DrawMono(Index, 0, 0, Plane.Desc, Color);
+}
 
 // A layer pixel that equals the key is drawn when the layers are colourised one by one, but keyed
 // out of a flattened frame. Such pixels show as fewer solid pixels than the layers cover (their

@@ -37,10 +37,6 @@ void DrawTinted(TLayerResource* Layer, int32_t Index, const TBitPlaneDesc& Dest,
   if (TRLESprite* Image = ImageOf(Layer)) Image->DrawColorized(Index, 0, 0, Dest, Tint.R, Tint.G, Tint.B, 100, 0);
 }
 
-void DrawMono(TLayerResource* Layer, int32_t Index, const TBitPlaneDesc& Dest, TColor Color) {
-  if (TRLESprite* Image = ImageOf(Layer)) Image->DrawMono(Index, 0, 0, Dest, Color);
-}
-
 // The per cent of each channel a lit figure is drawn with: its tint plus the light at it.
 TTint LightTint(TAniFigure* Figure, bool RaiseNegative) {
   const TFigureLook Look = LookOf(Figure);
@@ -150,8 +146,7 @@ TLayerStack TCharacterResource::SilhouetteStack(TWornLayers& Worn) const {
 
 TResource::TPlanePart TCharacterResource::ComposeSilhouette(const TLayerStack& Stack, int32_t Index) {
   if (!UseLayerComposites) {
-    Plane->Clear();
-    for (int32_t I = 0; I < Stack.Count; ++I) DrawMono(Stack.Layers[size_t(I)], Index, Plane->Desc, ShadowColor);
+    DrawStackMono(Stack, Index, *Plane, ShadowColor);
     return WholePlane();
   }
   TCompositeKey Key;
