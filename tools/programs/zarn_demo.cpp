@@ -13,6 +13,7 @@
 #include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoSound.h"
+#include "tools/writers/DemoSpells.h"
 #include "tools/writers/DemoTalk.h"
 #include "tools/writers/TextTableWriter.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     WriteDemoArt(GameDir);
     WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
+    WriteDemoSpells(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
     WriteDemoTables(GameDir);
