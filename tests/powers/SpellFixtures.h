@@ -138,6 +138,7 @@ class SpellTest : public viewfixtures::TViewTest {
     C->Alliance = Alliance;
     C->SetEnemies(Enemies);
     C->CalcStats();
+    C->SetHitPointRecovery(1);  // wounds do not heal while a test runs
     C->GUID = "c" + std::to_string(Registry.Count());
     auto* Made = static_cast<TCharacter*>(Add(std::move(C)));
     Registry.AddObject(Made->GUID, Made);

@@ -420,9 +420,8 @@ TEST_F(SpellTest, AFlameBurnsTheEnemyItTouches) {
   TCharacter* Troll = Place(600, 1300, "trolls");
   SetRandomSeed(3);
   ASSERT_TRUE(CastAt(FlameThrowerSpell, Caster, Troll));
-  int32_t Worst = 0;  // the wound heals a little while the flames burn on
-  for (int I = 0; I < 70; ++I, Frames(1)) Worst = std::max(Worst, Troll->HitDrain);
-  EXPECT_GE(Worst, 20);
+  Frames(70);
+  EXPECT_GE(Troll->HitDrain, 20);
   EXPECT_EQ(Caster->HitDrain, 0);
   EXPECT_TRUE(Live().empty());
 }
