@@ -13,19 +13,14 @@
 
 #include "base/Random.h"
 #include "base/globalDeclare.h"
+#include "bench/KnightArt.h"
 #include "mapengine/AniView.h"
-#include "mapengine/CharacterResource.h"
 #include "mapengine/CharacterResourceComposites.h"
-#include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
-#include "objects/character/Item.h"
-#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
-#include "platform/SysUtils.h"
 #include "platform/display/HeadlessBackend.h"
-#include "tools/writers/ArtKit.h"
 #include "tools/writers/MapWriter.h"
 
 namespace {
@@ -67,66 +62,7 @@ class TRestlessCharacter : public TCharacter {
   TRect Area;
 };
 
-// The art kit's humanoid layers and the knight made of them, written into a fresh art folder and
-// read back through the resource reader and the parts cache, as the game reads its characters.
-class TKnightArt {
- public:
-  TKnightArt() : Folder(CreateUniqueFolder("/tmp", "zarn-bench")) {
-    if (Folder.empty()) return;
-    ArtPath = Folder + "/";
-    for (const TArtResource& Layer : KitHumanoidLayers("humanoid")) Write(Layer);
-    Write(KitLayeredCharacter("sprites\\knight.pox", "humanoid",
-                              "chest1=tunic\r\nleg1=trousers\r\nboot=boots\r\nweapon=sword\r\nshield=shield\r\n"
-                              "outer=cloak\r\n"));
-    Figures = &FigureList;
-    Parts = std::make_unique<TPartManager>("items.db", "xref.db");
-    PartManager = Parts.get();
-    Knight = OpenResource("sprites\\knight");
-    WearDefaultEquipment();
-  }
-  ~TKnightArt() {
-    Worn.clear();
-    Items.clear();
-    Knight.reset();
-    FigureList.Clear();
-    Figures = nullptr;
-    PartManager = nullptr;
-    Parts.reset();
-    ArtPath.clear();
-    if (!Folder.empty()) DeleteTree(Folder, "/tmp");
-  }
-  std::unique_ptr<TResource> Knight;
-  // The knight's default equipment as items, one per slot (null: the slot is empty), worn by all.
-  std::vector<TItem*> Worn;
-
- private:
-  // The look names each slot's layer beside its naked layer.
-  void WearDefaultEquipment() {
-    auto* Look = dynamic_cast<TCharacterResource*>(Knight.get());
-    if (!Look || !Look->Layered) return;
-    const std::string LayerFolder = ExtractFilePath(Look->NakedLayerName);
-    Worn.assign(EquipmentSlotCount, nullptr);
-    for (int32_t Slot = 0; Slot < EquipmentSlotCount; ++Slot) {
-      const std::string& Name = Look->LayerNames[size_t(Slot)];
-      if (Name.empty()) continue;
-      Items.push_back(std::make_unique<TItem>(0, 0, 0, 1, false));
-      Items.back()->TAniFigure::SetResource(PartManager->GetLayerResource(LayerFolder + Name));
-      Worn[size_t(Slot)] = Items.back().get();
-    }
-  }
-  std::vector<std::unique_ptr<TItem>> Items;
-  void Write(const TArtResource& R) {
-    std::string Path = R.Name;
-    for (char& C : Path)
-      if (C == '\\') C = '/';
-    WritePoxFile(ArtPath + Path, R.Pox());
-  }
-  std::string Folder;
-  TStringList FigureList{true};
-  std::unique_ptr<TPartManager> Parts;
-};
-
-enum class TCast { Walkers, Characters };
+enum class TCast { Walkers, Characters, TenLooks };
 
 struct TBenchScene {
   std::unique_ptr<TViewStage> Stage;
@@ -144,8 +80,10 @@ struct TBenchScene {
     Writer = std::make_unique<TMapWriter>(*GameMap);
     const TSceneLayout Scene = BuildDemoScene(*Writer);
     TResource* Resource = nullptr;
-    if (Cast == TCast::Characters) {
+    std::vector<std::vector<TItem*>> Looks;
+    if (Cast != TCast::Walkers) {
       Art = std::make_unique<TKnightArt>();
+      Looks = Art->Looks(Cast == TCast::TenLooks ? 10 : 1);
       Resource = Art->Knight.get();
       PlotShadows = true;
       ShadowMode = 0;  // the sun's silhouette besides the lights'
@@ -155,8 +93,10 @@ struct TBenchScene {
     }
     if (!Resource) return;
     SetRandomSeed(7);
+    size_t Added = 0;
     auto Add = [&](int32_t X, int32_t Y, TRect Area) -> TAniFigure* {
-      if (Cast == TCast::Characters) return Game->AddFigure(std::make_unique<TRestlessCharacter>(Resource, X, Y, Area, Art->Worn));
+      if (Cast != TCast::Walkers)
+        return Game->AddFigure(std::make_unique<TRestlessCharacter>(Resource, X, Y, Area, Looks[Added++ % Looks.size()]));
       return Game->AddFigure(std::make_unique<TRestlessWalker>(Resource, X, Y, Area));
     };
     // The key figure paces the yard, so the map buffer scrolls; the others stay around it.
@@ -232,6 +172,11 @@ void RunFrames(benchmark::State& State, TCast Cast) {
 
 void WholeFrame100Characters(benchmark::State& State) { RunFrames(State, TCast::Characters); }
 BENCHMARK(WholeFrame100Characters)->Unit(benchmark::kMillisecond);
+
+// The same with ten different sets of the knight's equipment worn in turn, so that ten looks'
+// composites are made as the figures turn.
+void WholeFrame100CharactersTenLooks(benchmark::State& State) { RunFrames(State, TCast::TenLooks); }
+BENCHMARK(WholeFrame100CharactersTenLooks)->Unit(benchmark::kMillisecond);
 
 void WholeFrame100Walkers(benchmark::State& State) { RunFrames(State, TCast::Walkers); }
 BENCHMARK(WholeFrame100Walkers)->Unit(benchmark::kMillisecond);
