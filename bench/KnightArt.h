@@ -1,6 +1,6 @@
 #pragma once
-// The art the benchmarks' figures wear: the art kit's humanoid layers, the knight made of them and
-// the fire ball, written into a fresh art folder and read back through the resource reader and the
+// The art the benchmarks' figures wear: the art kit's humanoid layers, the knight made of them, the
+// fire ball and the demo's effect art, written into a fresh art folder and read back through the resource reader and the
 // parts cache, as the game reads its characters. The knight's default equipment is one item per
 // slot; Looks(N) gives N different sets of it (the full set first, then sets with pieces left off).
 #include <memory>
@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "tools/writers/ArtKit.h"
+#include "tools/writers/DemoEffects.h"
 
 class TKnightArt {
  public:
@@ -23,6 +24,7 @@ class TKnightArt {
     if (Folder.empty()) return;
     ArtPath = Folder + "/";
     for (const TArtResource& Layer : KitHumanoidLayers("humanoid")) Write(Layer);
+    for (const TArtResource& Look : DemoEffectArt()) Write(Look);
     Write(KitLayeredCharacter("sprites\\knight.pox", "humanoid",
                               "chest1=tunic\r\nleg1=trousers\r\nboot=boots\r\nweapon=sword\r\nshield=shield\r\n"
                               "outer=cloak\r\n"));

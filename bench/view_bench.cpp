@@ -3,7 +3,10 @@
 // the map buffer scroll and the flip), reported beside a plain copy of the frame's bytes. The
 // figures are the game's own layered characters (the art kit's humanoid in the knight's default
 // equipment, sun and light silhouettes on, lit by the scene's lamps and flickering torch), and for
-// comparison the plain one-sprite walkers.
+// comparison the plain one-sprite walkers. A third run gives every character one visual effect of
+// its own (a halo, a death pulse, a flaming body or a looping aura, in turn), drawn with the demo's
+// effect art. Another gives the characters ten different sets of the knight's equipment, so that
+// ten looks' composites are made as they turn.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,9 +21,14 @@
 #include "mapengine/CharacterResourceComposites.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
+#include "objects/character/Item.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
 #include "platform/display/HeadlessBackend.h"
+#include "powers/effects/Effects.h"
+#include "powers/effects/MotionEffects.h"
+#include "powers/effects/VisualEffects.h"
+#include "tools/writers/DemoEffects.h"
 #include "tools/writers/MapWriter.h"
 
 namespace {
@@ -62,13 +70,52 @@ class TRestlessCharacter : public TCharacter {
   TRect Area;
 };
 
-enum class TCast { Walkers, Characters, TenLooks };
+enum class TCast { Walkers, Characters, TenLooks, CharactersWithEffects };
+
+// The effects the crowd wears, one each in turn; their looks live as long as the scene.
+struct TCrowdEffects {
+  std::unique_ptr<TResource> Flame = OpenResource("engine\\fx\\MaleFlameBody.pox");
+  std::unique_ptr<TResource> Aura = OpenResource("engine\\fx\\knockout.pox");
+  std::unique_ptr<TItem> Stone = std::make_unique<TItem>(0, 0, 0, 1, false);
+  TCrowdEffects() {
+    Stone->ItemName = "EarthStone";
+    for (TResource* Look : {Flame.get(), Aura.get()})
+      if (Look) Look->BlendAmount = 50;
+  }
+  void Give(TCharacter& C, int32_t Which) {
+    switch (Which % 4) {
+      case 0: {
+        C.HaloCount = 1;
+        C.AddEffect(new THaloEffect);
+        break;
+      }
+      case 1: {
+        C.Inventory.Add(Stone.get());
+        C.AddEffect(new TDeathPulse);
+        break;
+      }
+      case 2: {
+        auto* Body = new TFlameBodyEffect;
+        Body->SetResource(Flame.get());
+        C.AddEffect(Body);
+        break;
+      }
+      default: {
+        auto* Repeat = new TRepeatEffect;
+        Repeat->SetResource(Aura.get());
+        C.AddEffect(Repeat);
+        break;
+      }
+    }
+  }
+};
 
 struct TBenchScene {
   std::unique_ptr<TViewStage> Stage;
   std::unique_ptr<TMapWriter> Writer;
   std::unique_ptr<TKnightArt> Art;
   std::unique_ptr<TResource> Look;
+  std::unique_ptr<TCrowdEffects> Effects;
   bool Ready = false;
 
   explicit TBenchScene(TCast Cast) {
@@ -92,12 +139,15 @@ struct TBenchScene {
       Resource = Look.get();
     }
     if (!Resource) return;
+    if (Cast == TCast::CharactersWithEffects) Effects = std::make_unique<TCrowdEffects>();
     SetRandomSeed(7);
-    size_t Added = 0;
+    int32_t Made = 0;
     auto Add = [&](int32_t X, int32_t Y, TRect Area) -> TAniFigure* {
-      if (Cast != TCast::Walkers)
-        return Game->AddFigure(std::make_unique<TRestlessCharacter>(Resource, X, Y, Area, Looks[Added++ % Looks.size()]));
-      return Game->AddFigure(std::make_unique<TRestlessWalker>(Resource, X, Y, Area));
+      if (Cast == TCast::Walkers) return Game->AddFigure(std::make_unique<TRestlessWalker>(Resource, X, Y, Area));
+      auto C = std::make_unique<TRestlessCharacter>(Resource, X, Y, Area, Looks[size_t(Made) % Looks.size()]);
+      if (Effects) Effects->Give(*C, Made);
+      ++Made;
+      return Game->AddFigure(std::move(C));
     };
     // The key figure paces the yard, so the map buffer scrolls; the others stay around it.
     const TRect Yard = Rect(Scene.Start.X - 700, Scene.Start.Y - 100, Scene.Start.X + 500, Scene.Start.Y + 300);
@@ -116,6 +166,8 @@ struct TBenchScene {
   }
   ~TBenchScene() {
     Game->FreeResource();
+    Effects.reset();
+    FreeEffects();
     PlotShadows = false;
     Look.reset();
     Art.reset();
@@ -172,6 +224,10 @@ void RunFrames(benchmark::State& State, TCast Cast) {
 
 void WholeFrame100Characters(benchmark::State& State) { RunFrames(State, TCast::Characters); }
 BENCHMARK(WholeFrame100Characters)->Unit(benchmark::kMillisecond);
+
+// The same crowd with one visual effect on each character, beside the frame without effects.
+void WholeFrame100CharactersWithEffects(benchmark::State& State) { RunFrames(State, TCast::CharactersWithEffects); }
+BENCHMARK(WholeFrame100CharactersWithEffects)->Unit(benchmark::kMillisecond);
 
 // The same with ten different sets of the knight's equipment worn in turn, so that ten looks'
 // composites are made as the figures turn.
