@@ -11,6 +11,7 @@
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
 #include "tools/writers/DemoForm.h"
+#include "tools/writers/DemoHud.h"
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoTalk.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     WriteDemoSounds(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
+    WriteDemoHud(GameDir);
     WriteDemoTables(GameDir);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "zarn_demo: %s\n", E.what());
