@@ -1,12 +1,14 @@
 // What the characters ask of game control: the pop lists of broken walls go to the game state.
-// The power registry and the power bar come with the powers and the screens; the AI classes are
-// the powers' (AIClasses), and companions follow with game control's own party AI.
+// The effects of the powers layer answer through CharacterEffects, its AI classes through
+// AIClasses. The power registry and the power bar come with the powers and the screens; companions
+// follow with game control's own party AI.
 #include "control/state/CharacterWorld.h"
 
 #include "control/PartyFollower.h"
 #include "control/state/GlobalGameControl.h"
 
 IAIClasses* AIClasses = nullptr;
+ICharacterEffects* CharacterEffects = nullptr;
 
 namespace {
 class TGameCharacterWorld : public ICharacterWorld {
@@ -29,6 +31,8 @@ class TGameCharacterWorld : public ICharacterWorld {
       if (TAI* AI = AIClasses->AssignHumanoidAI(ClassName)) return AI;
     return MakePartyFollower(ClassName.c_str());
   }
+  TResource* KnockoutEffect() override { return CharacterEffects ? CharacterEffects->KnockoutEffect() : nullptr; }
+  TEffect* NewBoomEffect() override { return CharacterEffects ? CharacterEffects->NewBoomEffect() : nullptr; }
 };
 TGameCharacterWorld GameCharacterWorld;
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/SysUtils.h"
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoEffects.h"
 #include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoHud.h"
 #include "tools/writers/DemoMaps.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     WriteDemoBase(GameDir);
     WriteDemoFormPictures(GameDir);
     WriteDemoArt(GameDir);
+    WriteDemoEffects(GameDir);
     WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
     WriteDemoCharacterSounds(GameDir);
