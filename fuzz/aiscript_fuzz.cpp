@@ -89,7 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   (void)Made;
   const std::string Text(reinterpret_cast<const char*>(Data), Size);
   const size_t Bar = Text.find('|');
-  TCharacter* C = Place("fuzzed", 320, 320, "thugs");
+  // Not one of the view's figures, so that every input's character is freed with it.
+  auto Owned = std::make_unique<TCharacter>(320, 320, 0, 1, true);
+  TCharacter* C = Owned.get();
+  C->SetResource(Look.get());
+  C->CollisionRadius = 8;
+  C->GUID = "fuzzed";
+  C->Alliance = "thugs";
+  C->SetHitPoints(100);
+  Registry.AddObject("fuzzed", C);
   C->SetEnemies("player");
   C->GroupName = "round";
   C->SetProperty("idlescript", Text.substr(0, Bar));
@@ -114,9 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
   // The character goes as a map clear frees it: every link to it empties.
   Registry.Delete(Registry.IndexOf("fuzzed"));
-  C->SetAI(nullptr);
-  C->SetEnabled(false);
+  Owned.reset();
   Hero->SetTrack(nullptr);
   Hero->SetPos(300, 300, 0);
+  Hero->SetDead(false);
+  Hero->HitDrain = 0;
+  Hero->State = TCharacterState::Ready;
   return 0;
 }
