@@ -2,11 +2,15 @@
 // home, follow path corners, walk or run to (or after) its action figure, keep away. Combat: melee
 // by the combo table, combos that cast at mid range, pistol shots, machine-gun bursts, a turret's
 // aimed shots, a suicide blow.
+#include <memory>
+
 #include "base/FModCntrlUnit.h"
 #include "base/Random.h"
+#include "mapengine/Resource.h"
 #include "objects/machinery/Machinery.h"
 #include "objects/projectiles/Guns.h"
 #include "powers/ai/ScriptableAI.h"
+#include "powers/effects/Effects.h"
 
 int32_t ComboStrength(int32_t& Counter) {
   ++Counter;
@@ -91,6 +95,19 @@ void TScriptableAI::KeepAwayStep() {
 }
 
 // ---- combat duties ----
+
+namespace {
+// A gun's flash on the character: one pass of the shared look's facing script (none while the
+// look is not loaded).
+void AddFlash(TCharacter& C, TResource* Look) {
+  if (!Look) return;
+  auto Flash = std::make_unique<TEffect>();
+  Flash->SetResource(Look);
+  Flash->Duration = Look->FramesPerFacing * Look->FrameMultiplier;
+  Flash->DoAction("Default", C.FacingString());
+  C.AddEffect(Flash.release());
+}
+}  // namespace
 
 TCharacter* TScriptableAI::AttackableTrack() {
   auto* Track = dynamic_cast<TCharacter*>(Character->Track.get());
@@ -265,6 +282,7 @@ void TScriptableAI::MachineGunStep(TCharacter* Track) {
     C.DoAction("attack1");
     Ready = true;
     PlaySoundAt("machinegun.wav", C.X, C.Y);
+    AddFlash(C, MuzzleFlare);
   }
 }
 
@@ -276,6 +294,7 @@ void TScriptableAI::TurretStep(TCharacter* Track) {
     FireGun(Track, 5, "pistol2.wav");
     AttackFrame = 0;
     Ready = false;
+    AddFlash(C, TurritFire);
     Gosub("ondidmyattack");
   }
   if (TargetLost(Track)) return;

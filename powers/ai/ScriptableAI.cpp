@@ -94,6 +94,7 @@ void TScriptableAI::SetUpPaths() {
   const std::string PathEnd = LowerCase(Character->Property("PathEnd"));
   Guard("Error TScriptableAI.Init1: ", [&] {
     OwnGroup.clear();
+    PathCorners.clear();  // a second set-up (a script's AI reset) reads them again
     if (Character->GroupName.empty()) return;
     if (auto Group = GetGroup(Character, Character->GroupName))
       for (int I = 0; I < Group->Count(); ++I) {
