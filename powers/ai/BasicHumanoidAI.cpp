@@ -48,8 +48,9 @@ int32_t RandomBelow(int32_t N) { return Random(std::max(N, 0)); }
 std::optional<THitWord> DrawHitWord(const TCharacter& Owner) {
   if (Random(2) != 0) return std::nullopt;
   THitWord Word;
-  Word.Y = Owner.ScreenY + 10 + Random(20);
-  Word.X = Owner.ScreenX + Owner.OffsetX + Random(60) - 30;
+  const int32_t Left = Owner.View ? Owner.View->Left : 0, Top = Owner.View ? Owner.View->Top : 0;
+  Word.Y = Top + Owner.ScreenY + 10 + Random(20);
+  Word.X = Left + Owner.ScreenX + Owner.OffsetX + Random(60) - 30;
   Word.Kind = 2 + Random(5);
   return Word;
 }
@@ -82,7 +83,8 @@ void TBaseAI::Init() {
 void TBaseAI::ReactToHit(TCharacter* Source) {
   if (!Source || !Character) return;
   Character->Face(Source->X, Source->Y);
-  DrawHitWord(*Character);  // the words show once the heads-up layer takes them
+  const std::optional<THitWord> Word = DrawHitWord(*Character);
+  if (Word && HitWords) HitWords->AddPow(Word->Kind, Word->X, Word->Y);
 }
 
 void TBaseAI::WasAttacked(TCharacter* Source, float) { ReactToHit(Source); }

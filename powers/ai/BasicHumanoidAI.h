@@ -31,7 +31,7 @@ int32_t RandomBelow(int32_t N);
 struct THitWord {
   int32_t Kind = 0, X = 0, Y = 0;
 };
-// The word half the hits show over Owner, by its last drawn screen place; draws Random(2), then
+// The word half the hits show over Owner, by its last drawn place on the screen; draws Random(2), then
 // Random(20) for Y, Random(60) for X and Random(5) for the kind. None on the other half.
 std::optional<THitWord> DrawHitWord(const TCharacter& Owner);
 
