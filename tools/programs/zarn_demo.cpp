@@ -11,6 +11,7 @@
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
 #include "tools/writers/DemoForm.h"
+#include "tools/writers/DemoFrontEnd.h"
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoTalk.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     EnsureDriver(GameDir);
     WriteDemoBase(GameDir);
     WriteDemoFormPictures(GameDir);
+    WriteDemoFrontEnd(GameDir);
     WriteDemoArt(GameDir);
     WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
