@@ -1,10 +1,13 @@
 // What the characters ask of game control: the pop lists of broken walls go to the game state.
-// The power registry, the power bar and the AI classes come with the powers and the screens; until
-// then companions follow with game control's own party AI.
+// The effects of the powers layer answer through CharacterEffects. The power registry, the power bar
+// and the AI classes come with the powers and the screens; until then companions follow with game
+// control's own party AI.
 #include "control/state/CharacterWorld.h"
 
 #include "control/PartyFollower.h"
 #include "control/state/GlobalGameControl.h"
+
+ICharacterEffects* CharacterEffects = nullptr;
 
 namespace {
 class TGameCharacterWorld : public ICharacterWorld {
@@ -25,6 +28,8 @@ class TGameCharacterWorld : public ICharacterWorld {
   TAI* AssignHumanoidAI(const std::string& ClassName, TCharacter*) override {
     return MakePartyFollower(ClassName.c_str());
   }
+  TResource* KnockoutEffect() override { return CharacterEffects ? CharacterEffects->KnockoutEffect() : nullptr; }
+  TEffect* NewBoomEffect() override { return CharacterEffects ? CharacterEffects->NewBoomEffect() : nullptr; }
 };
 TGameCharacterWorld GameCharacterWorld;
 }  // namespace

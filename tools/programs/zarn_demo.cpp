@@ -10,8 +10,10 @@
 #include "platform/SysUtils.h"
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoEffects.h"
 #include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoFrontEnd.h"
+#include "tools/writers/DemoHud.h"
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoTalk.h"
@@ -50,10 +52,12 @@ int main(int argc, char** argv) {
     WriteDemoFormPictures(GameDir);
     WriteDemoFrontEnd(GameDir);
     WriteDemoArt(GameDir);
+    WriteDemoEffects(GameDir);
     WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
+    WriteDemoHud(GameDir);
     WriteDemoTables(GameDir);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "zarn_demo: %s\n", E.what());
