@@ -19,7 +19,6 @@
 #include "screens/MousePtr.h"
 #include "screens/ScreensLayer.h"
 #include "screens/YesNoOKScreen.h"
-#include "tools/writers/BmpWriter.h"
 #include "tools/writers/DemoFrontEnd.h"
 
 namespace {
@@ -32,12 +31,7 @@ class TFrontDoor {
  public:
   TFrontDoor() : Folder(CreateUniqueFolder("/tmp", "zarn-bench")) {
     ArtPath = Folder + "/";
-    for (const std::string& Name : DemoFrontEndPictureNames()) {
-      std::string Path = Name;
-      for (char& C : Path)
-        if (C == '\\') C = '/';
-      WriteBmpFile(ArtPath + Path, *MakeFrontEndPicture(Name));
-    }
+    WriteDemoFrontEnd(Folder);
     View.InitDX(0, 800, 600, 16, std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
     Game = &View;
     SetCursorPos(400, 300);

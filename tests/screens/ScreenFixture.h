@@ -43,14 +43,7 @@ class ScreenTest : public ::testing::Test {
     WriteBmpFile(Art.File(Name), Picture);
   }
   // The demo's front-door pictures into the art folder.
-  void WriteFrontEndPictures() {
-    for (const std::string& Name : DemoFrontEndPictureNames()) {
-      std::string Path = Name;
-      for (char& C : Path)
-        if (C == '\\') C = '/';
-      WritePicture(Path, *MakeFrontEndPicture(Name));
-    }
-  }
+  void WriteFrontEndPictures() { WriteDemoFrontEnd(Art.Path); }
   static std::unique_ptr<TBitmap> Solid(int32_t W, int32_t H, TColor C) {
     auto B = std::make_unique<TBitmap>(W, H);
     for (int32_t Y = 0; Y < H; ++Y)

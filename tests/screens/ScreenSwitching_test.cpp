@@ -18,12 +18,7 @@ class ScreenSwitchingTest : public ::testing::Test {
   void SetUp() override {
     SavedArtPath = ArtPath;
     ArtPath = Art.Path + "/";
-    for (const std::string& Name : DemoFrontEndPictureNames()) {
-      std::string Path = Name;
-      for (char& C : Path)
-        if (C == '\\') C = '/';
-      WriteBmpFile(Art.File(Path), *MakeFrontEndPicture(Name));
-    }
+    WriteDemoFrontEnd(Art.Path);
     Application = &App;
     ResetInputState();
     SetMessageClock(&Clock);
