@@ -35,6 +35,10 @@ class IScreensLayer {
   virtual void CreateScreens() = 0;
   // Opens the splash screen; false when there is none to open.
   virtual bool StartSplashScreen() = 0;
+  // One of the main window's front-end messages ($0401 main menu, $0402 options, $0405 and $040C
+  // the character screens, $0407 credits, $040D load game): opens its screen; false when the
+  // layer has no screen for it (the main window then does without).
+  virtual bool ScreenMessage(uint32_t Msg) = 0;
   // Frees everything the layer made; safe after a start-up that stopped half-way, and twice.
   virtual void FreeScreens() = 0;
 };

@@ -12,6 +12,7 @@
 #include "tools/writers/DemoBase.h"
 #include "tools/writers/DemoEffects.h"
 #include "tools/writers/DemoForm.h"
+#include "tools/writers/DemoFrontEnd.h"
 #include "tools/writers/DemoHud.h"
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoSound.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     EnsureDriver(GameDir);
     WriteDemoBase(GameDir);
     WriteDemoFormPictures(GameDir);
+    WriteDemoFrontEnd(GameDir);
     WriteDemoArt(GameDir);
     WriteDemoEffects(GameDir);
     WriteDemoMaps(GameDir);
