@@ -12,6 +12,7 @@
 #include "tools/writers/DemoBase.h"
 #include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoMaps.h"
+#include "tools/writers/DemoPowers.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoTalk.h"
 #include "tools/writers/TextTableWriter.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     WriteDemoArt(GameDir);
     WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
+    WriteDemoPowers(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
     WriteDemoTables(GameDir);
