@@ -75,7 +75,7 @@ void FreeMainLog();
 // object of that GUID, or to the map point DX, DY from its position, and clicks there two frames
 // later, once the view has seen the pointer there) and
 // "where[,GUID]" (logs the map and where the player stands, and that object's place and, for a
-// character, its damage and whether it is dead).
+// character, its damage, whether it is dead, the power points it has used and its active powers).
 struct TRunInput {
   int64_t Frame = 0;
   std::string What;
