@@ -3,7 +3,9 @@
 // the map buffer scroll and the flip), reported beside a plain copy of the frame's bytes. The
 // figures are the game's own layered characters (the art kit's humanoid in the knight's default
 // equipment, sun and light silhouettes on, lit by the scene's lamps and flickering torch), and for
-// comparison the plain one-sprite walkers.
+// comparison the plain one-sprite walkers. A third run gives every character one visual effect of
+// its own (a halo, a death pulse, a flaming body or a looping aura, in turn), drawn with the demo's
+// effect art.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,7 +27,11 @@
 #include "platform/SysInfo.h"
 #include "platform/SysUtils.h"
 #include "platform/display/HeadlessBackend.h"
+#include "powers/effects/Effects.h"
+#include "powers/effects/MotionEffects.h"
+#include "powers/effects/VisualEffects.h"
 #include "tools/writers/ArtKit.h"
+#include "tools/writers/DemoEffects.h"
 #include "tools/writers/MapWriter.h"
 
 namespace {
@@ -75,6 +81,7 @@ class TKnightArt {
     if (Folder.empty()) return;
     ArtPath = Folder + "/";
     for (const TArtResource& Layer : KitHumanoidLayers("humanoid")) Write(Layer);
+    for (const TArtResource& Look : DemoEffectArt()) Write(Look);
     Write(KitLayeredCharacter("sprites\\knight.pox", "humanoid",
                               "chest1=tunic\r\nleg1=trousers\r\nboot=boots\r\nweapon=sword\r\nshield=shield\r\n"
                               "outer=cloak\r\n"));
@@ -126,13 +133,52 @@ class TKnightArt {
   std::unique_ptr<TPartManager> Parts;
 };
 
-enum class TCast { Walkers, Characters };
+enum class TCast { Walkers, Characters, CharactersWithEffects };
+
+// The effects the crowd wears, one each in turn; their looks live as long as the scene.
+struct TCrowdEffects {
+  std::unique_ptr<TResource> Flame = OpenResource("engine\\fx\\MaleFlameBody.pox");
+  std::unique_ptr<TResource> Aura = OpenResource("engine\\fx\\knockout.pox");
+  std::unique_ptr<TItem> Stone = std::make_unique<TItem>(0, 0, 0, 1, false);
+  TCrowdEffects() {
+    Stone->ItemName = "EarthStone";
+    for (TResource* Look : {Flame.get(), Aura.get()})
+      if (Look) Look->BlendAmount = 50;
+  }
+  void Give(TCharacter& C, int32_t Which) {
+    switch (Which % 4) {
+      case 0: {
+        C.HaloCount = 1;
+        C.AddEffect(new THaloEffect);
+        break;
+      }
+      case 1: {
+        C.Inventory.Add(Stone.get());
+        C.AddEffect(new TDeathPulse);
+        break;
+      }
+      case 2: {
+        auto* Body = new TFlameBodyEffect;
+        Body->SetResource(Flame.get());
+        C.AddEffect(Body);
+        break;
+      }
+      default: {
+        auto* Repeat = new TRepeatEffect;
+        Repeat->SetResource(Aura.get());
+        C.AddEffect(Repeat);
+        break;
+      }
+    }
+  }
+};
 
 struct TBenchScene {
   std::unique_ptr<TViewStage> Stage;
   std::unique_ptr<TMapWriter> Writer;
   std::unique_ptr<TKnightArt> Art;
   std::unique_ptr<TResource> Look;
+  std::unique_ptr<TCrowdEffects> Effects;
   bool Ready = false;
 
   explicit TBenchScene(TCast Cast) {
@@ -144,7 +190,7 @@ struct TBenchScene {
     Writer = std::make_unique<TMapWriter>(*GameMap);
     const TSceneLayout Scene = BuildDemoScene(*Writer);
     TResource* Resource = nullptr;
-    if (Cast == TCast::Characters) {
+    if (Cast != TCast::Walkers) {
       Art = std::make_unique<TKnightArt>();
       Resource = Art->Knight.get();
       PlotShadows = true;
@@ -154,10 +200,14 @@ struct TBenchScene {
       Resource = Look.get();
     }
     if (!Resource) return;
+    if (Cast == TCast::CharactersWithEffects) Effects = std::make_unique<TCrowdEffects>();
     SetRandomSeed(7);
+    int32_t Made = 0;
     auto Add = [&](int32_t X, int32_t Y, TRect Area) -> TAniFigure* {
-      if (Cast == TCast::Characters) return Game->AddFigure(std::make_unique<TRestlessCharacter>(Resource, X, Y, Area, Art->Worn));
-      return Game->AddFigure(std::make_unique<TRestlessWalker>(Resource, X, Y, Area));
+      if (Cast == TCast::Walkers) return Game->AddFigure(std::make_unique<TRestlessWalker>(Resource, X, Y, Area));
+      auto C = std::make_unique<TRestlessCharacter>(Resource, X, Y, Area, Art->Worn);
+      if (Effects) Effects->Give(*C, Made++);
+      return Game->AddFigure(std::move(C));
     };
     // The key figure paces the yard, so the map buffer scrolls; the others stay around it.
     const TRect Yard = Rect(Scene.Start.X - 700, Scene.Start.Y - 100, Scene.Start.X + 500, Scene.Start.Y + 300);
@@ -176,6 +226,8 @@ struct TBenchScene {
   }
   ~TBenchScene() {
     Game->FreeResource();
+    Effects.reset();
+    FreeEffects();
     PlotShadows = false;
     Look.reset();
     Art.reset();
@@ -232,6 +284,10 @@ void RunFrames(benchmark::State& State, TCast Cast) {
 
 void WholeFrame100Characters(benchmark::State& State) { RunFrames(State, TCast::Characters); }
 BENCHMARK(WholeFrame100Characters)->Unit(benchmark::kMillisecond);
+
+// The same crowd with one visual effect on each character, beside the frame without effects.
+void WholeFrame100CharactersWithEffects(benchmark::State& State) { RunFrames(State, TCast::CharactersWithEffects); }
+BENCHMARK(WholeFrame100CharactersWithEffects)->Unit(benchmark::kMillisecond);
 
 void WholeFrame100Walkers(benchmark::State& State) { RunFrames(State, TCast::Walkers); }
 BENCHMARK(WholeFrame100Walkers)->Unit(benchmark::kMillisecond);

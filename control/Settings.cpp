@@ -200,9 +200,9 @@ bool WriteHealthBarSettings(TCustomIniFile& Ini, const THealthBarSettings& Bar) 
          WriteSetting(Ini, ZarnIni::HealthBarVert, Bar.Vert);
 }
 
-TIconSettings ReadIconSettings(const TCustomIniFile& Ini, const std::string& Section) {
+TIconSettings ReadIconSettings(const TCustomIniFile& Ini, const std::string& Section, bool* WasRead) {
   TIconSettings Icon;
-  GuardTag("TIconInterface.Create", [&] {
+  const bool Whole = GuardTag("TIconInterface.Create", [&] {
     try {
       TIconSettings Read;
       const std::string Left = Ini.ReadString(Section, "left", ""), Top = Ini.ReadString(Section, "top", "");
@@ -216,6 +216,7 @@ TIconSettings ReadIconSettings(const TCustomIniFile& Ini, const std::string& Sec
       throw EConvertError(Format("Zarn.ini [%s] caused %s ", {Section, std::string(E.what())}));
     }
   });
+  if (WasRead) *WasRead = Whole;
   return Icon;
 }
 

@@ -176,7 +176,7 @@ struct TIconSettings {
   bool Broken = false;   // [WatchIcon] only: "1" is true, anything else false
 };
 // A section whose left or top is not a number is logged under "TIconInterface.Create" and gives
-// the defaults.
-TIconSettings ReadIconSettings(const TCustomIniFile& Ini, const std::string& Section);
+// the defaults; WasRead (when given) tells whether the section was read whole.
+TIconSettings ReadIconSettings(const TCustomIniFile& Ini, const std::string& Section, bool* WasRead = nullptr);
 // Writes top, then left.
 bool WriteIconPosition(TCustomIniFile& Ini, const std::string& Section, int32_t Top, int32_t Left);

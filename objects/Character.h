@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,6 +252,13 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   // The flag WillBeDisabled, set for good once an effect is found that disables its owner.
   bool GetWillBeDisabled();
   void AddEffect(TEffect* Effect);            // owned from now on
+  // Frees the effect when the character holds it (its power was switched off). While the effects
+  // are walked it leaves the list at once and is freed when the walk ends.
+  void RemoveEffect(TEffect* Effect);
+  bool HoldsEffect(const TEffect* Effect) const;
+  // Visits the effects held when the walk begins, in list order, skipping those that left the list
+  // meanwhile; effects may add, replace and remove effects of the character while they are visited.
+  void WalkEffects(const std::function<void(TEffect*)>& Visit);
   void AddModifier(const TStatModifier& Modifier);
   void AddModifier(const int32_t* Slot, int32_t Count);  // slots 0..Count-1
   void FreeUp();                              // drops the AI, the avoid list and the powers
@@ -353,7 +361,23 @@ class TCharacter : public TSpriteObject, public ICharacterState {
 
  private:
   // ---- the frame step's parts ----
-  bool StepEffects();        // true: an effect disabled the character, the step ends
+  // True: an effect disabled the character, the step ends. Ended: an effect finished.
+  bool StepEffects(bool& Ended);
+  // Effects that leave the list while it is walked are kept here until the last walk ends, so an
+  // effect that is running (or about to be) is never freed under it.
+  int32_t EffectWalks = 0;
+  std::vector<std::unique_ptr<TEffect>> EffectGraveyard;
+  void EndEffectWalk();
+  // One walk of the effects, from its making to its end (also when an effect raises).
+  struct TEffectWalk {
+    explicit TEffectWalk(TCharacter& AOwner) : Owner(AOwner) { ++Owner.EffectWalks; }
+    ~TEffectWalk() { Owner.EndEffectWalk(); }
+    TEffectWalk(const TEffectWalk&) = delete;
+    TEffectWalk& operator=(const TEffectWalk&) = delete;
+    TCharacter& Owner;
+  };
+  void BuryEffect(std::unique_ptr<TEffect> Effect);
+  std::vector<TEffect*> EffectSnapshot() const;
   void StepActivePowers();
   void StepDeadBody();
   void StepState();

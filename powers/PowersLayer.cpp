@@ -3,6 +3,7 @@
 #include "objects/Character.h"
 #include "platform/Classes.h"
 #include "powers/PowerSeams.h"
+#include "powers/effects/Effects.h"
 #include "powers/SuperPowers.h"
 
 namespace {
@@ -14,9 +15,12 @@ void TPowersLayer::InitSuperPowers() { ::InitSuperPowers(); }
 // The spells come with their own registry; until then there is nothing that could fail to load.
 bool TPowersLayer::LoadSpells() { return true; }
 
-void TPowersLayer::LoadEffects() {}
+void TPowersLayer::LoadEffects() { ::LoadEffects(); }
 
-void TPowersLayer::FreePowers() { ClearSupperPowers(); }
+void TPowersLayer::FreePowers() {
+  FreeEffects();
+  ClearSupperPowers();
+}
 
 TPowers* TPowersLayer::FindPower(const std::string& ScriptName) { return FindSuperPower(ScriptName); }
 

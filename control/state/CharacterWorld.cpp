@@ -1,11 +1,14 @@
 // What the characters ask of game control: the pop lists of broken walls go to the game state.
-// The power registry and the power bar are the powers layer's (through PowersLayer); the AI classes
-// come with the powers layer too; until then companions follow with game control's own party AI.
+// The effects of the powers layer answer through CharacterEffects; the power registry and the power
+// bar through PowersLayer. The AI classes come with the powers layer; until then companions follow
+// with game control's own party AI.
 #include "control/state/CharacterWorld.h"
 
 #include "control/ControlSeams.h"
 #include "control/PartyFollower.h"
 #include "control/state/GlobalGameControl.h"
+
+ICharacterEffects* CharacterEffects = nullptr;
 
 namespace {
 class TGameCharacterWorld : public ICharacterWorld {
@@ -31,6 +34,8 @@ class TGameCharacterWorld : public ICharacterWorld {
   TAI* AssignHumanoidAI(const std::string& ClassName, TCharacter*) override {
     return MakePartyFollower(ClassName.c_str());
   }
+  TResource* KnockoutEffect() override { return CharacterEffects ? CharacterEffects->KnockoutEffect() : nullptr; }
+  TEffect* NewBoomEffect() override { return CharacterEffects ? CharacterEffects->NewBoomEffect() : nullptr; }
 };
 TGameCharacterWorld GameCharacterWorld;
 }  // namespace

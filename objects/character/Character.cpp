@@ -134,7 +134,7 @@ void TCharacter::CalcStats() {
   for (int I = 0; I < Titles.Count(); ++I)
     if (auto* M = static_cast<TStatModifier*>(Titles.Objects(I))) AddModifier(M->Slot, PowerModifierSlots);
   TintR = TintG = TintB = 0;
-  for (const auto& Effect : Effects) Effect->Adjust(this);
+  for (size_t I = 0; I < Effects.size(); ++I) Effects[I]->Adjust(this);
   for (TPowers* Power : Powers)
     if (Power && ActivePowers.IndexOf(Power->GetName()) >= 0) Power->Adjust(this);
   AttackSpeed = std::clamp(AttackSpeed, 0, MaxAttackSpeed);
@@ -266,15 +266,65 @@ void TCharacter::AddEffect(TEffect* Effect) {
     if (Owned->Kind != 0) {
       for (auto& Held : Effects) {
         if (Held->Kind != Owned->Kind) continue;
-        if (Owned->Kind < 0) Held->Merge(Owned.get());
-        else Held = std::move(Owned);
-        Owned.reset();
+        if (Owned->Kind < 0) {
+          Held->Merge(Owned.get());
+          Owned.reset();
+        } else {
+          std::unique_ptr<TEffect> Replaced = std::move(Held);
+          Held = std::move(Owned);
+          BuryEffect(std::move(Replaced));  // it may be the effect that is running
+        }
         break;
       }
     }
     if (Owned) Effects.push_back(std::move(Owned));
     CalcStats();
   });
+}
+
+void TCharacter::RemoveEffect(TEffect* Effect) {
+  for (auto At = Effects.begin(); At != Effects.end(); ++At) {
+    if (At->get() != Effect) continue;
+    std::unique_ptr<TEffect> Removed = std::move(*At);
+    Effects.erase(At);
+    BuryEffect(std::move(Removed));
+    return;
+  }
+}
+
+bool TCharacter::HoldsEffect(const TEffect* Effect) const {
+  for (const auto& Held : Effects)
+    if (Held.get() == Effect) return true;
+  return false;
+}
+
+std::vector<TEffect*> TCharacter::EffectSnapshot() const {
+  std::vector<TEffect*> Snapshot;
+  Snapshot.reserve(Effects.size());
+  for (const auto& Held : Effects) Snapshot.push_back(Held.get());
+  return Snapshot;
+}
+
+// Outside a walk nothing can be running: the effect goes at once.
+void TCharacter::BuryEffect(std::unique_ptr<TEffect> Effect) {
+  if (!Effect) return;
+  if (EffectWalks > 0) EffectGraveyard.push_back(std::move(Effect));
+}
+
+void TCharacter::EndEffectWalk() {
+  if (--EffectWalks > 0) return;
+  EffectWalks = 0;
+  std::vector<std::unique_ptr<TEffect>> Dead;
+  Dead.swap(EffectGraveyard);
+}
+
+// A freed effect stays in the graveyard until the walk ends, so its address is never reused by a
+// new effect while the walk still compares against the snapshot.
+void TCharacter::WalkEffects(const std::function<void(TEffect*)>& Visit) {
+  const std::vector<TEffect*> Snapshot = EffectSnapshot();
+  const TEffectWalk Walk(*this);
+  for (TEffect* Effect : Snapshot)
+    if (HoldsEffect(Effect)) Visit(Effect);
 }
 
 void TCharacter::FreeUp() {
@@ -301,7 +351,7 @@ TResource* TCharacter::EquipmentLayer(int32_t Slot) const {
 bool TCharacter::HasActivePower(const std::string& PowerName) const { return ActivePowers.IndexOf(PowerName) >= 0; }
 
 void TCharacter::RenderEffects(const TBitPlaneDesc& Dest) {
-  for (const auto& Effect : Effects) Effect->RenderLocked(this, Dest);
+  for (size_t I = 0; I < Effects.size(); ++I) Effects[I]->RenderLocked(this, Dest);
 }
 
 // ---- the engine's questions about the game ----

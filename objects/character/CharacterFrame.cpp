@@ -24,9 +24,8 @@ void TCharacter::DoFrame() {
     if (PendingTrack->Enabled) SetTrack(PendingTrack);
     PendingTrack = nullptr;
   }
-  const size_t EffectsBefore = Effects.size();
-  if (StepEffects()) return;
-  const bool EffectEnded = Effects.size() != EffectsBefore;
+  bool EffectEnded = false;
+  if (StepEffects(EffectEnded)) return;
   StepActivePowers();
   if (this == Player && PowerDrain >= PowerPoints) {
     if (CharacterWorld) CharacterWorld->DeActivateAllPowers();
@@ -47,19 +46,25 @@ void TCharacter::DoFrame() {
   StepState();
 }
 
-// Effects run from the last to the first; a finished one is freed at once (the list owns it and
-// nothing else holds it). One that disables its owner ends the frame step.
-bool TCharacter::StepEffects() {
-  for (size_t I = Effects.size(); I-- > 0;) {
-    if (I >= Effects.size() || !Effects[I]->DoFrame()) continue;
-    const bool Disables = Effects[I]->DisableOwner;
-    Effects.erase(Effects.begin() + std::ptrdiff_t(I));
+// The effects held when the pass begins run from the last to the first, each once; effects they
+// add wait for the next frame, and those they replace or remove are not run. A finished one leaves
+// the list (freed when the pass ends). One that disables its owner ends the frame step.
+bool TCharacter::StepEffects(bool& Ended) {
+  const std::vector<TEffect*> Due = EffectSnapshot();
+  bool Disabled = false;
+  const TEffectWalk Walk(*this);
+  for (size_t I = Due.size(); I-- > 0 && !Disabled;) {
+    TEffect* Effect = Due[I];
+    if (!HoldsEffect(Effect) || !Effect->DoFrame() || !HoldsEffect(Effect)) continue;
+    Ended = true;
+    const bool Disables = Effect->DisableOwner;
+    RemoveEffect(Effect);
     if (Disables) {
       SetEnabled(false);
-      return true;
+      Disabled = true;
     }
   }
-  return false;
+  return Disabled;
 }
 
 void TCharacter::StepActivePowers() {

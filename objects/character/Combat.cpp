@@ -208,8 +208,9 @@ void TCharacter::StrikeBlow(TCharacter* Victim) {
 int32_t TCharacter::AffectDamage(TCharacter* Source, int32_t Damage) {
   int32_t Result = Damage;
   GuardError("TCharacter.AffectDamage: ", [&] {
-    for (const auto& Effect : Effects)
-      if (Effect && Effect->Kind != ShieldEffectKind) Result = std::min(Result, Effect->Hit(Source, Damage));
+    WalkEffects([&](TEffect* Effect) {
+      if (Effect->Kind != ShieldEffectKind) Result = std::min(Result, Effect->Hit(Source, Damage));
+    });
   });
   return Result;
 }

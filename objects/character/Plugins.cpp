@@ -58,14 +58,11 @@ bool TEffect::DoFrame() {
   return false;
 }
 
-namespace {
-// The source and destination amounts of a blend mode: alpha mixes, additive adds, others cover.
-void BlendPair(uint8_t Mode, int32_t Amount, int32_t& A, int32_t& B) {
+void BlendParameters(uint8_t Mode, int32_t Amount, int32_t& A, int32_t& B) {
   if (Mode == 1) A = Amount, B = 100 - Amount;
   else if (Mode == 9) A = Amount, B = 100;
   else A = 100, B = 0;
 }
-}  // namespace
 
 // A smaller effect image sits centred on the character's image.
 void TEffect::RenderLocked(TAniFigure* Figure, const TBitPlaneDesc& Plane) {
@@ -75,10 +72,10 @@ void TEffect::RenderLocked(TAniFigure* Figure, const TBitPlaneDesc& Plane) {
   const int32_t Y = (Figure->ImageHeight - Resource->ImageHeight) / 2;
   int32_t A, B;
   if (Colorize) {
-    BlendPair(BlendMode, BlendAmount, A, B);
+    BlendParameters(BlendMode, BlendAmount, A, B);
     Resource->Image->DrawColorized(Index, 0, Y, Plane, Color1, Color2, Color3, A, B);
   } else {
-    BlendPair(Resource->BlendMode, Resource->BlendAmount, A, B);
+    BlendParameters(Resource->BlendMode, Resource->BlendAmount, A, B);
     Resource->Image->DrawBlend(Index, 0, Y, Plane, A, B);
   }
 }

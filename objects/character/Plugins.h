@@ -88,6 +88,10 @@ class TEffect : public TObject {
   void UpdateScript();  // one animation step
 };
 
+// The source and destination amounts A and B of a blended drawing by its blend mode and amount:
+// alpha (1) mixes, additive (9) adds, any other mode covers.
+void BlendParameters(uint8_t Mode, int32_t Amount, int32_t& A, int32_t& B);
+
 // ---- spells (singletons of the spell list) ----
 class TSpell : public TObject {
  public:

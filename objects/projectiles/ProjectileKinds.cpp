@@ -59,8 +59,9 @@ void TBullet::DoDamage(TSpriteObject* Victim) {
       Hit->TakeDamage(Shooter, Hit->AffectDamage(Shooter, Damage), 0);
       return;
     }
-    for (const auto& Effect : Hit->Effects)
-      if (Effect && Effect->Kind == BulletShieldKind) Effect->Hit(Shooter, 1);
+    Hit->WalkEffects([&](TEffect* Effect) {
+      if (Effect->Kind == BulletShieldKind) Effect->Hit(Shooter, 1);
+    });
   });
 }
 

@@ -2,7 +2,7 @@
 // zarn_demo) in the game's view: the player walks where the left button clicks, with the x-ray
 // window around him. Esc or closing the window ends it.
 //
-//   viewmap [--frames N] [--every K] [--start X,Y] [--map NAME] [folder]
+//   viewmap [--frames N] [--every K] [--start X,Y] [--map NAME] [--effects] [folder]
 //
 // Headless (ZARN_DISPLAY=headless; without a display it ends with an error) the walker is sent to the scene's sights in turn,
 // a little while after it stops (by a click posted like the player's when the sight is on the
@@ -10,6 +10,7 @@
 // to the folder as "frame_NNNN.bmp". N (default: endless in a window, 400 headless) ends the run.
 // X,Y (map pixels) is where the player starts instead of the map's start; NAME is another map of
 // the game folder ("house.lvl"). On a map without a player the view looks at the map's middle.
+// --effects puts the demo's effects on the player and the characters nearest him (DemoEffectShow.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include "platform/display/HeadlessBackend.h"
 #include "control/MapLoading.h"
 #include "objects/Character.h"
+#include "tools/writers/DemoEffectShow.h"
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoSession.h"
 #include "tools/writers/MapWriter.h"
@@ -55,6 +57,7 @@ struct TOptions {
   int32_t Every = 20;
   std::string Folder;
   std::string Map = DemoTownMap;
+  bool Effects = false;
 };
 
 bool ParseOptions(int argc, char** argv, TOptions& Options) {
@@ -70,6 +73,8 @@ bool ParseOptions(int argc, char** argv, TOptions& Options) {
     } else if (A == "--start" && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%d,%d", &Options.Start.X, &Options.Start.Y) != 2) return false;
       Options.HasStart = true;
+    } else if (A == "--effects") {
+      Options.Effects = true;
     } else if (A == "--map" && i + 1 < argc) {
       Options.Map = argv[++i];
     } else if (!A.empty() && A[0] != '-' && Options.Folder.empty()) {
@@ -97,7 +102,7 @@ int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   TOptions Options;
   if (!ParseOptions(argc, argv, Options)) {
-    std::fprintf(stderr, "usage: viewmap [--frames N] [--every K] [--start X,Y] [--map NAME] [folder]\n");
+    std::fprintf(stderr, "usage: viewmap [--frames N] [--every K] [--start X,Y] [--map NAME] [--effects] [folder]\n");
     return 2;
   }
   if (!Options.Folder.empty()) ForceDirectories(Options.Folder);
@@ -163,6 +168,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<TBitmap> Mask = MakeXRayMask(SoftXRayRim);
   Game->SetXRayMask(Mask.get());
   Game->RedrawPending = true;
+  std::unique_ptr<TDemoEffectShow> Show;
+  if (Options.Effects) Show = std::make_unique<TDemoEffectShow>(*Game, Player);
 
   Game->OnMouseDown = [Walker](TAniView*, TMouseButton Button, TShiftState, int32_t, int32_t, int32_t MapX, int32_t MapY) {
     if (Button == TMouseButton::mbLeft) Walker->WalkTo(MapX, MapY, nullptr, 64);
@@ -201,6 +208,7 @@ int main(int argc, char** argv) {
       Screen->SaveLastFrame(FrameName(Options.Folder, Shown));
   }
 
+  Show.reset();
   SetInputWindow(0);
   DeallocateWindow(Window);
   GameSeam = nullptr;

@@ -10,7 +10,9 @@
 #include "platform/SysUtils.h"
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoEffects.h"
 #include "tools/writers/DemoForm.h"
+#include "tools/writers/DemoHud.h"
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoPowers.h"
 #include "tools/writers/DemoSound.h"
@@ -49,11 +51,13 @@ int main(int argc, char** argv) {
     WriteDemoBase(GameDir);
     WriteDemoFormPictures(GameDir);
     WriteDemoArt(GameDir);
+    WriteDemoEffects(GameDir);
     WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
     WriteDemoPowers(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
+    WriteDemoHud(GameDir);
     WriteDemoTables(GameDir);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "zarn_demo: %s\n", E.what());

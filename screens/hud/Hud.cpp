@@ -1,0 +1,144 @@
+#include "screens/hud/Hud.h"
+
+#include "base/globalDeclare.h"
+#include "control/script/ScriptSeams.h"
+#include "control/state/GlobalGameControl.h"
+#include "mapengine/AniView.h"
+
+THealthBar* HealthBar = nullptr;
+TWatchIcon* WatchIcon = nullptr;
+TMapIcon* MapIcon = nullptr;
+TCheese* Cheese = nullptr;
+
+namespace {
+constexpr uint8_t WatchTag = 6, MapTag = 5;  // the key actions the clicks stand for
+constexpr int32_t IconStepAside = 24;
+
+std::string SettingsFile() { return GamePath + "zarn.ini"; }
+
+// The game state's line "cheesemode" reads and sets the hit words.
+class THitWordState : public IGameStateScreens {
+ public:
+  bool HitWordsEnabled() const override { return Cheese && Cheese->Enabled; }
+  void SetHitWordsEnabled(bool Value) override {
+    if (Cheese) Cheese->SetEnabled(Value);
+  }
+};
+
+// The map commands' properties of the map icon.
+class TMapIconProperties : public IScriptScreens {
+ public:
+  void SetMapIconEnabled(bool Value) override {
+    if (MapIcon) MapIcon->SetEnabled(Value);
+  }
+  void SetMapIconVisible(bool Value) override {
+    if (MapIcon) MapIcon->SetVisible(Value);
+  }
+  void SetMapIconAvailable(bool Value) override {
+    if (MapIcon) MapIcon->SetAvailable(Value);
+  }
+};
+
+THitWordState HitWordState;
+TMapIconProperties MapIconProperties;
+TBalloonMaker SetBalloons;
+
+bool Overlap(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
+TRect IconRect(const TIconInterface& Icon) { return Rect(Icon.Left, Icon.Top, Icon.GetRight(), Icon.GetBottom()); }
+
+template <class T>
+void Free(T*& Part) {
+  delete Part;
+  Part = nullptr;
+}
+}  // namespace
+
+void CreateHealthBar() {
+  if (!HealthBar) HealthBar = new THealthBar(SettingsFile());
+}
+
+void CreateIcons(const TIconClickEvent& OnClick) {
+  if (!WatchIcon) WatchIcon = new TWatchIcon(SettingsFile());
+  if (!MapIcon) MapIcon = new TMapIcon(SettingsFile());
+  WatchIcon->SetTag(WatchTag);
+  MapIcon->SetTag(MapTag);
+  WatchIcon->OnClick = OnClick;
+  MapIcon->OnClick = OnClick;
+  ScriptScreens = &MapIconProperties;
+}
+
+void CreateCheese() {
+  if (!Cheese) Cheese = new TCheese();
+  GameStateScreens = &HitWordState;
+}
+
+void CreateBalloonSets() {
+  if (!WordBalloonSet) WordBalloonSet = new TBalloonConstructionSet("word");
+  if (!ThoughtBalloonSet) ThoughtBalloonSet = new TBalloonConstructionSet("thought");
+  BalloonMaker = &SetBalloons;
+}
+
+void FreeHud() {
+  if (BalloonMaker == &SetBalloons) BalloonMaker = nullptr;
+  if (GameStateScreens == &HitWordState) GameStateScreens = nullptr;
+  if (ScriptScreens == &MapIconProperties) ScriptScreens = nullptr;
+  Free(HealthBar);
+  Free(WatchIcon);
+  Free(MapIcon);
+  Free(Cheese);
+  Free(WordBalloonSet);
+  Free(ThoughtBalloonSet);
+}
+
+void ShowInterface(bool Visible) {
+  if (HealthBar) HealthBar->Visible = Visible;
+  if (WatchIcon) WatchIcon->SetVisible(Visible);
+  if (MapIcon) MapIcon->SetVisible(Visible);
+}
+
+bool HealthBarClicked(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  return HealthBar && HealthBar->Clicked(X, Y, Shift, Button);
+}
+
+bool IconsClicked(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  return (WatchIcon && WatchIcon->Clicked(Button, Shift, X, Y)) || (MapIcon && MapIcon->Clicked(Button, Shift, X, Y));
+}
+
+void HudMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  if (HealthBar && HealthBar->Dragging && (Shift & ssLeft)) {
+    const int32_t W = Game ? Game->Width : ScreenWidth, H = Game ? Game->Height : ScreenHeight;
+    HealthBar->DragTo(X, Y, W, H);
+  }
+  if (WatchIcon) WatchIcon->MouseMove(Shift, X, Y);
+  if (MapIcon) MapIcon->MouseMove(Shift, X, Y);
+}
+
+void HudMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (HealthBar) HealthBar->Dragging = false;
+  TRect WatchAt{};
+  if (WatchIcon) {
+    WatchIcon->MouseUp(Button, Shift, X, Y);
+    WatchAt = IconRect(*WatchIcon);
+    if (MapIcon && Overlap(WatchAt, IconRect(*MapIcon))) WatchIcon->SetLeft(WatchIcon->Left - IconStepAside);
+  }
+  if (MapIcon) {
+    MapIcon->MouseUp(Button, Shift, X, Y);
+    if (WatchIcon && Overlap(IconRect(*MapIcon), WatchAt)) MapIcon->SetLeft(MapIcon->Left + IconStepAside);
+  }
+}
+
+bool HudDragging() {
+  return (HealthBar && HealthBar->Dragging) || (WatchIcon && WatchIcon->Dragging) || (MapIcon && MapIcon->Dragging);
+}
+
+void RestoreHudSurfaces() {
+  if (WordBalloonSet) WordBalloonSet->RestoreSurfaces();
+  if (ThoughtBalloonSet) ThoughtBalloonSet->RestoreSurfaces();
+  if (Cheese) Cheese->RestoreSurfaces();
+  if (HealthBar) HealthBar->RestoreSurfaces();
+  if (WatchIcon) WatchIcon->RestoreSurfaces();
+  if (MapIcon) MapIcon->RestoreSurfaces();
+}

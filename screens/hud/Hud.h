@@ -1,0 +1,49 @@
+// The heads-up display and the overlays drawn over the map during play: the health bar, the watch
+// and map icons, the hit words and the two balloon sets. The screens layer makes them at start-up
+// in its order, draws them each frame in its order and hands them the pointer's presses, moves and
+// releases through the operations below; each works with the parts that exist (null: skipped).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Messages.h"
+#include "screens/hud/Balloons.h"
+#include "screens/hud/Cheese.h"
+#include "screens/hud/HealthBar.h"
+#include "screens/hud/IconInterface.h"
+
+extern THealthBar* HealthBar;
+extern TWatchIcon* WatchIcon;
+extern TMapIcon* MapIcon;
+extern TCheese* Cheese;
+
+// Each makes its part (once; the settings file is the game folder's "zarn.ini"):
+void CreateHealthBar();
+// The watch icon with tag 6, the map icon with tag 5, both clicking OnClick.
+void CreateIcons(const TIconClickEvent& OnClick);
+// The hit words, switched on; the game state's "cheesemode" follows them from now on.
+void CreateCheese();
+// The "word" and "thought" sets; the objects' speech and thoughts are drawn with them from now on.
+// The map icon's script properties are set through the icons from CreateIcons on.
+void CreateBalloonSets();
+// Frees every part (the bar and the icons write their places back); safe twice, and after a
+// start-up that stopped half-way.
+void FreeHud();
+
+// Shows or hides the health bar and both icons at once.
+void ShowInterface(bool Visible);
+
+// The mouse-down chain's steps: the health bar (a drag starts), then the icons.
+bool HealthBarClicked(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+bool IconsClicked(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+// While the left button is held the dragged health bar follows the pointer, kept on the view;
+// then the icons drag themselves.
+void HudMouseMove(TShiftState Shift, int32_t X, int32_t Y);
+// The health bar's drag ends; each icon's release runs (a click calls its OnClick), and an icon let
+// go over the other steps 24 pixels aside (the watch to the left, the map to the right).
+void HudMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+// The health bar or an icon is being dragged.
+bool HudDragging();
+
+// The surfaces again after the display lost them.
+void RestoreHudSurfaces();

@@ -1,0 +1,24 @@
+// The demo game's effect art below "engine\fx\", drawn by code so that each effect is known on
+// sight, and written into the engine archive ("engine.ag"):
+//   "muzzleflare" and "turritfire"  a gun's white-yellow and a turret's orange flash, three frames
+//                                    in each of the eight facings ("Default" + facing)
+//   "knockout"                      five yellow stars circling over a knocked-down head
+//   "iceslidechunk"                 pale blue ice shards thrown up at the feet ("slide", "Default")
+//   "windslide"                     grey-white gusts round the legs ("Attack1", "Default")
+//   "haloball"                      a soft white ball growing over eight images (the halo and the
+//                                    swirl draw image 5, tinted)
+//   "MaleFlameBody", "FeMaleFlameBody", "WyldFlameBody"
+//                                    flames round the humanoid, one image per image of the humanoid
+//                                    ("stand" and "attackstance" loop their first eight)
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/writers/ArtKit.h"
+
+// The resources, named below the art folder ("engine\fx\haloball.pox").
+std::vector<TArtResource> DemoEffectArt();
+// Adds them to GameDir's "engine.ag"; uses the game folder's effects driver when none runs.
+// Raises std::runtime_error when it cannot.
+void WriteDemoEffects(const std::string& GameDir);
