@@ -4,6 +4,7 @@
 #include "platform/Classes.h"
 #include "powers/PowerSeams.h"
 #include "powers/effects/Effects.h"
+#include "powers/spells/Spells.h"
 #include "powers/SuperPowers.h"
 
 namespace {
@@ -12,12 +13,12 @@ TPowersLayer TheLayer;
 
 void TPowersLayer::InitSuperPowers() { ::InitSuperPowers(); }
 
-// The spells come with their own registry; until then there is nothing that could fail to load.
-bool TPowersLayer::LoadSpells() { return true; }
+bool TPowersLayer::LoadSpells() { return ::LoadSpells(); }
 
 void TPowersLayer::LoadEffects() { ::LoadEffects(); }
 
 void TPowersLayer::FreePowers() {
+  FreeSpells();
   FreeEffects();
   ClearSupperPowers();
 }

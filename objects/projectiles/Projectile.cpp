@@ -140,16 +140,18 @@ void TProjectile::SetFrozen(bool Value) {
 
 // ---- contacts ----
 
+// The burst stays where it struck: flying on, it would burst again on whoever it met next.
 void TProjectile::StartExplosion(TSpriteObject* NewTarget) {
   Target = NewTarget;
   Exploding = true;
+  Stop();
   OnScriptEnd = [this](TAniFigure* Sender) { ExplodeEnd(Sender); };
   DoAction("Explode");
 }
 
 void TProjectile::CollideFigure(TAniFigure*, TAniFigure* Other, bool& StopMove) {
   GuardTag("TProjectile.CollideFigure", [&] {
-    if (Other == Source) return;
+    if (Other == Source || Exploding) return;  // a burst hurts once
     if (auto* Victim = dynamic_cast<TCharacter*>(Other)) {
       auto* Shooter = dynamic_cast<TCharacter*>(Source.get());
       if (!Shooter || !Shooter->IsEnemy(Victim) || Victim->IsDown() || Victim->Dead) return;  // passes through

@@ -72,10 +72,12 @@ TSpriteObject* TSpriteManager::NewSprite(TSpriteClass SpriteClass, TAniResource*
     const size_t Last = FirstFigure + size_t(Size) - 1;
     if (Last >= View->FigureList.size() || View->FigureList[Last].get() != Sprites[size_t(Size) - 1])
       throw EPlatformError("The sprite pool's figures are gone");
+    // A live sprite is never taken over: whoever holds it (a caster's trail, a glow's owner) would
+    // go on using a sprite that is gone. Every slot busy: nothing is made.
     const uint16_t Start = Cursor;
     while (Sprites[Cursor] && Sprites[Cursor]->Enabled) {
       Cursor = uint16_t((Cursor + 1) % Size);
-      if (Cursor == Start) break;  // every slot busy: the one at the start is taken anyway
+      if (Cursor == Start) return;
     }
     std::unique_ptr<TSpriteObject> S = SpriteClass(X, Y, Z, Frame, true);
     S->SetResource(Resource);

@@ -1,10 +1,11 @@
 // The sprite pool: a fixed ring of sprite slots for projectiles and the short-lived sprites of
 // spells and effects, each slot one figure of the view, so the view's figure list never grows
 // during play. A new sprite takes the first free (disabled) slot from the cursor on and replaces
-// the sprite there; when every slot is busy, the one at the cursor is recycled while it flies.
+// the sprite there; when every slot is busy it makes nothing (a live sprite is never taken over).
 //
-// A recycled sprite is freed by the view (the links naming it are emptied then). Before that the
-// pool switches off the trail and glows of a recycled projectile, so they free their slots too.
+// A replaced sprite is freed by the view (the links naming it are emptied then). Before that the
+// pool switches off any trail and glows the old projectile still had lit, so they free their slots
+// too.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,8 @@ class TSpriteManager : public TObject {
   int32_t Size = 0;                    // number of slots
   std::vector<TSpriteObject*> Sprites; // the sprite of each slot; the view owns them
 
-  // A new sprite of SpriteClass at (X, Y, Z) with Frame and Resource in a free slot (or the
-  // cursor's, when none is free); null when it could not be made.
+  // A new sprite of SpriteClass at (X, Y, Z) with Frame and Resource in a free slot; null when
+  // every slot is busy or it could not be made.
   TSpriteObject* NewSprite(TSpriteClass SpriteClass, TAniResource* Resource, int32_t X, int32_t Y, int32_t Z,
                            uint16_t Frame);
   template <class T>

@@ -120,10 +120,11 @@ TEST_F(ProjectileTest, ThePoolsSlotsAreTheViewsFiguresAndTheCursorWraps) {
   EXPECT_EQ(Pool->Cursor, 0);
   for (int32_t I = 0; I < Slots - 1; ++I) Pool->New<TProjectile>(nullptr, 0, 0, 0, 1);
   EXPECT_EQ(Pool->Cursor, Slots - 1);
-  // Every slot busy: the sprite at the cursor is recycled while it flies, the cursor moves one on.
-  TSpriteObject* Taken = Pool->New<TGlow>(nullptr, 5, 5, 0, 0);
-  EXPECT_EQ(Pool->Sprites[Slots - 1], Taken);
-  EXPECT_EQ(Pool->Cursor, 0);
+  // Every slot busy: no live sprite is taken over; nothing is made and the cursor stays.
+  const std::vector<TSpriteObject*> Before = Pool->Sprites;
+  EXPECT_EQ(Pool->New<TGlow>(nullptr, 5, 5, 0, 0), nullptr);
+  EXPECT_EQ(Pool->Sprites, Before);
+  EXPECT_EQ(Pool->Cursor, Slots - 1);
   EXPECT_EQ(Enabled().size(), size_t(Slots));
   // A freed slot is the next one taken, wherever the cursor stands.
   Pool->Sprites[5]->SetEnabled(false);
@@ -142,7 +143,9 @@ TEST_F(ProjectileTest, ReAllocMakesFreshPlaceholdersAndKeepsTheCursor) {
   EXPECT_NE(Pool->New<TProjectile>(nullptr, 0, 0, 0, 1), nullptr);
 }
 
-TEST_F(ProjectileTest, ARecycledProjectileSwitchesItsTrailAndGlowsOff) {
+// A head switched off on its own (not through Disable) still has its trail lit: the slot's next
+// sprite puts the trail and the glows out, so they free their slots too.
+TEST_F(ProjectileTest, AReplacedProjectileSwitchesItsTrailAndGlowsOff) {
   TProjectile* Head = Shot(100, 100);
   TProjectile* Glow = Pool->New<TGlow>(nullptr, 100, 100, 0, 0);
   Head->Glow = Glow;
@@ -153,8 +156,9 @@ TEST_F(ProjectileTest, ARecycledProjectileSwitchesItsTrailAndGlowsOff) {
   Head->NextTrail = A;
   A->NextTrail = B;
   for (int32_t I = 0; I < Slots - 5; ++I) Shot(0, 0);
-  Pool->Cursor = 0;  // every slot busy: the head's own slot is taken next
-  Pool->New<TProjectile>(nullptr, 0, 0, 0, 1);
+  Head->SetEnabled(false);
+  Pool->Cursor = 0;  // the head's slot is the only free one
+  EXPECT_EQ(Pool->New<TProjectile>(nullptr, 0, 0, 0, 1), Pool->Sprites[0]);
   for (TProjectile* P : {Glow, A, B}) EXPECT_FALSE(P->Enabled);
   EXPECT_FALSE(A->Glow->Enabled);
   EXPECT_EQ(A->NextTrail.get(), nullptr);
@@ -176,24 +180,42 @@ TEST_F(ProjectileTest, AGlowWhoseSlotIsReusedLeavesNoLinkBehind) {
   P->Disable();
 }
 
-// Many launches, each with a glow and a trail, through a pool that recycles all the time: under
-// the sanitizer no freed sprite is ever touched.
-TEST_F(ProjectileTest, AThousandLaunchesWithGlowsAndTrailsRecycleThePoolSafely) {
+// Many launches, each with a glow and a trail, through a pool that is full most of the time: every
+// sprite made takes a free slot (the live ones only ever grow by one), a launch the pool cannot
+// serve is left out, and under the sanitizer no freed sprite is ever touched.
+TEST_F(ProjectileTest, AThousandLaunchesThroughAFullPoolNeverTakeOverALiveSprite) {
   Pool = std::make_unique<TSpriteManager>(SpritePoolSize, View.get());
   SpriteManager = Pool.get();
   SetRandomSeed(99);
-  int Launches = 0;
+  int Launches = 0, Refused = 0;
+  size_t Live = 0;
+  auto Made = [&](TSpriteObject* S) {
+    const size_t Now = Enabled().size();
+    if (S) {
+      EXPECT_EQ(Now, Live + 1);
+    } else {
+      ++Refused;
+      EXPECT_EQ(Now, size_t(SpritePoolSize));
+    }
+    Live = Now;
+    return S;
+  };
   while (Launches < 1000) {
+    Live = Enabled().size();
     for (int K = 0; K < 8 && Launches < 1000; ++K, ++Launches) {
       const int32_t Height = Random(2) == 0 ? 20 : 130;  // half of them too high for their glow
-      TProjectile* P = Shot(600, 1200, Height, Random(3) == 0 ? Explodes.get() : nullptr);
+      TResource* Look = Random(3) == 0 ? Explodes.get() : nullptr;
+      auto* P = static_cast<TProjectile*>(Made(Pool->New<TProjectile>(Look, 600, 1200, Height, 1)));
+      if (!P) continue;
+      P->Speed = 10;
       P->Lifetime = uint32_t(5 + Random(40));
-      P->Glow = Pool->New<TGlow>(nullptr, 600, 1200, 0, 0);
+      P->Glow = static_cast<TProjectile*>(Made(Pool->New<TGlow>(nullptr, 600, 1200, 0, 0)));
       TProjectile* Tail = P;
       for (int T = 0; T < 2; ++T) {
-        TProjectile* E = Shot(600, 1200, Height);
+        auto* E = static_cast<TProjectile*>(Made(Pool->New<TProjectile>(nullptr, 600, 1200, Height, 1)));
+        if (!E) break;
         E->IsTrail = true;
-        E->Glow = Pool->New<TGlow>(nullptr, 600, 1200, 0, 0);
+        E->Glow = static_cast<TProjectile*>(Made(Pool->New<TGlow>(nullptr, 600, 1200, 0, 0)));
         Tail->NextTrail = E;
         Tail = E;
       }
@@ -201,6 +223,7 @@ TEST_F(ProjectileTest, AThousandLaunchesWithGlowsAndTrailsRecycleThePoolSafely) 
     }
     Frames(1);
   }
+  EXPECT_GT(Refused, 0);  // the pool was full at times
   Frames(60);
   for (TSpriteObject* S : Pool->Sprites) {
     auto* P = dynamic_cast<TProjectile*>(S);
@@ -338,6 +361,7 @@ TEST_F(ProjectileTest, TheHitRollOnTheSeededGenerator) {
       }
       Victim->SetEnabled(false);
       View->DisableFigure(Victim);
+      P->Disable();  // its slot is free for the next case
     }
 }
 

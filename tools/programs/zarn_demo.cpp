@@ -16,6 +16,7 @@
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoPowers.h"
 #include "tools/writers/DemoSound.h"
+#include "tools/writers/DemoSpells.h"
 #include "tools/writers/DemoTalk.h"
 #include "tools/writers/TextTableWriter.h"
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
     WriteDemoPowers(GameDir);
+    WriteDemoSpells(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
     WriteDemoHud(GameDir);
