@@ -50,6 +50,7 @@ void TCharacter::DoFrame() {
 // add wait for the next frame, and those they replace or remove are not run. A finished one leaves
 // the list (freed when the pass ends). One that disables its owner ends the frame step.
 bool TCharacter::StepEffects(bool& Ended) {
+  if (Effects.empty()) return false;
   const std::vector<TEffect*> Due = EffectSnapshot();
   bool Disabled = false;
   const TEffectWalk Walk(*this);

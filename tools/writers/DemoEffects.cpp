@@ -122,7 +122,7 @@ TArtResource HaloBall() {
   std::vector<TKitPicture> Pictures;
   for (int32_t K = 0; K < 8; ++K) {
     TKitPicture P(16, 16);
-    Disc(P, 7.5, 7.5, 2 + K * 0.8, RGB(255, 255, 255), RGB(150, 150, 150));
+    Disc(P, 7.5, 7.5, 1 + K * 0.55, RGB(210, 210, 210), RGB(90, 90, 90));
     Pictures.push_back(std::move(P));
   }
   return TArtResource{"engine\\fx\\haloball.pox", "SP", Header(16, 16, 8, "Default") + Action("Default", 8, "loop", false),
@@ -135,10 +135,10 @@ TArtResource FlameBody(const std::string& Name, TColor Core, TColor Rim) {
   std::vector<TKitPicture> Pictures;
   for (int32_t I = 0; I < N; ++I) {
     TKitPicture P(HumanoidWidth, HumanoidHeight);
-    for (int32_t T = 0; T < 7; ++T) {
-      const double X = 30 + T * 6, Phase = (I * 3 + T * 5) % 7;
-      for (double Y = HumanoidFootY; Y > 20 + Phase * 3 + (T % 3) * 6; Y -= 3)
-        Disc(P, X + std::sin(Y / 9 + Phase) * 3, Y, 3.5 * (Y - 10) / HumanoidFootY, Core, Rim);
+    for (int32_t T = 0; T < 9; ++T) {
+      const double X = 26 + T * 5.5, Phase = (I * 3 + T * 5) % 7;
+      for (double Y = HumanoidFootY; Y > 14 + Phase * 3 + (T % 3) * 6; Y -= 2)
+        Disc(P, X + std::sin(Y / 9 + Phase) * 3, Y, 1.5 + 4.5 * (Y - 10) / HumanoidFootY, Core, Rim);
     }
     Pictures.push_back(std::move(P));
   }
