@@ -4,6 +4,7 @@
 
 IScriptRunner* ScriptRunner = nullptr;
 IBalloonMaker* BalloonMaker = nullptr;
+IHitWords* HitWords = nullptr;
 TList* PartyList = nullptr;
 
 void RunScript(TGameObject* Sender, const std::string& Script) {

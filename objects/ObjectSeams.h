@@ -48,6 +48,16 @@ class IBalloonMaker {
 };
 extern IBalloonMaker* BalloonMaker;
 
+// ---- hit words (implemented by the screens) ----
+// The comic sound word of Kind (2..6 in use) flashing up centred on the screen point (X, Y) where a
+// blow landed; the screens show it only while the player has the hit words on.
+class IHitWords {
+ public:
+  virtual ~IHitWords() = default;
+  virtual void AddPow(int32_t Kind, int32_t X, int32_t Y) = 0;
+};
+extern IHitWords* HitWords;
+
 // ---- what the map engine asks of the game, as the character unit answers it ----
 // The player character's figure and the camera switch (Player and CameraFollows of the character
 // unit). Game control installs it as the engine's GameSeam unless it answers these itself.

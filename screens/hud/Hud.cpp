@@ -25,6 +25,14 @@ class THitWordState : public IGameStateScreens {
   }
 };
 
+// The hits the characters take raise their words here.
+class THitWordSink : public IHitWords {
+ public:
+  void AddPow(int32_t Kind, int32_t X, int32_t Y) override {
+    if (Cheese) Cheese->AddPow(Kind, X, Y);
+  }
+};
+
 // The map commands' properties of the map icon.
 class TMapIconProperties : public IScriptScreens {
  public:
@@ -40,6 +48,7 @@ class TMapIconProperties : public IScriptScreens {
 };
 
 THitWordState HitWordState;
+THitWordSink HitWordSink;
 TMapIconProperties MapIconProperties;
 TBalloonMaker SetBalloons;
 
@@ -73,6 +82,7 @@ void CreateIcons(const TIconClickEvent& OnClick) {
 void CreateCheese() {
   if (!Cheese) Cheese = new TCheese();
   GameStateScreens = &HitWordState;
+  HitWords = &HitWordSink;
 }
 
 void CreateBalloonSets() {
@@ -84,6 +94,7 @@ void CreateBalloonSets() {
 void FreeHud() {
   if (BalloonMaker == &SetBalloons) BalloonMaker = nullptr;
   if (GameStateScreens == &HitWordState) GameStateScreens = nullptr;
+  if (HitWords == &HitWordSink) HitWords = nullptr;
   if (ScriptScreens == &MapIconProperties) ScriptScreens = nullptr;
   Free(HealthBar);
   Free(WatchIcon);

@@ -21,7 +21,8 @@ extern TCheese* Cheese;
 void CreateHealthBar();
 // The watch icon with tag 6, the map icon with tag 5, both clicking OnClick.
 void CreateIcons(const TIconClickEvent& OnClick);
-// The hit words, switched on; the game state's "cheesemode" follows them from now on.
+// The hit words, switched on; the game state's "cheesemode" follows them, and the characters' hits
+// (the objects' HitWords seam) raise them, from now on.
 void CreateCheese();
 // The "word" and "thought" sets; the objects' speech and thoughts are drawn with them from now on.
 // The map icon's script properties are set through the icons from CreateIcons on.

@@ -80,3 +80,41 @@ TEST_F(CheeseTest, WithoutTheWordSheetNoWordIsAdded) {
 }
 
 }  // namespace
+
+#include "control/state/GlobalGameControl.h"
+#include "objects/ObjectSeams.h"
+#include "screens/hud/Hud.h"
+
+namespace {
+
+class CheeseSeamTest : public HudTest {
+ protected:
+  void SetUp() override { CreateCheese(); }
+  void TearDown() override { FreeHud(); }
+  static bool SavedMode(TGameControlObject& State, const std::string& Line) {
+    TStringList Lines;
+    State.SaveProperties(Lines);
+    return Lines.IndexOf(Line) >= 0;
+  }
+};
+
+TEST_F(CheeseSeamTest, HitsRaiseWordsAndTheSavedGameKeepsTheMode) {
+  ASSERT_TRUE(HitWords);
+  HitWords->AddPow(3, 400, 300);
+  EXPECT_EQ(Cheese->Words.size(), 1u);
+  TGameControlObject State;
+  EXPECT_TRUE(SavedMode(State, "cheesemode=true"));
+  TStringList Off;
+  Off.Add("cheesemode=false");
+  State.LoadProperties(Off);
+  EXPECT_FALSE(Cheese->Enabled);
+  EXPECT_TRUE(Cheese->Words.empty());
+  EXPECT_TRUE(SavedMode(State, "cheesemode=false"));
+  HitWords->AddPow(3, 400, 300);
+  EXPECT_TRUE(Cheese->Words.empty());
+  FreeHud();
+  EXPECT_FALSE(HitWords);
+  EXPECT_FALSE(GameStateScreens);
+}
+
+}  // namespace
