@@ -88,8 +88,8 @@ void FreeMainLog();
 // object of that GUID, or to the map point DX, DY from its position, and clicks there two frames
 // later, once the view has seen the pointer there) and
 // "where[,GUID]" (logs the map and where the player stands, and that object's place and, for a
-// character, its damage and whether it is dead) and "shot,FILE" (writes what the display shows to
-// FILE as a BMP picture).
+// character, its damage, whether it is dead, the power points it has used and its active powers)
+// and "shot,FILE" (writes what the display shows to FILE as a BMP picture).
 //
 // "after=MS,WHAT[,ARGUMENTS]" (any number of them, in their order) posts the same inputs by the
 // clock instead, each MS milliseconds after the one before (the first after the start-up), also

@@ -38,7 +38,9 @@ std::string DescribeObject(const std::string& Guid) {
   auto* F = I >= 0 ? dynamic_cast<TAniFigure*>(FigureInstances->Objects(I)) : nullptr;
   if (!F) return " not here";
   std::string Text = " at " + IntToStr(F->X) + "," + IntToStr(F->Y);
-  if (auto* C = dynamic_cast<TCharacter*>(F)) Text += ", damage " + IntToStr(C->HitDrain) + (C->Dead ? ", dead" : "");
+  if (auto* C = dynamic_cast<TCharacter*>(F))
+    Text += ", damage " + IntToStr(C->HitDrain) + (C->Dead ? ", dead" : "") + ", power used " + IntToStr(C->PowerDrain) +
+            ", powers on " + (C->ActivePowers.Count() ? C->ActivePowers.CommaText() : std::string("none"));
   return Text;
 }
 

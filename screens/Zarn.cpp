@@ -1,11 +1,13 @@
-// The program entry. It sits at the top of the game's layers, so it can install the layers above
-// the main window (their seams) before the window starts.
+// The program entry. It stands above every layer: it gives game control the layers above it (the
+// seams of control/ControlSeams.h and the saved games' power bar) and then runs the program.
 #include "control/Program.h"
 #include "platform/SysInfo.h"
+#include "powers/PowersLayer.h"
 #include "screens/ScreensLayer.h"
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
+  InstallPowersLayer();
   InstallScreensLayer();
   int Result = 0;
   {
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
     Result = Program.Run();
   }
   RemoveScreensLayer();
+  RemovePowersLayer();
   return Result;
 }

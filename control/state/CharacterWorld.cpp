@@ -1,9 +1,10 @@
 // What the characters ask of game control: the pop lists of broken walls go to the game state.
-// The effects of the powers layer answer through CharacterEffects. The power registry, the power bar
-// and the AI classes come with the powers and the screens; until then companions follow with game
-// control's own party AI.
+// The effects of the powers layer answer through CharacterEffects; the power registry and the power
+// bar through PowersLayer. The AI classes come with the powers layer; until then companions follow
+// with game control's own party AI.
 #include "control/state/CharacterWorld.h"
 
+#include "control/ControlSeams.h"
 #include "control/PartyFollower.h"
 #include "control/state/GlobalGameControl.h"
 
@@ -12,8 +13,13 @@ ICharacterEffects* CharacterEffects = nullptr;
 namespace {
 class TGameCharacterWorld : public ICharacterWorld {
  public:
-  TPowers* FindPower(const std::string&) override { return nullptr; }
-  void DeActivateAllPowers() override {}
+  TPowers* FindPower(const std::string& ScriptName) override {
+    return PowersLayer ? PowersLayer->FindPower(ScriptName) : nullptr;
+  }
+  void DeActivateAllPowers() override {
+    if (PowersLayer) PowersLayer->DeActivateAllPowers();
+  }
+  std::vector<TPowers*> SuperPowers() override { return PowersLayer ? PowersLayer->SuperPowers() : std::vector<TPowers*>(); }
   void AddPopOffList(const std::string& Id) override {
     if (MasterControlObject) MasterControlObject->AddPopOffList(Id);
   }

@@ -15,6 +15,7 @@
 #include "tools/writers/DemoFrontEnd.h"
 #include "tools/writers/DemoHud.h"
 #include "tools/writers/DemoMaps.h"
+#include "tools/writers/DemoPowers.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoSpells.h"
 #include "tools/writers/DemoTalk.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     WriteDemoEffects(GameDir);
     WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
+    WriteDemoPowers(GameDir);
     WriteDemoSpells(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
