@@ -1,13 +1,14 @@
 // What the characters ask of game control: the pop lists of broken walls go to the game state.
-// The effects of the powers layer answer through CharacterEffects; the power registry and the power
-// bar through PowersLayer. The AI classes come with the powers layer; until then companions follow
-// with game control's own party AI.
+// The effects of the powers layer answer through CharacterEffects, its AI classes through
+// AIClasses, the power registry and the power bar through PowersLayer; companions follow with game
+// control's own party AI.
 #include "control/state/CharacterWorld.h"
 
 #include "control/ControlSeams.h"
 #include "control/PartyFollower.h"
 #include "control/state/GlobalGameControl.h"
 
+IAIClasses* AIClasses = nullptr;
 ICharacterEffects* CharacterEffects = nullptr;
 
 namespace {
@@ -30,8 +31,10 @@ class TGameCharacterWorld : public ICharacterWorld {
   void RefreshMap() override {
     if (MasterControlObject) MasterControlObject->RefreshMap();
   }
-  // Until the AI layer is there, companions get game control's follower and no one else an AI.
+  // Until the powers bring the companion's own AI, companions get game control's follower.
   TAI* AssignHumanoidAI(const std::string& ClassName, TCharacter*) override {
+    if (AIClasses)
+      if (TAI* AI = AIClasses->AssignHumanoidAI(ClassName)) return AI;
     return MakePartyFollower(ClassName.c_str());
   }
   TResource* KnockoutEffect() override { return CharacterEffects ? CharacterEffects->KnockoutEffect() : nullptr; }
