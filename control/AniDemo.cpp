@@ -114,7 +114,8 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
   Input.Frame = Frame;
   Input.What = LowerCase(Parts[1]);
   const auto Number = [&](size_t I, int32_t& N) { return I < Parts.size() && TryStrToInt(Parts[I], N); };
-  if (Input.What == "click" || Input.What == "hold" || Input.What == "release" || Input.What == "move")
+  if (Input.What == "click" || Input.What == "hold" || Input.What == "release" || Input.What == "move" ||
+      Input.What == "press")
     return Parts.size() == 4 && Number(2, Input.X) && Number(3, Input.Y);
   if (Input.What == "key") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0 && Input.X < 256;
   if (Input.What == "where") {
@@ -220,6 +221,7 @@ TfrmMain::~TfrmMain() {
   FreeAll();
   if (SavedGames == Saves.get()) SavedGames = nullptr;
   Guard("Error TfrmMain.FormDestroy: ", [&] {
+    LogLine("Shutting down application");
     UnbindEngineHooks();
     if (Window) {
       KillTimer(Window, SFXTimerId);
@@ -231,6 +233,7 @@ TfrmMain::~TfrmMain() {
     View.reset();
     if (GameMap == Map.get()) GameMap = nullptr;
     Map.reset();
+    LogLine("Console destroyed");
   });
   if (frmMain == this) frmMain = nullptr;
 }

@@ -35,6 +35,7 @@ class TAniMap;
 class TCharacter;
 class TGameObject;
 class TSavedGames;
+struct TSavedCompanion;
 class TAniFigure;
 class TCustomIniFile;
 class TSoundControl;
@@ -83,7 +84,8 @@ void FreeMainLog();
 // (each may be given several times). Other arguments are left to others (the log reads "DEBUG=").
 //
 // "at=FRAME,WHAT[,ARGUMENTS]" (any number of them) posts the window messages of one input after
-// that frame, as a player's hand would: "click,X,Y", "hold,X,Y" (pressed and left down),
+// that frame, as a player's hand would: "click,X,Y", "press,X,Y" (a click where the pointer
+// already rests: no move before it), "hold,X,Y" (pressed and left down),
 // "release,X,Y", "move,X,Y", "key,CODE", "clickon,GUID[,DX,DY]" (the pointer moves onto the map
 // object of that GUID, or to the map point DX, DY from its position, and clicks there two frames
 // later, once the view has seen the pointer there) and
@@ -250,6 +252,9 @@ class TfrmMain : public TObject {
   // is placed on the start point. Until the saved games make the player again from memory, the
   // player travels the same way.
   void TakeTravellingCompanions();
+  void FreeUnplacedPlayer();
+  // The companions of a loaded save travel onto its map as those of a map change do.
+  void TakeSavedCompanions(std::vector<TSavedCompanion> Companions);
   void BringTravellingCompanions();
   std::vector<std::unique_ptr<TCharacter>> Travellers;  // not on any map while they travel
 
@@ -278,7 +283,9 @@ class TfrmMain : public TObject {
   bool HasGamma = false;
   bool InScreen = false;
   bool GameInProgress = false;
-  bool StartupFailed = false;  // the start-up stopped (logged)
+  bool StartupFailed = false;  // the start-up or the first map stopped (logged, said on the terminal)
+  // Logs Text and says it on the terminal, once: the program then ends with an error.
+  void ReportFailure(const std::string& Text);
   bool Closing = false;
   // The hot keys, one action per virtual-key code. Kept here until the game state object
   // (MasterControlObject) holds the key map.

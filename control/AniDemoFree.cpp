@@ -10,6 +10,7 @@
 #include "control/MapLoading.h"
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
+#include "control/saves/SavedGames.h"
 #include "control/state/GlobalGameControl.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
@@ -26,26 +27,47 @@ void FreeManager(TPakManager*& Manager) {
 
 }  // namespace
 
+// The steps and their log lines in the order of the shut-down.
 void TfrmMain::FreeAll() {
   if (FreedAll) return;
   FreedAll = true;
   SetGameRunning(false);
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeScene(); });
-  Guard("Error TfrmMain.FreeAll: ", [&] { FreeLayersAbove(); });
-  Guard("Error TfrmMain.FreeAll: ", [&] { FreeGlobals(); });
-  Guard("Error TfrmMain.FreeAll: ", [&] { FreeGameState(); });
+  Guard("Error TfrmMain.FreeAll: ", [&] {
+    LogLine("Freeing globals");
+    FreeGlobals();
+  });
+  Guard("Error TfrmMain.FreeAll: ", [&] {
+    LogLine("Freeing dialogs");
+    FreeLayersAbove();
+  });
+  Guard("Error TfrmMain.FreeAll: ", [&] {
+    LogLine("Freeing console");
+    FreeConsole();
+  });
+  Guard("Error TfrmMain.FreeAll: ", [&] {
+    LogLine("Freeing MasterGameObject");
+    FreeGameState();
+  });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreePakManagers(); });
+  Guard("Error TfrmMain.FreeAll: ", [&] {
+    LogLine("Clearing tmp files");
+    if (Saves) Saves->ClearGame();
+  });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeDisplay(); });
   Guard("Error TfrmMain.FreeAll: ", [&] { FreeSound(); });
 }
 
 // The figures go before the art they show, and the art before the driver that drew it.
 void TfrmMain::FreeScene() {
+  LogLine("Freeing resources");
   if (View) View->SetActive(false);
   if (View && Map) ClearMapResources(*View, *Map);
   Player = nullptr;
   ::Player = ::Current = nullptr;
   CameraFollows = false;
+  if (View) View->uncreateMap();
+  if (Sound) Sound->ClearMapsSounds();
 }
 
 void TfrmMain::FreePakManagers() {
@@ -59,16 +81,17 @@ void TfrmMain::FreePakManagers() {
 }
 
 void TfrmMain::FreeDisplay() {
-  if (View) View->uncreateMap();
-  FreeConsole();
   LogLine("Terminating VRX");
   VRXShutDown();
+  LogLine("Terminating DX...");
   if (View) View->CloseDX();
+  LogLine("DX terminated");
 }
 
 // The sound control goes last, once nothing can ask it for a sound any more.
 void TfrmMain::FreeSound() {
   if (!Sound) return;
+  LogLine("Freeing music");
   Sound->ClearMapsSounds();
   if (SoundControl == Sound.get()) SoundControl = nullptr;
   Sound.reset();

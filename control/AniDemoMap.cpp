@@ -117,6 +117,8 @@ void TfrmMain::MakePlayerTheKeyFigure() {
   if (Player) {
     Player->AutoTransparent = XRayOn;
     LogLine("KeyFigure=" + (::Player ? ::Player->GUID : std::string("player")));
+  } else {
+    LogLine("*** Error: the map " + CurrentMapName + " has no player");
   }
   SetLoaderPercent(90);
   // The view opens on the player, or on the middle of the map without one.

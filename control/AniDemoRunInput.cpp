@@ -76,6 +76,10 @@ void TfrmMain::PostInput(const TRunInput& Input) {
     PostMessage(Window, WM_MOUSEMOVE, 0, At);
     PostMessage(Window, WM_LBUTTONDOWN, MK_LBUTTON, At);
     if (Input.What == "click") PostMessage(Window, WM_LBUTTONUP, 0, At);
+  } else if (Input.What == "press") {
+    // A click where the pointer already rests: no move comes before it.
+    PostMessage(Window, WM_LBUTTONDOWN, MK_LBUTTON, At);
+    PostMessage(Window, WM_LBUTTONUP, 0, At);
   } else if (Input.What == "release") {
     PostMessage(Window, WM_LBUTTONUP, 0, At);
   } else if (Input.What == "move") {

@@ -1,5 +1,6 @@
 // The main window's start-up (FormShow), one function per step or group of steps, in their order.
 #include <algorithm>
+#include <cstdio>
 
 #include "base/DXUtil.h"
 #include "base/ErrorGuard.h"
@@ -21,6 +22,7 @@
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
+#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Profile.h"
 #include "platform/SysInfo.h"
@@ -39,6 +41,8 @@ void LogStep(const std::string& Text) {
 }
 
 TPakManager* OpenArchive(const std::string& FileName) {
+  // The game plays on without it (files on disk may stand in): one line says what is missing.
+  if (!FileName.empty() && !FileExists(FileName)) LogStep("*** Error: archive not found: " + FileName);
   auto* Manager = new TPakManager;
   Manager->SetFileName(FileName);
   return Manager;
@@ -47,13 +51,29 @@ TPakManager* OpenArchive(const std::string& FileName) {
 }  // namespace
 
 void TfrmMain::FormShow() {
-  const bool Done = GuardTag("Main.FormShow", [&] { RunStartup(); });
+  std::string Why = "Unknown exception";
+  const bool Done = GuardTag("Main.FormShow", [&] {
+    try {
+      RunStartup();
+    } catch (const std::exception& E) {
+      Why = E.what();
+      throw;
+    }
+  });
   // A start-up that stopped half-way has nothing to show and nothing to take input: it ends as a
   // failed resource load does, instead of leaving a window that answers nothing.
   if (!Done) {
-    StartupFailed = true;
+    ReportFailure("Could not start the game: " + Why);
     Close();
   }
+}
+
+void TfrmMain::ReportFailure(const std::string& Text) {
+  if (!StartupFailed) {
+    LogStep(Text);
+    std::fprintf(stderr, "%s\n", Text.c_str());
+  }
+  StartupFailed = true;
 }
 
 void TfrmMain::RunStartup() {
@@ -82,7 +102,7 @@ void TfrmMain::RunStartup() {
   LogStep("Loading resources...");  // 28
   if (!LoadResources()) {
     LogStep("Load failed...");
-    StartupFailed = true;
+    ReportFailure("Could not start the game: its resources could not be loaded (see the log)");
     FreeAll();
     Close();
     return;
@@ -205,7 +225,10 @@ void TfrmMain::InitializeDX(const TStartupSettings& S) {
   View->InitDX(Window, 800, 600, 16);
   if (!DXReady || !lpDD) throw EPlatformError("the display could not be set up");
   // Without a screen the game would run unseen for ever: it ends unless headless was asked for.
-  if (lpDD->DisplayMissing()) throw EPlatformError("no display");
+  if (lpDD->DisplayMissing()) {
+    StartupFailed = true;  // the display has said so on the terminal already
+    throw EPlatformError("no display");
+  }
   HasGamma = HasGammaControl();
   if (HasGamma) {
     OriginalGammaRamp = TDDGammaRamp{};
@@ -284,8 +307,10 @@ void TfrmMain::StartDemoGame() {
 // Without a scene there is nothing to play; a run with a frame limit then ends, any other waits
 // for Esc.
 void TfrmMain::StartGame() {
+  XRayOn = true;  // a new game shows its player through the walls
   if (!LoadMapFile()) {
-    if (RunOptions.FrameLimit >= 0) Close();
+    ReportFailure("Could not start the game: the map " + CurrentMapName + " could not be loaded");
+    Close();
     return;
   }
   LogLine("Start level");

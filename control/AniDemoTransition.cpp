@@ -10,6 +10,7 @@
 #include "control/MainLog.h"
 #include "control/MapLoading.h"
 #include "control/PlayOrders.h"
+#include "control/saves/SavedGames.h"
 #include "control/state/GlobalGameControl.h"
 #include "base/FModCntrlUnit.h"
 #include "objects/Character.h"
@@ -155,6 +156,7 @@ bool TfrmMain::TransitionToANewMap() {
     // The pop lists of the map left are in its stored state; the next map brings its own.
     if (MasterControlObject) MasterControlObject->ClearPopLists();
     if (!LoadMapFile(false, true)) {
+      FreeUnplacedPlayer();
       Result = false;
       return;
     }
@@ -178,7 +180,10 @@ bool TfrmMain::LoadASaveGame(const std::string& SaveName) {
     TransitionPicture.clear();
     if (!SavedGames->LoadPlayer(SaveName)) return false;
     if (::Player) XRayOn = ::Player->AutoTransparent;
-    return LoadMapFile(false, false);
+    if (Saves && SavedGames == Saves.get()) TakeSavedCompanions(Saves->TakeLoadedParty());
+    if (LoadMapFile(false, false)) return true;
+    FreeUnplacedPlayer();
+    return false;
   });
 }
 
@@ -193,6 +198,22 @@ bool TfrmMain::ClearResources(bool KeepResources) {
   // The view freed the pool's sprites with the map's figures: fresh ones before the next map's.
   if (SpriteManager) SpriteManager->ReAlloc();
   return Cleared;
+}
+
+// The player made for a map that then failed to load never reached the view, which would have
+// owned it: it goes here, and with it the travellers that found no map.
+void TfrmMain::FreeUnplacedPlayer() {
+  Travellers.clear();
+  TCharacter* Made = ::Player;
+  if (!Made || Made->View) return;
+  if (FigureInstances) {
+    const int I = FigureInstances->IndexOfObject(Made);
+    if (I >= 0) FigureInstances->PutObject(I, nullptr);
+  }
+  if (PartyList) PartyList->Remove(Made);
+  if (Player == Made) Player = nullptr;
+  ::Player = ::Current = nullptr;
+  delete Made;
 }
 
 // The art's bit planes are made when a figure first draws; the next map makes its own.

@@ -18,6 +18,8 @@
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
+#include "control/saves/SavedGames.h"
+#include "platform/Files.h"
 #include "platform/SysUtils.h"
 
 int32_t MaxPartySize = DefaultMaxPartySize;
@@ -147,6 +149,28 @@ void TfrmMain::TakeTravellingCompanions() {
       Travellers.push_back(std::move(Traveller));
     }
   });
+}
+
+void TfrmMain::TakeSavedCompanions(std::vector<TSavedCompanion> Companions) {
+  Travellers.clear();
+  for (TSavedCompanion& Saved : Companions) {
+    GuardTag("Main.TakeSavedCompanions", [&] {
+      auto C = std::make_unique<TCharacter>(0, 0, 0, 1, true);
+      C->GUID = Saved.GUID;
+      TStringList Lines;
+      for (const std::string& L : Saved.Lines) Lines.Add(L);
+      const std::string Art = Lines.Values("resource");
+      std::unique_ptr<TResource> Look = IsSafeRelativeName(Art) ? OpenResource(Art) : nullptr;
+      if (!Look) {
+        LogLine("*** Error: no art for the companion " + Saved.GUID + ": " + Art);
+        return;
+      }
+      C->SetResource(Look.release());  // the new map's resource list takes it (or its own copy)
+      C->CollisionRect = TRect{C->OffsetX - C->CollisionRadius, 24, C->OffsetX + C->CollisionRadius, C->OffsetY};
+      C->LoadProperties(Lines);
+      Travellers.push_back(std::move(C));
+    });
+  }
 }
 
 void TfrmMain::BringTravellingCompanions() {

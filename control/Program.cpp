@@ -58,8 +58,8 @@ bool TZarnProgram::RunMainWindow() {
   {
     TfrmMain Form;
     Form.FormShow();
-    Started = !Form.StartupFailed;
     if (!Form.Closing) App.Run();
+    Started = !Form.StartupFailed;
     Form.FreeAll();
   }
   Application = nullptr;

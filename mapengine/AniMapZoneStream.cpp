@@ -101,10 +101,6 @@ void TZone::ReadAtlasPart(TStream& Stream, bool Tiles) {
   // A part of sizes only has no pixels to vouch for its size: it may not ask for a huge surface.
   if (Length == 0 && int64_t(Width) * Height > MaxSizesOnlyAtlasPixels)
     throw EReadError("Zone atlas size out of range");
-  (Tiles ? TileAtlasWidth : ItemAtlasWidth) = Width;
-  (Tiles ? TileAtlasHeight : ItemAtlasHeight) = Height;
-  std::unique_ptr<TDDSurface>& Atlas = Tiles ? TileAtlas : ItemAtlas;
-  Atlas.reset();
   std::unique_ptr<TDDSurface> Surface;
   if (Width > 0 && Height > 0) {
     bool Video = false;
@@ -137,7 +133,10 @@ void TZone::ReadAtlasPart(TStream& Stream, bool Tiles) {
     if (Stream.Position() > End) throw EReadError("Zone header past the end of its data");
     Stream.SetPosition(End);
   }
-  Atlas = std::move(Surface);
+  // The sizes only with the surface that holds them.
+  (Tiles ? TileAtlasWidth : ItemAtlasWidth) = Width;
+  (Tiles ? TileAtlasHeight : ItemAtlasHeight) = Height;
+  (Tiles ? TileAtlas : ItemAtlas) = std::move(Surface);
 }
 
 // ---- whole zones ---------------------------------------------------------------------------
@@ -149,11 +148,39 @@ void TZone::SaveToStream(TStream& Stream, bool WithImages) {
   });
 }
 
+namespace {
+
+// What a zone's stream sets, kept so that a read that fails part of the way can put it back.
+struct TZoneStreamState {
+  int32_t TileAtlasWidth, TileAtlasHeight, ItemAtlasWidth, ItemAtlasHeight;
+  uint16_t NextTile, TilesPerColumn;
+  int32_t ItemColumn, ItemColumnY, X1, Y1, X2, Y2;
+  bool Cached;
+  std::unique_ptr<TDDSurface> TileAtlas, ItemAtlas;
+};
+
+}  // namespace
+
 void TZone::LoadFromStream(TStream& Stream) {
   if (Cached) return;
   GuardError("TZone.LoadFromStream ", [&] {
-    ReadAtlasPart(Stream, true);
-    ReadAtlasPart(Stream, false);
+    TZoneStreamState Was{TileAtlasWidth, TileAtlasHeight, ItemAtlasWidth, ItemAtlasHeight, NextTile, TilesPerColumn,
+                         ItemColumn, ItemColumnY, X1, Y1, X2, Y2, Cached, std::move(TileAtlas), std::move(ItemAtlas)};
+    try {
+      ReadAtlasPart(Stream, true);
+      ReadAtlasPart(Stream, false);
+    } catch (...) {
+      // A read that fails part of the way leaves the zone as it was.
+      TileAtlasWidth = Was.TileAtlasWidth, TileAtlasHeight = Was.TileAtlasHeight;
+      ItemAtlasWidth = Was.ItemAtlasWidth, ItemAtlasHeight = Was.ItemAtlasHeight;
+      NextTile = Was.NextTile, TilesPerColumn = Was.TilesPerColumn;
+      ItemColumn = Was.ItemColumn, ItemColumnY = Was.ItemColumnY;
+      X1 = Was.X1, Y1 = Was.Y1, X2 = Was.X2, Y2 = Was.Y2;
+      Cached = Was.Cached;
+      TileAtlas = std::move(Was.TileAtlas);
+      ItemAtlas = std::move(Was.ItemAtlas);
+      throw;
+    }
     InVideo = TilesInVideo && ItemsInVideo;
   });
 }

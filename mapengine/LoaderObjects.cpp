@@ -154,6 +154,7 @@ void TMapLoader::ReadEditorObject(TObjectBlock& B, TStringList& P) {
     TObject* Item = PartManager ? PartManager->LoadItem(Value(P, "ItemName"), "") : nullptr;
     if (!Item) return;
     FigureInstances->PutObject(Index, Item);
+    MapObjectFactory->SetLoadedFromMap(Item);
     if (auto* F = MapObjectFactory->FigureOf(Item)) F->SetPos(B.X, B.Y, B.Z);
     MapObjectFactory->LoadProperties(Item, P);
   } else if (Class == "light") {

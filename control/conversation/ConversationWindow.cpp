@@ -26,6 +26,7 @@ const char* const BuildTag = "TConversation.BuildConversation";
 const std::string ClosingTarget = "Sorry to have bothered you.||";
 const char* const DefaultClosingText = "Sorry to have bothered you.";
 const char* const ReturnText = "[Return]";
+constexpr int32_t PlayerWaitAfterTalk = 16;  // frames the player takes no orders after a conversation
 
 void LogFailure(const char* Tag, const std::exception& E) {
   if (Log) Log->LogErrorFmt(Tag, "%s", {std::string(E.what())});
@@ -167,13 +168,9 @@ void TConversation::BuildConversation() {
     SayText = SubstituteAll(Section.empty() ? std::string("Hi there!") : Value("Say"));
     RunSectionScripts();
     if (Gen != Built) return;  // a script closed the window (or opened another conversation)
+    // A section that offers nothing (RspDflt=none, no return, no true response) shows nothing:
+    // only a script can end it then.
     AddResponses();
-    // A section that offers nothing to click would hold the player for good.
-    if (ResponseTargets.Count() == 0) {
-      if (Log) Log->LogErrorFmt(BuildTag, "No response to leave section %s of %s", {Section, FileName});
-      ResponseTexts.Add(DefaultClosingText);
-      ResponseTargets.Add(ClosingTarget);
-    }
   } catch (const std::exception& E) {
     LogFailure(BuildTag, E);
   }
@@ -203,8 +200,8 @@ bool TConversation::Clicked(int32_t, int32_t, TShiftState, TMouseButton) {
     return true;
   }
   if (Player) Player->DoAction("jester");
+  // The row under the pointer stays chosen: a click without moving the pointer picks it again.
   Section = Next;
-  SelectedResponse = -1;
   BuildConversation();
   return true;
 }
@@ -237,6 +234,8 @@ void TConversation::Close(bool KeepView) {
     Character->Stand();
   }
   if (Player) Player->Stand();
+  // The closing click must not also reach the map as an order.
+  if (Player && !KeepView) Player->WaitFrames(PlayerWaitAfterTalk);
   Section.clear();
   SayText.clear();
   DrawnSayText.clear();
@@ -268,8 +267,7 @@ void BeginConverse(TSpriteObject* NPC, const std::string& FileName) {
     if (auto* Character = dynamic_cast<TCharacter*>(NPC)) {
       Character->PrevAIMode = Character->AIMode;
       Character->SetAIMode(TAIMode::None);
-      Character->Stop();
-      Character->Stand();
+      Character->StopAndStand();
     }
     ConversationWindow->Speaker = NPC;
     ConversationWindow->FileName = FileName;

@@ -9,6 +9,7 @@
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
 #include "objects/character/GameObject.h"
+#include "objects/character/Item.h"
 #include "objects/character/SpriteObject.h"
 #include "platform/Profile.h"
 #include "platform/SysUtils.h"
@@ -24,6 +25,14 @@ bool SavesWithMap(TGameObject& Object) {
   if (Object.GUID.find_first_of("[]\r\n") != std::string::npos || SameText(Object.GUID, GameSection)) return false;
   if (auto* Sprite = dynamic_cast<TSpriteObject*>(&Object)) return Sprite->ShouldSave();
   return true;
+}
+
+// An item the map file laid down that is no longer on the map (taken, carried away): its mark
+// keeps the map's copy from lying there again when the map is entered again.
+bool TakenFromMap(TGameObject& Object) {
+  auto* Item = dynamic_cast<TItem*>(&Object);
+  return Item && Item->LoadedFromMap && !Item->Enabled && !Item->IgnoreSave && !Item->GUID.empty() &&
+         Item->GUID.find_first_of("[]\r\n") == std::string::npos && !SameText(Item->GUID, GameSection);
 }
 
 }  // namespace
@@ -51,6 +60,7 @@ std::unique_ptr<TMemIniFile> TSavedGames::CurrentMapState() {
   TStringList Lines;
   for (int I = 0; FigureInstances && I < FigureInstances->Count(); ++I) {
     auto* Object = dynamic_cast<TGameObject*>(FigureInstances->Objects(I));
+    if (Object && TakenFromMap(*Object)) State->WriteString(Object->GUID, "enabled", "False");
     if (!Object || !SavesWithMap(*Object)) continue;
     Lines.Clear();
     Object->SaveProperties(Lines);

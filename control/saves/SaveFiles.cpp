@@ -7,6 +7,7 @@
 #include "platform/SysUtils.h"
 
 const char* const SaveGamesFolder = "savegames\\";
+const char* const PartySection = "Party";
 TSaveHooks SaveHooks;
 ISavedPowerBar* SavedPowerBar = nullptr;
 
@@ -32,6 +33,8 @@ bool IsValidSaveName(const std::string& Name) {
 std::string SaveFolderOf(const std::string& Name) {
   return IsValidSaveName(Name) ? GamePath + SaveGamesFolder + Name : std::string();
 }
+
+std::string CompanionSection(const std::string& Guid) { return "Party " + Guid; }
 
 std::string MapStateKey(const std::string& MapFileName) {
   return ChangeFileExt(ExtractFileName(MapFileName), ".dat");
@@ -67,18 +70,29 @@ void WriteLines(TMemIniFile& Ini, const std::string& Section, const TStringList&
 TSaveGameData::TSaveGameData() = default;
 TSaveGameData::~TSaveGameData() = default;
 
-// A save is whole when game.idx names a map that is there, holds the player's section and the game
-// state up to its last line, and every map file it lists is there with its last line.
-bool ParseSaveGame(const std::string& IndexText, const std::function<bool(const std::string&, std::string&)>& MapFileText,
+namespace {
+
+// Every section of the files a save writes ends with an empty line: a file that does not was
+// cut short.
+bool EndsWhole(const std::string& Text) {
+  return Text.size() >= 4 && (Text.compare(Text.size() - 4, 4, "\r\n\r\n") == 0 || Text.compare(Text.size() - 2, 2, "\n\n") == 0);
+}
+
+}  // namespace
+
+// A save is whole when game.idx and every map file it lists end as the writer ends them, the game
+// state (when there) reaches its last line, and the map it names (when it names one) is there.
+bool ParseSaveGame(const std::string& IndexText,
+                   const std::function<TSaveFileRead(const std::string&, std::string&)>& MapFileText,
                    const std::function<bool(const std::string&)>& MapExists, TSaveGameData& Data, std::string& Error) {
   Data.Index = std::make_unique<TMemIniFile>();
   Data.Index->SetText(IndexText);
   const TMemIniFile& Index = *Data.Index;
+  if (Index.SectionExists("mastgameobject") && !Index.ValueExists("mastgameobject", "cheesemode"))
+    return Error = "the game state is cut short", false;
+  if (!EndsWhole(IndexText)) return Error = "game.idx is cut short", false;
   const std::string Map = Index.ReadString("MapInfo", "Name", "");
-  if (Map.empty()) return Error = "no map named", false;
-  if (MapExists && !MapExists(ExtractFileName(Map))) return Error = "the map " + Map + " is not there", false;
-  if (!Index.SectionExists("Player")) return Error = "no player", false;
-  if (!Index.ValueExists("mastgameobject", "cheesemode")) return Error = "the game state is cut short", false;
+  if (!Map.empty() && MapExists && !MapExists(ExtractFileName(Map))) return Error = "the map " + Map + " is not there", false;
   TStringList Maps;
   Index.ReadSection("Maps", Maps);
   Data.MapFiles.clear();
@@ -86,10 +100,14 @@ bool ParseSaveGame(const std::string& IndexText, const std::function<bool(const 
     const std::string File = Index.ReadString("Maps", Maps[I], "");
     if (!IsMapStateFileName(File)) return Error = "a bad map file name: " + File, false;
     std::string Text;
-    if (!MapFileText(File, Text)) return Error = "the map file " + File + " is missing", false;
+    const TSaveFileRead Read = MapFileText(File, Text);
+    if (Read == TSaveFileRead::Unreadable) return Error = "the map file " + File + " cannot be read", false;
     auto State = std::make_unique<TMemIniFile>();
-    State->SetText(Text);
-    if (!State->ValueExists("mastgameobject", "PopOnlist")) return Error = "the map file " + File + " is cut short", false;
+    if (Read == TSaveFileRead::Read) {
+      State->SetText(Text);
+      if (!EndsWhole(Text) || !State->ValueExists("mastgameobject", "PopOnlist"))
+        return Error = "the map file " + File + " is cut short", false;
+    }
     Data.MapFiles.emplace_back(File, std::move(State));
   }
   return true;

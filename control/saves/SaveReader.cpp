@@ -25,10 +25,12 @@ void LogLine(const std::string& Text) {
   if (Log) Log->Log(Text);
 }
 
-bool ReadSaveFile(const std::string& Path, std::string& Text) {
+TSaveFileRead ReadSaveFile(const std::string& Path, std::string& Text) {
+  if (!FileExists(Path)) return TSaveFileRead::Missing;
   const int64_t Size = FileSize(Path);
-  return Size >= 0 && Size <= MaxSaveFileSize && FileExists(Path) && ReadFileBytes(Path, Text) &&
-         int64_t(Text.size()) <= MaxSaveFileSize;
+  const bool Read = Size >= 0 && Size <= MaxSaveFileSize && ReadFileBytes(Path, Text) &&
+                    int64_t(Text.size()) <= MaxSaveFileSize;
+  return Read ? TSaveFileRead::Read : TSaveFileRead::Unreadable;
 }
 
 std::string PlayerArtOf(const TMemIniFile& Index) {
@@ -56,8 +58,13 @@ bool TSavedGames::ReadSaveGame(const std::string& Name) {
     return false;
   }
   std::string IndexText, Error;
-  if (!ReadSaveFile(Folder + "\\game.idx", IndexText)) {
+  const TSaveFileRead IndexRead = ReadSaveFile(Folder + "\\game.idx", IndexText);
+  if (IndexRead == TSaveFileRead::Missing) {
     LogLine("Error LoadASaveGame: no game.idx in " + Name);
+    return false;
+  }
+  if (IndexRead == TSaveFileRead::Unreadable) {
+    LogLine("Error LoadASaveGame: the save " + Name + " is damaged: game.idx cannot be read");
     return false;
   }
   auto Data = std::make_unique<TSaveGameData>();
@@ -134,6 +141,18 @@ bool TSavedGames::LoadPlayer(const std::string& Name) {
     Host.Journal->Index = Index.ReadInteger("AdventureLog", "Index", 0);
   }
   LoadPlayerLines(*Player, Index, false, "Error LoadPlayer Build Power Menu: ");
+  LoadedParty.clear();
+  TStringList Members;
+  Index.ReadSection(PartySection, Members);
+  for (int I = 0; I < Members.Count(); ++I) {
+    TSavedCompanion C;
+    C.GUID = Index.ReadString(PartySection, Members[I], "");
+    if (C.GUID.empty() || !Index.SectionExists(CompanionSection(C.GUID))) continue;
+    TStringList Lines;
+    Index.ReadSectionValues(CompanionSection(C.GUID), Lines);
+    for (int K = 0; K < Lines.Count(); ++K) C.Lines.push_back(Lines[K]);
+    LoadedParty.push_back(std::move(C));
+  }
   Guard("Error LoadPlayer Cache Game Data: ", [&] {
     for (auto& [File, State] : Data->MapFiles) PutMapState(File, std::move(State));
   });

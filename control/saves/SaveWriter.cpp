@@ -45,6 +45,21 @@ void WritePowers(TMemIniFile& Ini, bool ForMemory) {
   }
 }
 
+// The companions in the party, in party order: [Party] N = GUID, and each one's whole form in its
+// own section, so that a load gives them back wherever the save was made.
+void WriteParty(TMemIniFile& Ini) {
+  for (int32_t K = 0, N = 0; PartyList && K < PartyList->Count(); ++K) {
+    auto* C = static_cast<TCharacter*>(PartyList->Get(K));
+    if (!C || C == ::Player || C->Dead || C->GUID.empty() || C->GUID.find_first_of("[]\r\n") != std::string::npos) continue;
+    TStringList Lines;
+    C->SaveWholeForm = true;
+    C->SaveProperties(Lines);
+    C->SaveWholeForm = false;
+    Ini.WriteString(PartySection, IntToStr(N++), C->GUID);
+    WriteLines(Ini, CompanionSection(C->GUID), Lines);
+  }
+}
+
 // Scratch folders of saves that were cut off, and old saves a swap could not remove.
 void RemoveLeftovers(const std::string& Root) {
   for (const TFoundFile& F : FindFiles(Root, ".*"))
@@ -79,6 +94,7 @@ void TSavedGames::WriteGameIndex(TMemIniFile& Ini) {
   for (size_t I = 0; I < MapStates.size(); ++I) Ini.WriteString("Maps", IntToStr(int64_t(I)), MapStates[I].first);
   WritePlayerAndGameState(Ini);
   WritePowers(Ini, false);
+  WriteParty(Ini);
 }
 
 void TSavedGames::CaptureSaveImage() {
@@ -136,6 +152,7 @@ bool TSavedGames::WriteSaveFolder(const std::string& Name) {
 
 void TSavedGames::ClearGame() {
   MapStates.clear();
+  LoadedParty.clear();
   MemoryIndex.reset();
   Pending.reset();
 }

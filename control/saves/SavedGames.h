@@ -59,6 +59,15 @@ std::string MapStateKey(const std::string& MapFileName);
 bool IsMapStateFileName(const std::string& Name);
 // The file form of the saves: each section as "[name]", its lines, then an empty line; CR LF.
 std::string SaveFileText(const TMemIniFile& Ini);
+// The companions of a save: [Party] 0, 1, ... name their GUIDs, each one's lines are in the section
+// CompanionSection(GUID).
+extern const char* const PartySection;  // "Party"
+std::string CompanionSection(const std::string& Guid);
+// A companion of a loaded save, to be brought onto the loaded map.
+struct TSavedCompanion {
+  std::string GUID;
+  std::vector<std::string> Lines;  // "name=value"
+};
 // Adds "name=value" lines as keys of Section (lines without "=" are skipped).
 void WriteLines(TMemIniFile& Ini, const std::string& Section, const TStringList& Lines);
 
@@ -85,9 +94,14 @@ struct TSaveGameData {
   ~TSaveGameData();
 };
 
+// How a file of a save was read.
+enum class TSaveFileRead { Read, Missing, Unreadable };
 // Checks a game.idx and its map files given as texts (the reader's whole judgement of a save);
-// false with the reason in Error. MapFileText gives a map file's text, false when it is missing.
-bool ParseSaveGame(const std::string& IndexText, const std::function<bool(const std::string&, std::string&)>& MapFileText,
+// false with the reason in Error. MapFileText gives a map file's text. A game.idx or a map file
+// cut short, or one that cannot be read, refuses the save; a section that game.idx lacks leaves
+// its values at their defaults, and a listed map file that is missing gives that map an empty state.
+bool ParseSaveGame(const std::string& IndexText,
+                   const std::function<TSaveFileRead(const std::string&, std::string&)>& MapFileText,
                    const std::function<bool(const std::string&)>& MapExists, TSaveGameData& Data, std::string& Error);
 
 // ---- the player's art file ("playergallery\" + name + ".pox") ----
@@ -133,12 +147,15 @@ class TSavedGames : public ISavedGames {
   TMemIniFile* MapState(const std::string& Key) const;
   void ClearMapStates() { MapStates.clear(); }
   TMemIniFile* MemoryGameIndex() const { return MemoryIndex.get(); }
+  // The companions of the save LoadPlayer has just loaded (taken once).
+  std::vector<TSavedCompanion> TakeLoadedParty() { return std::move(LoadedParty); }
 
  private:
   TSaveHost Host;
   std::vector<std::pair<std::string, std::unique_ptr<TMemIniFile>>> MapStates;
   std::unique_ptr<TMemIniFile> MemoryIndex;
   std::unique_ptr<TSaveGameData> Pending;  // read by ReadSaveGame, taken by LoadPlayer
+  std::vector<TSavedCompanion> LoadedParty;
 
   void PutMapState(const std::string& Key, std::unique_ptr<TMemIniFile> State);
   bool WriteSaveFolder(const std::string& Name);

@@ -90,6 +90,8 @@ inline void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
 
 // ---- planes -------------------------------------------------------------------------------
 Failure CheckPlane(const TBitPlaneDesc* Plane);
+// A plane without a pixel (its pixel pointer may then be null).
+inline bool IsEmpty(const TBitPlaneDesc& Plane) { return Plane.Width == 0 || Plane.Height == 0; }
 inline uint16_t* RowOf(const TBitPlaneDesc& P, int64_t Y) {
   return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(P.Bits) + Y * P.Pitch);
 }

@@ -382,6 +382,8 @@ Failure DrawPlane(uintptr_t* V) {
   if (Failure F = CheckPlane(Dest)) return F;
   if (Src->Format != Dest->Format) return "Pixel mode of the source differs from the destination.";
   if (!Effect) return "No effect record.";
+  // An empty plane may have no pixels at all: nothing to draw, and nothing of it is touched.
+  if (IsEmpty(*Src) || IsEmpty(*Dest)) return nullptr;
   const int64_t OX = int64_t(X) - Dest->OffsetX, OY = int64_t(Y) - Dest->OffsetY;
   switch (Effect->Mode) {
     case beShadow:

@@ -25,6 +25,7 @@ Failure OpenFrame(const TRLEFrameHeader* H, uint32_t Available, Frame& F) {
   F.Top = Load16(F.Data + FrameTop);
   F.Rows = Load16(F.Data + FrameRows);
   if (F.Top + F.Rows > F.Height || FrameTable + 4 * uint64_t(F.Rows) > F.Size) return BadFrame;
+  if ((F.Width == 0 || F.Height == 0) && F.Rows > 0) return BadFrame;  // an empty frame has no rows
   return nullptr;
 }
 

@@ -210,7 +210,7 @@ void TCharacter::SaveAliveLines(TStringList& Lines) {
   Lines.Add("titles=" + GetTitleList());
   Lines.Add(std::string("AIMode=") + AIModeText[int(RequestedAIMode)]);
   Lines.Add(std::string("PrevAIMode=") + AIModeText[int(PrevAIMode)]);
-  if (IsPlayerObject(this)) SavePlayerLines(Lines);
+  if (WritesWholeForm(this)) SavePlayerLines(Lines);
   for (int32_t Slot = 0; Slot < EquipmentSlotCount; ++Slot)
     if (const TItem* Item = Equipment[size_t(Slot)])
       Lines.Add(EquipmentPrefix + std::string(EquipmentSlotName[Slot]) + "=" + Item->ItemName);

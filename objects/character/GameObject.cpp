@@ -91,7 +91,7 @@ void TGameObject::SaveProperties(TStringList& Lines) {
 
 void TGameObject::SaveGameObjectLines(TStringList& Lines) {
   Lines.Add("position=" + IntToStr(X) + "," + IntToStr(Y) + "," + IntToStr(Z));
-  const bool All = IsPlayerObject(this);
+  const bool All = WritesWholeForm(this);
   for (int I = 0; I < PropertyList.Count(); ++I)
     if (All || PropertyList[I].compare(0, 5, "local") == 0) Lines.Add(PropertyList[I]);
 }

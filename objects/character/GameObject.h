@@ -24,6 +24,9 @@ class TGameObject : public TAniFigure {
   std::string OnLoad;          // script run once after the map and its saved state were loaded
   bool LoadedFromMap = false;  // made by the map reader
   bool IgnoreSave = false;     // left out of the map's saved state
+  // Written in full as the player is (every property, the art, the statistics): a companion kept in
+  // a saved game, away from the map that made it.
+  bool SaveWholeForm = false;
   TObjectLinks Links;          // the links naming this object; emptied when it is freed
 
   // ---- virtual operations, in this order after the figure's ----

@@ -12,3 +12,5 @@ void LogSetPropertyError(const std::string& Tag, const std::string& Name, const 
 bool IsPlayerObject(const TGameObject* Object) {
   return Player && Object == static_cast<const TGameObject*>(Player);
 }
+
+bool WritesWholeForm(const TGameObject* Object) { return IsPlayerObject(Object) || (Object && Object->SaveWholeForm); }

@@ -10,3 +10,5 @@ class TGameObject;
 void LogSetPropertyError(const std::string& Tag, const std::string& Name, const std::string& Value);
 // The object is the player character.
 bool IsPlayerObject(const TGameObject* Object);
+// The player, or an object asked to write its whole form: every line a map file could have given it.
+bool WritesWholeForm(const TGameObject* Object);

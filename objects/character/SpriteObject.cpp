@@ -178,7 +178,7 @@ void TSpriteObject::SaveProperties(TStringList& Lines) { SaveSpriteLines(Lines);
 void TSpriteObject::SaveSpriteLines(TStringList& Lines) {
   Lines.Add("enabled=" + FmtBool(Enabled));
   Lines.Add("facing=" + FacingString());
-  if (IsPlayerObject(this) && Resource) {
+  if (WritesWholeForm(this) && Resource) {
     if (auto* R = dynamic_cast<TResource*>(Resource)) Lines.Add("resource=" + R->FileName);
   }
   TGameObject::SaveProperties(Lines);

@@ -1,6 +1,10 @@
 // The two outputs: SDL's audio device, pulled by its callback, and the silent one.
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -24,11 +28,36 @@ void DeviceCallback(void*, Uint8* Stream, int Len) {
 
 bool IsRealDriver(std::string_view Name) { return Name != "dummy" && Name != "disk"; }
 
+// The sound servers' and libraries' own complaints while a device is looked for (a machine without
+// one gets a screenful of them) stay off the terminal; the game says in one line what came of it.
+class TQuietTerminal {
+ public:
+  TQuietTerminal() {
+    std::fflush(stderr);
+    Saved = ::dup(STDERR_FILENO);
+    const int Null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (Saved >= 0 && Null >= 0) ::dup2(Null, STDERR_FILENO);
+    if (Null >= 0) ::close(Null);
+  }
+  ~TQuietTerminal() {
+    if (Saved < 0) return;
+    std::fflush(stderr);
+    ::dup2(Saved, STDERR_FILENO);
+    ::close(Saved);
+  }
+  TQuietTerminal(const TQuietTerminal&) = delete;
+  TQuietTerminal& operator=(const TQuietTerminal&) = delete;
+
+ private:
+  int Saved = -1;
+};
+
 class TDeviceOutput : public TOutputBackend {
  public:
   ~TDeviceOutput() override { Close(); }
 
   bool Open(bool Preferred) override {
+    const TQuietTerminal Quiet;
     if (Preferred) return OpenWith("");
     for (int I = 0; I < SDL_GetNumAudioDrivers(); ++I) {
       const char* Name = SDL_GetAudioDriver(I);

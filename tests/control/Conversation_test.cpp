@@ -153,11 +153,41 @@ TEST_F(TConversationTest, BadSectionsNeverHoldThePlayer) {
   EXPECT_FALSE(Window->Active);
 
   Open("bad.cnv");
-  Choose(1);  // nothing offered at all: the way out is added
-  EXPECT_TRUE(Logged("No response to leave section stuck of bad.cnv"));
-  EXPECT_EQ(Responses(), (Rows{"Sorry to have bothered you."}));
+  Choose(1);  // nothing offered at all: no row; only a script ends it
+  EXPECT_EQ(Responses(), Rows{});
   Choose(0);
+  EXPECT_TRUE(Window->Active);
+  EXPECT_EQ(Window->Section, "stuck");
+  Window->EndConversation();
   EXPECT_FALSE(Window->Active);
+}
+
+// The row under the pointer is kept when the responses change: a second click without moving
+// the pointer picks the new list's row there.
+TEST_F(TConversationTest, AClickWithoutMovingPicksTheRowStillUnderThePointer) {
+  Open();
+  Choose(0);  // why: "Who has the key?", "[Return]"
+  EXPECT_EQ(Window->SelectedResponse, 0);
+  Window->Clicked(300, 0, 0, TMouseButton::mbLeft);  // the same row, the pointer not moved
+  EXPECT_NE(Window->Section, "why");
+}
+
+TEST_F(TConversationTest, OpeningStopsTheSpeakerReadyAndClosingHoldsThePlayer) {
+  Guard->State = TCharacterState::Recovering;
+  Guard->RePath = true;
+  Open();
+  EXPECT_EQ(Guard->State, TCharacterState::Ready);
+  EXPECT_FALSE(Guard->RePath);
+  Choose(2);
+  ASSERT_FALSE(Window->Active);
+  EXPECT_EQ(Hero->State, TCharacterState::Recovering);
+  EXPECT_EQ(Hero->Recovery, 16);
+  Open();
+  Hero->State = TCharacterState::Ready;
+  Hero->Recovery = 0;
+  Window->EndConversationKeepView();  // a cut scene takes over: no wait
+  EXPECT_NE(Hero->State, TCharacterState::Recovering);
+  EXPECT_EQ(Hero->Recovery, 0);
 }
 
 TEST_F(TConversationTest, AStaleRowIsLoggedAndChangesNothing) {

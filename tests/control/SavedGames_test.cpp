@@ -279,11 +279,11 @@ TEST_F(SavedGamesTest, ADamagedSaveIsRefusedAndTheGameStaysAsItWas) {
       {"no game.idx", "", Dat, true},
       {"cut short", Cut, Dat, true},
       {"empty", " ", Dat, true},
-      {"map file missing", Index, "", false},
+      {"cut in the last section", Index.substr(0, Index.size() - 2), Dat, true},
       {"map file cut short", Index, Dat.substr(0, Dat.find("[mastgameobject]")), true},
+      {"map file cut in a line", Index, Dat.substr(0, Dat.size() - 5), true},
       {"map file outside", ReplaceStr(Index, "0=town.dat", "0=..\\..\\maps\\town.dat"), Dat, true},
       {"map not there", ReplaceStr(Index, "Name=town.lvl", "Name=nowhere.lvl"), Dat, true},
-      {"no map", ReplaceStr(Index, "Name=town.lvl", "Name="), Dat, true},
   };
   for (const TCase& C : Cases) {
     const std::string Dir = GamePath + "savegames/bad/";
@@ -297,8 +297,63 @@ TEST_F(SavedGamesTest, ADamagedSaveIsRefusedAndTheGameStaysAsItWas) {
   }
   EXPECT_TRUE(Logged("Error LoadASaveGame: the save bad is damaged: the game state is cut short"));
   EXPECT_TRUE(Logged("Error LoadASaveGame: no game.idx in bad"));
+  EXPECT_TRUE(Logged("Error LoadASaveGame: the save bad is damaged: game.idx is cut short"));
+  EXPECT_TRUE(Logged("Error LoadASaveGame: the save bad is damaged: the map file town.dat is cut short"));
   EXPECT_EQ(Registry.Count(), 5);
   EXPECT_TRUE(Saves->ReadSaveGame("good"));
+}
+
+// A game.idx without some section loads with those values at their defaults; a listed map file
+// that is missing gives that map an empty state. The rest of the save is kept.
+TEST_F(SavedGamesTest, ASaveLackingSectionsOrAMapFileLoadsWithDefaults) {
+  MakeWorld();
+  MapName = "house.lvl";
+  Saves->StoreMapState();  // the house was left once: a second map state
+  MapName = "town.lvl";
+  Guard->SetProperty("localmood", "grim");
+  ASSERT_TRUE(Saves->SaveMapDataToDisk("good"));
+  const std::string Index = SaveFile("good", "game.idx"), Dat = SaveFile("good", "town.dat");
+  const auto Without = [](const std::string& Text, const std::string& Section) {
+    const size_t From = Text.find("[" + Section + "]");
+    return From == std::string::npos ? Text : Text.substr(0, From) + Text.substr(Text.find("\r\n\r\n", From) + 4);
+  };
+  struct TCase {
+    const char* Why;
+    std::string Index;
+    bool WithHouse;
+  } Cases[] = {
+      {"no map info", Without(Index, "MapInfo"), true},
+      {"no journal", Without(Index, "AdventureLog"), true},
+      {"no player", Without(Index, "Player"), true},
+      {"no game state", Without(Index, "mastgameobject"), true},
+      {"a map file missing", Index, false},
+  };
+  for (const TCase& C : Cases) {
+    const std::string Dir = GamePath + "savegames/part/";
+    DeleteTree(GamePath + "savegames/part", GamePath + "savegames");
+    ForceDirectories(Dir);
+    WriteFileAtomic(Dir + "game.idx", C.Index);
+    WriteFileAtomic(Dir + "town.dat", Dat);
+    if (C.WithHouse) WriteFileAtomic(Dir + "house.dat", SaveFile("good", "house.dat"));
+    ASSERT_TRUE(Saves->ReadSaveGame("part")) << C.Why << "\n" << Capture.Text();
+    FreeWorld();
+    ASSERT_TRUE(Saves->LoadPlayer("part")) << C.Why;
+    ASSERT_NE(::Player, nullptr) << C.Why;
+    EXPECT_EQ(Saves->MapStateCount(), 2) << C.Why;
+    ASSERT_NE(Saves->MapState("town.dat"), nullptr) << C.Why;
+    EXPECT_EQ(Saves->MapState("town.dat")->ReadString("guard", "localmood", ""), "grim") << C.Why;
+    ASSERT_NE(Saves->MapState("house.dat"), nullptr) << C.Why;
+    TStringList Sections;
+    Saves->MapState("house.dat")->ReadSections(Sections);
+    if (!C.WithHouse) {
+      EXPECT_EQ(Sections.Count(), 0) << C.Why;
+    }
+    if (std::string(C.Why) == "no map info") {
+      EXPECT_EQ(MapName, "") << C.Why;
+    }
+    FreeWorld();
+    MakeWorld();
+  }
 }
 
 // A child process saves over an earlier save and is killed after each file and step of it.

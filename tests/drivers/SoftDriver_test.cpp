@@ -504,6 +504,32 @@ TEST_F(SoftDriverTest, EmptyAndKeyOnlySourcesGiveEmptyFrames) {
   EXPECT_EQ(GlimraxCreateRLE(H, &None, 0, &F.H, nullptr, nullptr), 4u);
 }
 
+// What the fuzzer found: a plane 0 pixels wide or high has no pixels to look at (its pointer may
+// be null), and every effect draws nothing for it; a frame 0 pixels wide that claims rows is refused.
+TEST_F(SoftDriverTest, EmptyPlanesDrawNothingAndEmptyFramesWithRowsAreRefused) {
+  uint32_t H = Start(VRXMode565);
+  Picture P = Figure(VRXMode565);
+  Plane Got(12, 9, VRXMode565);
+  const Plane Before = Got;
+  TBitPlaneDesc Dest = Got.Desc();
+  const TBlitEffect Effects[] = {Mono(255, 0, 0, beOutline), Mono(255, 0, 0, beOutlineOnly), Blend(50, 50),
+                                 Shadow(45, 100), TBlitEffect{}};
+  for (const TBitPlaneDesc& Empty : {TBitPlaneDesc{nullptr, 0, 6, VRXMode565, 0, 0, 0},
+                                     TBitPlaneDesc{nullptr, 5, 0, VRXMode565, 10, 0, 0}})
+    for (const TBlitEffect& E : Effects) {
+      EXPECT_TRUE(GlimraxDrawBitPlane(H, &Empty, 2, 2, P.Key, &E, &Dest)) << int(E.Mode);
+      TBitPlaneDesc Src = P.Desc(), NoDest = Empty;
+      EXPECT_TRUE(GlimraxDrawBitPlane(H, &Src, 0, 0, P.Key, &E, &NoDest)) << int(E.Mode);
+    }
+  EXPECT_EQ(Diff(Got, Before), "");
+  Frame F = Build(H, P.Desc(), P.Key);
+  F.H.Words[0] = 0;
+  TBlitEffect Plain;
+  EXPECT_FALSE(GlimraxDrawRLE(H, F.Header(), 0, 0, &Plain, &Dest));
+  EXPECT_EQ(VRXErrorText, "Bad run-length frame.");
+  EXPECT_EQ(Diff(Got, Before), "");
+}
+
 TEST_F(SoftDriverTest, NeverWritesPastTheOutputItWasGiven) {
   uint32_t H = Start(VRXMode565);
   Picture P = Figure(VRXMode565);

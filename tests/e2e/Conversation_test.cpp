@@ -92,4 +92,18 @@ TEST_F(ConversationTest, ClickingTheGuardOpensHisConversationAndTheChosenRespons
   EXPECT_EQ(CountNear(Picture, Rect(210, 434, 590, 500), clWhite), 0) << "no other response";
 }
 
+// After the responses change, a click without moving the pointer takes the row now under it:
+// "Is there anything I can do?" (row 1), then, unmoved, "[Return]" (row 1 of the help section)
+// and "I have the gate key. Open up!" (row 1 of the greeting again).
+TEST_F(ConversationTest, AClickWithoutMovingThePointerTakesTheNewRowUnderIt) {
+  const std::string Row1 = ",400," + std::to_string(410 + 24 + 12);
+  ASSERT_EQ(RunGame({"frames=260", At(10, std::string("clickon,") + DemoGuardGuid), ClickRow(100, 1),
+                     At(130, "press" + Row1), At(160, "press" + Row1), ClickRow(190, 0), At(220, "key,113")}),
+            0);
+  const TMemIniFile Save(Game + "savegames/quicksave/game.idx");
+  EXPECT_THAT(Flags(Save, "mastgameobject"), HasSubstr(",key_given=1,"));
+  EXPECT_THAT(Flags(Save, "mastgameobject"), HasSubstr(",gate_open=1,"));
+  EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/Profile.h"
 #include "platform/SysUtils.h"
 #include "tests/e2e/GameProgram.h"
+#include "tools/writers/DemoMaps.h"
 
 namespace {
 
@@ -128,6 +129,34 @@ TEST_F(GameTest, ThePlayerWalksFightsAndTakesTheDoorToTheHouseAndBack) {
   EXPECT_NE(House, Back);
 }
 
+// Running with the button held towards the locked door in the town's north-west wall: the closed
+// door stops the player and the companion, neither slips past it beside the door onto the grass.
+TEST_F(GameTest, TheLockedDoorStopsARunWithTheButtonHeld) {
+  ASSERT_EQ(RunGame({"frames=260", "at=5,hold,200,40", "at=250,where,towndoor"}), 0);
+  const std::string Text = LogText(), Mark = "towndoor at ";
+  const size_t At = Text.find(Mark);
+  ASSERT_NE(At, std::string::npos) << Text;
+  const int32_t DoorY = StrToInt(Text.substr(Text.find(',', At + Mark.size()) + 1, 4));
+  const TPoint End = PlayerAtTheEnd();
+  EXPECT_GT(End.Y, DoorY - 10) << "the player went past the door to " << End.X << "," << End.Y;
+  const size_t Tam = Text.find("Party: tam at ");
+  ASSERT_NE(Tam, std::string::npos);
+  const std::string TamAt = Text.substr(Tam + 14, Text.find('\r', Tam) - Tam - 14);
+  EXPECT_GT(StrToInt(TamAt.substr(TamAt.find(',') + 1)), DoorY - 10) << "Tam went past the door to " << TamAt;
+}
+
+// An open door steps aside: a second click where its picture stands is a walk into the doorway,
+// not an order to close it. The new game's player is seen through the walls (x-ray on).
+TEST_F(GameTest, AClickOnTheOpenDoorLeavesItOpenAndThePlayerIsSeenThroughWalls) {
+  ASSERT_EQ(RunGame({"frames=330", "script=5:forceloadmap(house,default,housestart)", "at=80,clickon,housedoor",
+                     "at=190,clickon,housedoor", "at=300,key,113"}),
+            0);
+  const TMemIniFile House(Game + "savegames/quicksave/house.dat");
+  EXPECT_EQ(House.ReadString("housedoor", "closed", ""), "False") << "the second click closed the door";
+  const TMemIniFile Quick(Game + "savegames/quicksave/game.idx");
+  EXPECT_EQ(Quick.ReadString("Player", "autotransparent", ""), "true");
+}
+
 // A file on disk comes before the archive's copy: a damaged one stands in for the art.
 TEST_F(GameTest, ADamagedCharacterIsLoggedAndTheMapStillShows) {
   Temp.Write("sprites/characters/hero.pox", "POXACC\r\n\xFF\xFF\xFF\x7F[Header]");
@@ -150,12 +179,28 @@ TEST_F(GameTest, WithoutFloorArtTheMapLoadsWithoutItsFloor) {
   ExpectShutDownLines();
 }
 
+// The first map failing ends the program with an error, and the terminal says why in the log's words.
 TEST_F(GameTest, WithoutItsMapTheGameDoesNotStart) {
-  Temp.Write("maps/town.lvl", "not a map");
+  const std::string Why = "Could not start the game: the map town.lvl could not be loaded";
+  StderrFile = Game + "terminal.txt";
+  for (const std::string& Map : {std::string("not a map"), DemoTownMapBytes().substr(0, 5000)}) {
+    Temp.Write("maps/town.lvl", Map);
+    ASSERT_EQ(RunGame({"frames=20"}), 1);
+    ExpectStampedInOrder({"Loading map...", "Map File=town.lvl", "Error in load", "Map could not be loaded", Why,
+                          "Freeing PAK managers"});
+    EXPECT_FALSE(HasStampedLine("Start level"));
+    ExpectShutDownLines();
+    std::string Terminal;
+    ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
+    EXPECT_EQ(Terminal, Why + "\n");
+  }
+}
+
+// A map that loads without its player says so in one line.
+TEST_F(GameTest, AMapWithoutAPlayerSaysSo) {
+  Temp.Write("sprites/characters/hero.pox", "POXACC\r\n");
   ASSERT_EQ(RunGame({"frames=20"}), 0);
-  ExpectStampedInOrder({"Loading map...", "Map File=town.lvl", "Error in load", "Map could not be loaded",
-                        "Freeing PAK managers"});
-  EXPECT_FALSE(HasStampedLine("Start level"));
+  EXPECT_TRUE(HasStampedLine("*** Error: the map town.lvl has no player")) << LogText();
   ExpectShutDownLines();
 }
 

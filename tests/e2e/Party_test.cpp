@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "platform/Profile.h"
 #include "tests/e2e/GameProgram.h"
 
 namespace {
@@ -72,6 +73,22 @@ TEST_F(PartyTest, ThePartyGoesIntoTheHouseTogetherAndTamTakesTheControl) {
   EXPECT_TRUE(Together(End)) << "both stand on the house's start corners";
   EXPECT_EQ(End.Focus, "tam");
   EXPECT_THAT(LogText(), Not(HasSubstr("Starting point not found")));
+  EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
+}
+
+// A quick save in the house and a quick load give the party back as it was: Tam on the house's
+// map beside the player, in the party, following.
+TEST_F(PartyTest, AQuickSaveInTheHouseAndAQuickLoadKeepTheCompanion) {
+  ASSERT_EQ(RunGame({"frames=420", "script=60:forceloadmap(house,default,housestart)", "key=113@200", "key=114@240",
+                     "at=300,click,300,330"}),
+            0);
+  ExpectStampedInOrder({"Map File=house.lvl", "Start level", "Map File=house.lvl", "Load complete"});
+  const TEndOfRun End = EndOfRun();
+  ASSERT_TRUE(End.Found) << LogText();
+  EXPECT_TRUE(Together(End)) << "Tam followed the player after the load";
+  const TMemIniFile Quick(Game + "savegames/quicksave/game.idx");
+  EXPECT_EQ(Quick.ReadString("Party", "0", ""), "tam");
+  EXPECT_EQ(Quick.ReadString("Party tam", "AIMode", ""), "Party");
   EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
 }
 

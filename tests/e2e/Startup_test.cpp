@@ -8,6 +8,7 @@
 #include "platform/Classes.h"
 #include "platform/Files.h"
 #include "platform/SingleInstance.h"
+#include "platform/SysUtils.h"
 #include "tests/e2e/GameProgram.h"
 #include "tests/support/ScopedEnv.h"
 #include "tools/writers/IniWriter.h"
@@ -54,7 +55,12 @@ TEST_F(StartupTest, TheDemoFolderStartsStepByStepAndShutsDown) {
   EXPECT_EQ(Lines[0], "zarn");  // the header begins with the program's name
   EXPECT_THAT(LogText(), HasSubstr("===== End Of Header ====="));
   std::vector<std::string> Expected = StartupLines(Game);
-  Expected.push_back("Freeing PAK managers");
+  // a normal quit: each step of the shut-down in its order
+  for (const char* Line : {"Freeing resources", "Freeing globals", "Freeing dialogs", "Freeing console",
+                           "Freeing MasterGameObject", "Freeing PAK managers", "Clearing tmp files", "Terminating VRX",
+                           "Terminating DX...", "DX terminated", "Freeing music", "Shutting down application",
+                           "Console destroyed"})
+    Expected.push_back(Line);
   ExpectStampedInOrder(Expected);
   ExpectShutDownLines();
   EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
@@ -76,9 +82,12 @@ TEST_F(StartupTest, WithoutASettingsFileEverySettingHasItsDefault) {
 
 // A missing archive, a missing effects driver or no sound device is no reason to stop: the
 // start-up goes on to its end.
-TEST_F(StartupTest, AMissingArchiveIsNoError) {
+TEST_F(StartupTest, AMissingArchiveIsNoErrorButIsNamed) {
   fs::remove(Game + "sprite.ag");
   ExpectStartupCarriesOn();
+  // the archives' paths are lower-cased with the art folder
+  EXPECT_TRUE(HasStampedLine("*** Error: archive not found: " + LowerCase(Game) + "sprite.ag")) << LogText();
+  EXPECT_TRUE(HasStampedLine("*** Error: the map town.lvl has no player"));
 }
 
 TEST_F(StartupTest, AMissingEffectsDriverIsLoggedAndTheStartUpCarriesOn) {
@@ -90,6 +99,20 @@ TEST_F(StartupTest, NoSoundDeviceIsLoggedAndTheStartUpCarriesOn) {
   ExtraEnv = {"ZARN_SOUND=none"};
   ExpectStartupCarriesOn("Error: Error initializing output device.");
 }
+
+// Looking for a sound device on a machine without one: the sound libraries' own complaints stay
+// off the terminal, the game's one line is all it shows (and nothing where a device is found).
+TEST_F(StartupTest, TheSearchForASoundDeviceKeepsTheTerminalQuiet) {
+  ExtraEnv = {"ZARN_SOUND=device"};
+  StderrFile = Game + "terminal.txt";
+  EXPECT_EQ(RunGame(), 0);
+  std::string Terminal;
+  ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
+  if (!Terminal.empty()) {
+    EXPECT_EQ(Terminal, "No sound device: the game runs without sound.\n");
+  }
+}
+
 
 TEST_F(StartupTest, ASecondCopyStartedWhileTheFirstRunsEndsAtOnce) {
   const pid_t First = Start(Game + "zarn", {"start=map"});
@@ -132,7 +155,7 @@ TEST_F(StartupTest, PathsComeFromTheSettingsFile) {
       .Key("SaveGamePath", "saves\\")
       .Key("spritelib", "Sprites.AG");         // the archive names are lower-cased with ArtPath
   Ini.SaveToFile(Game + "zarn.ini");
-  ASSERT_EQ(RunGame(), 0);
+  ASSERT_EQ(RunGame(), 1);  // the art is not in "Art": the first map is not found
   ExpectStampedInOrder({"Titles DB=" + Game + "data\\Titles.db", "ArtPath=" + Game + "Art\\",
                         "InterfacePath=/opt/zarn/ui\\", "TilePath=" + Game, "SoundPath=" + Game,
                         "SaveGamePath=" + Game + "saves\\", "Freeing PAK managers"});

@@ -235,6 +235,35 @@ TEST_F(ZoneTest, StreamWithImagesReadsBackIntoAnotherMap) {
   EXPECT_EQ(S.Position(), S.Size());
 }
 
+// What the fuzzer found: a cache read that fails in its second part (the items cut short) leaves the
+// zone as it was, never with atlas sizes whose surface is gone.
+TEST_F(ZoneTest, AReadThatFailsPartOfTheWayLeavesTheZoneAsItWas) {
+  mapfixtures::TLogCapture Capture;
+  Zone().DefineTile(1, Image(64, 64, [](int32_t x, int32_t y) { return uint16_t(x + 64 * y); }).get());
+  Zone().DefineItem(1, Solid(20, 10, 0x0F0F).get(), {}, {}, {}, {}, clFuchsia, 0, false, false);
+  TMemoryStream Whole;
+  Zone().SaveToStream(Whole, true);
+  TMemoryStream Cut;
+  Cut.WriteBuffer(Whole.Memory(), Whole.Size() - 7);
+  Cut.SetPosition(0);
+
+  TAniMap Other;
+  TZone& Z = *Other.Zone(0);
+  Z.DefineTile(1, Solid(64, 32, 0x1111).get());
+  const TDDSurface* Tiles = Z.TileAtlas.get();
+  const int32_t Width = Z.TileAtlasWidth, Height = Z.TileAtlasHeight, Next = Z.NextTile;
+  const TDDSurface* Items = Z.ItemAtlas.get();
+  const int32_t ItemWidth = Z.ItemAtlasWidth, ItemHeight = Z.ItemAtlasHeight;
+  Z.LoadFromStream(Cut);
+  EXPECT_THAT(Capture.Text(), HasSubstr("TZone.LoadFromStream "));
+  EXPECT_FALSE(Z.Cached);
+  EXPECT_EQ(Z.TileAtlas.get(), Tiles);
+  EXPECT_EQ(std::vector<int32_t>({Z.TileAtlasWidth, Z.TileAtlasHeight, Z.NextTile}), std::vector<int32_t>({Width, Height, Next}));
+  EXPECT_EQ(PixelAt(*Z.TileAtlas, 3, 3), 0x1111);
+  EXPECT_EQ(Z.ItemAtlas.get(), Items);
+  EXPECT_EQ(std::vector<int32_t>({Z.ItemAtlasWidth, Z.ItemAtlasHeight}), std::vector<int32_t>({ItemWidth, ItemHeight}));
+}
+
 TEST_F(ZoneTest, LightZoneHeaderRoundTrips) {
   Map->SetWidth(10);
   const int16_t N = Map->AddLight(RGB(1, 2, 3), 80, 40, 3, 100, 60, 5);

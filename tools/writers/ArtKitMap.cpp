@@ -356,6 +356,10 @@ TArtResource KitCrate(const std::string& Name) {
   return StaticResource(Name, P, StaticHeader(W, H, "", Mask, AnchorList(W, [](double) { return H - 9.0; })));
 }
 
+// A closed door stops walkers by its figure's circle alone: the circle spans its doorway (half the
+// wall piece's length, rows counting double), so that nobody slips past it beside the door.
+constexpr int32_t DoorCollisionRadius = 42;
+
 TArtResource KitDoor(const std::string& Name) {
   const TWallShape Shape{false};
   const double H = WallImageHeight;
@@ -399,7 +403,7 @@ TArtResource KitDoor(const std::string& Name) {
   R.Name = Name;
   R.TypeCode = "DS";
   R.Header = "[Header]\r\n" + Line("ImageWidth", WallWidth) + Line("ImageHeight", WallImageHeight) +
-             Line("GameClassType", "multiimage") + Line("UseLighting", "vert") + Line("CollisionRadius", 16) +
+             Line("GameClassType", "multiimage") + Line("UseLighting", "vert") + Line("CollisionRadius", DoorCollisionRadius) +
              Line("CollisionOffset", 38) + Line("CollisionHeight", int32_t(Shape.FrontFoot(38))) +
              Line("Highlightable", "yes") + Line("Actions", "Open,Close") + Anchors + XRay +
              "[Action Open]\r\nFrames=1,2,3,4,end\r\n[Action Close]\r\nFrames=4,3,2,1,end\r\n";

@@ -160,7 +160,10 @@ class TMapObjects {
       const int32_t X = Left.X + 64 * K, Y = Left.Y - 32 * K + 8;
       if (K == Door) {
         Out.Object(X, Y, 0, okDoor, 0,
-                   With({{"BaseClassAncestor", "door"}, {"GUID", DoorGuid}, {"Closed", "True"}}, DoorGuid));
+                   With({{"BaseClassAncestor", "door"}, {"GUID", DoorGuid}, {"Closed", "True"},
+                         // open, it steps aside: a click in the doorway walks through it
+                         {"bDisableOpen", "true"}},
+                        DoorGuid));
         // Stepping into the doorway takes the player through.
         Out.Object(0, 0, 0, okGridSpace, 0,
                    {{"BaseClassAncestor", "gsontrigger"}, {"GUID", DoorGuid + " exit"},
