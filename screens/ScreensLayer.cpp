@@ -1,6 +1,12 @@
 #include "screens/ScreensLayer.h"
 
 #include "base/ErrorGuard.h"
+#include "base/globalDeclare.h"
+#include "control/AniDemo.h"
+#include "control/KeyActions.h"
+#include "control/Settings.h"
+#include "platform/Profile.h"
+#include "mapengine/AniView.h"
 #include "control/MainLog.h"
 #include "platform/Input.h"
 #include "screens/LoaderBox.h"
@@ -10,6 +16,7 @@
 #include "screens/ScreenSwitching.h"
 #include "screens/SplashScreen.h"
 #include "screens/YesNoOKScreen.h"
+#include "screens/hud/Hud.h"
 
 TMousePtr* MousePointer = nullptr;
 TPopup* Popup = nullptr;
@@ -46,9 +53,20 @@ void TScreensLayer::EnableMousePointer() {
 }
 
 void TScreensLayer::CreateOverlays(const std::string& /*InterfacePath*/) {
-  // In this order: the power bar (TZarnInterface, from the powers' issue), the health bar, the
+  // In this order: the health bar, the power bar (TZarnInterface, from the powers' issue), the
   // watch and map icons, then ShowInterface; the hit words, the comic strip, the cut-scene border
-  // and the word and thought balloon sets (the heads-up issue).
+  // and the word and thought balloon sets.
+  CreateHealthBar();
+  // An icon's click is the key action of its tag (6 the wrist-link, 5 the street map).
+  CreateIcons([](uint8_t Tag) {
+    if (frmMain) frmMain->ProcessKeys(TKeyAction(Tag));
+  });
+  // Whether the heads-up display shows is [Interface] enabled, which the power bar reads as it is
+  // made; read here until the bar lands.
+  InterfaceEnabled = ReadPowerBarSettings(TIniFile(GamePath + "zarn.ini")).Enabled;
+  ::ShowInterface(InterfaceEnabled);
+  CreateCheese();
+  CreateBalloonSets();
 }
 
 namespace {
@@ -83,6 +101,7 @@ bool TScreensLayer::StartSplashScreen() {
 bool TScreensLayer::ScreenMessage(uint32_t Msg) { return screens::HandleScreenMessage(Msg); }
 
 void TScreensLayer::FreeScreens() {
+  FreeHud();  // the bar and the icons write their places back
   // The screens first (each releases itself when open, which draws the pointer once more).
   Free(MessageBox, YesNoOKScreen);
   Free(Splash, SplashScreen);
@@ -98,6 +117,11 @@ void TScreensLayer::DrawOverlays() {
   // In this order: the balloons (last first) and the hit words, the health bar and the power bar,
   // the watch and map icons, the conversation window (drawn by the main window), the comic strip,
   // the cut-scene border, the count-down clock, and last the pop-up.
+  UpdateBalloons();
+  if (Cheese) Cheese->Display(lpDDSBack);
+  if (HealthBar) HealthBar->Display(lpDDSBack);
+  if (WatchIcon) WatchIcon->Display(lpDDSBack);
+  if (MapIcon) MapIcon->Display(lpDDSBack);
   if (Popup) Popup->Draw();
 }
 
@@ -105,24 +129,27 @@ bool TScreensLayer::ConversationOpen() const { return false; }
 
 bool TScreensLayer::ComicOrCutSceneShown() const { return false; }
 
-bool TScreensLayer::TakeClick(TMouseButton /*Button*/, TShiftState /*Shift*/, int32_t /*X*/, int32_t /*Y*/) {
+bool TScreensLayer::TakeClick(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   // In this order: the cut-scene border, the power bar, the health bar, the comic strip, the watch
   // and map icons (the conversation window takes its clicks in the main window).
-  return false;
+  return HealthBarClicked(Button, Shift, X, Y) || IconsClicked(Button, Shift, X, Y);
 }
 
-bool TScreensLayer::HoldsPointer(int32_t /*X*/, int32_t /*Y*/) const {
+bool TScreensLayer::HoldsPointer(int32_t X, int32_t Y) const {
   // The power bar, the health bar, their grip strips, and any drag in progress.
-  return false;
+  const bool OnMeter = HealthBar && X >= HealthBar->Left && X <= HealthBar->Right && Y >= HealthBar->Top &&
+                       Y <= HealthBar->Bottom;
+  return OnMeter || HudDragging();
 }
 
-void TScreensLayer::MouseMove(TShiftState /*Shift*/, int32_t /*X*/, int32_t /*Y*/, int32_t /*MapX*/,
-                              int32_t /*MapY*/) {
+void TScreensLayer::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t /*MapX*/, int32_t /*MapY*/) {
   // The bars' and icons' drags and hovers; the x-ray eye.
+  HudMouseMove(Shift, X, Y);
 }
 
-void TScreensLayer::MouseUp(int32_t /*X*/, int32_t /*Y*/) {
+void TScreensLayer::MouseUp(int32_t X, int32_t Y) {
   // The bars' drags end; the icons' releases.
+  HudMouseUp(TMouseButton::mbLeft, 0, X, Y);
 }
 
 // ---- the pointer ----
@@ -145,11 +172,11 @@ void TScreensLayer::RemovePointer() {
 
 // ---- the icons and the bar (the heads-up issue and the powers' issue) ----
 
-bool TScreensLayer::WatchAvailable() const { return false; }
-bool TScreensLayer::WatchVisible() const { return false; }
-bool TScreensLayer::WatchBroken() const { return true; }
-bool TScreensLayer::MapIconUsable() const { return false; }
-void TScreensLayer::ShowInterface(bool /*Value*/) {}
+bool TScreensLayer::WatchAvailable() const { return WatchIcon && WatchIcon->Available; }
+bool TScreensLayer::WatchVisible() const { return WatchIcon && WatchIcon->Visible; }
+bool TScreensLayer::WatchBroken() const { return !WatchIcon || WatchIcon->Broken; }
+bool TScreensLayer::MapIconUsable() const { return MapIcon && MapIcon->Enabled && MapIcon->Available; }
+void TScreensLayer::ShowInterface(bool Value) { ::ShowInterface(Value); }
 void TScreensLayer::TogglePowerSlot(int32_t /*Slot*/) {}
 
 // ---- the screens the play opens ----
