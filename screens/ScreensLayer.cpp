@@ -172,7 +172,9 @@ void TScreensLayer::RemovePointer() {
 
 // ---- the icons and the bar (the heads-up issue and the powers' issue) ----
 
-bool TScreensLayer::WatchAvailable() const { return WatchIcon && WatchIcon->Available; }
+// Esc opens the wrist-link while the watch is available, else the exit question: until the
+// wrist-link screen lands, the watch counts as not available, so Esc still reaches the question.
+bool TScreensLayer::WatchAvailable() const { return false; }
 bool TScreensLayer::WatchVisible() const { return WatchIcon && WatchIcon->Visible; }
 bool TScreensLayer::WatchBroken() const { return !WatchIcon || WatchIcon->Broken; }
 bool TScreensLayer::MapIconUsable() const { return MapIcon && MapIcon->Enabled && MapIcon->Available; }
