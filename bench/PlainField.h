@@ -2,7 +2,9 @@
 // The ground the crowd benchmarks run on: a headless 800 x 600 view over a plain lawn of
 // Width x Height tiles, made with the map writer and set as the game's map.
 #include <memory>
+#include "base/VRX.h"
 #include "mapengine/AniView.h"
+#include "platform/SysInfo.h"
 #include "platform/display/HeadlessBackend.h"
 #include "tools/writers/MapWriter.h"
 
@@ -22,3 +24,7 @@ inline void MakePlainField(std::unique_ptr<TAniMap>& Map, std::unique_ptr<TAniVi
   Writer.FillFloor(Writer.DefineTile(*Floor));
   Writer.Finish();
 }
+
+// Starts the effects driver built beside the benchmarks on the view's back buffer, so that art
+// can be read and drawn; stop it with VRXShutDown before the view closes.
+inline bool StartEffectsDriver() { return VRXInit(ExeFolder() + "../game/", lpDDSBack); }

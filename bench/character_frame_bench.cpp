@@ -1,20 +1,33 @@
-// One frame of a crowd: 100 characters walking about a small map, each with two running effects
-// and a wandering AI. The view draws and moves them between measurements; what is timed is the
-// characters' own frame steps (AI, effects, regeneration, state step), once per frame as the view
-// would call them.
+// A crowd: 100 of the game's layered characters (the knight in its default equipment) walking
+// about the demo scene's walled yard, each with two running effects and a wandering AI that picks
+// a new point whenever its character stands ready.
+//
+// The first benchmark times the characters' own frame steps (AI, effects, regeneration, state
+// step), once per frame as the view would call them, with the view's frame run between
+// measurements. The second runs the whole game frame for a long while (6,000 frames, over three
+// minutes of play) and reports the view's frame (paths, movement with contact tests, drawing) at
+// its start and at its end, so that a cost growing with the crowd's jams shows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
 
 #include "base/Random.h"
-#include "bench/PlainField.h"
+#include "bench/KnightArt.h"
 #include "mapengine/AniView.h"
+#include "mapengine/CharacterResourceComposites.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
+#include "platform/Input.h"
+#include "platform/SysInfo.h"
+#include "platform/display/HeadlessBackend.h"
+#include "tools/writers/MapWriter.h"
 
 namespace {
+
+using TClock = std::chrono::steady_clock;
 
 // Picks a new point of its area whenever its character stands ready, as an idle AI does.
 class TWanderAI : public TAI {
@@ -28,13 +41,14 @@ class TWanderAI : public TAI {
   TRect Area;
 };
 
-// The view's own call of the frame step is left out, so the benchmark times each step once.
+// The view's own call of the frame step can be left out, so that a benchmark times it apart.
 class TCrowdCharacter : public TCharacter {
  public:
   using TCharacter::TCharacter;
+  static inline bool ViewSteps = false;
   bool Timed = false;
   void DoFrame() override {
-    if (Timed) TCharacter::DoFrame();
+    if (ViewSteps || Timed) TCharacter::DoFrame();
   }
 };
 
@@ -51,27 +65,30 @@ std::unique_ptr<TResource> Look(const std::vector<std::pair<const char*, int>>& 
 }
 
 struct TCrowd {
-  std::unique_ptr<TAniMap> Map;
-  std::unique_ptr<TAniView> View;
-  std::unique_ptr<TResource> Walker, Glow;
+  std::unique_ptr<TViewStage> Stage;
+  std::unique_ptr<TMapWriter> Writer;
+  std::unique_ptr<TKnightArt> Art;
+  std::unique_ptr<TResource> Glow;
   std::vector<TCrowdCharacter*> People;
+  bool Ready = false;
 
   TCrowd() {
-    MakePlainField(Map, View, 40, 60);
-    Walker = Look({{"Stand", 1}, {"Walk", 8}, {"WalkSE", 8}, {"WalkSW", 8}, {"WalkNE", 8}, {"WalkNW", 8}});
-    Walker->Speed = 4;
+    ResetInputState();
+    LayerComposites().Clear();
+    Stage = std::make_unique<TViewStage>(
+        ExeFolder() + "../game/", std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
+    if (!Stage->DriverReady) return;
+    Writer = std::make_unique<TMapWriter>(*GameMap);
+    const TSceneLayout Scene = BuildDemoScene(*Writer);
+    Art = std::make_unique<TKnightArt>();
+    if (!Art->Knight) return;
     Glow = Look({{"Default", 6}});
     SetRandomSeed(11);
-    const TRect Area = Rect(200, 200, 1000, 800);
+    const TRect Area = Rect(Scene.Start.X - 380, Scene.Start.Y - 260, Scene.Start.X + 380, Scene.Start.Y + 260);
     for (int I = 0; I < 100; ++I) {
       auto C = std::make_unique<TCrowdCharacter>(Area.Left + Random(Area.Width()), Area.Top + Random(Area.Height()), 0, 1, true);
-      C->SetResource(Walker.get());
-      C->ImageWidth = 32;
-      C->ImageHeight = 48;
-      C->OffsetX = 16;
-      C->OffsetY = 47;
-      C->CollisionRadius = 8;
-      C->CollisionRect = Rect(0, 0, 32, 48);
+      C->SetResource(Art->Knight.get());
+      for (size_t Slot = 0; Slot < Art->Worn.size() && Slot < C->Equipment.size(); ++Slot) C->Equipment[Slot] = Art->Worn[Slot];
       C->BaseHitPoints = 100;
       C->HitDrain = 40;  // regenerating
       C->SetAI(new TWanderAI(Area));
@@ -82,20 +99,20 @@ struct TCrowd {
         Effect->Duration = 1 << 30;
         C->AddEffect(Effect);
       }
-      People.push_back(static_cast<TCrowdCharacter*>(View->AddFigure(std::move(C))));
+      People.push_back(static_cast<TCrowdCharacter*>(Game->AddFigure(std::move(C))));
     }
-    View->CameraX = 600;
-    View->CameraY = 500;
-    View->SetMap(Map.get());
-    View->RedrawPending = true;
+    Game->CameraX = Scene.Start.X;
+    Game->CameraY = Scene.Start.Y;
+    Game->SetMap(GameMap);
+    Game->RedrawPending = true;
+    Ready = true;
   }
   ~TCrowd() {
-    View->FreeResource();
-    View->uncreateMap();
-    View->CloseDX();
-    View.reset();
-    GameMap = nullptr;
-    Map.reset();
+    if (Game) Game->FreeResource();
+    Glow.reset();
+    Art.reset();
+    Writer.reset();
+    Stage.reset();
   }
   void Step() {
     for (TCrowdCharacter* C : People) {
@@ -104,24 +121,73 @@ struct TCrowd {
       C->Timed = false;
     }
   }
+  int PathRequests() const {
+    int N = 0;
+    for (const TCrowdCharacter* C : People) N += C->PathWanted;
+    return N;
+  }
+  int Moving() const {
+    int N = 0;
+    for (const TCrowdCharacter* C : People) N += C->State == TCharacterState::Moving;
+    return N;
+  }
 };
 
 void CrowdOfHundredWalkingWithTwoEffects(benchmark::State& State) {
   TCrowd Crowd;
+  if (!Crowd.Ready) {
+    State.SkipWithError("no effects driver or art found beside the benchmark");
+    return;
+  }
   for (int I = 0; I < 30; ++I) {  // everyone on the move
-    Crowd.View->DrawFrame();
+    Game->DrawFrame();
     Crowd.Step();
   }
   for (auto _ : State) {
     State.PauseTiming();
-    Crowd.View->DrawFrame();
+    Game->DrawFrame();
     State.ResumeTiming();
     Crowd.Step();
   }
-  int Moving = 0;
-  for (TCrowdCharacter* C : Crowd.People) Moving += C->State == TCharacterState::Moving;
-  State.counters["moving"] = Moving;
+  State.counters["moving"] = Crowd.Moving();
 }
-BENCHMARK(CrowdOfHundredWalkingWithTwoEffects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CrowdOfHundredWalkingWithTwoEffects)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The view's frame over a long run: its time and the path requests it answered, averaged over the
+// first and the last 600 frames, and the slowest 600-frame stretch.
+void CrowdOfHundredViewFrameLongRun(benchmark::State& State) {
+  constexpr int Frames = 6000, Window = 600;
+  for (auto _ : State) {
+    TCrowd Crowd;
+    if (!Crowd.Ready) {
+      State.SkipWithError("no effects driver or art found beside the benchmark");
+      return;
+    }
+    std::vector<double> WindowMs;
+    std::vector<int> WindowRequests;
+    double Ms = 0;
+    int Requests = 0;
+    for (int F = 1; F <= Frames; ++F) {
+      Requests += Crowd.PathRequests();
+      const auto Start = TClock::now();
+      Game->DrawFrame();
+      Ms += std::chrono::duration<double, std::milli>(TClock::now() - Start).count();
+      Crowd.Step();
+      if (F % Window == 0) {
+        WindowMs.push_back(Ms / Window);
+        WindowRequests.push_back(Requests);
+        Ms = 0;
+        Requests = 0;
+      }
+    }
+    State.counters["first_ms"] = WindowMs.front();
+    State.counters["last_ms"] = WindowMs.back();
+    State.counters["worst_ms"] = *std::max_element(WindowMs.begin(), WindowMs.end());
+    State.counters["first_paths"] = double(WindowRequests.front()) / Window;
+    State.counters["last_paths"] = double(WindowRequests.back()) / Window;
+    State.counters["moving"] = Crowd.Moving();
+  }
+}
+BENCHMARK(CrowdOfHundredViewFrameLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

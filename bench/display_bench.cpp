@@ -1,6 +1,7 @@
-// The display's per-frame costs: presenting one 800 x 600 frame through the SDL2 backend (SDL's
-// "dummy" video driver, so no screen is needed: the window surface path with gamma and scaling,
-// and for comparison SDL's own software renderer scaling a texture), the conversion alone, and
+// The display's per-frame costs: presenting one 800 x 600 frame through the SDL2 backend (no screen
+// is needed: SDL's "dummy" video driver for the window surface path with gamma and scaling, its
+// "offscreen" one for the accelerated renderer's texture path a desktop window takes, and for
+// comparison SDL's own software renderer scaling a texture), the conversion alone, and
 // full-screen blits. Each reports, from the same run, the time of a plain memcpy of the frame's
 // bytes and its own time as a multiple of it ("x_memcpy").
 #include <benchmark/benchmark.h>
@@ -64,8 +65,12 @@ TDDGammaRamp Brighter() {
   return R;
 }
 
-void PresentThroughSdl(benchmark::State& State, int32_t WindowW, int32_t WindowH, bool SdlRenderer) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+// VideoDriver "dummy" offers SDL's software renderer only, so the window takes our conversion into
+// its surface; "offscreen" offers an OpenGL renderer (through EGL), so the window takes the path it
+// takes on a desktop: the frame converted into a streaming texture that the renderer scales.
+void PresentThroughSdl(benchmark::State& State, int32_t WindowW, int32_t WindowH, bool SdlRenderer,
+                       const char* VideoDriver = "dummy") {
+  setenv("SDL_VIDEODRIVER", VideoDriver, 1);
   TSdlOptions O;
   O.FullScreen = false;
   O.WindowW = WindowW;
@@ -87,6 +92,11 @@ void PresentThroughSdl(benchmark::State& State, int32_t WindowW, int32_t WindowH
   RunAgainstMemcpy(State, FrameBytes, [&] { DD.Present(); });
   State.SetLabel(Sdl->UsesWindowSurface() ? "our conversion into the window surface" : "SDL renderer, texture");
 }
+
+void BM_PresentSdlRenderer(benchmark::State& State) {
+  PresentThroughSdl(State, int32_t(State.range(0)), int32_t(State.range(1)), false, "offscreen");
+}
+BENCHMARK(BM_PresentSdlRenderer)->Args({800, 600})->Args({1920, 1080})->Args({2560, 1440});
 
 void BM_PresentSdlWindowSurface(benchmark::State& State) {
   PresentThroughSdl(State, int32_t(State.range(0)), int32_t(State.range(1)), false);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Random.h"
+#include "bench/PlainField.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AStar.h"
 
@@ -36,6 +37,38 @@ void PathWithNoWay(benchmark::State& State) {
   for (auto _ : State) benchmark::DoNotOptimize(Finder->FindPath(0, 0, 100, 40, Path));
 }
 BENCHMARK(PathWithNoWay)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+// The worst request a click can make through the view: StartPath with the view's own test (the
+// map's masks, the margins, the figure's circle) toward a goal about 120 nodes away whose cell is
+// walled in on every side, with the game's click limit of 64. The goal node itself is free, so
+// the search fills everything within the limit before it gives up at the nearest node reached.
+void PathThroughViewToWalledInGoal(benchmark::State& State) {
+  std::unique_ptr<TAniMap> Map;
+  std::unique_ptr<TAniView> View;
+  MakePlainField(Map, View, 48, 96);
+  const int32_t GoalCol = 30, GoalRow = 40;
+  for (int32_t Row = GoalRow - 2; Row <= GoalRow + 2; ++Row)
+    for (int32_t Col = GoalCol - 2; Col <= GoalCol + 2; ++Col)
+      if (std::max(std::abs(Row - GoalRow), std::abs(Col - GoalCol)) == 2)
+        Map->Cells[size_t(Row) * size_t(Map->Width) + size_t(Col)].CollisionMask = 0xFFFF;
+  View->SetMap(Map.get());
+  auto* Walker = View->AddFigure(std::make_unique<TAniFigure>(GoalCol * 64 - 960, GoalRow * 32 + 40, 0, 1, true));
+  Walker->CollisionRadius = 12;  // the art kit's humanoid
+  const int32_t GoalX = GoalCol * 64 + 32, GoalY = GoalRow * 32 + 16;
+  uint16_t Count = 0;
+  for (auto _ : State) {
+    Walker->WalkTo(GoalX, GoalY, nullptr, 64);
+    View->StartPath(Walker);
+    Count = uint16_t(Walker->PathCount);
+  }
+  State.counters["points"] = Count;
+  View->FreeResource();
+  View->uncreateMap();
+  View->CloseDX();
+  View.reset();
+  GameMap = nullptr;
+}
+BENCHMARK(PathThroughViewToWalledInGoal)->Unit(benchmark::kMicrosecond);
 
 // ---- light baking --------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // One frame of 400 fire balls in flight, as the fire ball power launches them: fire damage 30 to
 // 60, splash 32, turn rate 1 steering after a target, a glow (100, 50, 25) and a trail of two
-// glowing elements (50, 25, 12) each, taken from the sprite pool. The view moves and draws them
+// glowing elements (50, 25, 12) each, taken from the sprite pool, all in the art kit's fire ball. The view moves and draws them
 // between measurements; what is timed is the projectiles' own part of the frame: the steering,
 // lifetime and trail step of each, and the glow tracking after its move.
 //
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/Random.h"
+#include "bench/KnightArt.h"
 #include "bench/PlainField.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
@@ -38,20 +39,20 @@ struct TVolley {
   std::unique_ptr<TAniMap> Map;
   std::unique_ptr<TAniView> View;
   std::unique_ptr<TSpriteManager> Pool;
-  std::unique_ptr<TResource> Flame;
+  std::unique_ptr<TKnightArt> Art;
+  TResource* Flame = nullptr;
+  bool Ready = false;
   std::vector<TBenchBall*> Heads;
   TCharacter* Caster = nullptr;
 
   TVolley() {
     MakePlainField(Map, View, 60, 120);
+    if (!StartEffectsDriver()) return;
+    Art = std::make_unique<TKnightArt>();
+    Flame = Art->FireBall.get();
+    if (!Flame) return;
     Pool = std::make_unique<TSpriteManager>(Balls * (2 + 2 * TrailLength), View.get());
     SpriteManager = Pool.get();
-    Flame = std::make_unique<TResource>();
-    auto* Fly = new TScript;
-    for (uint16_t F = 1; F <= 6; ++F) Fly->AddFrame(F);
-    Fly->Mode = smLoop;
-    Fly->FrameMultiplier = 2;
-    Flame->AddScript("Default", Fly);
     // The caster and the watchmen the balls chase (the caster's friends: they fly on through).
     Caster = Spawn(1900, 3800);
     std::vector<TCharacter*> Chased;
@@ -82,10 +83,14 @@ struct TVolley {
     View->CameraY = 1800;
     View->SetMap(Map.get());
     View->RedrawPending = true;
+    Ready = true;
   }
   ~TVolley() {
     View->FreeResource();
     SpriteManager = nullptr;
+    Pool.reset();
+    Art.reset();
+    VRXShutDown();
     View->uncreateMap();
     View->CloseDX();
     View.reset();
@@ -105,7 +110,7 @@ struct TVolley {
     return static_cast<TCharacter*>(View->AddFigure(std::move(C)));
   }
   TBenchBall* Ball(int32_t X, int32_t Y) {
-    auto* B = Pool->New<TBenchBall>(Flame.get(), X, Y, 40, 1);
+    auto* B = Pool->New<TBenchBall>(Flame, X, Y, 40, 1);
     B->ImageWidth = B->ImageHeight = 32;
     B->OffsetX = B->OffsetY = 16;
     B->CollisionRadius = 8;
@@ -145,6 +150,10 @@ struct TVolley {
 void FourHundredFireBallsProjectileSteps(benchmark::State& State) {
   TBenchBall::ViewSteps = false;
   TVolley Volley;
+  if (!Volley.Ready) {
+    State.SkipWithError("no effects driver or art found beside the benchmark");
+    return;
+  }
   for (int I = 0; I < 10; ++I) {
     Volley.View->DrawFrame();
     Volley.Step();
@@ -162,6 +171,10 @@ BENCHMARK(FourHundredFireBallsProjectileSteps)->Unit(benchmark::kMicrosecond);
 
 void FourHundredFireBallsWholeViewFrame(benchmark::State& State) {
   TVolley Volley;
+  if (!Volley.Ready) {
+    State.SkipWithError("no effects driver or art found beside the benchmark");
+    return;
+  }
   for (int I = 0; I < 10; ++I) Volley.View->DrawFrame();
   for (auto _ : State) Volley.View->DrawFrame();
   State.counters["live"] = Volley.Live();

@@ -5,7 +5,8 @@
 // equipment, sun and light silhouettes on, lit by the scene's lamps and flickering torch), and for
 // comparison the plain one-sprite walkers. A third run gives every character one visual effect of
 // its own (a halo, a death pulse, a flaming body or a looping aura, in turn), drawn with the demo's
-// effect art.
+// effect art. Another gives the characters ten different sets of the knight's equipment, so that
+// ten looks' composites are made as they turn.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,22 +16,18 @@
 
 #include "base/Random.h"
 #include "base/globalDeclare.h"
+#include "bench/KnightArt.h"
 #include "mapengine/AniView.h"
-#include "mapengine/CharacterResource.h"
 #include "mapengine/CharacterResourceComposites.h"
-#include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
 #include "objects/Character.h"
 #include "objects/character/Item.h"
-#include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"
-#include "platform/SysUtils.h"
 #include "platform/display/HeadlessBackend.h"
 #include "powers/effects/Effects.h"
 #include "powers/effects/MotionEffects.h"
 #include "powers/effects/VisualEffects.h"
-#include "tools/writers/ArtKit.h"
 #include "tools/writers/DemoEffects.h"
 #include "tools/writers/MapWriter.h"
 
@@ -73,67 +70,7 @@ class TRestlessCharacter : public TCharacter {
   TRect Area;
 };
 
-// The art kit's humanoid layers and the knight made of them, written into a fresh art folder and
-// read back through the resource reader and the parts cache, as the game reads its characters.
-class TKnightArt {
- public:
-  TKnightArt() : Folder(CreateUniqueFolder("/tmp", "zarn-bench")) {
-    if (Folder.empty()) return;
-    ArtPath = Folder + "/";
-    for (const TArtResource& Layer : KitHumanoidLayers("humanoid")) Write(Layer);
-    for (const TArtResource& Look : DemoEffectArt()) Write(Look);
-    Write(KitLayeredCharacter("sprites\\knight.pox", "humanoid",
-                              "chest1=tunic\r\nleg1=trousers\r\nboot=boots\r\nweapon=sword\r\nshield=shield\r\n"
-                              "outer=cloak\r\n"));
-    Figures = &FigureList;
-    Parts = std::make_unique<TPartManager>("items.db", "xref.db");
-    PartManager = Parts.get();
-    Knight = OpenResource("sprites\\knight");
-    WearDefaultEquipment();
-  }
-  ~TKnightArt() {
-    Worn.clear();
-    Items.clear();
-    Knight.reset();
-    FigureList.Clear();
-    Figures = nullptr;
-    PartManager = nullptr;
-    Parts.reset();
-    ArtPath.clear();
-    if (!Folder.empty()) DeleteTree(Folder, "/tmp");
-  }
-  std::unique_ptr<TResource> Knight;
-  // The knight's default equipment as items, one per slot (null: the slot is empty), worn by all.
-  std::vector<TItem*> Worn;
-
- private:
-  // The look names each slot's layer beside its naked layer.
-  void WearDefaultEquipment() {
-    auto* Look = dynamic_cast<TCharacterResource*>(Knight.get());
-    if (!Look || !Look->Layered) return;
-    const std::string LayerFolder = ExtractFilePath(Look->NakedLayerName);
-    Worn.assign(EquipmentSlotCount, nullptr);
-    for (int32_t Slot = 0; Slot < EquipmentSlotCount; ++Slot) {
-      const std::string& Name = Look->LayerNames[size_t(Slot)];
-      if (Name.empty()) continue;
-      Items.push_back(std::make_unique<TItem>(0, 0, 0, 1, false));
-      Items.back()->TAniFigure::SetResource(PartManager->GetLayerResource(LayerFolder + Name));
-      Worn[size_t(Slot)] = Items.back().get();
-    }
-  }
-  std::vector<std::unique_ptr<TItem>> Items;
-  void Write(const TArtResource& R) {
-    std::string Path = R.Name;
-    for (char& C : Path)
-      if (C == '\\') C = '/';
-    WritePoxFile(ArtPath + Path, R.Pox());
-  }
-  std::string Folder;
-  TStringList FigureList{true};
-  std::unique_ptr<TPartManager> Parts;
-};
-
-enum class TCast { Walkers, Characters, CharactersWithEffects };
+enum class TCast { Walkers, Characters, TenLooks, CharactersWithEffects };
 
 // The effects the crowd wears, one each in turn; their looks live as long as the scene.
 struct TCrowdEffects {
@@ -190,8 +127,10 @@ struct TBenchScene {
     Writer = std::make_unique<TMapWriter>(*GameMap);
     const TSceneLayout Scene = BuildDemoScene(*Writer);
     TResource* Resource = nullptr;
+    std::vector<std::vector<TItem*>> Looks;
     if (Cast != TCast::Walkers) {
       Art = std::make_unique<TKnightArt>();
+      Looks = Art->Looks(Cast == TCast::TenLooks ? 10 : 1);
       Resource = Art->Knight.get();
       PlotShadows = true;
       ShadowMode = 0;  // the sun's silhouette besides the lights'
@@ -205,8 +144,9 @@ struct TBenchScene {
     int32_t Made = 0;
     auto Add = [&](int32_t X, int32_t Y, TRect Area) -> TAniFigure* {
       if (Cast == TCast::Walkers) return Game->AddFigure(std::make_unique<TRestlessWalker>(Resource, X, Y, Area));
-      auto C = std::make_unique<TRestlessCharacter>(Resource, X, Y, Area, Art->Worn);
-      if (Effects) Effects->Give(*C, Made++);
+      auto C = std::make_unique<TRestlessCharacter>(Resource, X, Y, Area, Looks[size_t(Made) % Looks.size()]);
+      if (Effects) Effects->Give(*C, Made);
+      ++Made;
       return Game->AddFigure(std::move(C));
     };
     // The key figure paces the yard, so the map buffer scrolls; the others stay around it.
@@ -288,6 +228,11 @@ BENCHMARK(WholeFrame100Characters)->Unit(benchmark::kMillisecond);
 // The same crowd with one visual effect on each character, beside the frame without effects.
 void WholeFrame100CharactersWithEffects(benchmark::State& State) { RunFrames(State, TCast::CharactersWithEffects); }
 BENCHMARK(WholeFrame100CharactersWithEffects)->Unit(benchmark::kMillisecond);
+
+// The same with ten different sets of the knight's equipment worn in turn, so that ten looks'
+// composites are made as the figures turn.
+void WholeFrame100CharactersTenLooks(benchmark::State& State) { RunFrames(State, TCast::TenLooks); }
+BENCHMARK(WholeFrame100CharactersTenLooks)->Unit(benchmark::kMillisecond);
 
 void WholeFrame100Walkers(benchmark::State& State) { RunFrames(State, TCast::Walkers); }
 BENCHMARK(WholeFrame100Walkers)->Unit(benchmark::kMillisecond);

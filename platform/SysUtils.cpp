@@ -276,6 +276,10 @@ std::string IntToHex(uint64_t Value, int Digits) {
 std::string FloatToStr(double Value) {
   if (std::isnan(Value)) return "NAN";
   if (std::isinf(Value)) return Value < 0 ? "-INF" : "INF";
+  // A whole number of at most 15 digits prints as the integer ("%.15G" uses no exponent for it
+  // and drops the point); negative zero keeps its sign through the general way.
+  if (std::fabs(Value) < 1e15 && Value == std::trunc(Value) && !(Value == 0 && std::signbit(Value)))
+    return std::to_string(static_cast<int64_t>(Value));
   char Buf[64];
   std::snprintf(Buf, sizeof Buf, "%.15G", Value);
   std::string S = Buf;

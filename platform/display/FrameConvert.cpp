@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "platform/Graphics.h"
 
 namespace {
@@ -89,6 +93,54 @@ void ConvertRow(const uint16_t* Src, int32_t Count, const uint32_t* Table, uint3
   for (; X < Count; ++X) Out[X] = Table[Src[X]];
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Copies Count pixels to memory that will not be read again soon (a window surface or a texture):
+// whole 16-byte lines bypass the cache, so a large output is written once instead of being read
+// in first.
+void StreamRow(const uint32_t* From, int32_t Count, uint32_t* To) {
+  int32_t X = 0;
+  for (; X < Count && (reinterpret_cast<uintptr_t>(To + X) & 15) != 0; ++X) To[X] = From[X];
+  for (; X + 4 <= Count; X += 4)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(To + X), _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + X)));
+  for (; X < Count; ++X) To[X] = From[X];
+}
+void EndStreaming() { _mm_sfence(); }
+
+// Dest[X] = Line[XMap[X]] for a map that never steps back and never skips more than 8 pixels in
+// 8 (a picture magnified): each 8 outputs come from 8 inputs at the first one's place, moved
+// within one register.
+__attribute__((target("avx2"))) void GatherMagnifiedAvx2(const uint32_t* Line, int32_t LineCount, const int32_t* XMap,
+                                                         int32_t Count, uint32_t* Dest) {
+  int32_t X = 0;
+  for (; X + 8 <= Count && XMap[X] + 8 <= LineCount; X += 8) {
+    const __m256i Index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(XMap + X));
+    const __m256i Base = _mm256_set1_epi32(XMap[X]);
+    const __m256i Source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Line + XMap[X]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dest + X),
+                        _mm256_permutevar8x32_epi32(Source, _mm256_sub_epi32(Index, Base)));
+  }
+  for (; X < Count; ++X) Dest[X] = Line[XMap[X]];
+}
+bool HasAvx2() {
+  static const bool Has = __builtin_cpu_supports("avx2");
+  return Has;
+}
+#else
+void StreamRow(const uint32_t* From, int32_t Count, uint32_t* To) { std::memcpy(To, From, size_t(Count) * 4); }
+void EndStreaming() {}
+#endif
+
+void Gather(const uint32_t* Line, int32_t LineCount, const std::vector<int32_t>& XMap, bool Magnified, uint32_t* Dest) {
+  const int32_t Count = int32_t(XMap.size());
+#if defined(__x86_64__) || defined(__i386__)
+  if (Magnified && HasAvx2()) return GatherMagnifiedAvx2(Line, LineCount, XMap.data(), Count, Dest);
+#else
+  (void)LineCount;
+  (void)Magnified;
+#endif
+  for (int32_t X = 0; X < Count; ++X) Dest[X] = Line[size_t(XMap[size_t(X)])];
+}
+
 }  // namespace
 
 void ConvertFrame(const TFrameView& Frame, const uint32_t* Table, uint8_t* Dest, int32_t DestPitch,
@@ -98,28 +150,29 @@ void ConvertFrame(const TFrameView& Frame, const uint32_t* Table, uint8_t* Dest,
   auto DestRow = [&](int32_t DY) {
     return reinterpret_cast<uint32_t*>(Dest + size_t(Into.Top + DY) * DestPitch) + Into.Left;
   };
-  if (DW == Frame.Width && DH == Frame.Height) {
-    for (int32_t Y = 0; Y < DH; ++Y) ConvertRow(Frame.Row(Y), DW, Table, DestRow(Y));
-    return;
-  }
-  // Each source row is converted once; its scaled form is copied to the further rows that show it.
-  std::vector<int32_t> XMap(static_cast<size_t>(DW));
-  for (int32_t X = 0; X < DW; ++X) XMap[size_t(X)] = NearestSource(X, DW, Frame.Width);
+  // Each source row is converted once into a row of the output's width kept in the cache, which
+  // is then streamed to every output row that shows it.
   std::vector<uint32_t> Line(static_cast<size_t>(Frame.Width));
-  int32_t LastSY = -1;
-  const uint32_t* LastRow = nullptr;
-  for (int32_t DY = 0; DY < DH; ++DY) {
-    int32_t SY = NearestSource(DY, DH, Frame.Height);
-    uint32_t* Out = DestRow(DY);
-    if (SY == LastSY) {
-      std::memcpy(Out, LastRow, size_t(DW) * 4);
-      continue;
-    }
-    ConvertRow(Frame.Row(SY), Frame.Width, Table, Line.data());
-    for (int32_t X = 0; X < DW; ++X) Out[X] = Line[size_t(XMap[size_t(X)])];
-    LastSY = SY;
-    LastRow = Out;
+  std::vector<uint32_t> Scaled;
+  std::vector<int32_t> XMap;
+  const bool SameWidth = DW == Frame.Width;
+  if (!SameWidth) {
+    Scaled.resize(static_cast<size_t>(DW));
+    XMap.resize(static_cast<size_t>(DW));
+    for (int32_t X = 0; X < DW; ++X) XMap[size_t(X)] = NearestSource(X, DW, Frame.Width);
   }
+  const bool Magnified = DW >= Frame.Width;
+  int32_t LastSY = -1;
+  for (int32_t DY = 0; DY < DH; ++DY) {
+    const int32_t SY = NearestSource(DY, DH, Frame.Height);
+    if (SY != LastSY) {
+      ConvertRow(Frame.Row(SY), Frame.Width, Table, Line.data());
+      if (!SameWidth) Gather(Line.data(), Frame.Width, XMap, Magnified, Scaled.data());
+      LastSY = SY;
+    }
+    StreamRow(SameWidth ? Line.data() : Scaled.data(), DW, DestRow(DY));
+  }
+  EndStreaming();
 }
 
 void FrameToBitmap(const TFrameView& Frame, TGammaTable& Gamma, TPixelFormat Format, TBitmap& Out) {

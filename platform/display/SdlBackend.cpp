@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "platform/Input.h"
 #include "platform/Messages.h"
@@ -24,6 +26,25 @@ void ClearBars(SDL_Surface* S, const TRect& R) {
   };
   for (const SDL_Rect& B : Bars)
     if (B.w > 0 && B.h > 0) SDL_FillRect(S, &B, Black);
+}
+
+// True for a renderer whose drawing the processor does: SDL's own software renderer, or OpenGL
+// through Mesa's software rasterisers. Scaling a texture that way costs several times our
+// conversion straight into the window surface.
+bool DrawnByProcessor(SDL_Renderer* Renderer) {
+  SDL_RendererInfo Info;
+  if (SDL_GetRendererInfo(Renderer, &Info) != 0) return false;
+  if (Info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (!Info.name || std::strncmp(Info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+  using TGetString = const unsigned char* (*)(unsigned int);
+  auto GetString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* Name = GetString ? GetString(0x1F01) : nullptr;  // GL_RENDERER
+  if (!Name) return false;
+  std::string Text = reinterpret_cast<const char*>(Name);
+  for (char& C : Text) C = char(std::tolower(static_cast<unsigned char>(C)));
+  for (const char* Soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (Text.find(Soft) != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace
@@ -62,11 +83,11 @@ bool TSdlBackend::Open(int32_t Width, int32_t Height, std::string& Error) {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   Renderer = SDL_CreateRenderer(Window, -1, Opt.AllowSoftwareRenderer ? 0 : SDL_RENDERER_ACCELERATED);
-  SDL_RendererInfo Info;
-  if (Renderer && !Opt.AllowSoftwareRenderer && SDL_GetRendererInfo(Renderer, &Info) == 0 &&
-      (Info.flags & SDL_RENDERER_SOFTWARE)) {
+  if (Renderer && !Opt.AllowSoftwareRenderer && DrawnByProcessor(Renderer)) {
     SDL_DestroyRenderer(Renderer);
     Renderer = nullptr;
+    // SDL would otherwise back the window surface with a texture of that same renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   AttachSdlInputWindow(Window, DisplayW, DisplayH);
   EventSource = AddEventSource([this] { PumpEvents(); });
@@ -96,6 +117,7 @@ void TSdlBackend::Close() {
   Staging = nullptr;
   Window = nullptr;
   TextureW = TextureH = 0;
+  BarsSurface = nullptr;
 }
 
 void TSdlBackend::SetGammaRamp(const TDDGammaRamp& Ramp) {
@@ -163,7 +185,14 @@ void TSdlBackend::ShowInWindowSurface(const TFrameView& Frame) {
     Target = Staging;
   }
   const TRect R = LetterboxRect(Target->w, Target->h, Frame.Width, Frame.Height);
-  ClearBars(Target, R);
+  // The bars stay black until the surface or the picture's place changes.
+  if (Target != BarsSurface || R != BarsRect || Target->w != BarsW || Target->h != BarsH) {
+    ClearBars(Target, R);
+    BarsSurface = Target;
+    BarsRect = R;
+    BarsW = Target->w;
+    BarsH = Target->h;
+  }
   const TChannelLayout Layout =
       LayoutFromMasks(Target->format->Rmask, Target->format->Gmask, Target->format->Bmask);
   if (SDL_MUSTLOCK(Target) && SDL_LockSurface(Target) != 0) return;
@@ -192,6 +221,7 @@ void TSdlBackend::SetWindowSize(int32_t W, int32_t H) {
   if (!Window) return;
   SDL_SetWindowSize(Window, W, H);
   UpdateInputGeometry();
+  BarsSurface = nullptr;
   Show();
 }
 
@@ -244,6 +274,7 @@ void TSdlBackend::PumpEvents() {
     if (E.type == SDL_WINDOWEVENT &&
         (E.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || E.window.event == SDL_WINDOWEVENT_EXPOSED)) {
       UpdateInputGeometry();
+      BarsSurface = nullptr;  // a new or uncovered surface gets its bars again
       Show();
     }
     HandleSdlInputEvent(E);

@@ -2,9 +2,9 @@
 // size) showing the presented frame scaled with its aspect kept, nearest pixel, black bars around.
 //
 // With an accelerated renderer the frame is converted (gamma included) into one streaming texture
-// that the renderer scales. Where SDL offers only its software renderer, the frame is converted
-// and scaled by us straight into the window surface, which costs a fraction of SDL's own scaling
-// of a texture. The window's events are read in every ProcessMessages (an event source) and become
+// that the renderer scales. Where SDL offers only a renderer the processor draws (its software
+// renderer, or OpenGL through a software rasteriser), the frame is converted and scaled by us
+// straight into the window surface, which costs a fraction of such scaling of a texture. The window's events are read in every ProcessMessages (an event source) and become
 // window messages (platform/Input.h).
 #pragma once
 
@@ -69,6 +69,10 @@ class TSdlBackend : public TDisplayBackend {
   std::vector<uint16_t> Last;
   int32_t LastW = 0, LastH = 0;
   TPixelFormat LastFormat = TPixelFormat::pf565;
+  // Where the black bars were last drawn (they are drawn again only when this changes).
+  const SDL_Surface* BarsSurface = nullptr;
+  TRect BarsRect{};
+  int32_t BarsW = 0, BarsH = 0;
 
   void KeepFrame(const TDDSurface& Frame);
   void Show();
