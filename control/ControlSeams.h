@@ -8,6 +8,11 @@
 
 #include "platform/Messages.h"
 
+// The program entry sets the seams of the layers above (defined by the top layer, linked only into
+// the game program) before the main window starts, and clears them after it ends.
+void InstallUpperLayers();
+void RemoveUpperLayers();
+
 // The powers, spells and effects (the power registry, the spell list, the effect art).
 class IPowersLayer {
  public:

@@ -1,12 +1,13 @@
 // What the characters ask of game control: the pop lists of broken walls go to the game state.
-// The effects of the powers layer answer through CharacterEffects. The power registry, the power bar
-// and the AI classes come with the powers and the screens; until then companions follow with game
-// control's own party AI.
+// The effects of the powers layer answer through CharacterEffects, its AI classes through
+// AIClasses. The power registry and the power bar come with the powers and the screens; companions
+// follow with game control's own party AI.
 #include "control/state/CharacterWorld.h"
 
 #include "control/PartyFollower.h"
 #include "control/state/GlobalGameControl.h"
 
+IAIClasses* AIClasses = nullptr;
 ICharacterEffects* CharacterEffects = nullptr;
 
 namespace {
@@ -24,8 +25,10 @@ class TGameCharacterWorld : public ICharacterWorld {
   void RefreshMap() override {
     if (MasterControlObject) MasterControlObject->RefreshMap();
   }
-  // Until the AI layer is there, companions get game control's follower and no one else an AI.
+  // Until the powers bring the companion's own AI, companions get game control's follower.
   TAI* AssignHumanoidAI(const std::string& ClassName, TCharacter*) override {
+    if (AIClasses)
+      if (TAI* AI = AIClasses->AssignHumanoidAI(ClassName)) return AI;
     return MakePartyFollower(ClassName.c_str());
   }
   TResource* KnockoutEffect() override { return CharacterEffects ? CharacterEffects->KnockoutEffect() : nullptr; }

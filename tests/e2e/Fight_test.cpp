@@ -69,4 +69,20 @@ TEST_F(FightTest, ThePlayerStrikesTheBrawlerUntilItFalls) {
   EXPECT_GT(Changed(Before, After, FootX, FootY, 10, 80, -40), 150);
 }
 
+// The brawler with a mind of its own: struck, it strikes back, so the player loses health too, and
+// the fight ends as the rules of combat end it, with one of the two knocked out.
+TEST_F(FightTest, TheBrawlerStrikesBackAndTheFightEndsByTheRules) {
+  Temp.Write("maps/town.lvl", DemoArenaMapBytes(true));
+  const int32_t FootX = 400 + DemoArenaBrawlerOffset.X, FootY = 300 + DemoArenaBrawlerOffset.Y;
+  const std::string Click = "click=" + std::to_string(FootX) + "," + std::to_string(FootY - 40);
+  ASSERT_EQ(RunGame({"frames=900", "seed=3", Click, "every=30", "clicks=25"}), 0);
+  const std::string Text = LogText();
+  EXPECT_THAT(Text, HasSubstr("player strikes at brawler"));
+  EXPECT_THAT(Text, HasSubstr("brawler strikes at player")) << Text;
+  EXPECT_THAT(Text, ::testing::ContainsRegex("player Takes [1-9][0-9]* points of Damage"));
+  const size_t Ends = Count(Text, "brawler is knocked out") + Count(Text, "player is knocked out");
+  EXPECT_EQ(Ends, 1u) << Text;
+  EXPECT_THAT(Text, Not(HasSubstr("Error")));
+}
+
 }  // namespace

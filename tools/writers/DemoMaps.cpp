@@ -253,10 +253,18 @@ std::string DemoTownMapBytes() {
   O.Character(okGuard, L.At(-Wall + 4 * Gate + 2, Wall - 3), DemoGuardGuid,
               {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Gate Guard"},
                {"OnActivate", DemoGuardConverse}});
-  O.Character(okGuard, L.At(-Wall + 4 * Door + 4, -Wall + 3), "doorguard",
-              {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Door Guard"}});
-  O.Character(okPeasant, L.At(6, 3), "townsman", {{"Alliance", "townsfolk"}, {"Wander", "true"}});
-  O.Character(okPeasant, L.At(-4, 8), "townswoman", {{"Alliance", "townsfolk"}, {"Wander", "true"}});
+  // The door guard walks his round of the square; the townsfolk stroll and chat, each in its own
+  // time slice.
+  TProps DoorGuard = {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Door Guard"}};
+  for (auto& P : DemoPatrolMind("watchround")) DoorGuard.push_back(P);
+  O.Character(okGuard, L.At(-Wall + 4 * Door + 4, -Wall + 3), "doorguard", DoorGuard);
+  WriteDemoRound(W, okPathCorner, "watchround", {L.At(8, -11), L.At(11, -2), L.At(4, 2), L.At(0, -9)}, 2, "EE");
+  TProps Townsman = {{"Alliance", "townsfolk"}};
+  for (auto& P : DemoStrollerMind(60, "fine day,the watch is about,lovely fountain", 1)) Townsman.push_back(P);
+  O.Character(okPeasant, L.At(6, 3), "townsman", Townsman);
+  TProps Townswoman = {{"Alliance", "townsfolk"}};
+  for (auto& P : DemoStrollerMind(40, "good day,mind that thug", 3)) Townswoman.push_back(P);
+  O.Character(okPeasant, L.At(-4, 8), "townswoman", Townswoman);
   WriteTownThug(L.At(7, -7), [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okPeasant, Foot, Guid, std::move(P)); });
   O.Chest(L.At(-10.5, 8), "cratechest");
   // Tam joins as the town loads and takes her place beside the player; the party comes back
@@ -300,7 +308,7 @@ std::string DemoHouseMapBytes() {
 // A paved yard where the player stands within reach of a brawler who counts it as an enemy. The
 // player always hits for 8 (hit 100, damage 5 + 3 for the first strength, nothing random) and the
 // brawler never dodges and does not heal, so its 32 hit points last four blows.
-std::string DemoArenaMapBytes() {
+std::string DemoArenaMapBytes(bool FightsBack) {
   constexpr int32_t Width = 40, Height = 80;  // room for the camera to centre on the player
   const TLattice L{41, 81};
   TLvlWriter W;
@@ -313,9 +321,11 @@ std::string DemoArenaMapBytes() {
   const TPoint Hero = L.At(0, 0);
   O.Character(okHero, Hero, "player",
               {{"Alliance", "player"}, {"CharacterName", "Hero"}, {"Hit", "100"}, {"MinDamage", "5"}, {"MaxDamage", "1"}});
-  O.Character(okGuard, {Hero.X + DemoArenaBrawlerOffset.X, Hero.Y + DemoArenaBrawlerOffset.Y}, "brawler",
-              {{"Alliance", "brawlers"}, {"MyEnemies", "player"}, {"CharacterName", "Brawler"}, {"HitPoints", "32"},
-               {"HitPointRecovery", "1"}, {"Dodge", "0"}});
+  TProps Brawler = {{"Alliance", "brawlers"}, {"MyEnemies", "player"}, {"CharacterName", "Brawler"}, {"HitPoints", "32"},
+                    {"HitPointRecovery", "1"}, {"Dodge", "0"}};
+  if (FightsBack)
+    for (auto& P : DemoFighterMind(false)) Brawler.push_back(P);
+  O.Character(okGuard, {Hero.X + DemoArenaBrawlerOffset.X, Hero.Y + DemoArenaBrawlerOffset.Y}, "brawler", Brawler);
   O.Light(L.At(-3, 3), 60, RGB(255, 224, 160), 100, 260);
   W.Scene({0xFFB090, 60, 1, "Default Scene"});
   return W.Bytes();

@@ -22,6 +22,7 @@ constexpr struct {
 // The maps' bytes.
 std::string DemoTownMapBytes();
 std::string DemoHouseMapBytes();
-std::string DemoArenaMapBytes();
+// FightsBack: the brawler has the fighter's mind (it strikes back once struck) instead of none.
+std::string DemoArenaMapBytes(bool FightsBack = false);
 // Adds the maps to GameDir's game archive. Raises std::runtime_error when it cannot be written.
 void WriteDemoMaps(const std::string& GameDir);

@@ -1,6 +1,7 @@
 #include "tools/writers/DemoMapsMachinery.h"
 
 #include "platform/SysUtils.h"
+#include "tools/writers/DemoMapsPlay.h"
 #include "tools/writers/LvlWriter.h"
 
 namespace {
@@ -25,6 +26,7 @@ void WriteTownMachinery(TLvlWriter& W, int32_t EditorObject, TPoint Square, TPoi
   W.Object(Square.X - 200, Square.Y - 40, 0, EditorObject, 0,
            {{"BaseClassAncestor", "soundplayer"}, {"GUID", "dog"}, {"AudioFile", "swingfast.wav,Click2.wav"},
             {"SelfPlay", "FixedInterval"}, {"MaxInterval", "80"}});
-  Guard(Lantern, "gunguard",
-        {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Watch Gunner"}});
+  TDemoProps Gunner = {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Watch Gunner"}};
+  for (auto& P : DemoGunnerMind()) Gunner.push_back(P);
+  Guard(Lantern, "gunguard", std::move(Gunner));
 }

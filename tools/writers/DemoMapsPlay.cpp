@@ -1,5 +1,66 @@
 #include "tools/writers/DemoMapsPlay.h"
 
+#include "platform/SysUtils.h"
+#include "tools/writers/LvlWriter.h"
+
+namespace {
+TDemoProps Scripted(const std::string& Idle, const std::string& Combat) {
+  TDemoProps P = {{"IdleAI", "scriptai"}, {"IdleScript", Idle}};
+  if (!Combat.empty()) P.emplace_back("CombatScript", Combat);
+  return P;
+}
+void Append(TDemoProps& To, const TDemoProps& From) { To.insert(To.end(), From.begin(), From.end()); }
+}  // namespace
+
+TDemoProps DemoFighterMind(bool Strolls) {
+  // Struck first, it takes the striker for its track and fights in melee; the player's death (or a
+  // knock-out) sends it back to idling.
+  return Scripted(std::string(Strolls ? "meander(40)" : "standstill") + ";end;"
+                  "onfirstattack:settrack(player);setcombatduty(melee);runcombatscript;"
+                  "onattacked:settrack(player);setcombatduty(melee);runcombatscript",
+                  "end;ontargetdeath:runidlescript");
+}
+
 void WriteTownThug(TPoint Foot, const TPlaceGuard& Place) {
-  Place(Foot, "thug", {{"Alliance", "thugs"}, {"MyEnemies", "player"}, {"CharacterName", "Thug"}});
+  TDemoProps P = {{"Alliance", "thugs"}, {"MyEnemies", "player"}, {"CharacterName", "Thug"}, {"GroupName", "thugs"}};
+  Append(P, DemoFighterMind(true));
+  Place(Foot, "thug", std::move(P));
+}
+
+TDemoProps DemoGunnerMind() {
+  return Scripted("loadagun;setattackdelay(40);iifproperty(thug.dead(),done,nextline);"
+                  "waitforproperty(thug.track());setcombatduty(pistol);attackcharacter(thug);done:end",
+                  "end;ontargetdeath:runidlescript");
+}
+
+TDemoProps DemoPatrolMind(const std::string& Group) {
+  TDemoProps P = Scripted("followpath(" + Group + ");end", "");
+  P.emplace_back("PathStart", Group + "1");
+  return P;
+}
+
+TDemoProps DemoStrollerMind(int32_t Range, const std::string& Sayings, int32_t Phase) {
+  TDemoProps P = Scripted("stroll:meander(" + IntToStr(Range) + ");waitrandomtime(400);randomsay(" + Sayings +
+                              ");waittime(100);goto(stroll)",
+                          "");
+  P.emplace_back("AIPriorty", IntToStr(Phase));
+  return P;
+}
+
+void WriteDemoRound(TLvlWriter& Out, int32_t PathCornerKind, const std::string& Group,
+                    std::initializer_list<TPoint> Points, size_t Pause, const std::string& Facing) {
+  const size_t Count = Points.size();
+  size_t N = 0;
+  for (TPoint P : Points) {
+    ++N;
+    TDemoProps Props = {{"BaseClassAncestor", "pathcorner"},
+                        {"GUID", Group + IntToStr(int64_t(N))},
+                        {"GroupName", Group},
+                        {"NextDestination", Group + IntToStr(int64_t(N % Count + 1))}};
+    if (N == Pause) {
+      Props.emplace_back("Delay", "60");
+      Props.emplace_back("Facing", Facing);
+    }
+    Out.Object(P.X, P.Y, 0, PathCornerKind, 0, Props);
+  }
 }

@@ -1,8 +1,31 @@
-// A thug in the demo's town who is the player's enemy.
+// The demo town's people with minds of their own: a thug who fights back, a watch gunner who
+// shoots at the thug once it fights, a guard walking his round over path corners and townsfolk
+// strolling and chatting, each by the scriptable AI's scripts in its properties.
 #pragma once
+
+#include <initializer_list>
+#include <string>
 
 #include "platform/Types.h"
 #include "tools/writers/DemoMapsMachinery.h"
 
-// The town's thug, an enemy of the player, standing with its feet at Foot.
+class TLvlWriter;
+
+// The town's thug, an enemy of the player, standing with its feet at Foot: it fights back when
+// struck and gives up when the player is down for good.
 void WriteTownThug(TPoint Foot, const TPlaceGuard& Place);
+// The AI properties of a fighter who stands (or strolls) until struck, then fights the player in
+// melee.
+TDemoProps DemoFighterMind(bool Strolls);
+// The AI properties of the watch gunner: it loads a gun and fires at the thug once the thug has
+// someone to fight.
+TDemoProps DemoGunnerMind();
+// The AI properties of a guard walking the round of path corners of Group (starting at its first).
+TDemoProps DemoPatrolMind(const std::string& Group);
+// The AI properties of a townsperson who strolls about home and now and then says one of Sayings
+// (comma text); Phase is its time slice (0..4).
+TDemoProps DemoStrollerMind(int32_t Range, const std::string& Sayings, int32_t Phase);
+// Path corners Group1, Group2, ... at Points, each naming the next and the last the first; the
+// corner at Pause makes an arriving walker wait there, facing Facing.
+void WriteDemoRound(TLvlWriter& Out, int32_t PathCornerKind, const std::string& Group,
+                    std::initializer_list<TPoint> Points, size_t Pause, const std::string& Facing);
