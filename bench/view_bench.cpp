@@ -84,28 +84,16 @@ struct TCrowdEffects {
   }
   void Give(TCharacter& C, int32_t Which) {
     switch (Which % 4) {
-      case 0: {
+      case 0:
         C.HaloCount = 1;
         C.AddEffect(new THaloEffect);
         break;
-      }
-      case 1: {
+      case 1:
         C.Inventory.Add(Stone.get());
         C.AddEffect(new TDeathPulse);
         break;
-      }
-      case 2: {
-        auto* Body = new TFlameBodyEffect;
-        Body->SetResource(Flame.get());
-        C.AddEffect(Body);
-        break;
-      }
-      default: {
-        auto* Repeat = new TRepeatEffect;
-        Repeat->SetResource(Aura.get());
-        C.AddEffect(Repeat);
-        break;
-      }
+      case 2: C.AddEffect(NewFlameBodyEffect(Flame.get())); break;
+      default: C.AddEffect(NewRepeatEffect(Aura.get())); break;
     }
   }
 };

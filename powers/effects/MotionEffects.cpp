@@ -302,3 +302,9 @@ bool TFlameBodyWyldEffect::DoFrame() {
   });
   return false;
 }
+
+TFlameBodyEffect* NewFlameBodyEffect(TResource* Flame) {
+  auto* Body = new TFlameBodyEffect;
+  Body->SetResource(Flame);
+  return Body;
+}

@@ -167,3 +167,6 @@ class TFlameBodyWyldEffect : public TFlameBodyEffect {
  public:
   bool DoFrame() override;
 };
+
+// A flaming body in the power's flame look (its sound starts at once).
+TFlameBodyEffect* NewFlameBodyEffect(TResource* Flame);

@@ -359,3 +359,9 @@ TWhirl* NewWhirlEffect(TResource* Receive, TCharacter* Target) {
   Whirl->DoAction("Default", Target ? Target->FacingString() : std::string());
   return Whirl;
 }
+
+TRepeatEffect* NewRepeatEffect(TResource* Aura) {
+  auto* Repeat = new TRepeatEffect;
+  Repeat->SetResource(Aura);
+  return Repeat;
+}

@@ -142,3 +142,5 @@ THandEffect* NewHandEffect(TResource* Receive, TCharacter* Target, TSpriteObject
                            int32_t Strength = 2, int32_t Kind = 0);
 // Whirl Wind's spin: the receive look on Target, for its frames + 90, kind 1061.
 TWhirl* NewWhirlEffect(TResource* Receive, TCharacter* Target);
+// A looping aura in the power's look.
+TRepeatEffect* NewRepeatEffect(TResource* Aura);

@@ -20,10 +20,14 @@ class TScriptedEffect : public TEffect {
   ~TScriptedEffect() override { Log->push_back("~" + Name); }
   bool DoFrame() override {
     Log->push_back(Name);
-    if (!First) return false;
-    auto Once = std::move(First);
-    First = nullptr;
-    return Once(*this);
+    bool Done = false;
+    if (First) {
+      auto Once = std::move(First);
+      First = nullptr;
+      Done = Once(*this);
+    }
+    ++Runs;  // the effect is still used after whatever its action did
+    return Done;
   }
   int32_t Hit(TCharacter*, int32_t Damage) override {
     Log->push_back("hit " + Name);
@@ -33,6 +37,7 @@ class TScriptedEffect : public TEffect {
   std::vector<std::string>* Log;
   std::function<bool(TScriptedEffect&)> First;
   std::function<int32_t(int32_t)> OnHit;
+  int Runs = 0;
 };
 
 class EffectWalkTest : public EffectTest {

@@ -162,8 +162,10 @@ TEST_F(VisualEffectTest, HandStrikesAtItsFifthFrameFacingItsSource) {
     if (Case.Pushed) {
       EXPECT_EQ(Victim.TargetX, 400 - 75) << "slides away from the source";
     }
-    Step(Victim, 3);
-    EXPECT_EQ(Hand->Counter, 8);
+    Step(Victim, 2);
+    EXPECT_EQ(Hand->Counter, 7);
+    Step(Victim, 1);
+    EXPECT_FALSE(Victim.HoldsEffect(Hand)) << "the look's eight frames are over";
   }
 }
 

@@ -31,22 +31,12 @@ TDemoEffectShow::TDemoEffectShow(TAniView& View, TCharacter* Player)
   for (size_t I = 0; I < Near.size() && I < 5; ++I) {
     TCharacter& C = *Near[I];
     switch (I) {
-      case 0: {
-        auto* Body = new TFlameBodyEffect;
-        Body->SetResource(Flame.get());
-        C.AddEffect(Body);
-        break;
-      }
+      case 0: C.AddEffect(NewFlameBodyEffect(Flame.get())); break;
       case 1:
         C.Inventory.Add(Stone.get());
         C.AddEffect(new TDeathPulse);
         break;
-      case 2: {
-        auto* Stars = new TRepeatEffect;
-        Stars->SetResource(Aura.get());
-        C.AddEffect(Stars);
-        break;
-      }
+      case 2: C.AddEffect(NewRepeatEffect(Aura.get())); break;
       case 3: C.AddEffect(new TSwirl); break;
       default: C.AddEffect(new TSpirit); break;
     }
