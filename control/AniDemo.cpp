@@ -122,6 +122,10 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
     Input.Name = LowerCase(Parts.size() == 3 ? Parts[2] : std::string());
     return Parts.size() <= 3;
   }
+  if (Input.What == "shot") {
+    Input.Name = Parts.size() == 3 ? Parts[2] : std::string();
+    return !Input.Name.empty();
+  }
   if (Input.What == "clickon") {
     Input.Name = LowerCase(Parts.size() >= 3 ? Parts[2] : std::string());
     Input.Offset = Parts.size() == 5;
@@ -132,6 +136,7 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
 
 TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
   TRunOptions Options;
+  bool StartGiven = false;
   for (const std::string& Arg : Args) {
     const size_t Eq = Arg.find('=');
     if (Eq == std::string::npos) continue;
@@ -139,6 +144,9 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
     if (SameText(Key, "frames")) {
       int32_t N = 0;
       if (TryStrToInt(Value, N) && N > 0) Options.FrameLimit = N;
+    } else if (SameText(Key, "start")) {
+      StartGiven = true;
+      Options.StartInMap = SameText(Value, "map");
     } else if (SameText(Key, "seed")) {
       int32_t N = 0;
       if (TryStrToInt(Value, N) && N >= 0) Options.Seed = N;
@@ -155,9 +163,9 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
         if (Frame > 0) Options.KeysAt.emplace_back(uint64_t(Frame), Code);
         else Options.Key = Code;
       }
-    } else if (SameText(Key, "at")) {
+    } else if (SameText(Key, "at") || SameText(Key, "after")) {
       TRunInput Input;
-      if (ParseRunInput(Value, Input)) Options.Inputs.push_back(Input);
+      if (ParseRunInput(Value, Input)) (SameText(Key, "at") ? Options.Inputs : Options.After).push_back(Input);
     } else if (SameText(Key, "every") || SameText(Key, "clicks")) {
       int32_t N = 0;
       if (TryStrToInt(Value, N) && N > 0) (SameText(Key, "every") ? Options.ClickEvery : Options.Clicks) = N;
@@ -178,6 +186,7 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
       }
     }
   }
+  if (!StartGiven && Options.FrameLimit >= 0) Options.StartInMap = true;
   std::stable_sort(Options.Inputs.begin(), Options.Inputs.end(),
                    [](const TRunInput& A, const TRunInput& B) { return A.Frame < B.Frame; });
   return Options;
@@ -255,13 +264,7 @@ void TfrmMain::CreateView() {
   View->Top = 0;
   View->Width = 800;
   View->Height = 600;
-  View->OnMouseDown = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
-                             int32_t MY) { AniView1MouseDown(S, B, Sh, X, Y, MX, MY); };
-  View->OnMouseUp = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
-                           int32_t MY) { AniView1MouseUp(S, B, Sh, X, Y, MX, MY); };
-  View->OnMouseMove = [this](TAniView* S, TShiftState Sh, int32_t X, int32_t Y, int32_t MX, int32_t MY) {
-    AniView1MouseMove(S, Sh, X, Y, MX, MY);
-  };
+  ReattachInput();
   View->OnBeforeDisplay = [this](TObject* S) { AniView1BeforeDisplay(S); };
   View->OnAfterDisplay = [this](TObject* S) { AniView1AfterDisplay(S); };
 }
@@ -276,6 +279,29 @@ void TfrmMain::CreateMap() {
   Map->UseLighting = true;
   Map->SetTransparentColor(clFuchsia);
   Map->SetTileSize(4);
+}
+
+void TfrmMain::ReattachInput() {
+  if (View) {
+    View->OnMouseDown = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
+                               int32_t MY) { AniView1MouseDown(S, B, Sh, X, Y, MX, MY); };
+    View->OnMouseUp = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
+                             int32_t MY) { AniView1MouseUp(S, B, Sh, X, Y, MX, MY); };
+    View->OnMouseMove = [this](TAniView* S, TShiftState Sh, int32_t X, int32_t Y, int32_t MX, int32_t MY) {
+      AniView1MouseMove(S, Sh, X, Y, MX, MY);
+    };
+    View->ParentWheelHandler = nullptr;
+  }
+  OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
+}
+
+void TfrmMain::DetachInput() {
+  if (View) {
+    View->OnMouseDown = nullptr;
+    View->OnMouseUp = nullptr;
+    View->OnMouseMove = nullptr;
+  }
+  OnKeyDown = nullptr;
 }
 
 namespace {
@@ -328,10 +354,29 @@ void TfrmMain::WndProc(TMessage& M) {
     if (View && View->HandleMessage(M)) return;
     switch (M.Msg) {
       case WM_KEYDOWN:
-      case WM_SYSKEYDOWN: FormKeyDown(uint16_t(M.WParam), KeyboardShiftState()); break;
+      case WM_SYSKEYDOWN:
+        if (OnKeyDown) {
+          TKeyDownEvent Handler = OnKeyDown;  // a screen's handler may rebind it
+          uint16_t Key = uint16_t(M.WParam);
+          Handler(this, Key, KeyboardShiftState());
+        }
+        break;
       case WM_CLOSE: Close(); break;
       case WM_STARTTIMER: Loop.StartTimer(); break;
       case WM_STARTSPLASHSCREEN: WMStartSplashScreen(); break;
+      case WM_DONE: WMDone(); break;
+      case WM_STARTLOAD:
+      case WM_STARTSAVE: WMStartLoad(); break;
+      case WM_STARTNEWCHARACTER:
+      case WM_STARTSELECTCHARACTER:
+        if (!(ScreensLayer && ScreensLayer->ScreenMessage(M.Msg))) StartDemoGame();
+        break;
+      case WM_STARTMAINMENU:
+      case WM_STARTOPTIONS:
+      case WM_STARTCREDITS:
+      case WM_STARTLOADGAME:
+        if (ScreensLayer) ScreensLayer->ScreenMessage(M.Msg);
+        break;
       case WM_PLAYERDEATH: BeginDeathSequence(); break;
       case WM_QUICKLOAD: QuickLoad(); break;
       case WM_ACTIVATEAPP:

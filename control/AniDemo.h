@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,16 @@ class TCustomIniFile;
 class TSoundControl;
 struct TStartupSettings;
 
+// The messages the main window posts itself to chain the front-end screens (no parameters).
+constexpr uint32_t WM_STARTMAINMENU = 0x0401;
+constexpr uint32_t WM_STARTOPTIONS = 0x0402;
+constexpr uint32_t WM_STARTLOAD = 0x0403;  // posted by nothing
+constexpr uint32_t WM_STARTSAVE = 0x0404;  // posted by nothing
+constexpr uint32_t WM_STARTNEWCHARACTER = 0x0405;
+constexpr uint32_t WM_STARTCREDITS = 0x0407;
+constexpr uint32_t WM_DONE = 0x0408;
+constexpr uint32_t WM_STARTSELECTCHARACTER = 0x040C;
+constexpr uint32_t WM_STARTLOADGAME = 0x040D;
 // The message that opens the splash screen, posted at the end of the start-up.
 constexpr uint32_t WM_STARTSPLASHSCREEN = 0x040E;
 // Posted by the frame that finds the player dead long enough: the death sequence runs after it.
@@ -50,6 +61,8 @@ constexpr uint32_t WM_QUICKLOAD = 0x0431;
 // The fade timer of map changes, and its step.
 constexpr uint32_t FadeTimerId = 2;
 constexpr uint32_t FadeTimerInterval = 10;
+// The timer of the run options' "after=" inputs.
+constexpr uint32_t AfterTimerId = 3;
 
 // The window's own pictures, as the demo builder writes them into the game folder ("form" +
 // name + ".bmp"): the x-ray mask (192 x 130), the blob shadow (74 x 40), the glow (111 x 60), the
@@ -77,7 +90,12 @@ void FreeMainLog();
 // object of that GUID, or to the map point DX, DY from its position, and clicks there two frames
 // later, once the view has seen the pointer there) and
 // "where[,GUID]" (logs the map and where the player stands, and that object's place and, for a
-// character, its damage and whether it is dead).
+// character, its damage, whether it is dead, the power points it has used and its active powers)
+// and "shot,FILE" (writes what the display shows to FILE as a BMP picture).
+//
+// "after=MS,WHAT[,ARGUMENTS]" (any number of them, in their order) posts the same inputs by the
+// clock instead, each MS milliseconds after the one before (the first after the start-up), also
+// while a screen is up and no frames run: the front end's runs (the splash, the menus) use them.
 struct TRunInput {
   int64_t Frame = 0;
   std::string What;
@@ -91,6 +109,8 @@ struct TRunInput {
 // run repeats draw for draw. Other arguments are left to others (the log reads "DEBUG=").
 struct TRunOptions {
   std::vector<TRunInput> Inputs;  // in frame order
+  std::vector<TRunInput> After;   // in their order; Frame holds the milliseconds
+  size_t NextAfter = 0;
   size_t NextInput = 0;           // the first input not posted yet
   int64_t FrameLimit = -1;  // -1: no limit
   std::string ShotFile;     // "" : no picture
@@ -109,6 +129,9 @@ struct TRunOptions {
   std::vector<TTimed> Scripts;  // run in order after their frames
   std::vector<TTimed> Focus;    // GUIDs
   int64_t Seed = -1;            // -1: the clock seeds the generator
+  // "start=map": straight into the game's first scene without the front end (also every run with
+  // a frame limit, which counts frames of play); "start=front" (the default otherwise): the splash.
+  bool StartInMap = false;
 };
 TRunOptions ParseRunOptions(const std::vector<std::string>& Args);
 // One "at=" value; false when it is not one of the inputs above.
@@ -134,6 +157,14 @@ class TfrmMain : public TObject {
   void WndProc(TMessage& Message);
 
   // ---- events ----
+  // The window's key-down event: FormKeyDown while the play has the keys, an open screen's own
+  // handler while it is up (the screen binds it; ReattachInput binds FormKeyDown again).
+  using TKeyDownEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+  TKeyDownEvent OnKeyDown;
+  // The view's three mouse events and the key event back to the play's handlers, the window's
+  // wheel to nobody; DetachInput leaves the mouse and the keys with nobody.
+  void ReattachInput();
+  void DetachInput();
   void FormKeyDown(uint16_t Key, TShiftState Shift);
   void AniView1MouseDown(TAniView* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y,
                          int32_t MapX, int32_t MapY);
@@ -181,8 +212,16 @@ class TfrmMain : public TObject {
   // The application-wide message filter: true (handled, not dispatched) for WM_SYSKEYUP, so Alt
   // never opens a system menu.
   static bool AppMessage(const TMessage& Message);
-  // The $040E handler: the splash screen, or, until the screens exist, the game on its first scene.
+  // The $040E handler: the splash screen; a run that asks for the map ("start=map", and every run
+  // with a frame limit) and a program without the screens go to the game's first scene at once.
   void WMStartSplashScreen();
+  // $0408: everything is freed and the window closes.
+  void WMDone();
+  // $0403 and $0404 (which nothing posts): the input is detached, the pointer shows its default.
+  void WMStartLoad();
+  // A new game on the demo's first scene, the old game's map and state cleared first (the way
+  // into a game until the character screens exist).
+  void StartDemoGame();
 
   // ---- the start-up's parts ----
   // Creates the in-game objects of the layers above; false when a step failed (logged).
@@ -364,6 +403,7 @@ class TfrmMain : public TObject {
   void PostInputsDue();
   void PostInput(const TRunInput& Input);
   void PostTimedInput();
+  void ScheduleNextAfter();
   void CheckStopRequest();
 };
 

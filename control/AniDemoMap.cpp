@@ -84,6 +84,8 @@ bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
         if (auto* Member = static_cast<TAniFigure*>(PartyList->Get(I))) Member->SetEnabled(true);
     BringTravellingCompanions();
     MakePlayerTheKeyFigure();
+    // A new game's player brings the powers it owns: the power bar shows them.
+    if (NewGame && ::Player && PowersLayer) PowersLayer->RebuildPowerBar(*::Player);
     SetLoaderPercent(99);
     if (PlayOverlays) PlayOverlays->ReleaseLoader();
     LogLine("Initialization complete");

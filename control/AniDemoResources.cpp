@@ -9,7 +9,6 @@
 #include "control/ControlSeams.h"
 #include "control/MainLog.h"
 #include "control/conversation/Conversation.h"
-#include "control/conversation/PlainBalloons.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"
 #include "platform/Files.h"
@@ -80,18 +79,15 @@ void TfrmMain::LoadConsole() {
   LogLine("Console load Complete");
 }
 
-// The conversation window, and plain balloons for the speech commands until the screens bring
-// their own.
+// The conversation window (the screens bring the speech balloons).
 void TfrmMain::CreateConversationWindow() {
   if (!ConversationWindow) ConversationWindow = new TConversation(InterfacePath);
-  InstallPlainBalloons();
 }
 
 void TfrmMain::FreeConsole() {
   Guard("Error Free All1: ", [&] {
     delete ConversationWindow;
     ConversationWindow = nullptr;
-    FreePlainBalloons();
   });
   if (ShadowBlob == Blob.get()) ShadowBlob = nullptr;
   Blob.reset();

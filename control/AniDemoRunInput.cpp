@@ -6,6 +6,7 @@
 #include "control/AniDemo.h"
 #include "control/MainLog.h"
 #include "mapengine/AniFigure.h"
+#include "platform/Files.h"
 #include "mapengine/AniView.h"
 #include "mapengine/EngineLists.h"
 #include "objects/Character.h"
@@ -37,7 +38,9 @@ std::string DescribeObject(const std::string& Guid) {
   auto* F = I >= 0 ? dynamic_cast<TAniFigure*>(FigureInstances->Objects(I)) : nullptr;
   if (!F) return " not here";
   std::string Text = " at " + IntToStr(F->X) + "," + IntToStr(F->Y);
-  if (auto* C = dynamic_cast<TCharacter*>(F)) Text += ", damage " + IntToStr(C->HitDrain) + (C->Dead ? ", dead" : "");
+  if (auto* C = dynamic_cast<TCharacter*>(F))
+    Text += ", damage " + IntToStr(C->HitDrain) + (C->Dead ? ", dead" : "") + ", power used " + IntToStr(C->PowerDrain) +
+            ", powers on " + (C->ActivePowers.Count() ? C->ActivePowers.CommaText() : std::string("none"));
   return Text;
 }
 
@@ -51,6 +54,19 @@ void TfrmMain::PostInputsDue() {
     const TRunInput Input = Inputs[RunOptions.NextInput++];
     PostInput(Input);
   }
+}
+
+// The next "after=" input is due its milliseconds after the last one was posted.
+void TfrmMain::ScheduleNextAfter() {
+  if (RunOptions.NextAfter >= RunOptions.After.size()) return;
+  const uint32_t Delay = uint32_t(std::max<int64_t>(RunOptions.After[RunOptions.NextAfter].Frame, 1));
+  SetTimer(Window, AfterTimerId, Delay, [this](TWindowHandle, uint32_t) {
+    KillTimer(Window, AfterTimerId);
+    if (RunOptions.NextAfter >= RunOptions.After.size()) return;
+    const TRunInput Input = RunOptions.After[RunOptions.NextAfter++];
+    PostInput(Input);
+    ScheduleNextAfter();
+  });
 }
 
 void TfrmMain::PostInput(const TRunInput& Input) {
@@ -84,6 +100,12 @@ void TfrmMain::PostInput(const TRunInput& Input) {
     const auto Later = std::upper_bound(Inputs.begin() + std::ptrdiff_t(RunOptions.NextInput), Inputs.end(), Click,
                                         [](const TRunInput& A, const TRunInput& B) { return A.Frame < B.Frame; });
     Inputs.insert(Later, Click);
+  } else if (Input.What == "shot") {
+    const std::string Bytes = lpDD ? lpDD->ScreenshotBmp() : std::string();
+    if (Bytes.empty() || !WriteFileAtomic(Input.Name, Bytes))
+      LogLine("*** Error: the picture could not be written to " + Input.Name);
+    else
+      LogLine("Input: display written to " + Input.Name);
   } else if (Input.What == "where") {
     std::string Line = "Input: frame " + IntToStr(int64_t(FramesShown)) + ", map " + CurrentMapName;
     if (Player) Line += ", player at " + IntToStr(Player->X) + "," + IntToStr(Player->Y);

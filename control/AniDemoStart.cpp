@@ -10,6 +10,7 @@
 #include "base/VRX.h"
 #include "base/fileFunctions.h"
 #include "base/globalDeclare.h"
+#include "control/AdventureLog.h"
 #include "control/AniDemo.h"
 #include "control/saves/SavedGames.h"
 #include "objects/Character.h"
@@ -110,6 +111,7 @@ void TfrmMain::RunStartup() {
   StartSongList(*Ini);
   PostMessage(Window, WM_STARTSPLASHSCREEN);  // 30
   LogStep("Load complete");
+  ScheduleNextAfter();
 }
 
 void TfrmMain::StartLog() {
@@ -272,8 +274,33 @@ void TfrmMain::StartSongList(const TCustomIniFile& Ini) {
 // ---- after the start-up ----
 
 void TfrmMain::WMStartSplashScreen() {
-  if (ScreensLayer && ScreensLayer->StartSplashScreen()) return;
-  // No front end yet: the game starts on its first scene at once.
+  if (!RunOptions.StartInMap && ScreensLayer && ScreensLayer->StartSplashScreen()) return;
+  StartGame();
+}
+
+void TfrmMain::WMDone() {
+  FreeAll();
+  Close();
+}
+
+void TfrmMain::WMStartLoad() {
+  DetachInput();
+  ShowPointer(DefaultCursorFrame);
+  LastZoneId = -1;
+}
+
+void TfrmMain::StartDemoGame() {
+  GuardTag("Main.WMStartNewCharacter", [&] {
+    if (Player) ClearResources(false);
+    if (SavedGames) SavedGames->ClearGame();
+    if (MasterControlObject) MasterControlObject->Clear();
+    if (AdventureLog) AdventureLog->Clear();
+    JournalQueued = false;
+    CurrentMapName.clear();
+    CurrentScene.clear();
+    StartPoint.clear();
+    TransitionPicture.clear();
+  });
   StartGame();
 }
 

@@ -5,15 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Messages.h"
 
-// The program entry sets the seams of the layers above (defined by the top layer, linked only into
-// the game program) before the main window starts, and clears them after it ends.
-void InstallUpperLayers();
-void RemoveUpperLayers();
-
 // The powers, spells and effects (the power registry, the spell list, the effect art).
+class TCharacter;
+class TPowers;
+
 class IPowersLayer {
  public:
   virtual ~IPowersLayer() = default;
@@ -23,6 +22,18 @@ class IPowersLayer {
   virtual void LoadEffects() = 0;
   // Frees what the three made; safe after a start-up that stopped half-way, and twice.
   virtual void FreePowers() = 0;
+  // ---- the power registry in play ----
+  // The power under its script name (any case); null when there is none.
+  virtual TPowers* FindPower(const std::string&) { return nullptr; }
+  // Every power in registry order.
+  virtual std::vector<TPowers*> SuperPowers() { return {}; }
+  // The power bar switches every power off (the player has used up its power points).
+  virtual void DeActivateAllPowers() {}
+  // The powers the player may be offered at Level, in registry order (the owned powers' exclusions
+  // are applied first and stay applied).
+  virtual std::vector<TPowers*> BuildPowerList(int32_t) { return {}; }
+  // The player's owned powers from its titles, and the power bar rebuilt from them.
+  virtual void RebuildPowerBar(TCharacter&) {}
 };
 extern IPowersLayer* PowersLayer;
 
@@ -40,6 +51,10 @@ class IScreensLayer {
   virtual void CreateScreens() = 0;
   // Opens the splash screen; false when there is none to open.
   virtual bool StartSplashScreen() = 0;
+  // One of the main window's front-end messages ($0401 main menu, $0402 options, $0405 and $040C
+  // the character screens, $0407 credits, $040D load game): opens its screen; false when the
+  // layer has no screen for it (the main window then does without).
+  virtual bool ScreenMessage(uint32_t Msg) = 0;
   // Frees everything the layer made; safe after a start-up that stopped half-way, and twice.
   virtual void FreeScreens() = 0;
 };

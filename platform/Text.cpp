@@ -17,32 +17,50 @@ namespace {
 
 // ---- faces and files ----
 
-enum class TFamily { Sans, Serif, Mono };
-
 struct TFaceFiles {
   const char* Regular;
   const char* Bold;
 };
-// Per family, the files in the order they are tried; paths are relative to the font folder.
-const TFaceFiles SansFiles[] = {{"liberation2/LiberationSans-Regular.ttf", "liberation2/LiberationSans-Bold.ttf"},
-                                {"liberation/LiberationSans-Regular.ttf", "liberation/LiberationSans-Bold.ttf"},
-                                {"dejavu/DejaVuSans.ttf", "dejavu/DejaVuSans-Bold.ttf"}};
-const TFaceFiles SerifFiles[] = {{"liberation2/LiberationSerif-Regular.ttf", "liberation2/LiberationSerif-Bold.ttf"},
-                                 {"liberation/LiberationSerif-Regular.ttf", "liberation/LiberationSerif-Bold.ttf"},
-                                 {"dejavu/DejaVuSerif.ttf", "dejavu/DejaVuSerif-Bold.ttf"}};
-const TFaceFiles MonoFiles[] = {{"liberation2/LiberationMono-Regular.ttf", "liberation2/LiberationMono-Bold.ttf"},
-                                {"liberation/LiberationMono-Regular.ttf", "liberation/LiberationMono-Bold.ttf"},
-                                {"dejavu/DejaVuSansMono.ttf", "dejavu/DejaVuSansMono-Bold.ttf"}};
+// The free fonts made to stand in for the faces the game names, with the same metrics where one
+// exists, in the order they are tried; paths are relative to the font folder (/usr/share). Every
+// face falls back to DejaVu Sans last. Debian: fonts-liberation2, fonts-wine, fonts-comic-neue,
+// fonts-dejavu-core (scripts/deps.sh installs them).
+const TFaceFiles LiberationSans{"fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                                "fonts/truetype/liberation2/LiberationSans-Bold.ttf"};
+const TFaceFiles LiberationSerif{"fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
+                                 "fonts/truetype/liberation2/LiberationSerif-Bold.ttf"};
+const TFaceFiles LiberationMono{"fonts/truetype/liberation2/LiberationMono-Regular.ttf",
+                                "fonts/truetype/liberation2/LiberationMono-Bold.ttf"};
+const TFaceFiles WineTahoma{"wine/fonts/tahoma.ttf", "wine/fonts/tahomabd.ttf"};
+const TFaceFiles ComicNeue{"fonts/opentype/comic-neue/ComicNeue-Regular.otf",
+                           "fonts/opentype/comic-neue/ComicNeue-Bold.otf"};
+const TFaceFiles DejaVuSerif{"fonts/truetype/dejavu/DejaVuSerif.ttf", "fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"};
+const TFaceFiles DejaVuMono{"fonts/truetype/dejavu/DejaVuSansMono.ttf", "fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"};
+const TFaceFiles DejaVuSans{"fonts/truetype/dejavu/DejaVuSans.ttf", "fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 
-// Faces not named here are sans-serif ("Arial", "MS Sans Serif", "Tahoma", "Verdana", "Comic Sans MS" ...).
-TFamily FamilyOf(const std::string& Face) {
-  static const char* const Serif[] = {"Times New Roman", "Times", "Georgia", "Garamond", "Book Antiqua", "Serif"};
-  static const char* const Mono[] = {"Courier New", "Courier", "Lucida Console", "Consolas", "Fixedsys", "Terminal"};
-  for (const char* F : Serif)
-    if (SameText(Face, F)) return TFamily::Serif;
-  for (const char* F : Mono)
-    if (SameText(Face, F)) return TFamily::Mono;
-  return TFamily::Sans;
+struct TFaceEntry {
+  const char* Face;
+  std::vector<const TFaceFiles*> Files;  // DejaVu Sans follows
+};
+// The one table of faces. A face not named here is drawn as Arial.
+const std::vector<TFaceEntry>& FaceTable() {
+  static const std::vector<TFaceEntry> Table = {
+      {"Arial", {&LiberationSans}},
+      {"MS Sans Serif", {&LiberationSans}},
+      {"Tahoma", {&WineTahoma, &LiberationSans}},
+      {"Times New Roman", {&LiberationSerif, &DejaVuSerif}},
+      {"Courier New", {&LiberationMono, &DejaVuMono}},
+      {"Comic Sans MS", {&ComicNeue}},
+  };
+  return Table;
+}
+
+std::vector<const TFaceFiles*> FilesOf(const std::string& Face) {
+  std::vector<const TFaceFiles*> Files = {&LiberationSans};
+  for (const TFaceEntry& E : FaceTable())
+    if (SameText(Face, E.Face)) Files = E.Files;
+  Files.push_back(&DejaVuSans);
+  return Files;
 }
 
 struct TFontChoice {
@@ -54,7 +72,7 @@ struct TFontChoice {
 
 struct TTextState {
   std::mutex Lock;
-  std::string Folder = "/usr/share/fonts/truetype";
+  std::string Folder = "/usr/share";
   bool Started = false;
   std::map<std::tuple<std::string, int32_t, bool>, TTF_Font*> Fonts;
 
@@ -79,14 +97,7 @@ bool IsFile(const std::string& Path) {
 }
 
 TFontChoice ChooseFont(const std::string& Folder, const std::string& Face, bool Bold) {
-  const TFamily Family = FamilyOf(Face);
-  std::vector<const TFaceFiles*> Order;
-  auto Add = [&](const auto& Files) {
-    for (const TFaceFiles& F : Files) Order.push_back(&F);
-  };
-  if (Family == TFamily::Serif) Add(SerifFiles);
-  if (Family == TFamily::Mono) Add(MonoFiles);
-  Add(SansFiles);  // the fall-back of every family
+  const std::vector<const TFaceFiles*> Order = FilesOf(Face);
   std::string Tried;
   if (Bold)
     for (const TFaceFiles* F : Order) {

@@ -1,7 +1,9 @@
 // Text on bitmaps and surfaces: fonts by face name, size in points at 96 DPI, weight and colour,
-// drawn through a TrueType rasteriser with the system's Liberation (or DejaVu) fonts.
+// drawn through a TrueType rasteriser with free fonts of the same metrics as the faces the game
+// names (Liberation for Arial, Times New Roman and Courier New, the Wine project's Tahoma, Comic
+// Neue for Comic Sans MS; DejaVu as the fall-back).
 //
-// The game's face names ("Tahoma", "Arial", "Times New Roman", ...) map to a font file in one table;
+// The game's face names map to font files in one table (Text.cpp);
 // fonts are opened once per (file, pixel size, bold) and kept. Strings are 8-bit Windows-1252 text.
 // Glyphs are antialiased unless the font asks for fqNonAntialiased, which text drawn on a
 // key-coloured background needs (a smoothed edge would mix the key into the glyph's fringe).
@@ -41,12 +43,11 @@ struct TFont {
 // Pixel em height of a point size at 96 DPI, rounded as the platform's MulDiv(Points, 96, 72).
 int32_t FontPixelHeight(int32_t Points);
 
-// The font file a face name and weight use: the face's family (sans, serif, mono) from the
-// table, the bold file when there is one (else the regular file, emboldened when drawn), falling
-// back to DejaVu. Raises EFontError naming the face and the files tried when none exists.
+// The font file a face name and weight use: the face's stand-ins from the table in order, the bold
+// file when there is one (else the regular file, emboldened when drawn), falling back to DejaVu. Raises EFontError naming the face and the files tried when none exists.
 std::string FontFileFor(const std::string& Face, bool Bold);
 // The folder under which the table's relative font paths are looked up
-// (default "/usr/share/fonts/truetype"). Tests point it elsewhere; cached fonts are dropped.
+// (default "/usr/share"). Tests point it elsewhere; cached fonts are dropped.
 void SetFontFolder(const std::string& Folder);
 std::string FontFolder();
 

@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfreetype-dev
   libvorbis-dev libmpg123-dev libopenmpt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core fonts-wine fonts-comic-neue
 )
 
 missing=()

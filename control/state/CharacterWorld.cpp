@@ -1,9 +1,10 @@
 // What the characters ask of game control: the pop lists of broken walls go to the game state.
 // The effects of the powers layer answer through CharacterEffects, its AI classes through
-// AIClasses. The power registry and the power bar come with the powers and the screens; companions
-// follow with game control's own party AI.
+// AIClasses, the power registry and the power bar through PowersLayer; companions follow with game
+// control's own party AI.
 #include "control/state/CharacterWorld.h"
 
+#include "control/ControlSeams.h"
 #include "control/PartyFollower.h"
 #include "control/state/GlobalGameControl.h"
 
@@ -13,8 +14,13 @@ ICharacterEffects* CharacterEffects = nullptr;
 namespace {
 class TGameCharacterWorld : public ICharacterWorld {
  public:
-  TPowers* FindPower(const std::string&) override { return nullptr; }
-  void DeActivateAllPowers() override {}
+  TPowers* FindPower(const std::string& ScriptName) override {
+    return PowersLayer ? PowersLayer->FindPower(ScriptName) : nullptr;
+  }
+  void DeActivateAllPowers() override {
+    if (PowersLayer) PowersLayer->DeActivateAllPowers();
+  }
+  std::vector<TPowers*> SuperPowers() override { return PowersLayer ? PowersLayer->SuperPowers() : std::vector<TPowers*>(); }
   void AddPopOffList(const std::string& Id) override {
     if (MasterControlObject) MasterControlObject->AddPopOffList(Id);
   }

@@ -173,13 +173,13 @@ TPowers::TPowers() = default;
 
 TPowers::~TPowers() {
   GuardError("TPowers.Destroy: ", [&] {
-    if (EffectResource && EffectResource != GenericActivate) delete EffectResource;
-    EffectResource = nullptr;
+    if (ActivationEffect && ActivationEffect != GenericActivate) delete ActivationEffect;
+    ActivationEffect = nullptr;
   });
 }
 
 void TPowers::Adjust(TCharacter* Character) {
-  if (Character) Character->AddModifier(Modifier, PowerModifierSlots);
+  if (Character) Character->AddModifier(StatModifier, PowerModifierSlots);
 }
 
 void TPowers::LeftClick(TCharacter*, TAniFigure*, int32_t, int32_t) {}
@@ -194,12 +194,12 @@ std::string TPowers::GetDisplayName() { return ""; }
 std::string TPowers::GetDescription() { return ""; }
 
 void TPowers::LoadEffect(const std::string& FileName) {
-  if (EffectResource && EffectResource != GenericActivate) delete EffectResource;
-  EffectResource = OpenResource("engine\\fx\\" + FileName).release();
-  if (!EffectResource) return;
-  EffectResource->BlendAmount = 100;
-  EffectResource->BlendMode = 9;
-  EffectResource->Shadow = false;
+  if (ActivationEffect && ActivationEffect != GenericActivate) delete ActivationEffect;
+  ActivationEffect = OpenResource("engine\\fx\\" + FileName).release();
+  if (!ActivationEffect) return;
+  ActivationEffect->BlendAmount = 100;
+  ActivationEffect->BlendMode = 9;
+  ActivationEffect->Shadow = false;
 }
 
 void TPowers::SetSound(const std::string& ASound) {
@@ -208,10 +208,10 @@ void TPowers::SetSound(const std::string& ASound) {
 }
 
 void TPowers::ApplyEffect(TSpriteObject* Target, const std::string& ScriptName) {
-  if (!EffectResource || !Target) return;
+  if (!ActivationEffect || !Target) return;
   auto Effect = std::make_unique<TEffect>();
-  Effect->SetResource(EffectResource);
-  Effect->Duration = EffectResource->FramesPerFacing * EffectResource->FrameMultiplier;
+  Effect->SetResource(ActivationEffect);
+  Effect->Duration = ActivationEffect->FramesPerFacing * ActivationEffect->FrameMultiplier;
   const std::string Action = ScriptName.empty() ? "Default" : ScriptName;
   const std::string Facing = Target->FacingString();
   Effect->DoAction(Effect->HasAction(Action, Facing) ? Action : "Default", Facing);
@@ -226,4 +226,20 @@ void TPowers::PlayCast(TSpriteObject* User, TCharacter* Target, const std::strin
     else User->SetFacing(GetFacing(User->X, User->Y, Target->X, Target->Y));
   }
   User->DoAction(Action.empty() ? "Cast" : Action);
+}
+
+void TPowers::StandardDrain(TCharacter* User, int32_t Period) {
+  if (!User || User != Player) return;
+  if (DrainDeadline == 0) DrainDeadline = FrameCounter + Period;
+  ++FrameCounter;
+  if (FrameCounter <= DrainDeadline) return;
+  DrainDeadline = 0;
+  User->PowerDrain += User->DifficultyLvl;
+}
+
+bool TPowers::PayOneOffCost(TCharacter* User, int32_t Cost) {
+  if (!User || User != Player) return true;
+  if (User->PowerDrain + Cost >= User->PowerPoints) return false;
+  User->PowerDrain += Cost;
+  return true;
 }

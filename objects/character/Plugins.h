@@ -123,24 +123,23 @@ class TPowers : public TObject {
   TPowers();
   ~TPowers() override;
 
-  int32_t BarX = 0, BarY = 0;    // where the power bar draws the icon
-  int32_t IconX = 0, IconY = 0;  // the icon's cell in the icon sheet
-  bool Active = false;
-  bool Enabled = true;
-  bool IsSpell = false;
-  std::string Sound;             // activation sound
-  std::string CastSound;         // played at the target of a targeted power
-  bool Flag1 = false, Flag2 = false;  // for the subclasses
-  int32_t Modifier[PowerModifierSlots] = {};
-  TResource* EffectResource = nullptr;  // owned unless it is the shared activation effect
-  bool SaveActive = true;
-  uint8_t Category = 0;
-  bool Selectable = true;
-  TList Exclusions;              // powers that cannot be active together with this one
+  int32_t IconX = 0, IconY = 0;              // where the power bar draws the icon on the screen
+  int32_t IconSourceX = 0, IconSourceY = 0;  // the icon's cell in the icon sheet
+  bool Active = false;   // switched on from the power bar; Activate and DeActivate leave it alone
+  bool Enabled = true;   // the bar switches the power only while this is set
+  bool IsSpell = false;  // of the spell group, which the bar switches off together
+  int32_t EndTick = 0;   // the user's frame count at which a timed power ends
+  std::string Sound;     // activation sound
+  std::string CastSound; // played at the user when a targeted use succeeds
+  int32_t StatModifier[PowerModifierSlots] = {};
+  TResource* ActivationEffect = nullptr;  // owned unless it is the shared GenericActivate
+  bool SaveActive = true;  // false: a map change brings the power back switched off
+  bool Selectable = true;  // cleared while an owned power excludes this one
+  TList Exclusions;        // powers that cannot be owned together with this one
   TPowers* Prerequisite = nullptr;
-  int32_t MinLevel = 0;
-  int32_t FrameCounter = 0;
-  int32_t NextDrainFrame = 0;
+  int32_t MinLevel = 0;    // lowest level at which the power is offered
+  int32_t FrameCounter = 0;   // frames in which the drain step ran for the player
+  int32_t DrainDeadline = 0;  // FrameCounter value of the next charge; 0 = not armed
 
   // ---- virtual operations (the constructor stands first) ----
   virtual void Adjust(TCharacter* Character);  // adds Modifier to the effective statistics
@@ -155,14 +154,20 @@ class TPowers : public TObject {
   virtual std::string GetDisplayName();
   virtual std::string GetDescription();
 
-  // EffectResource := "engine\fx\" + FileName, drawn additively at 100 per cent without shadow.
+  // ActivationEffect := "engine\fx\" + FileName, drawn additively at 100 per cent without shadow.
   void LoadEffect(const std::string& FileName);
   void SetSound(const std::string& ASound);
-  // A new effect of EffectResource on Target playing ScriptName ("Default" when empty).
+  // A new effect of ActivationEffect on Target playing ScriptName ("Default" when empty).
   void ApplyEffect(TSpriteObject* Target, const std::string& ScriptName);
   // The user turns towards the target and plays Action ("Cast" when empty).
   void PlayCast(TSpriteObject* User, TCharacter* Target, const std::string& Action);
+  // The standard drain, charged to the player only: DifficultyLvl on the (Period + 1)th frame of
+  // the drain step, then again every Period + 1 frames. The counters survive switching off and on.
+  void StandardDrain(TCharacter* User, int32_t Period = 256);
+  // A use costing Cost points: only the player pays, and only while PowerDrain + Cost stays below
+  // its power points; false (nothing charged) when the use must not happen.
+  static bool PayOneOffCost(TCharacter* User, int32_t Cost);
 };
 
-// The shared activation effect; a power whose EffectResource is this does not free it.
+// The shared activation effect; a power whose ActivationEffect is this does not free it.
 extern TResource* GenericActivate;

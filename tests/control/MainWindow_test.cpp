@@ -150,6 +150,7 @@ class TRecordingLayers : public IPowersLayer, public IScreensLayer {
   void CreateOverlays(const std::string& Folder) override { Calls.push_back("CreateOverlays " + Folder); }
   void CreateScreens() override { Calls.push_back("CreateScreens"); }
   bool StartSplashScreen() override { return false; }
+  bool ScreenMessage(uint32_t) override { return false; }
   void FreeScreens() override { Calls.push_back("FreeScreens"); }
 };
 

@@ -91,16 +91,16 @@ TEST_F(GameTest, HoldingTheButtonWalksAndTheScreenshotKeyWritesAPicture) {
 
 // A played run by window messages alone: the player walks by a click and with the button held,
 // fights the town's thug, opens the house's door, walks into the doorway that leads to the house,
-// arrives there after the fade and comes back the same way; a picture of each map, and Esc ends
-// the program.
+// arrives there after the fade and comes back the same way; a picture of each map. (Esc in the
+// play asks the exit question: the front door's runs answer it.)
 TEST_F(GameTest, ThePlayerWalksFightsAndTakesTheDoorToTheHouseAndBack) {
   // A fixed seed: the blows' rolls and the townsfolk's wanderings are the same at every run.
-  std::vector<std::string> Args = {"frames=1000", "seed=7", "at=5,where", "at=6,click,500,300", "at=40,where",
+  std::vector<std::string> Args = {"frames=731", "seed=7", "at=5,where", "at=6,click,500,300", "at=40,where",
                                    "at=45,hold,300,250", "at=70,release,300,250", "at=75,where"};
   for (int Frame : {80, 130, 160, 190}) Args.push_back("at=" + std::to_string(Frame) + ",clickon,thug");
   for (const char* A : {"at=220,where,thug", "at=225,key,109", "at=240,clickon,towndoor", "at=310,clickon,towndoor,48,6",
                         "at=420,where", "at=425,key,109", "at=430,clickon,housedoor", "at=500,clickon,housedoor,48,6",
-                        "at=720,where", "at=725,key,109", "at=730,key,27"})
+                        "at=720,where", "at=725,key,109"})
     Args.push_back(A);
   ASSERT_EQ(RunGame(Args), 0);
   const std::string Text = LogText();
@@ -206,7 +206,7 @@ TEST_F(GameTest, AMapWithoutAPlayerSaysSo) {
 
 TEST_F(GameTest, ATerminationRequestShutsTheGameDownCleanly) {
   const std::string Program = Game + "zarn";
-  const pid_t Child = Start(Program, {});
+  const pid_t Child = Start(Program, {"start=map"});
   bool Sent = false;
   const int Code = Wait(Child, Program, [&] {
     if (!Sent && HasStampedLine("Start level")) Sent = ::kill(Child, SIGTERM) == 0;

@@ -115,7 +115,7 @@ TEST_F(StartupTest, TheSearchForASoundDeviceKeepsTheTerminalQuiet) {
 
 
 TEST_F(StartupTest, ASecondCopyStartedWhileTheFirstRunsEndsAtOnce) {
-  const pid_t First = Start(Game + "zarn", {});
+  const pid_t First = Start(Game + "zarn", {"start=map"});
   // The first copy runs its game until it is asked to stop.
   auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!HasStampedLine("Start level") && std::chrono::steady_clock::now() < Deadline)

@@ -96,8 +96,8 @@ TEST_F(CharacterTest, TitlesEffectsAndActivePowersAddInOrder) {
   EXPECT_EQ(C.TintR, 70) << "the last tinting effect wins";
 
   TNamedPower On("superstrength1"), Off("superspeed");
-  On.Modifier[smMaxDamage] = 10;
-  Off.Modifier[smMaxDamage] = 100;
+  On.StatModifier[smMaxDamage] = 10;
+  Off.StatModifier[smMaxDamage] = 100;
   C.Powers = {&On, &Off};
   C.ActivePowers.Add("SuperStrength1");
   C.CalcStats();

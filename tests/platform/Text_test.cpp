@@ -42,8 +42,10 @@ bool Within(const TRect& Inner, const TRect& Outer) {
 }
 
 TEST(Text, FacesMapToTheSystemFonts) {
-  EXPECT_THAT(FontFileFor("Tahoma", false), EndsWith("LiberationSans-Regular.ttf"));
-  EXPECT_THAT(FontFileFor("Comic Sans MS", true), EndsWith("LiberationSans-Bold.ttf"));
+  EXPECT_THAT(FontFileFor("Tahoma", false), EndsWith("wine/fonts/tahoma.ttf"));
+  EXPECT_THAT(FontFileFor("tahoma", true), EndsWith("wine/fonts/tahomabd.ttf"));
+  EXPECT_THAT(FontFileFor("Arial", true), EndsWith("LiberationSans-Bold.ttf"));
+  EXPECT_THAT(FontFileFor("Comic Sans MS", true), EndsWith("comic-neue/ComicNeue-Bold.otf"));
   EXPECT_THAT(FontFileFor("times new roman", true), EndsWith("LiberationSerif-Bold.ttf"));
   EXPECT_THAT(FontFileFor("Courier New", false), EndsWith("LiberationMono-Regular.ttf"));
   EXPECT_THAT(FontFileFor("No Such Face", false), EndsWith("LiberationSans-Regular.ttf"));
@@ -79,7 +81,8 @@ TEST(Text, ExtentsGrowWithSizeAndWeight) {
     const TSize E = TextExtent(Tahoma(Size), S);
     EXPECT_GT(E.cx, Last.cx) << Size;
     EXPECT_GT(E.cy, Last.cy) << Size;
-    EXPECT_GT(TextExtent(Tahoma(Size, true), S).cx, E.cx) << Size;
+    // Bold is never narrower (the stand-in Tahoma's two weights share some advance widths).
+    EXPECT_GE(TextExtent(Tahoma(Size, true), S).cx, E.cx) << Size;
     Last = E;
   }
   EXPECT_EQ(TextExtent(Tahoma(10), "").cx, 0);
@@ -116,6 +119,9 @@ TEST(Text, SolidGlyphsUseOnlyTheTextColour) {
     DC.Brush.Color = Key;
     DC.FillRect(Rect(0, 0, 160, 30));
     DC.Font = Tahoma(10, true, Ink, Smooth);
+    // The stand-in Tahoma draws its small sizes from hand-made bitmaps, never smoothed: the
+    // smoothing is seen on an outline face.
+    if (Smooth) DC.Font.Name = "Arial";
     DC.Brush.Style = TBrushStyle::bsClear;
     DC.TextOut(2, 2, "Options & keys");
     std::set<uint16_t> Values;

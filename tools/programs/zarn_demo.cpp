@@ -12,8 +12,10 @@
 #include "tools/writers/DemoBase.h"
 #include "tools/writers/DemoEffects.h"
 #include "tools/writers/DemoForm.h"
+#include "tools/writers/DemoFrontEnd.h"
 #include "tools/writers/DemoHud.h"
 #include "tools/writers/DemoMaps.h"
+#include "tools/writers/DemoPowers.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoSpells.h"
 #include "tools/writers/DemoTalk.h"
@@ -50,10 +52,12 @@ int main(int argc, char** argv) {
     EnsureDriver(GameDir);
     WriteDemoBase(GameDir);
     WriteDemoFormPictures(GameDir);
+    WriteDemoFrontEnd(GameDir);
     WriteDemoArt(GameDir);
     WriteDemoEffects(GameDir);
     WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
+    WriteDemoPowers(GameDir);
     WriteDemoSpells(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);

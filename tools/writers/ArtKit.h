@@ -105,6 +105,9 @@ TArtResource KitCrate(const std::string& Name);
 TArtResource KitDoor(const std::string& Name);
 // A fireball: the action Default in eight facings and Explode ("PR"), drawn additively.
 TArtResource KitProjectile(const std::string& Name);
+// The flash shown on a character when a power is switched on: a ring of light that rises round a
+// humanoid and fades, the action Default of eight frames ("SP"), drawn additively.
+TArtResource KitActivationEffect(const std::string& Name);
 
 // ---- pixels ----
 

@@ -435,3 +435,40 @@ TArtResource KitProjectile(const std::string& Name) {
   R.Frames = KitFrames(Pictures);
   return R;
 }
+
+namespace {
+constexpr int32_t FlashFrames = 8;
+
+// A ring round the feet that climbs to the head, brightest at its front edge, fading as it rises.
+TKitPicture FlashPicture(int32_t Frame) {
+  TKitPicture P(HumanoidWidth, HumanoidHeight);
+  const double Rise = HumanoidFootY - Frame * 9.0, Fade = 1 - Frame / double(FlashFrames + 1);
+  for (int32_t Y = 0; Y < HumanoidHeight; ++Y)
+    for (int32_t X = 0; X < HumanoidWidth; ++X) {
+      const double Px = (X + 0.5 - HumanoidFootX) / 30.0, Py = (Y + 0.5 - Rise) / 9.0;
+      const double D = std::sqrt(Px * Px + Py * Py);
+      const double Glow = std::max(0.0, 1 - std::fabs(D - 1) * 3.5) * Fade;
+      if (Glow > 0.08)
+        P.At(X, Y) = NotKey(RGB(uint8_t(120 * Glow), uint8_t(200 * Glow), uint8_t(std::min(255.0, 280 * Glow))));
+    }
+  return P;
+}
+}  // namespace
+
+TArtResource KitActivationEffect(const std::string& Name) {
+  std::vector<TKitPicture> Pictures;
+  std::string Frames;
+  for (int32_t K = 0; K < FlashFrames; ++K) {
+    Pictures.push_back(FlashPicture(K));
+    Frames += IntToStr(K + 1) + ",";
+  }
+  TArtResource R;
+  R.Name = Name;
+  R.TypeCode = "SP";
+  R.Header = "[Header]\r\n" + Line("ImageWidth", HumanoidWidth) + Line("ImageHeight", HumanoidHeight) +
+             Line("Blend", "add") + Line("Shadow", "no") + Line("UseLighting", "none") +
+             Line("FramesPerFacing", FlashFrames) + Line("FrameMultiplier", 2) + Line("Actions", "Default") +
+             "[Action Default]\r\n" + Line("Frames", Frames + "end");
+  R.Frames = KitFrames(Pictures);
+  return R;
+}

@@ -24,6 +24,7 @@ const char* const DemoCrate = "staticobject\\crate";
 const char* const DemoDoor = "sprites\\doors\\door";
 const char* const DemoFireball = "sprites\\projectiles\\fireball";
 const char* const DemoChest = "sprites\\containers\\chest";
+const char* const DemoActivationEffect = "engine\\fx\\genericactivate.pox";
 const char* const DemoPeasant = "sprites\\characters\\peasant";
 const char* const DemoKnight = "sprites\\characters\\knight";
 const char* const DemoGuard = "sprites\\characters\\guard";
@@ -62,6 +63,7 @@ std::vector<TArtResource> DemoResources() {
   Art.push_back(std::move(Chest));
   Art.push_back(KitDoor(Pox(DemoDoor)));
   Art.push_back(KitProjectile(Pox(DemoFireball)));
+  Art.push_back(KitActivationEffect(DemoActivationEffect));
   AddDemoItemArt(Art);
   return Art;
 }

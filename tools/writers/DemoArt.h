@@ -22,6 +22,8 @@ extern const char* const DemoCrate;   // "staticobject\crate"
 // Drawn objects.
 extern const char* const DemoDoor;      // "sprites\doors\door"
 extern const char* const DemoFireball;  // "sprites\projectiles\fireball"
+// The flash every power may show when it is switched on, in the engine archive.
+extern const char* const DemoActivationEffect;  // "engine\fx\genericactivate.pox"
 // A chest: the crate's picture as a drawn object, for containers.
 extern const char* const DemoChest;  // "sprites\containers\chest"
 // Characters: a layered peasant (body and head only), a layered knight whose [Layers] name his

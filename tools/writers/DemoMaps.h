@@ -14,6 +14,8 @@
 extern const char* const DemoTownMap;   // "town.lvl"
 extern const char* const DemoHouseMap;  // "house.lvl"
 extern const char* const DemoArenaMap;  // "arena.lvl"
+// The powers the town's hero owns, as its title list, in registry order (the power bar's order).
+extern const char* const DemoPlayerPowers;  // "superspeed,superstrength1,superfireball,superfireshield"
 // Where the arena's brawler stands from the player's feet, in map pixels.
 constexpr struct {
   int32_t X, Y;

@@ -1,0 +1,3 @@
+#include "powers/PowerSeams.h"
+
+IPowerBar* PowerBar = nullptr;

@@ -1,0 +1,195 @@
+#include "screens/ScreenSwitching.h"
+
+#include <initializer_list>
+
+#include "base/ErrorGuard.h"
+#include "base/globalDeclare.h"
+#include "control/AniDemo.h"
+#include "control/ControlSeams.h"
+#include "control/MainLog.h"
+#include "control/state/GlobalGameControl.h"
+#include "mapengine/AniView.h"
+#include "platform/SysUtils.h"
+#include "screens/MainMenu.h"
+#include "screens/MousePtr.h"
+#include "screens/ScreensLayer.h"
+#include "screens/SplashScreen.h"
+#include "screens/YesNoOKScreen.h"
+
+namespace screens {
+
+const char* const ExitQuestion = "\r\nAre you sure you wish exit to the main menu?";
+const char* const NotAvailableNote = "\r\nI am sorry, this feature is not available yet.\r\n\r\nClick OK to Continue.";
+
+namespace {
+
+void Post(uint32_t Msg) {
+  if (frmMain) PostMessage(frmMain->Handle(), Msg);
+}
+
+void ReleaseActive(std::initializer_list<TFullScreenInterface*> Screens) {
+  for (TFullScreenInterface* S : Screens)
+    if (S && S->Active) S->Release();
+}
+
+void PointerToDefault() {
+  if (MousePointer) MousePointer->SetFrame(DefaultCursorFrame);
+  if (frmMain) frmMain->LastZoneId = -1;
+}
+
+void ResumeClocks() {
+  if (!MasterControlObject) return;
+  MasterControlObject->ResumeCountDown();
+  MasterControlObject->ResumeNVClock();
+}
+
+// Back to the game unless another screen follows at once.
+void ResumeUnlessStayStopped() {
+  frmMain->InScreen = false;
+  if (frmMain->StayStopped)
+    frmMain->StayStopped = false;
+  else
+    frmMain->SetGameRunning(true);
+}
+
+// A screen that is not there yet: the message is logged and the main menu comes back, so the
+// player is never left without a screen.
+void NotThereYet(const std::string& Tag, const std::string& What) {
+  LogLine(Tag + " " + What + " is not available yet");
+  Post(WM_STARTMAINMENU);
+}
+
+}  // namespace
+
+void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
+  GuardTag("Main.OpenDialog", [&] {
+    if (!frmMain || !Screen) return;
+    frmMain->SetGameRunning(false);
+    frmMain->Paused = false;
+    // The journal, the options, the picture, the credits, the load screen, the street map and
+    // the wrist-link join this list as they land.
+    ReleaseActive({YesNoOKScreen});
+    frmMain->DetachInput();
+    Screen->OnClose = std::move(OnClose);
+    PointerToDefault();
+    Screen->Init();
+  });
+}
+
+void CloseAllDialogs(TObject*) {
+  GuardTag("Main.CloseAllDialogs", [&] {
+    if (!frmMain) return;
+    if (Game) Game->LMouseButton = false;
+    // The picture, the credits, the journal, the load screen, the street map, the wrist-link, the
+    // power selection and the options join this list as they land.
+    ReleaseActive({MainMenuScreen, YesNoOKScreen, SplashScreen});
+    frmMain->ReattachInput();
+    ResumeUnlessStayStopped();
+  });
+}
+
+// ---- the front end ----
+
+void WMStartMainMenu() {
+  GuardTag("Main.WMStartMainMenu", [&] {
+    if (!frmMain || !MainMenuScreen) return;
+    MainMenuScreen->OnClose = [](TObject* Sender) { CloseIntroDialog(Sender); };
+    frmMain->DetachInput();
+    for (TMainMenuRect& C : MainMenuScreen->Captions) C.Enabled = true;
+    PointerToDefault();
+    frmMain->InScreen = true;
+    MainMenuScreen->Init();
+    if (MousePointer) MousePointer->SetEnabled(true);
+  });
+}
+
+void CloseIntroDialog(TObject*) {
+  GuardTag("Main.CloseIntroDialog", [&] {
+    if (!frmMain || !MainMenuScreen) return;
+    MainMenuScreen->Release();
+    frmMain->ReattachInput();
+    switch (MainMenuScreen->MenuResult) {
+      case 2:
+      case 3: Post(WM_DONE); break;
+      case 4: Post(WM_STARTNEWCHARACTER); break;
+      case 5: Post(WM_STARTSELECTCHARACTER); break;
+      case 6: Post(WM_STARTCREDITS); break;
+      case 7: Post(WM_STARTOPTIONS); break;
+      case 8: Post(WM_STARTLOADGAME); break;
+      default: break;
+    }
+  });
+}
+
+void WMStartSplashScreen() {
+  GuardTag("TfrmMain.WMStartSplashScreen", [&] {
+    OpenDialog(SplashScreen, [](TObject* Sender) { CloseSplashScreen(Sender); });
+  });
+}
+
+void CloseSplashScreen(TObject*) {
+  GuardTag("TfrmMain.CloseSplashScreen", [&] {
+    if (SplashScreen) SplashScreen->Release();
+    if (frmMain) frmMain->ReattachInput();
+    Post(WM_STARTMAINMENU);
+  });
+}
+
+bool HandleScreenMessage(uint32_t Msg) {
+  switch (Msg) {
+    case WM_STARTMAINMENU: WMStartMainMenu(); return true;
+    case WM_STARTOPTIONS: NotThereYet("TfrmMain.WMStartOptions", "the options screen"); return true;
+    case WM_STARTCREDITS: NotThereYet("Main.WMStartCredits", "the credits screen"); return true;
+    case WM_STARTLOADGAME: NotThereYet("Main.WMStartLoadGame", "the load screen"); return true;
+    // The character screens: the main window starts the demo's game until they land.
+    case WM_STARTNEWCHARACTER:
+    case WM_STARTSELECTCHARACTER: return false;
+    default: return false;
+  }
+}
+
+// ---- in the game ----
+
+void BeginYesNoOK(uint8_t Kind, const std::string& Text) {
+  GuardTag("Main.BeginYesNoOK", [&] {
+    if (!YesNoOKScreen) return;
+    YesNoOKScreen->Kind = Kind;
+    YesNoOKScreen->Message = Text;
+    YesNoOKScreen->Y = MessageBoxY;
+    YesNoOKScreen->X = MessageBoxX;
+    OpenDialog(YesNoOKScreen, [](TObject* Sender) { CloseYesNoOK(Sender); });
+  });
+}
+
+void CloseYesNoOK(TObject*) {
+  GuardTag("Main.CloseYesNoOK", [&] {
+    if (!frmMain || !YesNoOKScreen) return;
+    YesNoOKScreen->Release();
+    frmMain->ReattachInput();
+    const std::string& Message = YesNoOKScreen->Message;
+    switch (YesNoOKScreen->ExitCode) {
+      case ExitCodeYes:
+        if (Message == ExitQuestion) {
+          frmMain->SetGameRunning(false);
+          if (SavedGames) SavedGames->CaptureSaveImage();
+          Post(WM_STARTMAINMENU);
+          frmMain->GameInProgress = false;
+        }
+        break;
+      case ExitCodeOK:
+      case ExitCodeNo:
+        if (Message == NotAvailableNote) {
+          Post(WM_STARTMAINMENU);
+        } else {
+          ResumeUnlessStayStopped();
+          ResumeClocks();
+        }
+        break;
+      default:
+        if (Log) Log->LogFmt("Main.CloseYesNoOK", "Other Exit Code");
+        break;
+    }
+  });
+}
+
+}  // namespace screens

@@ -1,0 +1,40 @@
+// The main window's side of the screens: the front-end messages, opening a screen (OpenDialog),
+// the return to the game (CloseAllDialogs), each screen's close callback and the in-game Begin
+// operations. The window's own fields (InScreen, StayStopped, GameInProgress, LastZoneId ...)
+// stay in the window; this unit sets them as the screens come and go.
+//
+// The StayStopped hand-shake: a key that opens a screen from the play sets StayStopped, closes
+// what is open (CloseAllDialogs then leaves the loop stopped and clears the flag) and opens the
+// next screen, so the game loop never runs a frame between the two.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Classes.h"
+
+class TFullScreenInterface;
+
+namespace screens {
+
+// The message texts the close callbacks recognise.
+extern const char* const ExitQuestion;      // "\r\nAre you sure you wish exit to the main menu?"
+extern const char* const NotAvailableNote;  // "\r\nI am sorry, this feature ...\r\n\r\nClick OK to Continue."
+
+void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose);
+void CloseAllDialogs(TObject* Sender);
+
+// ---- the front end ----
+// A front-end message: true when it was handled (a screen opened, or one that is not there yet
+// logged and the main menu shown again).
+bool HandleScreenMessage(uint32_t Msg);
+void WMStartMainMenu();
+void WMStartSplashScreen();
+void CloseIntroDialog(TObject* Sender);
+void CloseSplashScreen(TObject* Sender);
+
+// ---- in the game ----
+void BeginYesNoOK(uint8_t Kind, const std::string& Text);
+void CloseYesNoOK(TObject* Sender);
+
+}  // namespace screens

@@ -1,0 +1,227 @@
+#include "screens/ScreensLayer.h"
+
+#include "base/ErrorGuard.h"
+#include "base/globalDeclare.h"
+#include "control/AniDemo.h"
+#include "control/KeyActions.h"
+#include "control/Settings.h"
+#include "platform/Profile.h"
+#include "mapengine/AniView.h"
+#include "control/MainLog.h"
+#include "platform/Input.h"
+#include "screens/LoaderBox.h"
+#include "screens/MainMenu.h"
+#include "screens/MousePtr.h"
+#include "screens/Popup.h"
+#include "screens/ScreenSwitching.h"
+#include "screens/SplashScreen.h"
+#include "screens/YesNoOKScreen.h"
+#include "screens/hud/Hud.h"
+
+TMousePtr* MousePointer = nullptr;
+TPopup* Popup = nullptr;
+TLoaderBox* LoadingBox = nullptr;
+TSplashScreen* SplashScreen = nullptr;
+TMainMenu* MainMenuScreen = nullptr;
+TYesNoOKScreen* YesNoOKScreen = nullptr;
+
+namespace {
+std::unique_ptr<TScreensLayer> TheLayer;
+}  // namespace
+
+TScreensLayer::TScreensLayer() = default;
+
+TScreensLayer::~TScreensLayer() { FreeScreens(); }
+
+// ---- the start-up's steps, in their order ----
+
+void TScreensLayer::CreatePopup() {
+  ThePopup = std::make_unique<TPopup>();
+  Popup = ThePopup.get();
+}
+
+void TScreensLayer::CreateMousePointer() {
+  GuardTag("Main.FormShow", [&] {
+    Pointer = std::make_unique<TMousePtr>();
+    MousePointer = Pointer.get();
+    ShowSystemCursor(false);
+  });
+}
+
+void TScreensLayer::EnableMousePointer() {
+  if (Pointer) Pointer->SetEnabled(true);
+}
+
+void TScreensLayer::CreateOverlays(const std::string& /*InterfacePath*/) {
+  // In this order: the health bar, the power bar (TZarnInterface, from the powers' issue), the
+  // watch and map icons, then ShowInterface; the hit words, the comic strip, the cut-scene border
+  // and the word and thought balloon sets.
+  CreateHealthBar();
+  // An icon's click is the key action of its tag (6 the wrist-link, 5 the street map).
+  CreateIcons([](uint8_t Tag) {
+    if (frmMain) frmMain->ProcessKeys(TKeyAction(Tag));
+  });
+  // Whether the heads-up display shows is [Interface] enabled, which the power bar reads as it is
+  // made; read here until the bar lands.
+  InterfaceEnabled = ReadPowerBarSettings(TIniFile(GamePath + "zarn.ini")).Enabled;
+  ::ShowInterface(InterfaceEnabled);
+  CreateCheese();
+  CreateBalloonSets();
+}
+
+namespace {
+template <class T>
+void Make(std::unique_ptr<T>& Owner, T*& Global) {
+  Owner = std::make_unique<T>();
+  Global = Owner.get();
+}
+template <class T>
+void Free(std::unique_ptr<T>& Owner, T*& Global) {
+  if (Global == Owner.get()) Global = nullptr;
+  Owner.reset();
+}
+}  // namespace
+
+void TScreensLayer::CreateScreens() {
+  // In their order: the journal, the main menu, the splash, the load screen, the street map, the
+  // wrist-link, the message box, the credits, the power selection, the options, the picture
+  // screen, the two character screens (those not built yet join as they land), then the loading box.
+  Make(Menu, MainMenuScreen);
+  Make(Splash, SplashScreen);
+  Make(MessageBox, YesNoOKScreen);
+  Make(Loader, LoadingBox);
+}
+
+bool TScreensLayer::StartSplashScreen() {
+  if (!SplashScreen) return false;
+  screens::WMStartSplashScreen();
+  return true;
+}
+
+bool TScreensLayer::ScreenMessage(uint32_t Msg) { return screens::HandleScreenMessage(Msg); }
+
+void TScreensLayer::FreeScreens() {
+  FreeHud();  // the bar and the icons write their places back
+  // The screens first (each releases itself when open, which draws the pointer once more).
+  Free(MessageBox, YesNoOKScreen);
+  Free(Splash, SplashScreen);
+  Free(Menu, MainMenuScreen);
+  Free(Loader, LoadingBox);
+  Free(ThePopup, Popup);
+  Free(Pointer, MousePointer);
+}
+
+// ---- each frame of the play ----
+
+void TScreensLayer::DrawOverlays() {
+  // In this order: the balloons (last first) and the hit words, the health bar and the power bar,
+  // the watch and map icons, the conversation window (drawn by the main window), the comic strip,
+  // the cut-scene border, the count-down clock, and last the pop-up.
+  UpdateBalloons();
+  if (Cheese) Cheese->Display(lpDDSBack);
+  if (HealthBar) HealthBar->Display(lpDDSBack);
+  if (WatchIcon) WatchIcon->Display(lpDDSBack);
+  if (MapIcon) MapIcon->Display(lpDDSBack);
+  if (Popup) Popup->Draw();
+}
+
+bool TScreensLayer::ConversationOpen() const { return false; }
+
+bool TScreensLayer::ComicOrCutSceneShown() const { return false; }
+
+bool TScreensLayer::TakeClick(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  // In this order: the cut-scene border, the power bar, the health bar, the comic strip, the watch
+  // and map icons (the conversation window takes its clicks in the main window).
+  return HealthBarClicked(Button, Shift, X, Y) || IconsClicked(Button, Shift, X, Y);
+}
+
+bool TScreensLayer::HoldsPointer(int32_t X, int32_t Y) const {
+  // The power bar, the health bar, their grip strips, and any drag in progress.
+  const bool OnMeter = HealthBar && X >= HealthBar->Left && X <= HealthBar->Right && Y >= HealthBar->Top &&
+                       Y <= HealthBar->Bottom;
+  return OnMeter || HudDragging();
+}
+
+void TScreensLayer::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t /*MapX*/, int32_t /*MapY*/) {
+  // The bars' and icons' drags and hovers; the x-ray eye.
+  HudMouseMove(Shift, X, Y);
+}
+
+void TScreensLayer::MouseUp(int32_t X, int32_t Y) {
+  // The bars' drags end; the icons' releases.
+  HudMouseUp(TMouseButton::mbLeft, 0, X, Y);
+}
+
+// ---- the pointer ----
+
+void TScreensLayer::SetPointerEnabled(bool Value) {
+  if (Pointer) Pointer->SetEnabled(Value);
+}
+
+void TScreensLayer::ShowPointerFrame(int32_t Frame) {
+  if (Pointer) Pointer->SetFrame(Frame);
+}
+
+void TScreensLayer::RedrawPointer() {
+  if (Pointer) Pointer->SetPlotDirty(false);
+}
+
+void TScreensLayer::RemovePointer() {
+  if (Pointer) Pointer->Cleanup();
+}
+
+// ---- the icons and the bar (the heads-up issue and the powers' issue) ----
+
+// Esc opens the wrist-link while the watch is available, else the exit question: until the
+// wrist-link screen lands, the watch counts as not available, so Esc still reaches the question.
+bool TScreensLayer::WatchAvailable() const { return false; }
+bool TScreensLayer::WatchVisible() const { return WatchIcon && WatchIcon->Visible; }
+bool TScreensLayer::WatchBroken() const { return !WatchIcon || WatchIcon->Broken; }
+bool TScreensLayer::MapIconUsable() const { return MapIcon && MapIcon->Enabled && MapIcon->Available; }
+void TScreensLayer::ShowInterface(bool Value) { ::ShowInterface(Value); }
+void TScreensLayer::TogglePowerSlot(int32_t /*Slot*/) {}
+
+// ---- the screens the play opens ----
+
+void TScreensLayer::CloseAllDialogs() { screens::CloseAllDialogs(nullptr); }
+// The wrist-link, the street map and the death screen open here as they land.
+void TScreensLayer::BeginWristLink(int32_t Page) {
+  LogLine("Main.BeginWristLink the wrist-link (page " + std::to_string(Page) + ") is not available yet");
+}
+void TScreensLayer::BeginMap() { LogLine("Main.BeginMap the street map is not available yet"); }
+void TScreensLayer::BeginYesNoOK(int32_t Kind, const std::string& Text) { screens::BeginYesNoOK(uint8_t(Kind), Text); }
+void TScreensLayer::BeginDeath() { LogLine("Main.BeginDeath the death screen is not available yet"); }
+
+// ---- the loading box ----
+
+void TScreensLayer::InitLoader(const std::string& Picture) {
+  if (!LoadingBox) return;
+  LoadingBox->PictureName = Picture;
+  LoadingBox->Init();
+}
+
+// The map loads report per cent: the bar's whole width is 100.
+void TScreensLayer::SetLoaderPercent(int32_t Percent) {
+  if (!LoadingBox) return;
+  LoadingBox->BarMax = 100;
+  LoadingBox->SetBar(Percent);
+}
+
+void TScreensLayer::ReleaseLoader() {
+  if (LoadingBox) LoadingBox->Release();
+}
+
+// ---- installing ----
+
+void InstallScreensLayer() {
+  if (TheLayer) return;
+  TheLayer = std::make_unique<TScreensLayer>();
+  ScreensLayer = TheLayer.get();
+  PlayOverlays = TheLayer.get();
+}
+
+void RemoveScreensLayer() {
+  if (ScreensLayer == TheLayer.get()) ScreensLayer = nullptr;
+  if (PlayOverlays == TheLayer.get()) PlayOverlays = nullptr;
+  TheLayer.reset();
+}

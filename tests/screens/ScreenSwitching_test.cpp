@@ -1,0 +1,174 @@
+// The main window's side of the screens: the front-end messages, the exit question and the pause
+// box with the StayStopped hand-shake, and where the keys and clicks go while a screen is up.
+#include "screens/ScreenSwitching.h"
+
+#include "control/AniDemo.h"
+#include "screens/MainMenu.h"
+#include "screens/MousePtr.h"
+#include "screens/ScreensLayer.h"
+#include "screens/SplashScreen.h"
+#include "screens/YesNoOKScreen.h"
+#include "tests/screens/ScreenFixture.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+class ScreenSwitchingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SavedArtPath = ArtPath;
+    ArtPath = Art.Path + "/";
+    WriteDemoFrontEnd(Art.Path);
+    Application = &App;
+    ResetInputState();
+    SetMessageClock(&Clock);
+    Form = std::make_unique<TfrmMain>();
+    Form->Loop.UseTimer = true;  // nothing may loop inside the test's pump
+    Game->InitDX(0, 800, 600, 16, std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::make_unique<THeadlessBackend>()));
+    ScreensLayer = &Layer;
+    PlayOverlays = &Layer;
+    Layer.CreatePopup();
+    Layer.CreateMousePointer();
+    Layer.CreateScreens();
+    Layer.EnableMousePointer();
+  }
+  void TearDown() override {
+    Layer.FreeScreens();
+    ScreensLayer = nullptr;
+    PlayOverlays = nullptr;
+    Form.reset();
+    SetMessageClock(nullptr);
+    Application = nullptr;
+    ResetInputState();
+    ArtPath = SavedArtPath;
+  }
+  void Pump() {
+    for (int I = 0; I < 4; ++I) ProcessMessages();
+  }
+  void Key(uint16_t Code) {
+    PostMessage(Form->Handle(), WM_KEYDOWN, Code, 0);
+    Pump();
+  }
+  // The play as the Esc key leaves it: the exit question up over a stopped game.
+  void AskTheExitQuestion() {
+    Form->InScreen = false;
+    Form->SetGameRunning(true);
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(YesNoOKScreen->Active);
+    ASSERT_EQ(YesNoOKScreen->Message, screens::ExitQuestion);
+  }
+
+  TTempFolder Art{"zarn_switch_"};
+  std::string SavedArtPath;
+  TTestClock Clock;
+  TApplication App;
+  TScreensLayer Layer;
+  std::unique_ptr<TfrmMain> Form;
+};
+
+TEST_F(ScreenSwitchingTest, EscapeAsksTheExitQuestionOverAStoppedGameAndNoResumesIt) {
+  AskTheExitQuestion();
+  EXPECT_FALSE(Form->GameRunning());
+  EXPECT_FALSE(Form->StayStopped);  // taken by CloseAllDialogs before the box opened
+  Key('N');
+  EXPECT_FALSE(YesNoOKScreen->Active);
+  EXPECT_TRUE(Form->GameRunning());
+  EXPECT_FALSE(Form->InScreen);
+  Form->SetGameRunning(false);
+}
+
+TEST_F(ScreenSwitchingTest, YesOnTheExitQuestionGoesToTheMainMenu) {
+  Form->GameInProgress = true;
+  AskTheExitQuestion();
+  Key('X');
+  EXPECT_FALSE(Form->GameRunning());
+  EXPECT_FALSE(Form->GameInProgress);
+  EXPECT_TRUE(MainMenuScreen->Active);
+  EXPECT_TRUE(Form->InScreen);
+  for (const TMainMenuRect& C : MainMenuScreen->Captions) EXPECT_TRUE(C.Enabled);
+  // The keys now reach the menu, not the play: Esc quits the program from there.
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(App.Terminated);
+  EXPECT_EQ(MainMenuScreen, nullptr);  // freed with everything else
+}
+
+TEST_F(ScreenSwitchingTest, AnswersActByTheMessageAndTheHandShake) {
+  struct TCase {
+    const char* Name;
+    uint8_t Kind;
+    std::string Text;
+    uint16_t Answer;
+    bool StayStopped;
+    bool Runs, Menu;
+  } Cases[] = {
+      {"OK on the pause box resumes", 0, "\r\nGame Paused.\r\n\r\nClick OK to resume the game.", 'O', false, true, false},
+      {"OK with another screen to follow stays stopped", 0, "\r\nGame Paused.", 'O', true, false, false},
+      {"OK on the notice goes to the menu", 0, screens::NotAvailableNote, VK_ESCAPE, false, false, true},
+      {"Yes on another question does nothing", 1, "\r\nReally?", 'X', false, false, false},
+      {"No on another question resumes", 1, "\r\nReally?", 'N', false, true, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Form->SetGameRunning(true);
+    screens::BeginYesNoOK(C.Kind, C.Text);
+    EXPECT_FALSE(Form->GameRunning());
+    Form->StayStopped = C.StayStopped;
+    Key(C.Answer);
+    EXPECT_FALSE(YesNoOKScreen->Active);
+    EXPECT_EQ(Form->GameRunning(), C.Runs);
+    EXPECT_FALSE(Form->StayStopped);
+    EXPECT_EQ(MainMenuScreen->Active, C.Menu);
+    if (MainMenuScreen->Active) screens::CloseAllDialogs(nullptr);
+    Form->SetGameRunning(false);
+  }
+}
+
+TEST_F(ScreenSwitchingTest, TheMenusResultsChooseTheNextMessage) {
+  TTempFolder Temp("switch_log_");
+  TLogCapture Capture(Temp);
+  struct TCase { int32_t Result; bool Ends; bool MenuAgain; const char* Logged; } Cases[] = {
+      {0, false, false, ""}, {1, false, false, ""},
+      {7, false, true, "TfrmMain.WMStartOptions the options screen is not available yet"},
+      {6, false, true, "Main.WMStartCredits the credits screen is not available yet"},
+      {8, false, true, "Main.WMStartLoadGame the load screen is not available yet"},
+      {2, true, false, ""}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Result);
+    screens::WMStartMainMenu();
+    ASSERT_TRUE(MainMenuScreen->Active);
+    MainMenuScreen->MenuResult = C.Result;
+    MainMenuScreen->Close();
+    EXPECT_FALSE(MainMenuScreen->Active);
+    Pump();
+    EXPECT_EQ(App.Terminated, C.Ends);
+    if (C.Ends) break;  // the window has freed everything, the screens too
+    EXPECT_EQ(MainMenuScreen->Active, C.MenuAgain);
+    if (*C.Logged) {
+      EXPECT_NE(Capture.Text().find(C.Logged), std::string::npos) << Capture.Text();
+    }
+    if (MainMenuScreen->Active) MainMenuScreen->Release();
+  }
+}
+
+TEST_F(ScreenSwitchingTest, TheSplashLeadsToTheMenuAndTheInputGoesWhereTheScreenIs) {
+  PostMessage(Form->Handle(), WM_STARTSPLASHSCREEN);
+  Pump();
+  ASSERT_TRUE(SplashScreen->Active);
+  EXPECT_TRUE(MousePointer->Enabled());
+  // A click reaches the splash, not the play.
+  PostMessage(Form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+  Pump();
+  EXPECT_FALSE(SplashScreen->FirstPicture);
+  Clock.Advance(10000);
+  Pump();
+  EXPECT_FALSE(SplashScreen->Active);
+  EXPECT_TRUE(MainMenuScreen->Active);
+  // A wheel turn goes to the open screen's handler; after the screens close, to nobody.
+  EXPECT_TRUE(Game->ParentWheelHandler != nullptr);
+  screens::CloseAllDialogs(nullptr);
+  EXPECT_FALSE(MainMenuScreen->Active);
+  EXPECT_TRUE(Game->ParentWheelHandler == nullptr);
+  Form->SetGameRunning(false);
+}
+
+}  // namespace
