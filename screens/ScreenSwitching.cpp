@@ -15,6 +15,8 @@
 #include "screens/ScreensLayer.h"
 #include "screens/SplashScreen.h"
 #include "screens/YesNoOKScreen.h"
+#include "screens/wristlink/MainWLScreen.h"
+#include "screens/wristlink/WristLinkSwitching.h"
 
 namespace screens {
 
@@ -68,7 +70,7 @@ void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
     frmMain->Paused = false;
     // The journal, the options, the picture, the credits, the load screen, the street map and
     // the wrist-link join this list as they land.
-    ReleaseActive({YesNoOKScreen});
+    ReleaseActive({YesNoOKScreen, MainWLScreen});
     frmMain->DetachInput();
     Screen->OnClose = std::move(OnClose);
     PointerToDefault();
@@ -82,7 +84,7 @@ void CloseAllDialogs(TObject*) {
     if (Game) Game->LMouseButton = false;
     // The picture, the credits, the journal, the load screen, the street map, the wrist-link, the
     // power selection and the options join this list as they land.
-    ReleaseActive({MainMenuScreen, YesNoOKScreen, SplashScreen});
+    ReleaseActive({MainMenuScreen, YesNoOKScreen, SplashScreen, MainWLScreen});
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });

@@ -17,6 +17,8 @@
 #include "screens/SplashScreen.h"
 #include "screens/YesNoOKScreen.h"
 #include "screens/hud/Hud.h"
+#include "screens/wristlink/MainWLScreen.h"
+#include "screens/wristlink/WristLinkSwitching.h"
 
 TMousePtr* MousePointer = nullptr;
 TPopup* Popup = nullptr;
@@ -88,6 +90,7 @@ void TScreensLayer::CreateScreens() {
   // screen, the two character screens (those not built yet join as they land), then the loading box.
   Make(Menu, MainMenuScreen);
   Make(Splash, SplashScreen);
+  Make(WristLink, MainWLScreen);
   Make(MessageBox, YesNoOKScreen);
   Make(Loader, LoadingBox);
 }
@@ -104,6 +107,7 @@ void TScreensLayer::FreeScreens() {
   FreeHud();  // the bar and the icons write their places back
   // The screens first (each releases itself when open, which draws the pointer once more).
   Free(MessageBox, YesNoOKScreen);
+  Free(WristLink, MainWLScreen);
   Free(Splash, SplashScreen);
   Free(Menu, MainMenuScreen);
   Free(Loader, LoadingBox);
@@ -172,9 +176,8 @@ void TScreensLayer::RemovePointer() {
 
 // ---- the icons and the bar (the heads-up issue and the powers' issue) ----
 
-// Esc opens the wrist-link while the watch is available, else the exit question: until the
-// wrist-link screen lands, the watch counts as not available, so Esc still reaches the question.
-bool TScreensLayer::WatchAvailable() const { return false; }
+// Esc opens the wrist-link while the watch is available, else the exit question.
+bool TScreensLayer::WatchAvailable() const { return MainWLScreen && WatchIcon && WatchIcon->Available; }
 bool TScreensLayer::WatchVisible() const { return WatchIcon && WatchIcon->Visible; }
 bool TScreensLayer::WatchBroken() const { return !WatchIcon || WatchIcon->Broken; }
 bool TScreensLayer::MapIconUsable() const { return MapIcon && MapIcon->Enabled && MapIcon->Available; }
@@ -184,10 +187,8 @@ void TScreensLayer::TogglePowerSlot(int32_t /*Slot*/) {}
 // ---- the screens the play opens ----
 
 void TScreensLayer::CloseAllDialogs() { screens::CloseAllDialogs(nullptr); }
-// The wrist-link, the street map and the death screen open here as they land.
-void TScreensLayer::BeginWristLink(int32_t Page) {
-  LogLine("Main.BeginWristLink the wrist-link (page " + std::to_string(Page) + ") is not available yet");
-}
+// The street map and the death screen open here as they land.
+void TScreensLayer::BeginWristLink(int32_t Page) { screens::BeginWristLink(uint8_t(Page)); }
 void TScreensLayer::BeginMap() { LogLine("Main.BeginMap the street map is not available yet"); }
 void TScreensLayer::BeginYesNoOK(int32_t Kind, const std::string& Text) { screens::BeginYesNoOK(uint8_t(Kind), Text); }
 void TScreensLayer::BeginDeath() { LogLine("Main.BeginDeath the death screen is not available yet"); }

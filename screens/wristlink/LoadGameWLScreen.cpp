@@ -1,0 +1,238 @@
+// The in-game load page: the saved games, the chosen one's details and thumbnail; Return or the
+// Load button report the chosen game (1) to the main page.
+#include "base/ErrorGuard.h"
+#include "base/fileFunctions.h"
+#include "control/saves/SavedGames.h"
+#include "platform/Files.h"
+#include "platform/Graphics.h"
+#include "platform/Profile.h"
+#include "platform/SysUtils.h"
+#include "platform/Text.h"
+#include "screens/wristlink/VScrollWLScreen.h"
+
+namespace {
+
+constexpr TRect ListArrowUp{372, 125, 382, 134}, ListArrowDown{372, 405, 382, 414};
+constexpr TRect LoadSlider{372, 134, 381, 406}, LoadListArea{185, 122, 370, 409};
+constexpr TRect LoadWheelArea{185, 122, 385, 414}, LoadButton{226, 420, 305, 441};
+constexpr int32_t LoadSliderTop = 134, LoadSliderBottom = 405;
+constexpr uint8_t ListClicked = 5, LoadLit = 7;
+
+// The difficulty names of a save's "difficultylvl"; "" for any other value.
+std::string DifficultyName(int32_t Level) {
+  static const char* const Names[] = {"Don't Hurt Me", "I'm Ready", "Bring It On"};
+  return Level >= 1 && Level <= 3 ? Names[Level - 1] : "";
+}
+
+std::unique_ptr<TBitmap> BlackBitmap(int32_t W, int32_t H) {
+  auto B = std::make_unique<TBitmap>(W, H);
+  TCanvas& C = *B->Canvas();
+  C.Brush.Style = TBrushStyle::bsSolid;
+  C.Brush.Color = clBlack;
+  C.FillRect(TRect{0, 0, W, H});
+  return B;
+}
+
+}  // namespace
+
+TLoadGameWLScreen::TLoadGameWLScreen() { VisibleRows = 11; }
+TLoadGameWLScreen::~TLoadGameWLScreen() { ReleaseIfActive(); }
+
+void TLoadGameWLScreen::Init() {
+  Guard("TLoadGameWLScreen.Init", [&] {
+    TVScrollWLScreen::Init();
+    // The folder the saves are written to and loaded from.
+    TStringList Found;
+    ListSubfolders(WristLinkSaveFolder(), Found);
+    Items.Clear();
+    for (int I = 0; I < Found.Count(); ++I)
+      if (IsListedSave(Found[I], false)) Items.Add(Found[I]);
+    DetailsBitmap = BlackBitmap(129, 75);
+    ThumbnailBitmap = std::make_unique<TBitmap>(226, 160);
+    ListBitmap = BlackBitmap(185, 287);
+    LoadSurfaces();
+    SelectedIndex = 0;
+    SliderRect = LoadSlider;
+    ListRect = LoadWheelArea;
+    SliderTop = LoadSliderTop;
+    SliderBottom = LoadSliderBottom;
+    SliderStep = StepFor(LoadSliderTop, LoadSliderBottom);
+    SliderY = LoadSliderTop;
+    UpdateTheScreen(0, 0);
+  });
+}
+
+void TLoadGameWLScreen::LoadSurfaces() {
+  TWristLinkInterface::LoadSurfaces();
+  DXLoad = LoadInterfaceSurface("interface\\LoadWatch.bmp", clFuchsia);
+  DXLoadButton = LoadInterfaceSurface("interface\\LoadGmeWatch_D.bmp", clAqua);
+  DXListArrows[0] = LoadInterfaceSurface("interface\\ScrlUp_D.bmp", clAqua);
+  DXListArrows[1] = LoadInterfaceSurface("interface\\ScrlDwn_D.bmp", clAqua);
+  DXListSlider = LoadInterfaceSurface("interface\\ScrlSlid.bmp", clAqua);
+}
+
+void TLoadGameWLScreen::FreeSurfaces() {
+  DXLoad.reset();
+  DXLoadButton.reset();
+  DXListArrows[0].reset();
+  DXListArrows[1].reset();
+  DXListSlider.reset();
+  TWristLinkInterface::FreeSurfaces();
+}
+
+void TLoadGameWLScreen::Release() {
+  DetailsBitmap.reset();
+  ThumbnailBitmap.reset();
+  ListBitmap.reset();
+  TVScrollWLScreen::Release();
+}
+
+void TLoadGameWLScreen::KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift) {
+  Guard("Error TLoadGameWLScreen.KeyDown :", [&] {
+    if (Shift & ssAlt) return;
+    TVScrollWLScreen::KeyDown(Sender, Key, Shift);
+    if (Key == VK_ESCAPE) return;  // gone back: nothing more
+    if (Key == VK_RETURN) {
+      ChooseGame();
+    } else if (Key == VK_UP || Key == VK_DOWN) {
+      if (Key == VK_UP)
+        SelectAbove(SelectedIndex);
+      else
+        SelectBelow(SelectedIndex);
+      UpdateTheScreen(0, 0);
+    }
+  });
+}
+
+void TLoadGameWLScreen::MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y,
+                                  int32_t MapX, int32_t MapY) {
+  Guard("Error TLoadGameWLScreen.MouseDown :", [&] {
+    TVScrollWLScreen::MouseDown(Sender, Button, Shift, X, Y, MapX, MapY);
+    if (PressedButton == 0) {
+      if (InRect(CentreButtonRect, X, Y)) {
+        PlayClickSound();
+        Cancel();
+        return;
+      }
+      if (InRect(ListArrowUp, X, Y)) {
+        ScrollUp();
+      } else if (InRect(ListArrowDown, X, Y)) {
+        ScrollDown();
+      } else if (InRect(LoadListArea, X, Y)) {
+        PressedButton = ListClicked;
+      } else if (InRect(LoadButton, X, Y)) {
+        ChooseGame();
+        return;
+      } else if (InRect(SliderRect, X, Y)) {
+        SetSliderPos(Y);
+        PressedButton = 0;
+      } else {
+        PressedButton = 0;
+      }
+    }
+    UpdateTheScreen(X, Y);
+  });
+}
+
+void TLoadGameWLScreen::MouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y, int32_t MapX,
+                                  int32_t MapY) {
+  Guard("Error TLoadGameWLScreen.MouseMove :", [&] {
+    TWristLinkInterface::MouseMove(Sender, Shift, X, Y, MapX, MapY);
+    if (PressedButton == 0) {
+      if (InRect(LoadButton, X, Y))
+        PressedButton = LoadLit;
+      else if (InRect(SliderRect, X, Y) && MouseIsDown)
+        SetSliderPos(Y);
+    }
+    UpdateTheScreen(X, Y);
+  });
+}
+
+void TLoadGameWLScreen::ChooseGame() {
+  if (SelectedIndex < 0 || SelectedIndex >= Items.Count()) return;
+  ExitCode = WLLoadGame;
+  SelectedGame = Items[SelectedIndex];
+  LoadGameDetails(SelectedGame);
+  Close();
+}
+
+void TLoadGameWLScreen::LoadGameDetails(const std::string& Name) {
+  Guard("Error TLoadGameWLScreen.LoadGameDetails :", [&] {
+    CharacterName.clear();
+    MapName.clear();
+    Difficulty = 0;
+    const std::string Folder = SaveFolderOf(Name);
+    if (Folder.empty()) return;
+    const TIniFile Index(Folder + "\\game.idx");
+    CharacterName = Index.ReadString("player", "charactername", "");
+    MapName = Index.ReadString("MapInfo", "Name", "");
+    Difficulty = Index.ReadInteger("player", "difficultylvl", 0);
+  });
+}
+
+void TLoadGameWLScreen::SetSelectedLoadGameIndex(int32_t X, int32_t Y) {
+  Guard("Error TLoadGameWLScreen.SetSelectedLoadGameIndex :", [&] {
+    for (int32_t R = 0; R < VisibleRows && TopIndex + R < Items.Count(); ++R)
+      if (InRect(ListRowRect(R), X, Y) && TopIndex + R != SelectedIndex) {
+        SelectedIndex = TopIndex + R;
+        return;
+      }
+  });
+}
+
+void TLoadGameWLScreen::UpdateTheScreen(int32_t X, int32_t Y) {
+  Guard("Error TLoadGameWLScreen.UpdateTheScreen :", [&] {
+    DrawElement(DXLoad.get(), PageX, PageY, TRect{0, 0, PageWidth, PageHeight},
+                "Error TLoadGameWLScreen.UpdateTheScreen - DXLoad : ");
+    const char* const Error = "Error TLoadGameWLScreen.UpdateTheScreen : ";
+    switch (PressedButton) {
+      case RimUp: DrawElement(DXListArrows[0].get(), 372, 125, TRect{0, 0, 10, 9}, Error); break;
+      case RimDown: DrawElement(DXListArrows[1].get(), 372, 405, TRect{0, 0, 10, 9}, Error); break;
+      case ListClicked:
+        if (X != 0 && Y != 0) SetSelectedLoadGameIndex(X, Y);
+        break;
+      case LoadLit: DrawElement(DXLoadButton.get(), 239, 419, TRect{0, 0, 52, 22}, Error); break;
+      default: break;
+    }
+    DrawLoadGameList(SelectedIndex);
+    DrawElement(DXListSlider.get(), 372, SliderY, TRect{0, 0, 10, 9},
+                "Error TSaveGameWLScreen.UpdateTheScreen - DXListSlider : ");
+    if (SelectedIndex >= 0 && SelectedIndex < Items.Count()) {
+      LoadGameDetails(Items[SelectedIndex]);
+      DrawLoadGameDetails();
+    }
+    TWristLinkInterface::UpdateTheScreen(X, Y);
+  });
+}
+
+void TLoadGameWLScreen::DrawLoadGameList(int32_t Selected) {
+  Guard("Error TWristLink.DrawLoadGameList :", [&] {
+    if (!ListBitmap) return;
+    ListBitmap = BlackBitmap(185, 287);
+    DrawRows(*ListBitmap, Selected, "", nullptr);
+    DrawPicture(*ListBitmap, 185, 122, clFuchsia, "Error TWristLink.DrawLoadGameList : ");
+  });
+}
+
+void TLoadGameWLScreen::DrawLoadGameDetails() {
+  Guard("Error TWristLink.DrawLoadGameDetails :", [&] {
+    if (!DetailsBitmap) return;
+    DetailsBitmap = BlackBitmap(129, 75);
+    TCanvas& C = *DetailsBitmap->Canvas();
+    C.Font.Name = "Tahoma";
+    C.Font.Size = 8;
+    C.Font.Bold = true;
+    C.Font.Color = clWhite;
+    C.Brush.Style = TBrushStyle::bsClear;
+    C.TextOut(5, 2, CharacterName);
+    C.TextOut(5, 29, UpperCase(DifficultyName(Difficulty)));
+    C.TextOut(5, 58, UpperCase(ExtractFileName(MapName)));
+    DrawPicture(*DetailsBitmap, 489, 320, clFuchsia, "Error TLoadGameWLScreen.DrawLoadGameDetails - DXTxt : ");
+    // The thumbnail, when the save has one; a bad picture file shows none.
+    const std::string Folder = SaveFolderOf(Items[SelectedIndex]);
+    const std::string Thumbnail = Folder.empty() ? std::string() : ResolveFile(Folder + "\\image.bmp");
+    if (Thumbnail.empty() || !ThumbnailBitmap) return;
+    ThumbnailBitmap->LoadFromFile(Thumbnail);
+    DrawPicture(*ThumbnailBitmap, 394, 126, clFuchsia, "Error TLoadGameWLScreen.DrawLoadGameDetails - DXSavedGame: ");
+  });
+}
