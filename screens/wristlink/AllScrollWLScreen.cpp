@@ -36,7 +36,7 @@ void TAllScrollWLScreen::Init() {
 
 void TAllScrollWLScreen::LoadSurfaces() {
   TWristLinkInterface::LoadSurfaces();
-  CurrentIndex = Items.Count() - 1;
+  CurrentIndex = int32_t(Items.size()) - 1;
   LoadPicture();
 }
 
@@ -45,8 +45,8 @@ void TAllScrollWLScreen::LoadSurfaces() {
 void TAllScrollWLScreen::LoadPicture() {
   DXInfoList.reset();
   PictureWidth = PictureHeight = 0;
-  if (CurrentIndex < 0 || CurrentIndex >= Items.Count()) return;
-  const std::string& Name = Items[CurrentIndex];
+  if (CurrentIndex < 0 || CurrentIndex >= int32_t(Items.size())) return;
+  const std::string& Name = Items[size_t(CurrentIndex)];
   if (!IsSafeRelativeName(Name)) {
     LogLine("Error TAllScrollWLScreen.LoadSurfaces : refused the picture name \"" + Name + "\"");
     return;
@@ -126,7 +126,7 @@ void TAllScrollWLScreen::UpdateTheScreen(int32_t X, int32_t Y) {
       case RimUp: ScrollUp(); break;
       case RimDown: ScrollDown(); break;
       case RimNext:
-        if (CurrentIndex < Items.Count() - 1) ShowPicture(CurrentIndex + 1);
+        if (CurrentIndex < int32_t(Items.size()) - 1) ShowPicture(CurrentIndex + 1);
         break;
       case RimPrevious:
         if (CurrentIndex > 0) ShowPicture(CurrentIndex - 1);

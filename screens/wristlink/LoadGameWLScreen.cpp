@@ -8,6 +8,7 @@
 #include "platform/Profile.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
+#include "screens/widgets/Difficulties.h"
 #include "screens/wristlink/VScrollWLScreen.h"
 
 namespace {
@@ -15,14 +16,9 @@ namespace {
 constexpr TRect ListArrowUp{372, 125, 382, 134}, ListArrowDown{372, 405, 382, 414};
 constexpr TRect LoadSlider{372, 134, 381, 406}, LoadListArea{185, 122, 370, 409};
 constexpr TRect LoadWheelArea{185, 122, 385, 414}, LoadButton{226, 420, 305, 441};
-constexpr int32_t LoadSliderTop = 134, LoadSliderBottom = 405;
+// Eleven rows; the knob runs from 134 to 405 - 9, a dragged knob shows (y - 135) div step first.
+constexpr TListScrollLayout LoadLayout{11, 134, 396, 271, 135};
 constexpr uint8_t ListClicked = 5, LoadLit = 7;
-
-// The difficulty names of a save's "difficultylvl"; "" for any other value.
-std::string DifficultyName(int32_t Level) {
-  static const char* const Names[] = {"Don't Hurt Me", "I'm Ready", "Bring It On"};
-  return Level >= 1 && Level <= 3 ? Names[Level - 1] : "";
-}
 
 std::unique_ptr<TBitmap> BlackBitmap(int32_t W, int32_t H) {
   auto B = std::make_unique<TBitmap>(W, H);
@@ -35,7 +31,7 @@ std::unique_ptr<TBitmap> BlackBitmap(int32_t W, int32_t H) {
 
 }  // namespace
 
-TLoadGameWLScreen::TLoadGameWLScreen() { VisibleRows = 11; }
+TLoadGameWLScreen::TLoadGameWLScreen() { Scroller.Layout = LoadLayout; }
 TLoadGameWLScreen::~TLoadGameWLScreen() { ReleaseIfActive(); }
 
 void TLoadGameWLScreen::Init() {
@@ -44,20 +40,16 @@ void TLoadGameWLScreen::Init() {
     // The folder the saves are written to and loaded from.
     TStringList Found;
     ListSubfolders(WristLinkSaveFolder(), Found);
-    Items.Clear();
+    Items.clear();
     for (int I = 0; I < Found.Count(); ++I)
-      if (IsListedSave(Found[I], false)) Items.Add(Found[I]);
+      if (IsListedSave(Found[I], false)) Items.push_back(Found[I]);
     DetailsBitmap = BlackBitmap(129, 75);
     ThumbnailBitmap = std::make_unique<TBitmap>(226, 160);
     ListBitmap = BlackBitmap(185, 287);
     LoadSurfaces();
-    SelectedIndex = 0;
+    Scroller.Reset(int32_t(Items.size()));
     SliderRect = LoadSlider;
     ListRect = LoadWheelArea;
-    SliderTop = LoadSliderTop;
-    SliderBottom = LoadSliderBottom;
-    SliderStep = StepFor(LoadSliderTop, LoadSliderBottom);
-    SliderY = LoadSliderTop;
     UpdateTheScreen(0, 0);
   });
 }
@@ -96,9 +88,9 @@ void TLoadGameWLScreen::KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shif
       ChooseGame();
     } else if (Key == VK_UP || Key == VK_DOWN) {
       if (Key == VK_UP)
-        SelectAbove(SelectedIndex);
+        SelectAbove();
       else
-        SelectBelow(SelectedIndex);
+        SelectBelow();
       UpdateTheScreen(0, 0);
     }
   });
@@ -149,9 +141,9 @@ void TLoadGameWLScreen::MouseMove(TObject* Sender, TShiftState Shift, int32_t X,
 }
 
 void TLoadGameWLScreen::ChooseGame() {
-  if (SelectedIndex < 0 || SelectedIndex >= Items.Count()) return;
+  if (Scroller.Selected() < 0) return;
   ExitCode = WLLoadGame;
-  SelectedGame = Items[SelectedIndex];
+  SelectedGame = Items[size_t(Scroller.Selected())];
   LoadGameDetails(SelectedGame);
   Close();
 }
@@ -171,13 +163,7 @@ void TLoadGameWLScreen::LoadGameDetails(const std::string& Name) {
 }
 
 void TLoadGameWLScreen::SetSelectedLoadGameIndex(int32_t X, int32_t Y) {
-  Guard("Error TLoadGameWLScreen.SetSelectedLoadGameIndex :", [&] {
-    for (int32_t R = 0; R < VisibleRows && TopIndex + R < Items.Count(); ++R)
-      if (InRect(ListRowRect(R), X, Y) && TopIndex + R != SelectedIndex) {
-        SelectedIndex = TopIndex + R;
-        return;
-      }
-  });
+  Guard("Error TLoadGameWLScreen.SetSelectedLoadGameIndex :", [&] { Scroller.SelectRowAt(ListHitRows, X, Y); });
 }
 
 void TLoadGameWLScreen::UpdateTheScreen(int32_t X, int32_t Y) {
@@ -194,22 +180,22 @@ void TLoadGameWLScreen::UpdateTheScreen(int32_t X, int32_t Y) {
       case LoadLit: DrawElement(DXLoadButton.get(), 239, 419, TRect{0, 0, 52, 22}, Error); break;
       default: break;
     }
-    DrawLoadGameList(SelectedIndex);
-    DrawElement(DXListSlider.get(), 372, SliderY, TRect{0, 0, 10, 9},
+    DrawLoadGameList(Scroller.SelectedIndex);
+    DrawElement(DXListSlider.get(), 372, Scroller.SliderY, TRect{0, 0, 10, 9},
                 "Error TSaveGameWLScreen.UpdateTheScreen - DXListSlider : ");
-    if (SelectedIndex >= 0 && SelectedIndex < Items.Count()) {
-      LoadGameDetails(Items[SelectedIndex]);
+    if (Scroller.Selected() >= 0) {
+      LoadGameDetails(Items[size_t(Scroller.Selected())]);
       DrawLoadGameDetails();
     }
     TWristLinkInterface::UpdateTheScreen(X, Y);
   });
 }
 
-void TLoadGameWLScreen::DrawLoadGameList(int32_t Selected) {
+// The selection drawn is the scroller's own.
+void TLoadGameWLScreen::DrawLoadGameList(int32_t) {
   Guard("Error TWristLink.DrawLoadGameList :", [&] {
     if (!ListBitmap) return;
-    ListBitmap = BlackBitmap(185, 287);
-    DrawRows(*ListBitmap, Selected, "", nullptr);
+    DrawListRows(*ListBitmap, Items, Scroller, ListTextRows, clBlack);
     DrawPicture(*ListBitmap, 185, 122, clFuchsia, "Error TWristLink.DrawLoadGameList : ");
   });
 }
@@ -229,7 +215,7 @@ void TLoadGameWLScreen::DrawLoadGameDetails() {
     C.TextOut(5, 58, UpperCase(ExtractFileName(MapName)));
     DrawPicture(*DetailsBitmap, 489, 320, clFuchsia, "Error TLoadGameWLScreen.DrawLoadGameDetails - DXTxt : ");
     // The thumbnail, when the save has one; a bad picture file shows none.
-    const std::string Folder = SaveFolderOf(Items[SelectedIndex]);
+    const std::string Folder = SaveFolderOf(Items[size_t(Scroller.Selected())]);
     const std::string Thumbnail = Folder.empty() ? std::string() : ResolveFile(Folder + "\\image.bmp");
     if (Thumbnail.empty() || !ThumbnailBitmap) return;
     ThumbnailBitmap->LoadFromFile(Thumbnail);

@@ -167,7 +167,7 @@ void TMainWLScreen::OpenViewer(uint8_t Action, int32_t X, int32_t Y) {
     if (Action == waMessages) MessageWaitingLamp = false;
     if (Action == waVillainBios) BioWaitingLamp = false;
     auto Viewer = std::make_unique<TAllScrollWLScreen>();
-    Viewer->Items.Assign(*List);
+    for (int I = 0; I < List->Count(); ++I) Viewer->Items.push_back((*List)[I]);
     OpenChild(std::move(Viewer));
     return;
   }

@@ -1,62 +1,34 @@
 #include "screens/wristlink/OptionsWLScreen.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "base/DXUtil.h"
 #include "base/ErrorGuard.h"
-#include "base/FModCntrlUnit.h"
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
-#include "control/MainLog.h"
-#include "control/Settings.h"
-#include "control/state/GlobalGameControl.h"
+#include "mapengine/AniView.h"
 #include "objects/Character.h"
 #include "platform/Graphics.h"
-#include "platform/Profile.h"
 #include "platform/Text.h"
 #include "screens/hud/Hud.h"
+#include "screens/widgets/ListScroller.h"
 
 namespace {
 
-constexpr int32_t TrackLeft = 442, TrackRight = 567;
 constexpr TRect MusicSlider{438, 105, 575, 121}, SoundSlider{438, 148, 575, 164}, GammaSlider{438, 191, 575, 207};
 constexpr TRect CheeseOn{477, 240, 497, 260}, CheeseOff{555, 240, 575, 260}, KeysButton{185, 303, 286, 327};
-constexpr int32_t MinGamma = 10, MaxGamma = 511;
-
-int32_t RoundHalfEven(double V) { return int32_t(std::nearbyint(V)); }
 
 }  // namespace
 
-int32_t VolumeKnobColumn(int32_t Volume) { return std::min(TrackRight, RoundHalfEven(Volume / 2.04) + TrackLeft); }
-int32_t GammaKnobColumn(int32_t Gamma) { return std::min(TrackRight, RoundHalfEven(Gamma / 4.0) + TrackLeft); }
-int32_t VolumeOfKnob(int32_t Column) { return std::clamp(RoundHalfEven((Column - TrackLeft) * 2.05), 0, 255); }
-
-TKeyMap* LiveKeyMap() { return frmMain ? &frmMain->KeyMap : nullptr; }
-
-bool WriteWristLinkSettings(const std::string& FileName) {
-  const TKeyMap* Map = LiveKeyMap();
-  if (Map && !WriteHotKeys(FileName, *Map)) return false;
-  TIniFile Ini(FileName);
-  if (!NoSoundDevice && SoundControl) {
-    if (!Ini.WriteInteger("Settings", "SoundVolume", SoundControl->SFXVolume)) return false;
-    if (!Ini.WriteInteger("Settings", "MusicVolume", SoundControl->MusicVolume)) return false;
-  }
-  return Ini.WriteInteger("Settings", "Gamma", MasterControlObject ? MasterControlObject->Gamma : 0);
-}
-
 // ---- the options page ----
 
-TOptionsWLScreen::TOptionsWLScreen() { SliderRight = TrackRight; }
+TOptionsWLScreen::TOptionsWLScreen() { SliderRight = 567; }
 TOptionsWLScreen::~TOptionsWLScreen() { ReleaseIfActive(); }
 
 void TOptionsWLScreen::Init() {
   Guard("TOptionsWLScreen.Init", [&] {
     TWristLinkInterface::Init();
     LoadSurfaces();
-    SoundSliderX = VolumeKnobColumn(SoundControl ? SoundControl->SFXVolume : 0);
-    MusicSliderX = VolumeKnobColumn(SoundControl ? SoundControl->MusicVolume : 0);
-    GammaSliderX = GammaKnobColumn(MasterControlObject ? MasterControlObject->Gamma : 0);
+    SoundSliderX = Track().KnobForVolume(CurrentSoundVolume());
+    MusicSliderX = Track().KnobForVolume(CurrentMusicVolume());
+    GammaSliderX = Track().KnobForGamma(CurrentGamma());
     UpdateTheScreen(0, 0);
   });
 }
@@ -76,21 +48,19 @@ void TOptionsWLScreen::FreeSurfaces() {
 }
 
 void TOptionsWLScreen::SetMusicSlider(int32_t X) {
-  MusicSliderX = std::clamp(X, SliderRight - 125, SliderRight);
-  if (SoundControl) SoundControl->SetMusicVolume(VolumeOfKnob(MusicSliderX));
+  MusicSliderX = Track().Clamp(X);
+  ApplyMusicVolume(Track().VolumeForKnob(MusicSliderX));
 }
 
 void TOptionsWLScreen::SetSoundSlider(int32_t X) {
-  SoundSliderX = std::clamp(X, SliderRight - 125, SliderRight);
-  if (SoundControl) SoundControl->SetMasterSFXVolume(VolumeOfKnob(SoundSliderX));
+  SoundSliderX = Track().Clamp(X);
+  ApplySoundVolume(Track().VolumeForKnob(SoundSliderX));
 }
 
+// The display follows at once; the step stays within 10..511.
 void TOptionsWLScreen::SetGammaSlider(int32_t X) {
-  GammaSliderX = std::clamp(X, SliderRight - 125, SliderRight);
-  if (!MasterControlObject) return;
-  MasterControlObject->SetGamma(uint16_t((GammaSliderX - TrackLeft) * 4));
-  if (MasterControlObject->Gamma < MinGamma) MasterControlObject->SetGamma(MinGamma);
-  if (MasterControlObject->Gamma > MaxGamma) MasterControlObject->SetGamma(MaxGamma);
+  GammaSliderX = Track().Clamp(X);
+  ApplyGamma(Track().GammaForKnob(GammaSliderX));
 }
 
 void TOptionsWLScreen::SetCheeseMode(bool On) {
@@ -154,11 +124,9 @@ void TOptionsWLScreen::KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift
   Guard("Error TOptionsWLScreen.KeyDown :", [&] { TWristLinkInterface::KeyDown(Sender, Key, Shift); });
 }
 
+// A settings file that cannot be written keeps the page open (the write has logged why).
 void TOptionsWLScreen::Close() {
-  if (!WriteWristLinkSettings(GamePath + "zarn.ini")) {
-    LogLine("Error TOptionsWLScreen.Close : cannot write " + GamePath + "zarn.ini");
-    return;
-  }
+  if (!WriteOptionsToSettings()) return;
   TWristLinkInterface::Close();
 }
 
@@ -185,38 +153,6 @@ void TOptionsWLScreen::UpdateTheScreen(int32_t X, int32_t Y) {
 
 // ---- the hot-key page ----
 
-std::string HotKeyLabel(uint16_t Key) {
-  switch (Key) {
-    case 9: return "TAB";
-    case 13: return "RTN";
-    case 16: return "SFT";
-    case 17: return "CTL";
-    case 19: return "PSE";
-    case 27: return "ESC";
-    case 32: return "SPC";
-    case 33: return "PRR";
-    case 34: return "NXT";
-    case 35: return "END";
-    case 36: return "HME";
-    case 37: return "LFT";
-    case 38: return "UP";
-    case 39: return "RGT";
-    case 40: return "DWN";
-    case 42: return "PRT";
-    case 45: return "INS";
-    case 46: return "DEL";
-    case 106: return "*";
-    case 107: return "+";
-    case 109: return "-";
-    case 111: return "/";
-    case 144: return "NUM";
-    case 145: return "SCR";
-    default: break;
-  }
-  if (Key >= 112 && Key <= 123) return "F" + std::to_string(Key - 111);
-  return std::string(1, char(Key));
-}
-
 TKeysWLScreen::TKeysWLScreen() : OverlayBitmap(std::make_unique<TBitmap>(800, 600)) {}
 TKeysWLScreen::~TKeysWLScreen() { ReleaseIfActive(); }
 
@@ -224,15 +160,7 @@ void TKeysWLScreen::Init() {
   Guard("TKeysWLScreen.Init", [&] {
     TWristLinkInterface::Init();
     Bindings.clear();
-    if (const TKeyMap* Map = LiveKeyMap())
-      for (int32_t Code = 0; Code < KeyMapSize; ++Code) {
-        const std::string Name = KeyActionName((*Map)[size_t(Code)]);
-        // Unbound keys and lines whose action has no name are not listed.
-        if ((*Map)[size_t(Code)] == TKeyAction::kaNone || Name.size() < 3) continue;
-        Bindings.push_back({Name.substr(2), uint16_t(Code), (*Map)[size_t(Code)], {}});
-      }
-    std::stable_sort(Bindings.begin(), Bindings.end(),
-                     [](const TBinding& A, const TBinding& B) { return CompareText(A.Name, B.Name) < 0; });
+    if (const TKeyMap* Map = LiveKeyMap()) Bindings = HotKeyEntries(*Map);
     LoadSurfaces();
     Waiting = false;
     UpdateTheScreen(0, 0);
@@ -255,7 +183,7 @@ void TKeysWLScreen::LoadSurfaces() {
     const int32_t X = I % 2 == 0 ? 45 : 245, Y = 70 + 40 * int32_t(I / 2);
     C.TextOut(X, Y, Bindings[I].Name);
     if (HasFrame) C.Draw(X + 115, Y - 10, Frame);
-    Bindings[I].KeyRect = TRect{X + 289, Y + 29, X + 339, Y + 57};
+    Bindings[I].Record.Rect = TRect{X + 289, Y + 29, X + 339, Y + 57};
   }
   DXKeys.reset();
   if (!Page.Empty()) DDGetImage(lpDD, &Page, clFuchsia, true, DXKeys);
@@ -277,7 +205,7 @@ void TKeysWLScreen::MouseDown(TObject* Sender, TMouseButton Button, TShiftState 
     TFullScreenInterface::MouseDown(Sender, Button, Shift, X, Y, MapX, MapY);
     if (PressedButton == 0)
       for (size_t I = 0; I < Bindings.size(); ++I)
-        if (InRect(Bindings[I].KeyRect, X, Y)) {
+        if (InRect(Bindings[I].Record.Rect, X, Y)) {
           EditIndex = int32_t(I);
           Waiting = true;
           break;
@@ -307,16 +235,11 @@ void TKeysWLScreen::MouseUp(TObject* Sender, TMouseButton Button, TShiftState Sh
 void TKeysWLScreen::KeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
   Guard("TKeysWLScreen.KeyDown", [&] {
     if (Shift & ssAlt) return;
-    if (Key == VK_ESCAPE || !Waiting || (Key >= '0' && Key <= '9') || (Key >= 96 && Key <= 105)) return;
     TKeyMap* Map = LiveKeyMap();
-    if (!Map || Key >= KeyMapSize || EditIndex < 0 || EditIndex >= int32_t(Bindings.size())) return;
-    if ((*Map)[Key] == TKeyAction::kaNone) {
-      TBinding& B = Bindings[size_t(EditIndex)];
-      (*Map)[Key] = B.Action;
-      (*Map)[B.Key] = TKeyAction::kaNone;
-      B.Key = Key;
-      Waiting = false;
-    }
+    if (!Waiting || !Map || EditIndex < 0 || EditIndex >= int32_t(Bindings.size())) return;
+    const TRebindResult Result = Rebind(*Map, Bindings[size_t(EditIndex)].Record, Key);
+    if (Result == TRebindResult::Refused) return;
+    if (Result == TRebindResult::Rebound) Waiting = false;
     UpdateTheScreen(0, 0);
   });
 }
@@ -335,9 +258,9 @@ void TKeysWLScreen::UpdateTheScreen(int32_t X, int32_t Y) {
     C.Font.Quality = TFontQuality::fqNonAntialiased;  // the labels lie on the key colour
     C.Brush.Style = TBrushStyle::bsClear;
     for (size_t I = 0; I < Bindings.size(); ++I) {
-      const TBinding& B = Bindings[I];
-      C.Font.Color = Waiting && int32_t(I) == EditIndex ? TColor(0x0057D1FF) : clWhite;
-      C.TextOut(B.KeyRect.Left + 18, B.KeyRect.Top + 10, HotKeyLabel(B.Key));
+      const THotKeyRecord& B = Bindings[I].Record;
+      C.Font.Color = Waiting && int32_t(I) == EditIndex ? clSelectedRow : clWhite;
+      C.TextOut(B.Rect.Left + 18, B.Rect.Top + 10, KeyLabel(B.Key));
     }
     DrawPicture(*OverlayBitmap, 0, 0, clFuchsia, "Error TKeysWLScreen.UpdateTheScreen - DXPlayerKeys : ");
     TWristLinkInterface::UpdateTheScreen(X, Y);

@@ -9,21 +9,11 @@
 #include <vector>
 
 #include "control/KeyActions.h"
+#include "screens/widgets/HotKeys.h"
+#include "screens/widgets/Sliders.h"
 #include "screens/wristlink/WristLinkInterface.h"
 
 class TBitmap;
-
-// The knob column of a volume (0..255) and of a gamma step on the tracks from 442 to 567, and back.
-int32_t VolumeKnobColumn(int32_t Volume);
-int32_t GammaKnobColumn(int32_t Gamma);
-int32_t VolumeOfKnob(int32_t Column);
-// What a key frame shows for a virtual-key code ("SPC", "F9" ...; the character itself otherwise).
-std::string HotKeyLabel(uint16_t Key);
-// The live key map the play uses; null when there is no main window.
-TKeyMap* LiveKeyMap();
-// The settings the options page writes: [HotKeys] from the key map, the two volumes (unless there
-// is no sound device) and gamma. False when the file cannot be written.
-bool WriteWristLinkSettings(const std::string& FileName);
 
 class TKeysWLScreen;
 
@@ -39,6 +29,7 @@ class TOptionsWLScreen : public TWristLinkInterface {
   int32_t SoundSliderX = 0;
   int32_t GammaSliderX = 0;
   int32_t SliderRight = 567;  // the tracks run from SliderRight - 125 to SliderRight
+  TSliderTrack Track() const { return TSliderTrack{SliderRight}; }
 
   void Init() override;
   void LoadSurfaces() override;
@@ -65,17 +56,10 @@ class TOptionsWLScreen : public TWristLinkInterface {
 
 class TKeysWLScreen : public TWristLinkInterface {
  public:
-  struct TBinding {
-    std::string Name;  // the action's name without its "ka"
-    uint16_t Key = 0;
-    TKeyAction Action = TKeyAction::kaNone;
-    TRect KeyRect{0, 0, 0, 0};  // display pixels
-  };
-
   TKeysWLScreen();
   ~TKeysWLScreen() override;
 
-  std::vector<TBinding> Bindings;
+  std::vector<THotKeyEntry> Bindings;  // sorted by name; each record's Rect is its key frame
   std::unique_ptr<TBitmap> OverlayBitmap;
   std::unique_ptr<TDDSurface> DXKeys;
   int32_t EditIndex = 0;

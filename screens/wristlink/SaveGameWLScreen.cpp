@@ -23,7 +23,8 @@ constexpr TRect SaveArrowUp{599, 124, 609, 133}, SaveArrowDown{599, 404, 609, 41
 constexpr TRect SaveSlider{599, 133, 608, 405}, SaveListArea{200, 120, 478, 407};
 constexpr TRect SaveWheelArea{200, 120, 609, 413};
 constexpr TRect SaveButton{217, 418, 296, 440}, DeleteButton{496, 418, 575, 440};
-constexpr int32_t SaveSliderTop = 133, SaveSliderBottom = 404;
+// Eleven rows, row 0 among them; the knob runs from 133 to 404 - 9.
+constexpr TListScrollLayout SaveLayout{11, 133, 395, 271, 134};
 constexpr uint8_t ListClicked = 5, SaveLit = 9, SavePressed = 10, DeleteLit = 11, DeletePressed = 12;
 
 bool TypesCharacter(uint16_t Key) {
@@ -47,7 +48,7 @@ std::string SaveNameOfRow(const std::string& Text) {
   return Name == CreateNewText ? std::string() : Name;
 }
 
-TSaveGameWLScreen::TSaveGameWLScreen() { VisibleRows = 11; }
+TSaveGameWLScreen::TSaveGameWLScreen() { Scroller.Layout = SaveLayout; }
 TSaveGameWLScreen::~TSaveGameWLScreen() { ReleaseIfActive(); }
 
 void TSaveGameWLScreen::Init() {
@@ -56,14 +57,10 @@ void TSaveGameWLScreen::Init() {
     RefreshGameList();
     ListBitmap = std::make_unique<TBitmap>(391, 287);
     LoadSurfaces();
-    SelectedIndex = 0;
+    Scroller.Reset(int32_t(Items.size()));  // row 0 counts
     PendingDelete.clear();
     SliderRect = SaveSlider;
     ListRect = SaveWheelArea;
-    SliderTop = SaveSliderTop;
-    SliderBottom = SaveSliderBottom;
-    SliderStep = StepFor(SaveSliderTop, SaveSliderBottom);  // row 0 counts
-    SliderY = SaveSliderTop;
     PressedButton = ListClicked;
     UpdateTheScreen(0, 0);
   });
@@ -100,15 +97,14 @@ void TSaveGameWLScreen::Release() {
 void TSaveGameWLScreen::RefreshGameList() {
   TStringList Found;
   ListSubfolders(WristLinkSaveFolder(), Found);
-  Items.Clear();
-  Listed.clear();
-  Items.Add(CreateNewText);
-  Listed.push_back({});
+  Items.assign(1, CreateNewText);
+  Listed.assign(1, TListedSave{});
   for (int I = 0; I < Found.Count(); ++I) {
     if (!IsListedSave(Found[I], true)) continue;
-    Items.Add(Found[I]);
+    Items.push_back(Found[I]);
     Listed.push_back({Found[I], SubfolderTime(Found, I)});
   }
+  Scroller.Count = int32_t(Items.size());
 }
 
 std::string TSaveGameWLScreen::ListedFolder(int32_t Row) const {
@@ -122,13 +118,13 @@ void TSaveGameWLScreen::KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shif
     if (Shift & ssAlt) return;
     TVScrollWLScreen::KeyDown(Sender, Key, Shift);
     if (Key == VK_ESCAPE) return;  // gone back: nothing more
-    if (SelectedIndex == 0 && Items.Count() > 0 && Items[0] == CreateNewText) Items.Put(0, "");
-    if (!ValidRow(SelectedIndex)) return;
+    if (Scroller.SelectedIndex == 0 && Items[0] == CreateNewText) Items[0].clear();
+    if (Scroller.Selected() < 0) return;
     switch (Key) {
       case VK_RETURN: SaveGame(); return;
       case VK_DELETE: DeleteItem(0, 0); return;
-      case VK_UP: SelectAbove(SelectedIndex); break;
-      case VK_DOWN: SelectBelow(SelectedIndex); break;
+      case VK_UP: SelectAbove(); break;
+      case VK_DOWN: SelectBelow(); break;
       default:
         if (Key != VK_BACK && Key != VK_SPACE && !TypesCharacter(Key)) return;
         EditRow(Key);
@@ -139,13 +135,12 @@ void TSaveGameWLScreen::KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shif
 }
 
 void TSaveGameWLScreen::EditRow(uint16_t Key) {
-  std::string Text = Items[SelectedIndex];
+  std::string& Text = Items[size_t(Scroller.Selected())];
   if (Key == VK_BACK) {
     if (!Text.empty()) Text.pop_back();
   } else if (int32_t(Text.size()) < MaxSaveNameChars) {
     Text += char(Key);
   }
-  Items.Put(SelectedIndex, Text);
 }
 
 // ---- the mouse ----
@@ -202,13 +197,8 @@ void TSaveGameWLScreen::MouseMove(TObject* Sender, TShiftState Shift, int32_t X,
 
 void TSaveGameWLScreen::SetSelectedSaveGameIndex(int32_t X, int32_t Y) {
   Guard("Error TSaveGameWLScreen.SetSelectedSaveGameIndex :", [&] {
-    for (int32_t R = 0; R < VisibleRows && TopIndex + R < Items.Count(); ++R)
-      if (InRect(ListRowRect(R), X, Y) && TopIndex + R != SelectedIndex) {
-        SelectedIndex = TopIndex + R;
-        if (SelectedIndex == 0) Items.Put(0, "");  // ready for typing
-        break;
-      }
-    if (SelectedIndex != 0 && Items.Count() > 0 && Items[0].empty()) Items.Put(0, CreateNewText);
+    if (Scroller.SelectRowAt(ListHitRows, X, Y) && Scroller.SelectedIndex == 0) Items[0].clear();  // ready for typing
+    if (Scroller.SelectedIndex != 0 && Items[0].empty()) Items[0] = CreateNewText;
   });
 }
 
@@ -219,8 +209,8 @@ void TSaveGameWLScreen::SetSelectedSaveGameIndex(int32_t X, int32_t Y) {
 void TSaveGameWLScreen::SaveGame() {
   // Nothing to save leaves no pressed state behind to swallow the next click.
   PressedButton = 0;
-  if (!ValidRow(SelectedIndex)) return;
-  const std::string Name = SaveNameOfRow(Items[SelectedIndex]);
+  if (Scroller.Selected() < 0) return;
+  const std::string Name = SaveNameOfRow(Items[size_t(Scroller.Selected())]);
   if (Name.empty()) return;
   PressedButton = SavePressed;
   const bool Saved = SavedGames && SavedGames->SaveMapDataToDisk(Name);
@@ -234,7 +224,7 @@ void TSaveGameWLScreen::SaveGame() {
 void TSaveGameWLScreen::DeleteItem(int32_t X, int32_t Y) {
   Guard("Error TSaveGameWLScreen.DeleteItem :", [&] {
     PressedButton = 0;
-    const std::string Folder = ListedFolder(SelectedIndex);
+    const std::string Folder = ListedFolder(Scroller.SelectedIndex);
     if (Folder.empty()) return;
     PressedButton = DeletePressed;
     PendingDelete = Folder;
@@ -268,7 +258,9 @@ void TSaveGameWLScreen::UpdateTheScreen(int32_t X, int32_t Y) {
   Guard("Error TSaveGameWLScreen.UpdateTheScreen :", [&] {
     DrawElement(DXSave.get(), PageX, PageY, TRect{0, 0, PageWidth, PageHeight},
                 "Error TSaveGameWLScreen.UpdateTheScreen - DXSave : ");
-    const int32_t Count = Items.Count();
+    // A list arrow has scrolled already: the list moves once more, the knob does not.
+    const int32_t Count = int32_t(Items.size()), Rows = Scroller.Layout.VisibleRows;
+    int32_t& TopIndex = Scroller.TopIndex;
     switch (PressedButton) {
       case RimUp:
         if (TopIndex > 0) --TopIndex;
@@ -276,7 +268,7 @@ void TSaveGameWLScreen::UpdateTheScreen(int32_t X, int32_t Y) {
                     "Error TSaveGameWLScreen.UpdateTheScreen - DXListArrows[ 0 ]: ");
         break;
       case RimDown:
-        if (Count > VisibleRows && Count - TopIndex > VisibleRows) ++TopIndex;
+        if (Count > Rows && Count - TopIndex > Rows) ++TopIndex;
         DrawElement(DXListArrows[1].get(), 599, 404, TRect{0, 0, 10, 9},
                     "Error TSaveGameWLScreen.UpdateTheScreen - DXListArrows[ 1 ]: ");
         break;
@@ -293,23 +285,28 @@ void TSaveGameWLScreen::UpdateTheScreen(int32_t X, int32_t Y) {
         break;
       default: break;
     }
-    DrawSaveGameList(SelectedIndex);
-    DrawElement(DXListSlider.get(), 599, SliderY, TRect{0, 0, 10, 9},
+    DrawSaveGameList(Scroller.SelectedIndex);
+    DrawElement(DXListSlider.get(), 599, Scroller.SliderY, TRect{0, 0, 10, 9},
                 "Error TSaveGameWLScreen.UpdateTheScreen - DXListSlider : ");
     TWristLinkInterface::UpdateTheScreen(X, Y);
   });
 }
 
+// The selected row carries the typing mark; every listed save shows its date beside its name.
 void TSaveGameWLScreen::DrawSaveGameList(int32_t Selected) {
   Guard("Error TSaveGameWLScreen.DrawSaveGameList :", [&] {
-    ListBitmap = std::make_unique<TBitmap>(391, 287);
+    if (!ListBitmap) return;
+    std::vector<std::string> Shown = Items;
+    if (Selected >= 0 && Selected < int32_t(Shown.size())) Shown[size_t(Selected)] += "_";
+    DrawListRows(*ListBitmap, Shown, Scroller, ListTextRows, clFuchsia);
     TCanvas& C = *ListBitmap->Canvas();
-    C.Brush.Style = TBrushStyle::bsSolid;
-    C.Brush.Color = clFuchsia;
-    C.FillRect(TRect{0, 0, 391, 287});
-    DrawRows(*ListBitmap, Selected, "_", [&](int32_t Row) {
-      return Row > 0 && Row < int32_t(Listed.size()) ? FormatSaveStamp(Listed[size_t(Row)].Stamp) : std::string();
-    });
+    C.Font.Color = clWhite;
+    for (int32_t R = 0; R < Scroller.RowsShown(); ++R) {
+      const int32_t I = Scroller.TopIndex + R;
+      if (I <= 0 || I >= int32_t(Listed.size())) continue;
+      TRect Stamp{275, 15 + 24 * R, 580, 35 + 24 * R};
+      C.DrawText(FormatSaveStamp(Listed[size_t(I)].Stamp).substr(0, 15), Stamp, DT_WORDBREAK | DT_NOPREFIX);
+    }
     DrawPicture(*ListBitmap, 200, 120, clFuchsia, "Error TSaveGameWLScreen.DrawSaveGameList : ");
   });
 }

@@ -34,7 +34,6 @@ class TSaveGameWLScreen : public TVScrollWLScreen {
   std::unique_ptr<TDDSurface> DXListArrows[2];
   std::unique_ptr<TDDSurface> DXListSlider;
   std::unique_ptr<TBitmap> ListBitmap;
-  int32_t SelectedIndex = 0;
 
   void Init() override;
   void LoadSurfaces() override;
@@ -67,7 +66,6 @@ class TSaveGameWLScreen : public TVScrollWLScreen {
   std::vector<TListedSave> Listed;  // one per row of Items
   std::string PendingDelete;
 
-  bool ValidRow(int32_t Row) const { return Row >= 0 && Row < Items.Count(); }
   void DrawSaveGameList(int32_t Selected);
   void EditRow(uint16_t Key);
 };

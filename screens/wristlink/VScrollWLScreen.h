@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <vector>
 #include <memory>
 #include <string>
 
-#include "platform/Classes.h"
+#include "screens/widgets/ListScroller.h"
 #include "screens/wristlink/WristLinkInterface.h"
 
 class TBitmap;
@@ -20,46 +20,37 @@ std::string WristLinkSaveFolder();
 // A listed saved-game folder that the pages offer: a plain save name, never "AutoSave" when
 // HideAutoSave.
 bool IsListedSave(const std::string& Name, bool HideAutoSave);
-// The selected row of the lists (red 255, green 209, blue 87).
-constexpr TColor SelectedRowColour = 0x0057D1FF;
+// The rows of the load and save lists: the hit areas on the display, and where the text goes in
+// the list's picture.
+constexpr TRowGrid ListHitRows{110, 138, 377, 24, 24};
+constexpr TRowGrid ListTextRows{10, 15, 267, 24, 20};
 
 class TVScrollWLScreen : public TWristLinkInterface {
  public:
   TVScrollWLScreen();
   ~TVScrollWLScreen() override;
 
-  int32_t SliderY = 0;
-  int32_t SliderTop = 0;
-  int32_t SliderBottom = 0;  // the knob's lowest top is SliderBottom - 9
-  int32_t SliderStep = 0;    // knob pixels per row; 0 when the list fits
-  int32_t TopIndex = 0;
-  int32_t VisibleRows = 0;
+  // The first row on show, the selection and the knob (the picture viewer uses none of them).
+  TListScroller Scroller{TListScrollLayout{}};
   TRect SliderRect{0, 0, 0, 0};
-  TRect ListRect{0, 0, 0, 0};
-  TStringList Items;
+  TRect ListRect{0, 0, 0, 0};  // the wheel scrolls only while the pointer is inside
+  std::vector<std::string> Items;
 
   void Init() override;
   void KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift) override;
   void MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, int32_t MapX,
                  int32_t MapY) override;
   void MouseWheel(TObject* Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos, bool& Handled) override;
+  // One row with the click sound, the rim button shown pressed.
   virtual void ScrollUp();
   virtual void ScrollDown();
-  void SetSliderPos(int32_t Y);
+  void SetSliderPos(int32_t Y) { Scroller.SetSliderPosition(Y); }
 
  protected:
-  // The knob's pixels per row for a track from Top to Bottom: (Bottom - Top) div (rows beyond the
-  // visible ones), 0 when the list fits.
-  int32_t StepFor(int32_t Top, int32_t Bottom) const;
-  // Up / Down on the selected row of a list page: the selection moves by one within the list and
-  // the list follows when it leaves the visible rows.
-  void SelectAbove(int32_t& Selected);
-  void SelectBelow(int32_t& Selected);
-  // The visible rows of Items written into List in Tahoma 10 bold (24 pixels a row from y 15, the
-  // text from x 10 to 267, broken at blanks): the Selected row in the selection colour with Mark
-  // appended, the others white; Stamp, when given, gives a row's second column (x 275 to 580).
-  void DrawRows(TBitmap& List, int32_t Selected, const std::string& Mark,
-                const std::function<std::string(int32_t)>& Stamp) const;
+  // Up / Down on a list page: the selection moves by one and the list follows when it leaves the
+  // rows on show.
+  void SelectAbove();
+  void SelectBelow();
 };
 
 class TLoadGameWLScreen : public TVScrollWLScreen {
@@ -74,7 +65,6 @@ class TLoadGameWLScreen : public TVScrollWLScreen {
   std::unique_ptr<TBitmap> DetailsBitmap;
   std::unique_ptr<TBitmap> ThumbnailBitmap;
   std::unique_ptr<TBitmap> ListBitmap;
-  int32_t SelectedIndex = 0;
   int32_t Difficulty = 0;
   std::string CharacterName;
   std::string MapName;
@@ -96,6 +86,3 @@ class TLoadGameWLScreen : public TVScrollWLScreen {
   void DrawLoadGameList(int32_t Selected);
   void DrawLoadGameDetails();
 };
-
-// The row r (from the top) of a list page's hit rectangle: (110, 138 + 24 r)-(377, 162 + 24 r).
-TRect ListRowRect(int32_t Row);

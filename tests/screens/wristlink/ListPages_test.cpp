@@ -22,19 +22,19 @@ class LoadPageTest : public WristLinkTest {
 TEST_F(LoadPageTest, TwentySavesScrollByOneWhenTheSelectionLeavesTheVisibleRows) {
   for (int I = 10; I < 30; ++I) MakeSave("game" + std::to_string(I));
   OpenPage();
-  EXPECT_EQ(Page->SliderStep, 30);
+  EXPECT_EQ(Page->Scroller.SliderStep, 30);
   Key(VK_UP);
-  EXPECT_EQ(Page->SelectedIndex, 0);
+  EXPECT_EQ(Page->Scroller.SelectedIndex, 0);
   for (int I = 0; I < 10; ++I) Key(VK_DOWN);
-  EXPECT_EQ(Page->TopIndex, 0);
+  EXPECT_EQ(Page->Scroller.TopIndex, 0);
   Key(VK_DOWN);
-  EXPECT_EQ(Page->SelectedIndex, 11);
-  EXPECT_EQ(Page->TopIndex, 1);
-  EXPECT_EQ(Page->SliderY, 164);
+  EXPECT_EQ(Page->Scroller.SelectedIndex, 11);
+  EXPECT_EQ(Page->Scroller.TopIndex, 1);
+  EXPECT_EQ(Page->Scroller.SliderY, 164);
   for (int I = 0; I < 12; ++I) Key(VK_DOWN);
-  EXPECT_EQ(Page->SelectedIndex, 19) << "the last stays";
+  EXPECT_EQ(Page->Scroller.SelectedIndex, 19) << "the last stays";
   Click(376, 400);  // the knob put at the track's end: (396 - 134 - 1) div 30
-  EXPECT_EQ(Page->TopIndex, 8);
+  EXPECT_EQ(Page->Scroller.TopIndex, 8);
 }
 
 TEST_F(LoadPageTest, ReturnReportsTheChosenGameThroughTheMainPage) {
@@ -43,7 +43,7 @@ TEST_F(LoadPageTest, ReturnReportsTheChosenGameThroughTheMainPage) {
                "[Player]\r\ncharactername=Zara\r\ndifficultylvl=2\r\n\r\n[MapInfo]\r\nName=maps\\town.lvl\r\n\r\n");
   OpenPage();
   Click(250, 150 + 24);  // the second row
-  EXPECT_EQ(Page->SelectedIndex, 1);
+  EXPECT_EQ(Page->Scroller.SelectedIndex, 1);
   EXPECT_EQ(Page->CharacterName, "Zara");
   EXPECT_EQ(Page->Difficulty, 2);
   EXPECT_EQ(Page->MapName, "maps\\town.lvl");
@@ -55,8 +55,8 @@ TEST_F(LoadPageTest, ReturnReportsTheChosenGameThroughTheMainPage) {
 
 TEST_F(LoadPageTest, AnEmptyFolderOffersNothingToLoadAndEscapeGoesBack) {
   OpenPage();
-  EXPECT_EQ(Page->Items.Count(), 0);
-  EXPECT_EQ(Page->SliderStep, 0);
+  EXPECT_EQ(int(Page->Items.size()), 0);
+  EXPECT_EQ(Page->Scroller.SliderStep, 0);
   Key(VK_RETURN);
   Click(260, 430);  // the Load button
   Key(VK_DOWN);

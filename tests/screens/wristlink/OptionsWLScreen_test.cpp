@@ -10,26 +10,6 @@ namespace {
 
 using wristlinktest::WristLinkTest;
 
-TEST(WristLinkKnobs, ColumnsAndValuesFollowTheirOwnScales) {
-  struct TCase {
-    int32_t Volume, Column;
-  } Columns[] = {{255, 567}, {0, 442}, {128, 505}, {300, 567}};
-  for (const TCase& C : Columns) EXPECT_EQ(VolumeKnobColumn(C.Volume), C.Column) << C.Volume;
-  EXPECT_EQ(VolumeOfKnob(500), 119);
-  EXPECT_EQ(VolumeOfKnob(567), 255) << "256 clamped";
-  EXPECT_EQ(VolumeOfKnob(442), 0);
-  EXPECT_EQ(GammaKnobColumn(255), 506);
-}
-
-TEST(WristLinkKnobs, KeyLabels) {
-  struct TCase {
-    uint16_t Key;
-    const char* Label;
-  } Cases[] = {{9, "TAB"}, {32, "SPC"}, {33, "PRR"}, {38, "UP"}, {112, "F1"}, {120, "F9"},
-               {123, "F12"}, {107, "+"}, {145, "SCR"}, {'W', "W"}, {'7', "7"}};
-  for (const TCase& C : Cases) EXPECT_EQ(HotKeyLabel(C.Key), C.Label) << C.Key;
-}
-
 class OptionsPageTest : public WristLinkTest {
  public:
   void SetUp() override {
@@ -86,7 +66,7 @@ class KeysPageTest : public OptionsPageTest {
     return -1;
   }
   void ChooseBinding(int32_t I) {
-    const TRect& R = Page->Bindings[size_t(I)].KeyRect;
+    const TRect& R = Page->Bindings[size_t(I)].Record.Rect;
     Click(R.Left + 2, R.Top + 2);
   }
 };
@@ -96,17 +76,17 @@ TEST_F(KeysPageTest, TheBindingsAreSortedByNameTwoARow) {
   ASSERT_EQ(Page->Bindings.size(), 9u);
   for (size_t I = 1; I < Page->Bindings.size(); ++I)
     EXPECT_LT(CompareText(Page->Bindings[I - 1].Name, Page->Bindings[I].Name), 0);
-  EXPECT_EQ(Page->Bindings[0].KeyRect.Left, 45 + 289);
-  EXPECT_EQ(Page->Bindings[0].KeyRect.Top, 70 + 29);
-  EXPECT_EQ(Page->Bindings[1].KeyRect.Left, 245 + 289);
-  EXPECT_EQ(Page->Bindings[2].KeyRect.Top, 110 + 29);
+  EXPECT_EQ(Page->Bindings[0].Record.Rect.Left, 45 + 289);
+  EXPECT_EQ(Page->Bindings[0].Record.Rect.Top, 70 + 29);
+  EXPECT_EQ(Page->Bindings[1].Record.Rect.Left, 245 + 289);
+  EXPECT_EQ(Page->Bindings[2].Record.Rect.Top, 110 + 29);
 }
 
 TEST_F(KeysPageTest, OnlyAFreeKeyTakesTheWaitingActionAndEscapeDoesNotLeave) {
   OpenKeys();
   const int32_t Pause = IndexOf("PauseGame");
   ASSERT_GE(Pause, 0);
-  const uint16_t Old = Page->Bindings[size_t(Pause)].Key;
+  const uint16_t Old = Page->Bindings[size_t(Pause)].Record.Key;
   ChooseBinding(Pause);
   ASSERT_TRUE(Page->Waiting);
   for (uint16_t Taken : {uint16_t(VK_ESCAPE), uint16_t('5'), uint16_t(100), uint16_t('W')}) {
@@ -119,7 +99,7 @@ TEST_F(KeysPageTest, OnlyAFreeKeyTakesTheWaitingActionAndEscapeDoesNotLeave) {
   EXPECT_FALSE(Page->Waiting);
   EXPECT_EQ(Form->KeyMap[120], TKeyAction::kaPauseGame);
   EXPECT_EQ(Form->KeyMap[Old], TKeyAction::kaNone);
-  EXPECT_EQ(Page->Bindings[size_t(Pause)].Key, 120);
+  EXPECT_EQ(Page->Bindings[size_t(Pause)].Record.Key, 120);
   Press(400, 515);
   EXPECT_EQ(Child(), Page) << "the press alone does not leave";
   Release(400, 515);

@@ -25,7 +25,7 @@ class SaveGameWLScreenTest : public WristLinkTest {
   TYesNoOKScreen* Box() { return BoxOver(Page); }
   std::vector<std::string> Rows() const {
     std::vector<std::string> R;
-    for (int I = 0; I < Page->Items.Count(); ++I) R.push_back(Page->Items[I]);
+    R = Page->Items;
     return R;
   }
 };
@@ -113,8 +113,8 @@ TEST_F(SaveGameWLScreenTest, RowZeroAndASelectionPastTheEndHaveNothingToDeleteOr
   Key('X');
   EXPECT_FALSE(SaveExists("only"));
   EXPECT_TRUE(DirectoryExists(SaveDir())) << "the folder of the saves stays";
-  ASSERT_EQ(Page->SelectedIndex, 1);
-  ASSERT_EQ(Page->Items.Count(), 1) << "the selection now points past the end";
+  ASSERT_EQ(Page->Scroller.SelectedIndex, 1);
+  ASSERT_EQ(int(Page->Items.size()), 1) << "the selection now points past the end";
   Type("abc");
   Key(VK_RETURN);
   Key(VK_DELETE);
@@ -149,25 +149,25 @@ TEST_F(SaveGameWLScreenTest, SelectingRowsEmptiesRowZeroAndBringsThePlaceholderB
   ClickListRow(1);
   EXPECT_EQ(Page->Items[0], CreateNewText);
   Key(VK_UP);
-  EXPECT_EQ(Page->SelectedIndex, 0);
+  EXPECT_EQ(Page->Scroller.SelectedIndex, 0);
 }
 
 TEST_F(SaveGameWLScreenTest, ElevenSavesGiveASliderStepOf271AndAListArrowMovesTwoRows) {
   for (int I = 10; I < 21; ++I) MakeSave("save" + std::to_string(I));
   OpenPage();
-  EXPECT_EQ(Page->SliderStep, 271);
+  EXPECT_EQ(Page->Scroller.SliderStep, 271);
   Click(604, 408);  // the list's down arrow
-  EXPECT_EQ(Page->TopIndex, 1) << "twelve rows: the list moves by one and stops";
-  EXPECT_EQ(Page->SliderY, 395);
+  EXPECT_EQ(Page->Scroller.TopIndex, 1) << "twelve rows: the list moves by one and stops";
+  EXPECT_EQ(Page->Scroller.SliderY, 395);
   for (int I = 21; I < 30; ++I) MakeSave("save" + std::to_string(I));
   Key(VK_ESCAPE);
   ClickRow(5);
   Page = ChildAs<TSaveGameWLScreen>();
   ASSERT_NE(Page, nullptr);
-  EXPECT_EQ(Page->SliderStep, 271 / 10);
+  EXPECT_EQ(Page->Scroller.SliderStep, 271 / 10);
   Click(604, 408);
-  EXPECT_EQ(Page->TopIndex, 2) << "the arrow scrolls and the redraw scrolls again";
-  EXPECT_EQ(Page->SliderY, 133 + 27);
+  EXPECT_EQ(Page->Scroller.TopIndex, 2) << "the arrow scrolls and the redraw scrolls again";
+  EXPECT_EQ(Page->Scroller.SliderY, 133 + 27);
 }
 
 }  // namespace
