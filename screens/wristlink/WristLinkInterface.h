@@ -88,13 +88,6 @@ class TWristLinkInterface : public TFullScreenInterface {
   // Opens AChild over this page: its OnClose reaches this page's CloseDialog, then its Init. The
   // child closed before is freed now (its handlers have long returned).
   void OpenChild(std::unique_ptr<TFullScreenInterface> AChild);
-  // A child opened only when its own set-up needs it first (its input fields set before Init).
-  template <class T>
-  T* OpenChildOf(std::unique_ptr<T> AChild) {
-    T* Opened = AChild.get();
-    OpenChild(std::move(AChild));
-    return Opened;
-  }
   // The first steps of CloseDialog: the child's Release, and this page's own handlers bound back.
   // Returns the child's ExitCode; the child is kept aside until it is safe to free it.
   uint8_t TakeBackChild(TFullScreenInterface* AChild);
