@@ -14,6 +14,7 @@
 #include "screens/MousePtr.h"
 #include "screens/ScreensLayer.h"
 #include "screens/SplashScreen.h"
+#include "screens/story/StreetMap.h"
 #include "screens/YesNoOKScreen.h"
 #include "screens/wristlink/MainWLScreen.h"
 #include "screens/wristlink/WristLinkSwitching.h"
@@ -37,6 +38,12 @@ void ReleaseActive(std::initializer_list<TFullScreenInterface*> Screens) {
 void PointerToDefault() {
   if (MousePointer) MousePointer->SetFrame(DefaultCursorFrame);
   if (frmMain) frmMain->LastZoneId = -1;
+}
+
+void PauseClocks() {
+  if (!MasterControlObject) return;
+  MasterControlObject->PauseCountDown();
+  MasterControlObject->PauseNVClock();
 }
 
 void ResumeClocks() {
@@ -68,9 +75,9 @@ void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
     if (!frmMain || !Screen) return;
     frmMain->SetGameRunning(false);
     frmMain->Paused = false;
-    // The journal, the options, the picture, the credits, the load screen, the street map and
-    // the wrist-link join this list as they land.
-    ReleaseActive({YesNoOKScreen, MainWLScreen});
+    // The journal, the options, the picture, the credits and the load screen join this list as
+    // they land.
+    ReleaseActive({YesNoOKScreen, StreetMapScreen, MainWLScreen});
     frmMain->DetachInput();
     Screen->OnClose = std::move(OnClose);
     PointerToDefault();
@@ -82,9 +89,9 @@ void CloseAllDialogs(TObject*) {
   GuardTag("Main.CloseAllDialogs", [&] {
     if (!frmMain) return;
     if (Game) Game->LMouseButton = false;
-    // The picture, the credits, the journal, the load screen, the street map, the wrist-link, the
-    // power selection and the options join this list as they land.
-    ReleaseActive({MainMenuScreen, YesNoOKScreen, SplashScreen, MainWLScreen});
+    // The picture, the credits, the journal, the load screen, the power selection and the options
+    // join this list as they land.
+    ReleaseActive({MainMenuScreen, YesNoOKScreen, SplashScreen, StreetMapScreen, MainWLScreen});
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });
@@ -191,6 +198,31 @@ void CloseYesNoOK(TObject*) {
         if (Log) Log->LogFmt("Main.CloseYesNoOK", "Other Exit Code");
         break;
     }
+  });
+}
+
+// ---- the street map ----
+
+void BeginMap() {
+  GuardTag("Main.BeginMap", [&] {
+    if (!StreetMapScreen) return;
+    StreetMapScreen->OnZoneScriptDone = [](TObject*) {
+      // A zone whose script changed no map (none there, or the map of the moment) plays on.
+      if (frmMain && !frmMain->GameRunning() && frmMain->FadeCounter <= 0 && !StreetMapScreen->Active)
+        ResumeUnlessStayStopped();
+    };
+    OpenDialog(StreetMapScreen, [](TObject* Sender) { CloseMap(Sender); });
+    PauseClocks();
+  });
+}
+
+void CloseMap(TObject*) {
+  GuardTag("Main.CloseMap", [&] {
+    if (!frmMain || !StreetMapScreen) return;
+    StreetMapScreen->Release();
+    frmMain->ReattachInput();
+    if (StreetMapScreen->ExitCode == StreetMapBack) ResumeUnlessStayStopped();
+    ResumeClocks();
   });
 }
 

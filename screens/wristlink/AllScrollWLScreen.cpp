@@ -9,6 +9,7 @@
 #include "mapengine/AniView.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -51,8 +52,10 @@ void TAllScrollWLScreen::LoadPicture() {
     LogLine("Error TAllScrollWLScreen.LoadSurfaces : refused the picture name \"" + Name + "\"");
     return;
   }
+  // A name without an extension is that name's bitmap.
+  const std::string File = ExtractFileExt(Name).empty() ? Name + ".bmp" : Name;
   TBitmap Picture;
-  if (!LoadInterfaceBitmap(Picture, "watch\\" + Name) || Picture.Empty()) return;
+  if (!LoadInterfaceBitmap(Picture, "watch\\" + File) || Picture.Empty()) return;
   PictureWidth = Picture.Width();
   PictureHeight = Picture.Height();
   DDGetImage(lpDD, &Picture, clFuchsia, true, DXInfoList);

@@ -287,6 +287,12 @@ const std::map<std::string, std::function<Picture()>>& Makers() {
                       "A tip-off: strange lights in the old house behind the square. Take a look.");
        }},
       {"watch\\drvolt.bmp", VillainBio},
+      // The message the keeper's story sends ("keepermsg").
+      {"watch\\keepermsg.bmp",
+       [] {
+         return Sheet(420, 260, RGB(14, 30, 24), "MESSAGE FROM THE KEEPER",
+                      "The city needs you. Check your journal, and mind the clock.");
+       }},
       {"watch\\mission1.bmp",
        [] {
          return Sheet(420, 240, RGB(20, 24, 40), "MISSION OBJECTIVES",

@@ -17,13 +17,9 @@ std::unique_ptr<TBitmap> MakeWristLinkPicture(const std::string& Name);
 // Writes them all into GameDir. Raises when a file cannot be written.
 void WriteDemoWristLink(const std::string& GameDir);
 
-// The demo's "watch\" pictures by kind, in the order a game receives them.
+// Colours the pictures are drawn in, for tests that look for them on the screen ($00BBGGRR).
 namespace demowristlink {
-inline const std::vector<std::string> Messages = {"welcome.bmp", "tipoff.bmp"};
-inline const std::vector<std::string> VillainBios = {"drvolt.bmp"};  // 420 x 800
-inline const std::vector<std::string> Missions = {"mission1.bmp"};
-inline const std::vector<std::string> NewsPapers = {"gazette.bmp"};
-constexpr unsigned WatchMetal = 0x909088;  // the watch body ($00BBGGRR)
+constexpr unsigned WatchMetal = 0x909088;  // the watch body
 constexpr unsigned MessageLamp = 0x40F040;
 constexpr unsigned MenuIconColour = 0xE0A040;
 }  // namespace demowristlink
