@@ -18,7 +18,7 @@ constexpr TRect LoadSlider{372, 134, 381, 406}, LoadListArea{185, 122, 370, 409}
 constexpr TRect LoadWheelArea{185, 122, 385, 414}, LoadButton{226, 420, 305, 441};
 // Eleven rows; the knob runs from 134 to 405 - 9, a dragged knob shows (y - 135) div step first.
 constexpr TListScrollLayout LoadLayout{11, 134, 396, 271, 135};
-constexpr uint8_t ListClicked = 5, LoadLit = 7;
+constexpr uint8_t LoadLit = 7;
 
 std::unique_ptr<TBitmap> BlackBitmap(int32_t W, int32_t H) {
   auto B = std::make_unique<TBitmap>(W, H);
@@ -101,25 +101,14 @@ void TLoadGameWLScreen::MouseDown(TObject* Sender, TMouseButton Button, TShiftSt
   Guard("Error TLoadGameWLScreen.MouseDown :", [&] {
     TVScrollWLScreen::MouseDown(Sender, Button, Shift, X, Y, MapX, MapY);
     if (PressedButton == 0) {
-      if (InRect(CentreButtonRect, X, Y)) {
-        PlayClickSound();
-        Cancel();
-        return;
-      }
-      if (InRect(ListArrowUp, X, Y)) {
-        ScrollUp();
-      } else if (InRect(ListArrowDown, X, Y)) {
-        ScrollDown();
-      } else if (InRect(LoadListArea, X, Y)) {
-        PressedButton = ListClicked;
-      } else if (InRect(LoadButton, X, Y)) {
-        ChooseGame();
-        return;
-      } else if (InRect(SliderRect, X, Y)) {
-        SetSliderPos(Y);
+      const TListPress Press = ListPress({ListArrowUp, ListArrowDown, LoadListArea}, X, Y);
+      if (Press == TListPress::Back) return;
+      if (Press == TListPress::Elsewhere) {
         PressedButton = 0;
-      } else {
-        PressedButton = 0;
+        if (InRect(LoadButton, X, Y)) {
+          ChooseGame();
+          return;
+        }
       }
     }
     UpdateTheScreen(X, Y);
@@ -133,8 +122,8 @@ void TLoadGameWLScreen::MouseMove(TObject* Sender, TShiftState Shift, int32_t X,
     if (PressedButton == 0) {
       if (InRect(LoadButton, X, Y))
         PressedButton = LoadLit;
-      else if (InRect(SliderRect, X, Y) && MouseIsDown)
-        SetSliderPos(Y);
+      else
+        DragKnob(X, Y);
     }
     UpdateTheScreen(X, Y);
   });
@@ -174,7 +163,7 @@ void TLoadGameWLScreen::UpdateTheScreen(int32_t X, int32_t Y) {
     switch (PressedButton) {
       case RimUp: DrawElement(DXListArrows[0].get(), 372, 125, TRect{0, 0, 10, 9}, Error); break;
       case RimDown: DrawElement(DXListArrows[1].get(), 372, 405, TRect{0, 0, 10, 9}, Error); break;
-      case ListClicked:
+      case ListRowPressed:
         if (X != 0 && Y != 0) SetSelectedLoadGameIndex(X, Y);
         break;
       case LoadLit: DrawElement(DXLoadButton.get(), 239, 419, TRect{0, 0, 52, 22}, Error); break;

@@ -25,7 +25,7 @@ constexpr TRect SaveWheelArea{200, 120, 609, 413};
 constexpr TRect SaveButton{217, 418, 296, 440}, DeleteButton{496, 418, 575, 440};
 // Eleven rows, row 0 among them; the knob runs from 133 to 404 - 9.
 constexpr TListScrollLayout SaveLayout{11, 133, 395, 271, 134};
-constexpr uint8_t ListClicked = 5, SaveLit = 9, SavePressed = 10, DeleteLit = 11, DeletePressed = 12;
+constexpr uint8_t SaveLit = 9, SavePressed = 10, DeleteLit = 11, DeletePressed = 12;
 
 bool TypesCharacter(uint16_t Key) {
   return (Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z') || (Key >= 'a' && Key <= 'z');
@@ -61,7 +61,7 @@ void TSaveGameWLScreen::Init() {
     PendingDelete.clear();
     SliderRect = SaveSlider;
     ListRect = SaveWheelArea;
-    PressedButton = ListClicked;
+    PressedButton = ListRowPressed;
     UpdateTheScreen(0, 0);
   });
 }
@@ -150,29 +150,18 @@ void TSaveGameWLScreen::MouseDown(TObject* Sender, TMouseButton Button, TShiftSt
   Guard("Error TSaveGameWLScreen.MouseDown :", [&] {
     TVScrollWLScreen::MouseDown(Sender, Button, Shift, X, Y, MapX, MapY);
     if (PressedButton == 0) {
-      if (InRect(CentreButtonRect, X, Y)) {
-        PlayClickSound();
-        Cancel();
-        return;
-      }
-      if (InRect(SaveArrowUp, X, Y)) {
-        ScrollUp();
-      } else if (InRect(SaveArrowDown, X, Y)) {
-        ScrollDown();
-      } else if (InRect(SaveListArea, X, Y)) {
-        PlaySelectSound();
-        PressedButton = ListClicked;
-      } else if (InRect(SaveButton, X, Y)) {
-        SaveGame();
-        return;
-      } else if (InRect(DeleteButton, X, Y)) {
-        DeleteItem(X, Y);
-        return;
-      } else if (InRect(SliderRect, X, Y)) {
-        SetSliderPos(Y);
+      const TListPress Press = ListPress({SaveArrowUp, SaveArrowDown, SaveListArea, true}, X, Y);
+      if (Press == TListPress::Back) return;
+      if (Press == TListPress::Elsewhere) {
         PressedButton = 0;
-      } else {
-        PressedButton = 0;
+        if (InRect(SaveButton, X, Y)) {
+          SaveGame();
+          return;
+        }
+        if (InRect(DeleteButton, X, Y)) {
+          DeleteItem(X, Y);
+          return;
+        }
       }
     }
     UpdateTheScreen(X, Y);
@@ -188,8 +177,8 @@ void TSaveGameWLScreen::MouseMove(TObject* Sender, TShiftState Shift, int32_t X,
         PressedButton = SaveLit;
       else if (InRect(DeleteButton, X, Y))
         PressedButton = DeleteLit;
-      else if (InRect(SliderRect, X, Y) && MouseIsDown)
-        SetSliderPos(Y);
+      else
+        DragKnob(X, Y);
     }
     UpdateTheScreen(X, Y);
   });
@@ -272,7 +261,7 @@ void TSaveGameWLScreen::UpdateTheScreen(int32_t X, int32_t Y) {
         DrawElement(DXListArrows[1].get(), 599, 404, TRect{0, 0, 10, 9},
                     "Error TSaveGameWLScreen.UpdateTheScreen - DXListArrows[ 1 ]: ");
         break;
-      case ListClicked:
+      case ListRowPressed:
         if (X != 0 && Y != 0) SetSelectedSaveGameIndex(X, Y);
         break;
       case SaveLit:

@@ -70,3 +70,29 @@ void TVScrollWLScreen::SelectBelow() {
   ScrollDown();
   PressedButton = 0;
 }
+
+TVScrollWLScreen::TListPress TVScrollWLScreen::ListPress(const TListControls& Controls, int32_t X, int32_t Y) {
+  if (InRect(CentreButtonRect, X, Y)) {
+    PlayClickSound();
+    Cancel();
+    return TListPress::Back;
+  }
+  if (InRect(Controls.ArrowUp, X, Y)) {
+    ScrollUp();
+  } else if (InRect(Controls.ArrowDown, X, Y)) {
+    ScrollDown();
+  } else if (InRect(Controls.ListArea, X, Y)) {
+    if (Controls.SelectSound) PlaySelectSound();
+    PressedButton = ListRowPressed;
+  } else if (InRect(SliderRect, X, Y)) {
+    SetSliderPos(Y);
+    PressedButton = 0;
+  } else {
+    return TListPress::Elsewhere;
+  }
+  return TListPress::Taken;
+}
+
+void TVScrollWLScreen::DragKnob(int32_t X, int32_t Y) {
+  if (InRect(SliderRect, X, Y) && MouseIsDown) SetSliderPos(Y);
+}

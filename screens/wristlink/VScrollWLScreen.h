@@ -24,6 +24,8 @@ bool IsListedSave(const std::string& Name, bool HideAutoSave);
 // the list's picture.
 constexpr TRowGrid ListHitRows{110, 138, 377, 24, 24};
 constexpr TRowGrid ListTextRows{10, 15, 267, 24, 20};
+// PressedButton of a press in a list: the next redraw selects the row under the pointer.
+constexpr uint8_t ListRowPressed = 5;
 
 class TVScrollWLScreen : public TWristLinkInterface {
  public:
@@ -47,6 +49,17 @@ class TVScrollWLScreen : public TWristLinkInterface {
   void SetSliderPos(int32_t Y) { Scroller.SetSliderPosition(Y); }
 
  protected:
+  // A list page's arrows and list area on the display; ListPress says what a press there did.
+  struct TListControls {
+    TRect ArrowUp, ArrowDown, ListArea;
+    bool SelectSound = false;  // a press in the list clicks
+  };
+  enum class TListPress { Elsewhere, Back, Taken };
+  // After the rim buttons: the centre button goes back (nothing may follow), the arrows scroll, a
+  // press in the list marks the row under it for the redraw (5), one on the track moves the knob.
+  TListPress ListPress(const TListControls& Controls, int32_t X, int32_t Y);
+  // A move with the button down drags the knob along the track.
+  void DragKnob(int32_t X, int32_t Y);
   // Up / Down on a list page: the selection moves by one and the list follows when it leaves the
   // rows on show.
   void SelectAbove();
