@@ -58,7 +58,7 @@ void TTargetedPower::Activate(TCharacter* User, bool ShowEffect) {
     if (!User) return;
     if (User == Player && PowerBar) PowerBar->DeActivateSpells();
     if (ShowEffect) ApplyEffect(User, "Default");
-    User->ActivePowers.Add(GetName());
+    User->ActivePowers.Add(Entry().Name);
     if (Rules.Arming == TStrikeRules::KeepsAttackPower) return;
     if (Rules.Arming == TStrikeRules::SetsAttackPowerClearsSpell) User->CurrentSpell = nullptr;
     User->AttackPower = this;
@@ -91,7 +91,7 @@ bool TTargetedPower::PayFor(TCharacter* User) {
 
 void TTargetedPower::RightClick(TCharacter* User, TAniFigure* Target, int32_t, int32_t) {
   Guard(Rules.RightClickText ? std::string(Rules.RightClickText) : ErrorText("RightClick"), [&] {
-    TCharacter* Victim = EnemyTarget(User, Target, Rules.SteadyTarget);
+    TCharacter* Victim = Rules.FriendOrFoe ? UprightTarget(User, Target) : EnemyTarget(User, Target, Rules.SteadyTarget);
     if (!Victim || !MayStrike(Victim)) return;
     if (!CanUse(*User, Rules.UserNotThrowing)) return;
     if (Rules.StopFirst) StopStand(User);

@@ -16,6 +16,7 @@
 
 // How a targeted power's right click tests, and what switching it on makes of the user.
 struct TStrikeRules {
+  bool FriendOrFoe = false;     // any upright character will do, not only an enemy
   bool SteadyTarget = true;     // the target must be neither falling nor getting up
   bool UserNotThrowing = true;  // the user must not be aiming a lifted object
   bool StopFirst = false;       // the user stops and stands before the sight test

@@ -78,6 +78,11 @@ TCharacter* TRegistryPower::EnemyTarget(TCharacter* User, TAniFigure* Target, bo
   return Victim;
 }
 
+TCharacter* TRegistryPower::UprightTarget(TCharacter* User, TAniFigure* Target) {
+  auto* Other = dynamic_cast<TCharacter*>(Target);
+  return User && Other && Upright(*Other) ? Other : nullptr;
+}
+
 bool TRegistryPower::InSight(const TCharacter& User, const TCharacter& Target) {
   return Game && Game->LineOfSight(User.X, User.Y, Target.X, Target.Y);
 }

@@ -58,6 +58,8 @@ class TRegistryPower : public TPowers {
   // Target as a character User counts as an enemy, upright (and, when asked, neither falling nor
   // getting up); null otherwise.
   static TCharacter* EnemyTarget(TCharacter* User, TAniFigure* Target, bool Steady);
+  // Target as an upright character, friend or foe, when there is a user; null otherwise.
+  static TCharacter* UprightTarget(TCharacter* User, TAniFigure* Target);
   // The view sees a line between the two (false without a view).
   static bool InSight(const TCharacter& User, const TCharacter& Target);
   // CastSound := Name, preloaded as a power sound.
