@@ -21,20 +21,9 @@ TDemoProps DemoFighterMind(bool Strolls) {
                   "end;ontargetdeath:runidlescript");
 }
 
-namespace {
-TDemoProps DemoFireCasterMind() {
-  // Struck first, it takes up the fire ball and fights in combination: blows in reach, a fire ball
-  // at the striker from a few steps off while it has the points.
-  const std::string Fight = "settrack(player);setcombatduty(combo);runcombatscript";
-  return Scripted("meander(40);end;onfirstattack:activatepower(superfireball);" + Fight + ";onattacked:" + Fight,
-                  "end;ontargetdeath:runidlescript");
-}
-}  // namespace
-
 void WriteTownThug(TPoint Foot, const TPlaceGuard& Place) {
-  TDemoProps P = {{"Alliance", "thugs"}, {"MyEnemies", "player"}, {"CharacterName", "Thug"}, {"GroupName", "thugs"},
-                  {"PowerPoints", "40"}};
-  Append(P, DemoFireCasterMind());
+  TDemoProps P = {{"Alliance", "thugs"}, {"MyEnemies", "player"}, {"CharacterName", "Thug"}, {"GroupName", "thugs"}};
+  Append(P, DemoFighterMind(true));
   Place(Foot, "thug", std::move(P));
 }
 

@@ -11,9 +11,8 @@
 
 class TLvlWriter;
 
-// The town's thug, an enemy of the player, standing with its feet at Foot: struck, it fights back
-// with blows in reach and fire balls from a few steps off (its 40 power points pay for two), and
-// gives up when the player is down for good.
+// The town's thug, an enemy of the player, standing with its feet at Foot: it fights back when
+// struck and gives up when the player is down for good.
 void WriteTownThug(TPoint Foot, const TPlaceGuard& Place);
 // The AI properties of a fighter who stands (or strolls) until struck, then fights the player in
 // melee.
