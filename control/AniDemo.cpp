@@ -115,7 +115,7 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
   Input.What = LowerCase(Parts[1]);
   const auto Number = [&](size_t I, int32_t& N) { return I < Parts.size() && TryStrToInt(Parts[I], N); };
   if (Input.What == "click" || Input.What == "hold" || Input.What == "release" || Input.What == "move" ||
-      Input.What == "press")
+      Input.What == "press" || Input.What == "rclick" || Input.What == "rpress")
     return Parts.size() == 4 && Number(2, Input.X) && Number(3, Input.Y);
   if (Input.What == "key") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0 && Input.X < 256;
   if (Input.What == "where") {
@@ -126,7 +126,7 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
     Input.Name = Parts.size() == 3 ? Parts[2] : std::string();
     return !Input.Name.empty();
   }
-  if (Input.What == "clickon") {
+  if (Input.What == "clickon" || Input.What == "rclickon") {
     Input.Name = LowerCase(Parts.size() >= 3 ? Parts[2] : std::string());
     Input.Offset = Parts.size() == 5;
     return !Input.Name.empty() && (Parts.size() == 3 || (Input.Offset && Number(3, Input.X) && Number(4, Input.Y)));

@@ -89,6 +89,7 @@ void FreeMainLog();
 // "release,X,Y", "move,X,Y", "key,CODE", "clickon,GUID[,DX,DY]" (the pointer moves onto the map
 // object of that GUID, or to the map point DX, DY from its position, and clicks there two frames
 // later, once the view has seen the pointer there) and
+// "rclick,X,Y", "rpress,X,Y" and "rclickon,GUID[,DX,DY]" (the same with the right button),
 // "where[,GUID]" (logs the map and where the player stands, and that object's place and, for a
 // character, its damage, whether it is dead, the power points it has used and its active powers)
 // and "shot,FILE" (writes what the display shows to FILE as a BMP picture).

@@ -1,11 +1,13 @@
 // The power bar in the whole game, headless: the hero's four powers stand on the bar in the top
 // right corner; a click on the first icon switches super speed on (its icon lights up, its name shows
 // beside the pointer, and its drain shows in the power points and the meter's power column), and a
-// second click switches it off again, after which the points come back.
+// second click switches it off again, after which the points come back. The fire ball picked on the
+// bar is cast at the thug by a right click: the ball hurts it and the hero pays for it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "platform/Graphics.h"
@@ -32,6 +34,16 @@ class PowerBarGameTest : public gameprogram::GameProgramTest {
     if (At == std::string::npos) return "";
     const size_t From = Text.find("power used", At);
     return Text.substr(From, Text.find('\r', From) - From);
+  }
+  // The power points used and the damage taken by GUID in the "where" line of a frame; -1 when
+  // there is none.
+  std::pair<int, int> DrainAndDamage(int Frame, const std::string& Guid) {
+    const std::string Text = LogText();
+    const std::regex Line("Input: frame " + std::to_string(Frame) + ", [^\\r]*, " + Guid +
+                          " at [0-9]+,[0-9]+, damage ([0-9]+)[^\\r]*, power used ([0-9]+)");
+    std::smatch M;
+    if (!std::regex_search(Text, M, Line)) return {-1, -1};
+    return {std::stoi(M[2]), std::stoi(M[1])};
   }
   // The rows of the meter's power column (the demo places the meter at (752, 478)) that show it.
   static int PowerRows(const TBitmap& Shot) {
@@ -68,6 +80,37 @@ TEST_F(PowerBarGameTest, AClickOnTheBarSwitchesAPowerOnItsDrainShowsAndASecondCl
   EXPECT_GT(CountNear(On, Rect(600, 18, 770, 40), RGB(255, 239, 0)), 400);
   // The drained point takes the top row of the meter's power column.
   EXPECT_EQ(PowerRows(On), PowerRows(Before) - 1);
+}
+
+TEST_F(PowerBarGameTest, TheFireBallPickedOnTheBarIsCastAtAnEnemyByARightClickAndPaidFor) {
+  // The third cell holds the fire ball; the thug stands a few steps from the hero.
+  std::vector<std::string> Args = {"frames=45", "seed=3", "at=5,click,770,130", "at=8,where,player",
+                                   "at=10,rclickon,thug"};
+  for (int Frame = 11; Frame <= 40; ++Frame)
+    for (const char* Guid : {"player", "thug"}) Args.push_back("at=" + std::to_string(Frame) + ",where," + Guid);
+  ASSERT_EQ(RunGame(Args), 0);
+  const std::string Text = LogText();
+  EXPECT_THAT(Text, Not(HasSubstr("Error")));
+  EXPECT_THAT(Text, HasSubstr("Input: frame 8, map town.lvl, player at 1312,1344, player at 1312,1344, damage 0, "
+                              "power used 0, powers on superfireball"));
+  int Paid = 0, Hurt = 0;  // the frames the points went and the thug was first hurt
+  for (int Frame = 11; Frame <= 40; ++Frame) {
+    const int Used = DrainAndDamage(Frame, "player").first, Damage = DrainAndDamage(Frame, "thug").second;
+    ASSERT_GE(Used, 0) << Frame << Text;
+    ASSERT_GE(Damage, 0) << Frame;
+    if (!Paid && Used > 0) {
+      Paid = Frame;
+      EXPECT_EQ(Used, 16) << "the fire ball's cost";
+    }
+    if (!Hurt && Damage > 0) {
+      Hurt = Frame;
+      EXPECT_GE(Damage, 30);
+      EXPECT_LE(Damage, 59) << "a burst of fire";
+    }
+  }
+  EXPECT_GT(Paid, 12) << "paid at the cast frame, after the cast animation has begun";
+  EXPECT_GE(Hurt, Paid) << "the ball flies from the cast frame on";
+  EXPECT_THAT(Text, HasSubstr("Input: frame 40, map town.lvl, player at 1312,1344")) << "cast from where the hero stood";
 }
 
 }  // namespace

@@ -40,11 +40,12 @@ constexpr uint8_t GroundVariants = 4;
 
 // The object list, in the order of TObjectKind.
 enum TObjectKind { okWallNE, okWallNW, okPillar, okCrate, okDoor, okHero, okGuard, okPeasant, okChest,
-                   okLight, okSound, okGridSpace, okPathCorner };
+                   okLight, okSound, okGridSpace, okPathCorner, okThug, okCompanion, okTownsman, okTownswoman };
 const std::vector<std::string> ObjectNames = {DemoWallNE, DemoWallNW, DemoPillar, DemoCrate, DemoDoor,
                                               DemoHero, DemoGuard, DemoPeasant, DemoChest,
                                               "editor\\light", "editor\\soundplayer", "editor\\gridspace",
-                                              "editor\\pathcorner"};
+                                              "editor\\pathcorner", DemoThug, DemoCompanion, DemoTownsman,
+                                              DemoTownswoman};
 constexpr uint32_t ItemZone = 3;
 
 uint32_t Hash(int32_t A, int32_t B) {
@@ -176,6 +177,14 @@ class TMapObjects {
       if (K != Gate) Item(okWallNW, Top.X + 64 * K, Top.Y + 32 * K + 40);
     }
   }
+  // The two front sides of a room whose back corners Walls laid: from its left corner down to its
+  // bottom corner ("\\"), and from there up to its right corner ("/").
+  void FrontWalls(TPoint Left, TPoint Bottom, int32_t Pieces) {
+    for (int32_t K = 0; K < Pieces; ++K) {
+      Item(okWallNW, Left.X + 64 * K, Left.Y + 32 * K + 40);
+      Item(okWallNE, Bottom.X + 64 * K, Bottom.Y - 32 * K + 8);
+    }
+  }
   void Pillar(TPoint Foot) { Item(okPillar, Foot.X - 12, Foot.Y + 8); }
   void Crate(TPoint Foot) { Item(okCrate, Foot.X - 20, Foot.Y + 10); }
   void Light(TPoint At, int32_t Z, TColor Color, int32_t Intensity, int32_t Radius) {
@@ -268,15 +277,15 @@ std::string DemoTownMapBytes() {
   WriteDemoRound(W, okPathCorner, "watchround", {L.At(8, -11), L.At(11, -2), L.At(4, 2), L.At(0, -9)}, 2, "EE");
   TProps Townsman = {{"Alliance", "townsfolk"}};
   for (auto& P : DemoStrollerMind(60, "fine day,the watch is about,lovely fountain", 1)) Townsman.push_back(P);
-  O.Character(okPeasant, L.At(6, 3), "townsman", Townsman);
+  O.Character(okTownsman, L.At(6, 3), "townsman", Townsman);
   TProps Townswoman = {{"Alliance", "townsfolk"}};
   for (auto& P : DemoStrollerMind(40, "good day,mind that thug", 3)) Townswoman.push_back(P);
-  O.Character(okPeasant, L.At(-4, 8), "townswoman", Townswoman);
-  WriteTownThug(L.At(7, -7), [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okPeasant, Foot, Guid, std::move(P)); });
+  O.Character(okTownswoman, L.At(-4, 8), "townswoman", Townswoman);
+  WriteTownThug(L.At(7, -7), [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okThug, Foot, Guid, std::move(P)); });
   O.Chest(L.At(-10.5, 8), "cratechest");
   // Tam joins as the town loads and takes her place beside the player; the party comes back
   // through the door onto the town's gate corners.
-  WriteDemoCompanion(W, okPeasant, L.At(6, -7), "tamspot");
+  WriteDemoCompanion(W, okCompanion, L.At(6, -7), "tamspot");
   WriteDemoCorners(W, okPathCorner, "tamspot", {L.At(3, -3), L.At(2, -5)});
   WriteDemoCorners(W, okPathCorner, DemoTownStart, {L.At(-13, 5), L.At(-13, 7)});
   O.LooseItems(L, DemoTownMap);
@@ -298,9 +307,11 @@ std::string DemoHouseMapBytes() {
   }).Write(W);
   W.ObjectList(ObjectNames);
   TMapObjects O(W);
-  const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall);
+  const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall), Bottom = L.At(Wall, -Wall);
+  // A room: walls on all four sides, the dark field beyond them.
   O.Walls(Left, Top, Wall / 2, Door, -1, "housedoor", DemoTownMap, DemoTownStart);
-  for (TPoint P : {Left, Top, Right}) O.Pillar(P);
+  O.FrontWalls(Left, Bottom, Wall / 2);
+  for (TPoint P : {Left, Top, Right, Bottom}) O.Pillar(P);
   O.Light(L.At(-4, 4), 20, RGB(255, 110, 40), 100, 150);  // the hearth
   O.Light(L.At(4, -4), 50, RGB(255, 216, 144), 80, 130);  // candles
   O.Light(L.At(-3, -7), 50, RGB(255, 216, 144), 80, 130);
