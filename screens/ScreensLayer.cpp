@@ -7,6 +7,7 @@
 #include "mapengine/AniView.h"
 #include "control/MainLog.h"
 #include "platform/Input.h"
+#include "objects/character/Plugins.h"
 #include "screens/LoaderBox.h"
 #include "screens/MainMenu.h"
 #include "screens/MousePtr.h"
@@ -201,7 +202,9 @@ void TScreensLayer::BeginMap() { screens::BeginMap(); }
 void TScreensLayer::BeginJournal() { LogLine("Main.BeginJournal the journal is not available yet"); }
 void TScreensLayer::BeginPowersSelector() {
   if (!MasterControlObject || MasterControlObject->OfferedPowers.empty()) return;
-  LogLine("Main.BeginPowersSelector the power selection is not available yet");
+  std::string Offered;
+  for (TPowers* Power : MasterControlObject->OfferedPowers) Offered += (Offered.empty() ? "" : ",") + Power->GetName();
+  LogLine("Main.BeginPowersSelector the power selection is not available yet (offered: " + Offered + ")");
 }
 void TScreensLayer::BeginYesNoOK(int32_t Kind, const std::string& Text) { screens::BeginYesNoOK(uint8_t(Kind), Text); }
 void TScreensLayer::BeginDeath() { LogLine("Main.BeginDeath the death screen is not available yet"); }

@@ -81,13 +81,7 @@ void TMovieBorder::EndRunningScene() {
 void TMovieBorder::MakeCaption(const std::string& Caption) {
   Guard("Error TMovieBorder.Start ", [&] {
     TBitmap Bitmap(CaptionWidth, CaptionHeight);
-    TCanvas& Canvas = *Bitmap.Canvas();
-    Canvas.Brush.Color = CaptionColour;
-    Canvas.FillRect(TRect{0, 0, CaptionWidth, CaptionHeight});
-    Canvas.Font.Name = "Comic Sans MS";
-    Canvas.Font.Size = 10;
-    Canvas.Font.Bold = false;
-    Canvas.Font.Color = clBlack;
+    TCanvas& Canvas = TextBoxCanvas(Bitmap, CaptionColour, "Comic Sans MS", 10, false, clBlack);
     Canvas.TextOut(0, 0, " " + Caption);
     if (lpDD) DDGetImage(lpDD, &Bitmap, clFuchsia, false, CaptionSurface);
   });

@@ -193,13 +193,7 @@ void TStreetMap::DrawHighLight() {
 void TStreetMap::DrawToolTip(int32_t X, int32_t Y) {
   Guard("Error TStreetMap.DrawToolTip : ", [&] {
     TBitmap Tip(TipWidth, TipHeight);
-    TCanvas& Canvas = *Tip.Canvas();
-    Canvas.Brush.Color = Yellow;
-    Canvas.FillRect(TRect{0, 0, TipWidth, TipHeight});
-    Canvas.Font.Name = "Tahoma";
-    Canvas.Font.Size = 8;
-    Canvas.Font.Bold = true;
-    Canvas.Font.Color = clBlack;
+    TCanvas& Canvas = TextBoxCanvas(Tip, Yellow, "Tahoma", 8, true, clBlack);
     TRect Area{2, 2, TipWidth - 2, TipHeight - 2};
     Canvas.DrawText(TooltipCase(CurrentZone.Info), Area, DT_WORDBREAK | DT_NOPREFIX);
     std::unique_ptr<TDDSurface> Surface;

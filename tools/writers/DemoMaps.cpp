@@ -319,7 +319,8 @@ std::string DemoHouseMapBytes() {
   O.Chest(L.At(-4, 9), "housechest");
   WriteDemoCorners(W, okPathCorner, DemoHouseStart, {L.At(-9, -3), L.At(-9, -1)});
   O.Character(okPeasant, L.At(1, 3), "keeper",
-              {{"Alliance", "townsfolk"}, {"CharacterName", "Keeper"}, {"OnActivate", DemoKeeperStory}});
+              {{"Alliance", "townsfolk"}, {"CharacterName", "Keeper"}, {"OnActivate", DemoKeeperStory},
+               {"onstory", DemoKeeperStoryEvent}});
   W.Scene({0xFFB090, 35, 3, "Default Scene"});
   return W.Bytes();
 }

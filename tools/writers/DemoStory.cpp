@@ -12,14 +12,15 @@
 const char* const DemoStoryJournalPage = "keeper.jrn";
 const char* const DemoStoryMessage = "keepermsg";
 const char* const DemoStoryClockFlag = "keepertimeup";
-// The cut scene's start script has the keeper speak; at its end the strip shows for 60 frames, the
-// journal and the watch get their entries, a 5-second count-down starts whose end sets a flag, and
-// the powers of level 1 are offered.
+// The cut scene's start script has the keeper speak; at its end his "onstory" event shows the strip
+// for 60 frames, gives the journal and the watch their entries, starts a 5-second count-down whose
+// end sets a flag, and offers the powers of level 1.
 const char* const DemoKeeperStory =
-    "cutscene(keeper,the keeper,\"keeper.say(The city needs you.)\",12,60,"
-    "\"loadcomicstrip(page1.bmp,0,0);loadcomicstrip(page2.bmp,400,0);loadcomicstrip(page3.bmp,200,300);"
+    "cutscene(keeper,the keeper,\"keeper.say(The city needs you.)\",12,60,\"keeper.causeevent(onstory)\");";
+const char* const DemoKeeperStoryEvent =
+    "loadcomicstrip(page1.bmp,0,0);loadcomicstrip(page2.bmp,400,0);loadcomicstrip(page3.bmp,200,300);"
     "showtimecomicstrip(60);journalentry(keeper.jrn);addmessage(keepermsg);"
-    "setvisibleclock(0,5,\"\"gameaddflag(keepertimeup,true)\"\",3);buildpowerlist(1);openpowerselector\");";
+    "setvisibleclock(0,5,\"gameaddflag(keepertimeup,true)\",3);buildpowerlist(1);openpowerselector;";
 
 namespace {
 using Picture = std::unique_ptr<TBitmap>;
@@ -59,8 +60,8 @@ struct TDemoZone {
   const char* Start;
 };
 const TDemoZone Zones[] = {
-    {"town", "THE TOWN SQUARE", TRect{140, 280, 300, 400}, "town.lvl", "towngate"},
-    {"house", "THE KEEPER'S HOUSE", TRect{460, 150, 600, 260}, "house.lvl", "housestart"},
+    {"town", "THE TOWN SQUARE", TRect{140, 280, 248, 368}, "town.lvl", "towngate"},
+    {"house", "THE KEEPER'S HOUSE", TRect{460, 150, 568, 238}, "house.lvl", "housestart"},
 };
 }  // namespace
 

@@ -24,8 +24,9 @@ constexpr struct {
   int X, Y;
 } DemoTownZonePoint{200, 330}, DemoHouseZonePoint{520, 200};
 
-// The keeper's activation script.
+// The keeper's activation script, and the event "onstory" it ends with.
 extern const char* const DemoKeeperStory;
+extern const char* const DemoKeeperStoryEvent;
 // The ids the story adds: the journal page, the watch message, and the clock's flag.
 extern const char* const DemoStoryJournalPage;  // "keeper.jrn"
 extern const char* const DemoStoryMessage;      // "keepermsg"
