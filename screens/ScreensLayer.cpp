@@ -14,6 +14,11 @@
 #include "screens/ScreenSwitching.h"
 #include "screens/SplashScreen.h"
 #include "screens/YesNoOKScreen.h"
+#include "screens/frontend/CreditsScreen.h"
+#include "screens/frontend/FrontEndScreens.h"
+#include "screens/frontend/LoadGame.h"
+#include "screens/frontend/OptionsScreen.h"
+#include "screens/frontend/ShowGraphic.h"
 #include "screens/hud/Hud.h"
 
 TMousePtr* MousePointer = nullptr;
@@ -22,6 +27,10 @@ TLoaderBox* LoadingBox = nullptr;
 TSplashScreen* SplashScreen = nullptr;
 TMainMenu* MainMenuScreen = nullptr;
 TYesNoOKScreen* YesNoOKScreen = nullptr;
+TLoadGame* LoadGameScreen = nullptr;
+TOptionsScreen* OptionsScreen = nullptr;
+TCreditsScreen* CreditsScreen = nullptr;
+TShowGraphic* ShowGraphicScreen = nullptr;
 
 namespace {
 std::unique_ptr<TScreensLayer> TheLayer;
@@ -84,7 +93,11 @@ void TScreensLayer::CreateScreens() {
   // screen, the two character screens (those not built yet join as they land), then the loading box.
   Make(Menu, MainMenuScreen);
   Make(Splash, SplashScreen);
+  Make(LoadGame, LoadGameScreen);
   Make(MessageBox, YesNoOKScreen);
+  Make(Credits, CreditsScreen);
+  Make(Options, OptionsScreen);
+  Make(ShowGraphic, ShowGraphicScreen);
   Make(Loader, LoadingBox);
 }
 
@@ -99,7 +112,11 @@ bool TScreensLayer::ScreenMessage(uint32_t Msg) { return screens::HandleScreenMe
 void TScreensLayer::FreeScreens() {
   FreeHud();  // the bars and the icons write their places back
   // The screens first (each releases itself when open, which draws the pointer once more).
+  Free(ShowGraphic, ShowGraphicScreen);
+  Free(Options, OptionsScreen);
+  Free(Credits, CreditsScreen);
   Free(MessageBox, YesNoOKScreen);
+  Free(LoadGame, LoadGameScreen);
   Free(Splash, SplashScreen);
   Free(Menu, MainMenuScreen);
   Free(Loader, LoadingBox);

@@ -16,7 +16,11 @@
 
 #include "control/ControlSeams.h"
 
+class TCreditsScreen;
+class TLoadGame;
 class TLoaderBox;
+class TOptionsScreen;
+class TShowGraphic;
 class TMainMenu;
 class TMousePtr;
 class TPopup;
@@ -83,6 +87,10 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   std::unique_ptr<TSplashScreen> Splash;
   std::unique_ptr<TMainMenu> Menu;
   std::unique_ptr<TYesNoOKScreen> MessageBox;
+  std::unique_ptr<TLoadGame> LoadGame;
+  std::unique_ptr<TCreditsScreen> Credits;
+  std::unique_ptr<TOptionsScreen> Options;
+  std::unique_ptr<TShowGraphic> ShowGraphic;
 };
 
 // Makes the layer and sets ScreensLayer and PlayOverlays to it; RemoveScreensLayer undoes it.

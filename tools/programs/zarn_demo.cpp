@@ -16,6 +16,7 @@
 #include "tools/writers/DemoHud.h"
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoPowers.h"
+#include "tools/writers/DemoScreens.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoSpells.h"
 #include "tools/writers/DemoTalk.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     WriteDemoBase(GameDir);
     WriteDemoFormPictures(GameDir);
     WriteDemoFrontEnd(GameDir);
+    WriteDemoScreens(GameDir);
     WriteDemoArt(GameDir);
     WriteDemoEffects(GameDir);
     WriteDemoMaps(GameDir);
