@@ -14,6 +14,7 @@
 #include "screens/MousePtr.h"
 #include "screens/ScreensLayer.h"
 #include "screens/SplashScreen.h"
+#include "screens/story/StreetMap.h"
 #include "screens/YesNoOKScreen.h"
 #include "screens/frontend/CreditsScreen.h"
 #include "screens/frontend/FrontEndScreens.h"
@@ -41,6 +42,12 @@ void ReleaseActive(std::initializer_list<TFullScreenInterface*> Screens) {
 void PointerToDefault() {
   if (MousePointer) MousePointer->SetFrame(DefaultCursorFrame);
   if (frmMain) frmMain->LastZoneId = -1;
+}
+
+void PauseClocks() {
+  if (!MasterControlObject) return;
+  MasterControlObject->PauseCountDown();
+  MasterControlObject->PauseNVClock();
 }
 
 void ResumeClocks() {
@@ -74,9 +81,8 @@ void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
     if (!frmMain || !Screen) return;
     frmMain->SetGameRunning(false);
     frmMain->Paused = false;
-    // The journal, the street map, the wrist-link and the power selection join this list as they
-    // land.
-    ReleaseActive({OptionsScreen, ShowGraphicScreen, CreditsScreen, LoadGameScreen, YesNoOKScreen});
+    // The journal, the wrist-link and the power selection join this list as they land.
+    ReleaseActive({OptionsScreen, ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, YesNoOKScreen});
     frmMain->DetachInput();
     Screen->OnClose = std::move(OnClose);
     PointerToDefault();
@@ -88,10 +94,9 @@ void CloseAllDialogs(TObject*) {
   GuardTag("Main.CloseAllDialogs", [&] {
     if (!frmMain) return;
     if (Game) Game->LMouseButton = false;
-    // The journal, the street map, the wrist-link and the power selection join this list as they
-    // land.
-    ReleaseActive({ShowGraphicScreen, CreditsScreen, LoadGameScreen, MainMenuScreen, YesNoOKScreen, OptionsScreen,
-                   SplashScreen});
+    // The journal, the wrist-link and the power selection join this list as they land.
+    ReleaseActive({ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainMenuScreen, YesNoOKScreen,
+                   OptionsScreen, SplashScreen});
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });
@@ -244,6 +249,31 @@ void CloseYesNoOK(TObject*) {
         if (Log) Log->LogFmt("Main.CloseYesNoOK", "Other Exit Code");
         break;
     }
+  });
+}
+
+// ---- the street map ----
+
+void BeginMap() {
+  GuardTag("Main.BeginMap", [&] {
+    if (!StreetMapScreen) return;
+    StreetMapScreen->OnZoneScriptDone = [](TObject*) {
+      // A zone whose script changed no map (none there, or the map of the moment) plays on.
+      if (frmMain && !frmMain->GameRunning() && frmMain->FadeCounter <= 0 && !StreetMapScreen->Active)
+        ResumeUnlessStayStopped();
+    };
+    OpenDialog(StreetMapScreen, [](TObject* Sender) { CloseMap(Sender); });
+    PauseClocks();
+  });
+}
+
+void CloseMap(TObject*) {
+  GuardTag("Main.CloseMap", [&] {
+    if (!frmMain || !StreetMapScreen) return;
+    StreetMapScreen->Release();
+    frmMain->ReattachInput();
+    if (StreetMapScreen->ExitCode == StreetMapBack) ResumeUnlessStayStopped();
+    ResumeClocks();
   });
 }
 
