@@ -21,6 +21,8 @@
 #include "screens/frontend/LoadGame.h"
 #include "screens/frontend/OptionsScreen.h"
 #include "screens/frontend/ShowGraphic.h"
+#include "screens/wristlink/MainWLScreen.h"
+#include "screens/wristlink/WristLinkSwitching.h"
 #include "control/AdventureLog.h"
 
 namespace screens {
@@ -81,8 +83,9 @@ void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
     if (!frmMain || !Screen) return;
     frmMain->SetGameRunning(false);
     frmMain->Paused = false;
-    // The journal, the wrist-link and the power selection join this list as they land.
-    ReleaseActive({OptionsScreen, ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, YesNoOKScreen});
+    // The journal and the power selection join this list as they land.
+    ReleaseActive({OptionsScreen, ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainWLScreen,
+                   YesNoOKScreen});
     frmMain->DetachInput();
     Screen->OnClose = std::move(OnClose);
     PointerToDefault();
@@ -94,9 +97,9 @@ void CloseAllDialogs(TObject*) {
   GuardTag("Main.CloseAllDialogs", [&] {
     if (!frmMain) return;
     if (Game) Game->LMouseButton = false;
-    // The journal, the wrist-link and the power selection join this list as they land.
-    ReleaseActive({ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainMenuScreen, YesNoOKScreen,
-                   OptionsScreen, SplashScreen});
+    // The journal and the power selection join this list as they land.
+    ReleaseActive({ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainWLScreen, MainMenuScreen,
+                   YesNoOKScreen, OptionsScreen, SplashScreen});
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });

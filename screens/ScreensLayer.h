@@ -19,6 +19,7 @@
 class TCreditsScreen;
 class TLoadGame;
 class TLoaderBox;
+class TMainWLScreen;
 class TOptionsScreen;
 class TShowGraphic;
 class TMainMenu;
@@ -95,6 +96,7 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   std::unique_ptr<TCreditsScreen> Credits;
   std::unique_ptr<TOptionsScreen> Options;
   std::unique_ptr<TShowGraphic> ShowGraphic;
+  std::unique_ptr<TMainWLScreen> WristLink;
 };
 
 // Makes the layer and sets ScreensLayer and PlayOverlays to it; RemoveScreensLayer undoes it.
