@@ -16,8 +16,14 @@
 #include "screens/SplashScreen.h"
 #include "screens/story/StreetMap.h"
 #include "screens/YesNoOKScreen.h"
+#include "screens/frontend/CreditsScreen.h"
+#include "screens/frontend/FrontEndScreens.h"
+#include "screens/frontend/LoadGame.h"
+#include "screens/frontend/OptionsScreen.h"
+#include "screens/frontend/ShowGraphic.h"
 #include "screens/wristlink/MainWLScreen.h"
 #include "screens/wristlink/WristLinkSwitching.h"
+#include "control/AdventureLog.h"
 
 namespace screens {
 
@@ -61,11 +67,13 @@ void ResumeUnlessStayStopped() {
     frmMain->SetGameRunning(true);
 }
 
-// A screen that is not there yet: the message is logged and the main menu comes back, so the
-// player is never left without a screen.
-void NotThereYet(const std::string& Tag, const std::string& What) {
-  LogLine(Tag + " " + What + " is not available yet");
-  Post(WM_STARTMAINMENU);
+// A front-end screen's close: released, the input back, the main menu next.
+void BackToTheMenu(const char* Tag, TFullScreenInterface* Screen) {
+  GuardTag(Tag, [&] {
+    if (Screen) Screen->Release();
+    if (frmMain) frmMain->ReattachInput();
+    Post(WM_STARTMAINMENU);
+  });
 }
 
 }  // namespace
@@ -75,9 +83,9 @@ void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
     if (!frmMain || !Screen) return;
     frmMain->SetGameRunning(false);
     frmMain->Paused = false;
-    // The journal, the options, the picture, the credits and the load screen join this list as
-    // they land.
-    ReleaseActive({YesNoOKScreen, StreetMapScreen, MainWLScreen});
+    // The journal and the power selection join this list as they land.
+    ReleaseActive({OptionsScreen, ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainWLScreen,
+                   YesNoOKScreen});
     frmMain->DetachInput();
     Screen->OnClose = std::move(OnClose);
     PointerToDefault();
@@ -89,9 +97,9 @@ void CloseAllDialogs(TObject*) {
   GuardTag("Main.CloseAllDialogs", [&] {
     if (!frmMain) return;
     if (Game) Game->LMouseButton = false;
-    // The picture, the credits, the journal, the load screen, the power selection and the options
-    // join this list as they land.
-    ReleaseActive({MainMenuScreen, YesNoOKScreen, SplashScreen, StreetMapScreen, MainWLScreen});
+    // The journal and the power selection join this list as they land.
+    ReleaseActive({ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainWLScreen, MainMenuScreen,
+                   YesNoOKScreen, OptionsScreen, SplashScreen});
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });
@@ -136,20 +144,66 @@ void WMStartSplashScreen() {
   });
 }
 
-void CloseSplashScreen(TObject*) {
-  GuardTag("TfrmMain.CloseSplashScreen", [&] {
-    if (SplashScreen) SplashScreen->Release();
-    if (frmMain) frmMain->ReattachInput();
-    Post(WM_STARTMAINMENU);
+void CloseSplashScreen(TObject*) { BackToTheMenu("TfrmMain.CloseSplashScreen", SplashScreen); }
+
+// ---- the load screen, the options and the credits ----
+
+void WMStartOptions() {
+  GuardTag("TfrmMain.WMStartOptions", [&] {
+    OpenDialog(OptionsScreen, [](TObject* Sender) { CloseOptions(Sender); });
+  });
+}
+
+void CloseOptions(TObject*) { BackToTheMenu("TfrmMain.CloseOptions", OptionsScreen); }
+
+void WMStartCredits() {
+  GuardTag("Main.WMStartCredits", [&] {
+    if (!frmMain || !CreditsScreen) return;
+    frmMain->DetachInput();
+    CreditsScreen->OnClose = [](TObject* Sender) { CloseCredits(Sender); };
+    PointerToDefault();
+    CreditsScreen->Init();
+  });
+}
+
+void CloseCredits(TObject*) { BackToTheMenu("Main.CloseCredits", CreditsScreen); }
+
+void WMStartLoadGame() {
+  GuardTag("Main.WMStartLoadGame", [&] {
+    OpenDialog(LoadGameScreen, [](TObject* Sender) { CloseLoadDialog(Sender); });
+  });
+}
+
+// A save that cannot be loaded after all (the loader reads it whole and may still refuse it)
+// leaves no game to play: the main menu comes back rather than a loop without a map.
+void CloseLoadDialog(TObject*) {
+  GuardTag("Main.CloseLoadDialog", [&] {
+    if (!frmMain || !LoadGameScreen) return;
+    LoadGameScreen->Release();
+    frmMain->ReattachInput();
+    if (LoadGameScreen->Cancelled) {
+      Post(WM_STARTMAINMENU);
+      return;
+    }
+    frmMain->GameInProgress = true;
+    if (frmMain->AdventureLog) frmMain->AdventureLog->Clear();
+    if (MasterControlObject) MasterControlObject->Clear();
+    frmMain->JournalQueued = false;
+    if (!frmMain->LoadASaveGame(LoadGameScreen->SelectedGame)) {
+      frmMain->GameInProgress = false;
+      Post(WM_STARTMAINMENU);
+      return;
+    }
+    CloseAllDialogs(nullptr);
   });
 }
 
 bool HandleScreenMessage(uint32_t Msg) {
   switch (Msg) {
     case WM_STARTMAINMENU: WMStartMainMenu(); return true;
-    case WM_STARTOPTIONS: NotThereYet("TfrmMain.WMStartOptions", "the options screen"); return true;
-    case WM_STARTCREDITS: NotThereYet("Main.WMStartCredits", "the credits screen"); return true;
-    case WM_STARTLOADGAME: NotThereYet("Main.WMStartLoadGame", "the load screen"); return true;
+    case WM_STARTOPTIONS: WMStartOptions(); return true;
+    case WM_STARTCREDITS: WMStartCredits(); return true;
+    case WM_STARTLOADGAME: WMStartLoadGame(); return true;
     // The character screens: the main window starts the demo's game until they land.
     case WM_STARTNEWCHARACTER:
     case WM_STARTSELECTCHARACTER: return false;

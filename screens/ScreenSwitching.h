@@ -32,6 +32,12 @@ void WMStartMainMenu();
 void WMStartSplashScreen();
 void CloseIntroDialog(TObject* Sender);
 void CloseSplashScreen(TObject* Sender);
+void WMStartOptions();
+void CloseOptions(TObject* Sender);
+void WMStartCredits();
+void CloseCredits(TObject* Sender);
+void WMStartLoadGame();
+void CloseLoadDialog(TObject* Sender);
 
 // ---- in the game ----
 void BeginYesNoOK(uint8_t Kind, const std::string& Text);

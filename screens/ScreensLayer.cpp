@@ -15,6 +15,11 @@
 #include "screens/ScreenSwitching.h"
 #include "screens/SplashScreen.h"
 #include "screens/YesNoOKScreen.h"
+#include "screens/frontend/CreditsScreen.h"
+#include "screens/frontend/FrontEndScreens.h"
+#include "screens/frontend/LoadGame.h"
+#include "screens/frontend/OptionsScreen.h"
+#include "screens/frontend/ShowGraphic.h"
 #include "screens/hud/Hud.h"
 #include "screens/wristlink/MainWLScreen.h"
 #include "screens/wristlink/WristLinkSwitching.h"
@@ -28,6 +33,10 @@ TLoaderBox* LoadingBox = nullptr;
 TSplashScreen* SplashScreen = nullptr;
 TMainMenu* MainMenuScreen = nullptr;
 TYesNoOKScreen* YesNoOKScreen = nullptr;
+TLoadGame* LoadGameScreen = nullptr;
+TOptionsScreen* OptionsScreen = nullptr;
+TCreditsScreen* CreditsScreen = nullptr;
+TShowGraphic* ShowGraphicScreen = nullptr;
 
 namespace {
 std::unique_ptr<TScreensLayer> TheLayer;
@@ -91,9 +100,13 @@ void TScreensLayer::CreateScreens() {
   // screen, the two character screens (those not built yet join as they land), then the loading box.
   Make(Menu, MainMenuScreen);
   Make(Splash, SplashScreen);
+  Make(LoadGame, LoadGameScreen);
   Make(StreetMap, StreetMapScreen);
   Make(WristLink, MainWLScreen);
   Make(MessageBox, YesNoOKScreen);
+  Make(Credits, CreditsScreen);
+  Make(Options, OptionsScreen);
+  Make(ShowGraphic, ShowGraphicScreen);
   Make(Loader, LoadingBox);
 }
 
@@ -109,7 +122,11 @@ void TScreensLayer::FreeScreens() {
   FreeHud();  // the bars and the icons write their places back
   FreeStoryOverlays();
   // The screens first (each releases itself when open, which draws the pointer once more).
+  Free(ShowGraphic, ShowGraphicScreen);
+  Free(Options, OptionsScreen);
+  Free(Credits, CreditsScreen);
   Free(MessageBox, YesNoOKScreen);
+  Free(LoadGame, LoadGameScreen);
   Free(WristLink, MainWLScreen);
   Free(Splash, SplashScreen);
   Free(Menu, MainMenuScreen);

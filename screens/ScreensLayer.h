@@ -16,8 +16,12 @@
 
 #include "control/ControlSeams.h"
 
+class TCreditsScreen;
+class TLoadGame;
 class TLoaderBox;
 class TMainWLScreen;
+class TOptionsScreen;
+class TShowGraphic;
 class TMainMenu;
 class TMousePtr;
 class TPopup;
@@ -88,6 +92,10 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   std::unique_ptr<TMainMenu> Menu;
   std::unique_ptr<TStreetMap> StreetMap;
   std::unique_ptr<TYesNoOKScreen> MessageBox;
+  std::unique_ptr<TLoadGame> LoadGame;
+  std::unique_ptr<TCreditsScreen> Credits;
+  std::unique_ptr<TOptionsScreen> Options;
+  std::unique_ptr<TShowGraphic> ShowGraphic;
   std::unique_ptr<TMainWLScreen> WristLink;
 };
 

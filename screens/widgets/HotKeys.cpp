@@ -61,8 +61,13 @@ TRebindResult Rebind(TKeyMap& Map, THotKeyRecord& Record, uint16_t Key) {
 TKeyMap* LiveKeyMap() { return frmMain ? &frmMain->KeyMap : nullptr; }
 
 bool WriteOptionsToSettings() {
+  const TKeyMap* Map = LiveKeyMap();
+  return WriteOptionsToSettings(Map ? *Map : TKeyMap{});
+}
+
+bool WriteOptionsToSettings(const TKeyMap& Keys) {
   TOptionSettings S;
-  if (const TKeyMap* Map = LiveKeyMap()) S.Keys = *Map;
+  S.Keys = Keys;
   S.WriteVolumes = !NoSoundDevice;
   S.SoundVolume = CurrentSoundVolume();
   S.MusicVolume = CurrentMusicVolume();

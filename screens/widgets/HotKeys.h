@@ -44,3 +44,5 @@ TKeyMap* LiveKeyMap();
 // [HotKeys], the two volumes (unless there is no sound device) and the gamma step into
 // "zarn.ini", in one write: false (logged, the file as it was) when it could not be written.
 bool WriteOptionsToSettings();
+// The same with Keys as the hot keys.
+bool WriteOptionsToSettings(const TKeyMap& Keys);

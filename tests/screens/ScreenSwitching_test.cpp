@@ -8,6 +8,10 @@
 #include "screens/ScreensLayer.h"
 #include "screens/SplashScreen.h"
 #include "screens/YesNoOKScreen.h"
+#include "screens/frontend/CreditsScreen.h"
+#include "screens/frontend/FrontEndScreens.h"
+#include "screens/frontend/LoadGame.h"
+#include "screens/frontend/OptionsScreen.h"
 #include "tests/screens/ScreenFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -123,15 +127,14 @@ TEST_F(ScreenSwitchingTest, AnswersActByTheMessageAndTheHandShake) {
   }
 }
 
-TEST_F(ScreenSwitchingTest, TheMenusResultsChooseTheNextMessage) {
+TEST_F(ScreenSwitchingTest, TheMenusResultsChooseTheNextScreenAndEachLeadsBackToTheMenu) {
   TTempFolder Temp("switch_log_");
   TLogCapture Capture(Temp);
-  struct TCase { int32_t Result; bool Ends; bool MenuAgain; const char* Logged; } Cases[] = {
-      {0, false, false, ""}, {1, false, false, ""},
-      {7, false, true, "TfrmMain.WMStartOptions the options screen is not available yet"},
-      {6, false, true, "Main.WMStartCredits the credits screen is not available yet"},
-      {8, false, true, "Main.WMStartLoadGame the load screen is not available yet"},
-      {2, true, false, ""}};
+  const std::string SavedGamePath = GamePath;
+  GamePath = Temp.Path + "/";  // the options write their settings here
+  struct TCase { int32_t Result; bool Ends; TFullScreenInterface* Opens; } Cases[] = {
+      {0, false, nullptr}, {1, false, nullptr}, {7, false, OptionsScreen}, {6, false, CreditsScreen},
+      {8, false, LoadGameScreen}, {2, true, nullptr}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Result);
     screens::WMStartMainMenu();
@@ -142,12 +145,16 @@ TEST_F(ScreenSwitchingTest, TheMenusResultsChooseTheNextMessage) {
     Pump();
     EXPECT_EQ(App.Terminated, C.Ends);
     if (C.Ends) break;  // the window has freed everything, the screens too
-    EXPECT_EQ(MainMenuScreen->Active, C.MenuAgain);
-    if (*C.Logged) {
-      EXPECT_NE(Capture.Text().find(C.Logged), std::string::npos) << Capture.Text();
-    }
-    if (MainMenuScreen->Active) MainMenuScreen->Release();
+    EXPECT_FALSE(MainMenuScreen->Active);
+    if (!C.Opens) continue;
+    EXPECT_TRUE(C.Opens->Active);
+    Key(VK_ESCAPE);  // each leaves by Esc, and the menu comes back
+    EXPECT_FALSE(C.Opens->Active);
+    EXPECT_TRUE(MainMenuScreen->Active);
+    MainMenuScreen->Release();
   }
+  EXPECT_TRUE(FileExists(GamePath + "zarn.ini"));  // written by the options on their way out
+  GamePath = SavedGamePath;
 }
 
 TEST_F(ScreenSwitchingTest, TheSplashLeadsToTheMenuAndTheInputGoesWhereTheScreenIs) {

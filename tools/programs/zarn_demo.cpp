@@ -19,6 +19,7 @@
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoPowerLooks.h"
 #include "tools/writers/DemoPowers.h"
+#include "tools/writers/DemoScreens.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoSpells.h"
 #include "tools/writers/DemoTalk.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     WriteDemoBase(GameDir);
     WriteDemoFormPictures(GameDir);
     WriteDemoFrontEnd(GameDir);
+    WriteDemoScreens(GameDir);
     WriteDemoArt(GameDir);
     WriteDemoEffects(GameDir);
     WriteDemoMaps(GameDir);
