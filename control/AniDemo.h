@@ -63,6 +63,9 @@ constexpr uint32_t FadeTimerId = 2;
 constexpr uint32_t FadeTimerInterval = 10;
 // The timer of the run options' "after=" inputs.
 constexpr uint32_t AfterTimerId = 3;
+// The end fade's timer: asked for every millisecond, it ticks at the platform's shortest interval.
+constexpr uint32_t EndFadeTimerId = 4;
+constexpr uint32_t EndFadeTimerInterval = 1;
 
 // The window's own pictures, as the demo builder writes them into the game folder ("form" +
 // name + ".bmp"): the x-ray mask (192 x 130), the blob shadow (74 x 40), the glow (111 x 60), the
@@ -244,9 +247,16 @@ class TfrmMain : public TObject {
   // The mouse pointer takes part in the play, or not (and is drawn, or not).
   void SetPointerEnabled(bool Value);
   // The end of the story: the ending's journal pages, then the main menu (ShowEnding); the end
-  // fade, then the main menu (EndGame).
+  // fade, then the main menu (EndGame). Neither ends the game in progress until the main menu is
+  // back: a loss of the foreground during the fade or the pages still saves the game being ended.
   void ShowEnding();
   void EndGame();
+  // One step of the end fade (the timer's tick).
+  void Timer3Timer();
+  // The ending's journal has closed (its last page turned): the map goes, the main menu comes.
+  void CloseEnding();
+  // The defeat picture has closed: the main menu comes.
+  void CloseDeath();
   // Adds the journal pages of the comma list to the adventure log.
   void AddLogEntry(const std::string& Pages);
   // The timed scripts and focus changes of the run options due after this frame.
@@ -387,7 +397,12 @@ class TfrmMain : public TObject {
   void TogglePause();
   void ToggleDigitPower(uint16_t Key);
   void StartFade();
-  void FadeStep();
+  // One fade step: the gamma ramp down by LevelStep, or the screen darkened once. TimerName
+  // names the timer in the logged failures.
+  void FadeStep(uint8_t LevelStep, const char* TimerName);
+  // Back to the main menu after a game ended (a death, the ending, the end fade): the game in
+  // progress is over, so no autosave can store the ended game over the player's.
+  void ReturnToMenuAfterGameEnded();
   void FinishMapChange();
 
   // ---- LoadMapFile ----

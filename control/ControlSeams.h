@@ -107,8 +107,12 @@ class IPlayOverlays {
   virtual void InitLoader(const std::string& Picture) = 0;
   virtual void SetLoaderPercent(int32_t Percent) = 0;
   virtual void ReleaseLoader() = 0;
-  // The death screen, once the map of the dead player has been cleared.
+  // The death screen, once the map of the dead player has been cleared: the defeat picture (or
+  // the one a script set), whose close calls the main window's CloseDeath.
   virtual void BeginDeath() = 0;
+  // The journal from the adventure log's page Index for the ending's pages, whose close calls the
+  // main window's CloseEnding.
+  virtual void BeginEnding() = 0;
 };
 extern IPlayOverlays* PlayOverlays;
 

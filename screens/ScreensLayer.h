@@ -83,6 +83,7 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   void SetLoaderPercent(int32_t Percent) override;
   void ReleaseLoader() override;
   void BeginDeath() override;
+  void BeginEnding() override;
 
  private:
   std::unique_ptr<TMousePtr> Pointer;

@@ -2,7 +2,11 @@
 // box with the StayStopped hand-shake, and where the keys and clicks go while a screen is up.
 #include "screens/ScreenSwitching.h"
 
+#include "control/AdventureLog.h"
 #include "control/AniDemo.h"
+#include "control/MainGlobals.h"
+#include "mapengine/AniView.h"
+#include "platform/Display.h"
 #include "screens/MainMenu.h"
 #include "screens/MousePtr.h"
 #include "screens/ScreensLayer.h"
@@ -179,3 +183,72 @@ TEST_F(ScreenSwitchingTest, TheSplashLeadsToTheMenuAndTheInputGoesWhereTheScreen
 }
 
 }  // namespace
+
+// ---- how a game ends ----
+
+class GameEndTest : public ScreenSwitchingTest {
+ protected:
+  void SetUp() override {
+    ScreenSwitchingTest::SetUp();
+    SavedGamePath = GamePath;
+    GamePath = Art.Path + "/";
+    Form->AdventureLog = std::make_unique<TAdventureLog>();
+    Form->GameInProgress = true;
+  }
+  void TearDown() override {
+    GamePath = SavedGamePath;
+    ScreenSwitchingTest::TearDown();
+  }
+  std::string SavedGamePath;
+};
+
+TEST_F(GameEndTest, TheEndFadeStepsThenRestoresTheRampAndReturnsToTheMenu) {
+  const struct {
+    bool HasGamma;
+    int32_t Steps;
+  } Cases[] = {{false, 2}, {true, 85}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.HasGamma ? "gamma" : "darkening");
+    Form->GameInProgress = true;
+    Form->HasGamma = C.HasGamma;
+    Form->DarkenSteps = 0;
+    Form->OriginalGammaRamp.Red[1] = 7;
+    Form->EndGame();
+    EXPECT_TRUE(InputLocked);
+    EXPECT_TRUE(Form->StayStopped);
+    for (int32_t I = 1; I < C.Steps; ++I) Form->Timer3Timer();
+    EXPECT_TRUE(InputLocked) << "one step is left";
+    Form->Timer3Timer();
+    Form->Timer3Timer();  // a tick after the end does nothing
+    EXPECT_FALSE(InputLocked);
+    EXPECT_EQ(Form->DarkenSteps, C.HasGamma ? 0u : 2u);
+    if (C.HasGamma) {
+      EXPECT_EQ(Form->FadeLevel, 255);
+      TDDGammaRamp Now{};
+      ASSERT_EQ(lpDD->GetGammaRamp(Now), DD_OK);
+      EXPECT_EQ(Now.Red[1], 7) << "the display's own ramp is back";
+    }
+    Pump();
+    EXPECT_TRUE(MainMenuScreen->Active);
+    EXPECT_FALSE(Form->GameInProgress) << "no autosave may store the ended game";
+    MainMenuScreen->Release();
+  }
+}
+
+TEST_F(GameEndTest, TheEndingAddsItsPagesOrGoesStraightToTheMenu) {
+  Form->ShowEnding();  // no settings file: no ending pages
+  Pump();
+  EXPECT_TRUE(MainMenuScreen->Active);
+  EXPECT_EQ(Form->AdventureLog->Entries.Count(), 0);
+  EXPECT_FALSE(Form->GameInProgress);
+  MainMenuScreen->Release();
+
+  Art.Write("zarn.ini", "[Settings]\r\nEnding=end1,end2\r\n");
+  Form->AdventureLog->AddLogEntry("intro.jrn");
+  Form->GameInProgress = true;
+  Form->ShowEnding();
+  ASSERT_EQ(Form->AdventureLog->Entries.Count(), 3);
+  EXPECT_EQ(Form->AdventureLog->Entries[1], "end1.jrn");
+  EXPECT_EQ(Form->AdventureLog->Entries[2], "end2.jrn");
+  EXPECT_EQ(Form->AdventureLog->Index, 1) << "the journal opens on the first ending page";
+}
