@@ -255,6 +255,27 @@ void CloseYesNoOK(TObject*) {
   });
 }
 
+// ---- the death ----
+
+void BeginDeath() {
+  GuardTag("Main.BeginDeath", [&] {
+    if (!frmMain || !ShowGraphicScreen) return;
+    frmMain->DetachInput();
+    ShowGraphicScreen->OnClose = [](TObject* Sender) { CloseShow(Sender); };
+    ShowGraphicScreen->MainForm = frmMain;
+    ShowGraphicScreen->PictureName = "defeat.bmp";
+    PointerToDefault();
+    ShowGraphicScreen->Init();
+  });
+}
+
+void CloseShow(TObject*) {
+  GuardTag("Main.CloseShow", [&] {
+    if (ShowGraphicScreen) ShowGraphicScreen->Release();
+    if (frmMain) frmMain->CloseDeath();
+  });
+}
+
 // ---- the street map ----
 
 void BeginMap() {

@@ -45,6 +45,9 @@ void CloseYesNoOK(TObject* Sender);
 // The street map, the clocks paused while it is up. Back to the game (4) the loop starts again; a
 // chosen zone (2) runs its script, which usually changes the map, and when it started no map
 // change the loop starts again as well.
+// The defeat picture after the player's death; its close returns to the main menu.
+void BeginDeath();
+void CloseShow(TObject* Sender);
 void BeginMap();
 void CloseMap(TObject* Sender);
 

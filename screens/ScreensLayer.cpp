@@ -224,7 +224,7 @@ void TScreensLayer::BeginPowersSelector() {
   LogLine("Main.BeginPowersSelector the power selection is not available yet (offered: " + Offered + ")");
 }
 void TScreensLayer::BeginYesNoOK(int32_t Kind, const std::string& Text) { screens::BeginYesNoOK(uint8_t(Kind), Text); }
-void TScreensLayer::BeginDeath() { LogLine("Main.BeginDeath the death screen is not available yet"); }
+void TScreensLayer::BeginDeath() { screens::BeginDeath(); }
 // Until the journal is here the ending's pages are skipped: the map goes and the menu comes.
 void TScreensLayer::BeginEnding() {
   LogLine("Main.ShowEnding the journal is not available yet");

@@ -16,7 +16,9 @@
 #include "screens/frontend/FrontEndScreens.h"
 #include "screens/frontend/LoadGame.h"
 #include "screens/frontend/OptionsScreen.h"
+#include "screens/frontend/ShowGraphic.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tools/writers/DemoScreens.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -251,4 +253,16 @@ TEST_F(GameEndTest, TheEndingAddsItsPagesOrGoesStraightToTheMenu) {
   EXPECT_EQ(Form->AdventureLog->Entries[1], "end1.jrn");
   EXPECT_EQ(Form->AdventureLog->Entries[2], "end2.jrn");
   EXPECT_EQ(Form->AdventureLog->Index, 1) << "the journal opens on the first ending page";
+}
+
+TEST_F(GameEndTest, TheDefeatPictureShowsUntilAKeyThenTheMenuComes) {
+  WriteDemoScreens(Art.Path);
+  PlayOverlays->BeginDeath();
+  ASSERT_TRUE(ShowGraphicScreen->Active);
+  EXPECT_EQ(ShowGraphicScreen->PictureName, "defeat.bmp");
+  EXPECT_TRUE(Form->GameInProgress) << "the death alone ends nothing yet";
+  Key('X');
+  EXPECT_FALSE(ShowGraphicScreen->Active);
+  EXPECT_TRUE(MainMenuScreen->Active);
+  EXPECT_FALSE(Form->GameInProgress);
 }
