@@ -33,19 +33,14 @@ class PowerFamiliesGameTest : public gameprogram::GameProgramTest {
     const size_t From = Text.find("player at", At);
     return Text.substr(From, Text.find('\r', From) - From);
   }
-  // The pixels of Box that differ between A and B.
-  static int Changed(const TBitmap& A, const TBitmap& B, const TRect& Box) {
-    int N = 0;
-    for (int32_t y = Box.Top; y < Box.Bottom; ++y)
-      for (int32_t x = Box.Left; x < Box.Right; ++x) N += A.Pixel(x, y) != B.Pixel(x, y);
-    return N;
-  }
+  // The hero's dark blue shirt in the middle of the screen, where the camera holds the hero.
+  static int Shirt(const TBitmap& Shot) { return gameprogram::CountNear(Shot, Rect(385, 245, 415, 285), RGB(15, 35, 106), 24); }
 };
 
 TEST_F(PowerFamiliesGameTest, SpeedXRayTeleportAndInvisibilityFromTheBarKeys) {
   ASSERT_EQ(RunGame({"frames=100", "seed=7", "powers=superteleport,superinvis,superxrayvision",
-                     "at=3,shot," + Game + "before.bmp", "at=5,key,53", "at=12,where,player",
-                     "at=12,shot," + Game + "invisible.bmp", "at=14,key,53", "at=22,where,player",
+                     "at=3,shot," + Game + "before.bmp", "at=4,key,53", "at=12,where,player",
+                     "at=16,shot," + Game + "invisible.bmp", "at=18,key,53", "at=22,where,player",
                      "at=22,shot," + Game + "after.bmp", "at=30,key,49", "at=40,where,player", "at=42,key,49",
                      "at=50,key,51", "at=52,move,600,200", "at=58,where,player", "at=60,key,51",
                      "at=64,where,player", "at=70,key,52", "at=72,move,480,340", "at=76,where,player",
@@ -64,11 +59,12 @@ TEST_F(PowerFamiliesGameTest, SpeedXRayTeleportAndInvisibilityFromTheBarKeys) {
   EXPECT_THAT(PlayerAt(82), HasSubstr("powers on none")) << "one jump per arming";
   EXPECT_THAT(PlayerAt(82), Not(HasSubstr("power used 0,"))) << "the jump costs points";
 
-  // The hero stands at the middle of the screen: see-through while invisible, whole again after.
+  // The hero is see-through while invisible (its shirt mixed with the floor), whole again after.
   const auto Before = Shot("before.bmp"), Invisible = Shot("invisible.bmp"), After = Shot("after.bmp");
   ASSERT_EQ(Before->Width(), 800);
-  const TRect Hero = Rect(380, 235, 420, 305);
-  EXPECT_GT(Changed(*Before, *Invisible, Hero), 2 * Changed(*Before, *After, Hero));
+  EXPECT_GT(Shirt(*Before), 100);
+  EXPECT_LT(Shirt(*Invisible), 10);
+  EXPECT_GT(Shirt(*After), 60) << "someone may pass in front, but the shirt shows again";
 }
 
 }  // namespace
