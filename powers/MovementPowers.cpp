@@ -36,11 +36,8 @@ TSuperTeleport::TSuperTeleport(const TPowerEntry& AEntry) : TRegistryPower(AEntr
   SetErrorTexts("Error TSuperTeleport.Activate: ", "Error TSuperTeleport.DeActivate: ", "");
   Guard("Error TSuperTeleport.Create: ", [&] {
     SetSound("superteleport.wav");
-    FArrival = OpenResource("engine\\fx\\teleport.pox");
-    if (!FArrival) return;
-    FArrival->BlendAmount = 100;
-    FArrival->BlendMode = 9;
-    FArrival->Shadow = false;
+    FArrival = OpenPowerLook("engine\\fx\\teleport.pox");
+    if (FArrival) FArrival->BlendAmount = 100;
   });
 }
 

@@ -175,7 +175,6 @@ void AddPowerLooks(std::vector<TArtResource>& Art) {
     bool Rise;
   };
   const TLook Looks[] = {
-      {"genericactivate", RGB(230, 240, 255), RGB(90, 120, 255), true},
       {"superspeed", RGB(255, 250, 160), RGB(230, 160, 20), false},
       {"strengthreceive", RGB(255, 200, 120), RGB(220, 90, 20), true},
       {"knockback", RGB(255, 150, 120), RGB(200, 30, 20), false},
@@ -188,7 +187,6 @@ void AddPowerLooks(std::vector<TArtResource>& Art) {
       {"invisibility", RGB(230, 230, 240), RGB(120, 120, 140), true},
       {"smokescreen", RGB(200, 200, 200), RGB(80, 80, 80), false},
       {"illusiondecoy", RGB(230, 180, 255), RGB(120, 40, 200), true},
-      {"shapeshift", RGB(190, 255, 190), RGB(30, 160, 60), true},
   };
   for (const TLook& L : Looks)
     Art.push_back(PowerLook(std::string("engine\\fx\\") + L.File + ".pox", L.Core, L.Rim, L.Rise));
