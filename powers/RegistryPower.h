@@ -67,6 +67,10 @@ class TRegistryPower : public TPowers {
   void SetErrorTexts(const std::string& Activate, const std::string& DeActivate, const std::string& DoFrame);
   std::string ActivateText, DeActivateText, DoFrameText;
 
+  // The first occurrence of Name removed from User's active powers; false (nothing done) when User
+  // is null or does not have it on.
+  static bool TakeOff(TCharacter* User, const std::string& Name);
+
   // ---- helpers of the powers that act on a clicked character ----
   // Neither dead nor down.
   static bool Upright(const TCharacter& C);
