@@ -148,6 +148,42 @@ TArtResource FlameBody(const std::string& Name, TColor Core, TColor Rim) {
                       KitFrames(Pictures)};
 }
 
+// A ring of sparks rising round the body over eight frames: a power coming on ("Default") or
+// being cast ("Cast").
+TArtResource RisingRing(const std::string& Name, TColor Core, TColor Rim) {
+  std::vector<TKitPicture> Pictures;
+  for (int32_t K = 0; K < 8; ++K) {
+    TKitPicture P(HumanoidWidth, HumanoidHeight);
+    const double Y = HumanoidFootY - K * (HumanoidFootY - 12) / 7.0;
+    for (int32_t I = 0; I < 12; ++I) {
+      const double A = 2 * Pi * I / 12 + K * 0.3;
+      Disc(P, HumanoidWidth / 2.0 + std::cos(A) * 22, Y + std::sin(A) * 7, 2.5, Core, Rim);
+    }
+    Pictures.push_back(std::move(P));
+  }
+  return TArtResource{Name, "SP",
+                      Header(HumanoidWidth, HumanoidHeight, 8, "Default,Cast") + Action("Default", 8, "end", false) +
+                          Action("Cast", 8, "end", false),
+                      KitFrames(Pictures)};
+}
+
+// Pale ice growing from the feet up over the body in eight frames; the last stays while the hold
+// lasts.
+TArtResource IceBlock() {
+  std::vector<TKitPicture> Pictures;
+  for (int32_t K = 0; K < 8; ++K) {
+    TKitPicture P(HumanoidWidth, HumanoidHeight);
+    const int32_t Top = HumanoidFootY - (K + 1) * (HumanoidFootY - 8) / 8;
+    for (int32_t Y = Top; Y <= HumanoidFootY; ++Y)
+      for (int32_t X = HumanoidWidth / 2 - 20; X <= HumanoidWidth / 2 + 20; ++X)
+        P.At(X, Y) = ((X + Y) % 7 == 0 || Y == Top) ? RGB(200, 240, 255) : RGB(40, 90, 150);
+    Pictures.push_back(std::move(P));
+  }
+  return TArtResource{"engine\\Fx\\iceblock.pox", "SP",
+                      Header(HumanoidWidth, HumanoidHeight, 8, "Default") + Action("Default", 8, "end", false),
+                      KitFrames(Pictures)};
+}
+
 }  // namespace
 
 std::vector<TArtResource> DemoEffectArt() {
@@ -161,6 +197,12 @@ std::vector<TArtResource> DemoEffectArt() {
   Art.push_back(FlameBody("engine\\fx\\MaleFlameBody.pox", RGB(255, 230, 120), RGB(220, 60, 10)));
   Art.push_back(FlameBody("engine\\fx\\FeMaleFlameBody.pox", RGB(255, 220, 140), RGB(230, 70, 40)));
   Art.push_back(FlameBody("engine\\fx\\WyldFlameBody.pox", RGB(200, 255, 200), RGB(40, 160, 255)));
+  // Immobilize: its coming on, its cast and its block of ice; Fire Shield: its coming on and its flash.
+  Art.push_back(RisingRing("engine\\fx\\immobilizeReceive.pox", RGB(220, 245, 255), RGB(60, 140, 255)));
+  Art.push_back(GunFlash("engine\\fx\\immobilizeCast.pox", 48, RGB(230, 250, 255), RGB(80, 160, 255)));
+  Art.push_back(IceBlock());
+  Art.push_back(RisingRing("engine\\fx\\flameshieldactivate.pox", RGB(255, 240, 140), RGB(230, 90, 20)));
+  Art.push_back(GunFlash("engine\\fx\\flameshield.pox", 64, RGB(255, 250, 180), RGB(255, 120, 30)));
   return Art;
 }
 

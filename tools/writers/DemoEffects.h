@@ -10,6 +10,12 @@
 //   "MaleFlameBody", "FeMaleFlameBody", "WyldFlameBody"
 //                                    flames round the humanoid, one image per image of the humanoid
 //                                    ("stand" and "attackstance" loop their first eight)
+//   "immobilizeReceive", "flameshieldactivate"
+//                                    a ring of pale blue or orange sparks rising round the body
+//                                    ("Default", "Cast"); a power coming on
+//   "immobilizeCast", "flameshield"  a blue or a fiery burst the way a facing looks (a cast, a
+//                                    shield's flash)
+//   "iceblock"                       ice growing from the feet up over the body (eight frames)
 #pragma once
 
 #include <string>

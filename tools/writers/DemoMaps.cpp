@@ -24,7 +24,7 @@
 #include "tools/writers/PakWriter.h"
 
 const char* const DemoTownMap = "town.lvl";
-const char* const DemoPlayerPowers = "superspeed,superstrength1,superfireball,superfireshield";
+const char* const DemoPlayerPowers = "superspeed,superstrength1,superfireball,superfireshield,superimmobilize";
 const char* const DemoHouseMap = "house.lvl";
 const char* const DemoArenaMap = "arena.lvl";
 
@@ -253,7 +253,7 @@ std::string DemoTownMapBytes() {
   O.Light(L.At(0, 0), 40, RGB(160, 200, 255), 70, 260);  // the moonstone, a cold blue
   O.Light(L.At(-Wall + 4 * Door + 3, -Wall + 2), 70, RGB(255, 224, 128), 90, 150);  // the lantern
   // People: the player in the square, two guards of the watch, two townsfolk strolling.
-  // The hero owns four powers (held as titles): two toggles that drain, a shield and a spell.
+  // The hero owns five powers (held as titles): two toggles that drain, a shield, a spell and a hold.
   O.Character(okHero, L.At(3, -3), "player",
               {{"Alliance", "player"}, {"CharacterName", "Hero"}, {"titles", DemoPlayerPowers}});
   O.Character(okGuard, L.At(-Wall + 4 * Gate + 2, Wall - 3), DemoGuardGuid,
