@@ -10,12 +10,11 @@
 //   "MaleFlameBody", "FeMaleFlameBody", "WyldFlameBody"
 //                                    flames round the humanoid, one image per image of the humanoid
 //                                    ("stand" and "attackstance" loop their first eight)
-//   "immobilizeReceive", "flameshieldactivate"
-//                                    a ring of pale blue or orange sparks rising round the body
-//                                    ("Default", "Cast"); a power coming on
-//   "immobilizeCast", "flameshield"  a blue or a fiery burst the way a facing looks (a cast, a
-//                                    shield's flash)
-//   "iceblock"                       ice growing from the feet up over the body (eight frames)
+//   the hold powers' and the shields' looks: a power coming on or cast is a ring of sparks rising
+//                                    round the body ("Default", "Cast"), a hold a lattice growing
+//                                    from the feet up over the body (ice, roots, a violet or a grey
+//                                    field), a cast or a shield's flash a burst the way a facing
+//                                    looks, each in the power's own colours
 #pragma once
 
 #include <string>
