@@ -14,6 +14,7 @@
 #include "screens/MousePtr.h"
 #include "screens/ScreensLayer.h"
 #include "screens/SplashScreen.h"
+#include "screens/story/StreetMap.h"
 #include "screens/YesNoOKScreen.h"
 
 namespace screens {
@@ -35,6 +36,12 @@ void ReleaseActive(std::initializer_list<TFullScreenInterface*> Screens) {
 void PointerToDefault() {
   if (MousePointer) MousePointer->SetFrame(DefaultCursorFrame);
   if (frmMain) frmMain->LastZoneId = -1;
+}
+
+void PauseClocks() {
+  if (!MasterControlObject) return;
+  MasterControlObject->PauseCountDown();
+  MasterControlObject->PauseNVClock();
 }
 
 void ResumeClocks() {
@@ -66,9 +73,9 @@ void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
     if (!frmMain || !Screen) return;
     frmMain->SetGameRunning(false);
     frmMain->Paused = false;
-    // The journal, the options, the picture, the credits, the load screen, the street map and
-    // the wrist-link join this list as they land.
-    ReleaseActive({YesNoOKScreen});
+    // The journal, the options, the picture, the credits, the load screen and the wrist-link
+    // join this list as they land.
+    ReleaseActive({YesNoOKScreen, StreetMapScreen});
     frmMain->DetachInput();
     Screen->OnClose = std::move(OnClose);
     PointerToDefault();
@@ -80,9 +87,9 @@ void CloseAllDialogs(TObject*) {
   GuardTag("Main.CloseAllDialogs", [&] {
     if (!frmMain) return;
     if (Game) Game->LMouseButton = false;
-    // The picture, the credits, the journal, the load screen, the street map, the wrist-link, the
-    // power selection and the options join this list as they land.
-    ReleaseActive({MainMenuScreen, YesNoOKScreen, SplashScreen});
+    // The picture, the credits, the journal, the load screen, the wrist-link, the power selection
+    // and the options join this list as they land.
+    ReleaseActive({MainMenuScreen, YesNoOKScreen, SplashScreen, StreetMapScreen});
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });
@@ -189,6 +196,31 @@ void CloseYesNoOK(TObject*) {
         if (Log) Log->LogFmt("Main.CloseYesNoOK", "Other Exit Code");
         break;
     }
+  });
+}
+
+// ---- the street map ----
+
+void BeginMap() {
+  GuardTag("Main.BeginMap", [&] {
+    if (!StreetMapScreen) return;
+    StreetMapScreen->OnZoneScriptDone = [](TObject*) {
+      // A zone whose script changed no map (none there, or the map of the moment) plays on.
+      if (frmMain && !frmMain->GameRunning() && frmMain->FadeCounter <= 0 && !StreetMapScreen->Active)
+        ResumeUnlessStayStopped();
+    };
+    OpenDialog(StreetMapScreen, [](TObject* Sender) { CloseMap(Sender); });
+    PauseClocks();
+  });
+}
+
+void CloseMap(TObject*) {
+  GuardTag("Main.CloseMap", [&] {
+    if (!frmMain || !StreetMapScreen) return;
+    StreetMapScreen->Release();
+    frmMain->ReattachInput();
+    if (StreetMapScreen->ExitCode == StreetMapBack) ResumeUnlessStayStopped();
+    ResumeClocks();
   });
 }
 

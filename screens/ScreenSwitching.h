@@ -36,5 +36,10 @@ void CloseSplashScreen(TObject* Sender);
 // ---- in the game ----
 void BeginYesNoOK(uint8_t Kind, const std::string& Text);
 void CloseYesNoOK(TObject* Sender);
+// The street map, the clocks paused while it is up. Back to the game (4) the loop starts again; a
+// chosen zone (2) runs its script, which usually changes the map, and when it started no map
+// change the loop starts again as well.
+void BeginMap();
+void CloseMap(TObject* Sender);
 
 }  // namespace screens

@@ -21,6 +21,7 @@ class TMainMenu;
 class TMousePtr;
 class TPopup;
 class TSplashScreen;
+class TStreetMap;
 class TYesNoOKScreen;
 
 // The layer's long-lived objects, as the rest of the screens reach them; null outside their life
@@ -68,6 +69,8 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   void CloseAllDialogs() override;
   void BeginWristLink(int32_t Page) override;
   void BeginMap() override;
+  void BeginJournal() override;
+  void BeginPowersSelector() override;
   void BeginYesNoOK(int32_t Kind, const std::string& Text) override;
   void ShowInterface(bool Value) override;
   void TogglePowerSlot(int32_t Slot) override;
@@ -82,6 +85,7 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   std::unique_ptr<TLoaderBox> Loader;
   std::unique_ptr<TSplashScreen> Splash;
   std::unique_ptr<TMainMenu> Menu;
+  std::unique_ptr<TStreetMap> StreetMap;
   std::unique_ptr<TYesNoOKScreen> MessageBox;
 };
 

@@ -14,7 +14,9 @@
 #include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoFrontEnd.h"
 #include "tools/writers/DemoHud.h"
+#include "tools/writers/DemoStory.h"
 #include "tools/writers/DemoMaps.h"
+#include "tools/writers/DemoPowerLooks.h"
 #include "tools/writers/DemoPowers.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoSpells.h"
@@ -59,9 +61,11 @@ int main(int argc, char** argv) {
     WriteDemoSounds(GameDir);
     WriteDemoPowers(GameDir);
     WriteDemoSpells(GameDir);
+    WriteDemoPowerLooks(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
     WriteDemoHud(GameDir);
+    WriteDemoStory(GameDir);
     WriteDemoTables(GameDir);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "zarn_demo: %s\n", E.what());
