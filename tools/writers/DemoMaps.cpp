@@ -25,10 +25,11 @@
 #include "tools/writers/PakWriter.h"
 
 const char* const DemoTownMap = "town.lvl";
-const char* const DemoPlayerPowers = "superspeed,superstrength1,superfireball,superimmobilize,superfireshield";
+const char* const DemoPlayerPowers = "superspeed,superstrength1,superfireball,superfireshield";
 const char* const DemoHouseMap = "house.lvl";
 const char* const DemoArenaMap = "arena.lvl";
 const char* const DemoSkirmishNearThug = "thugnear";
+const char* const DemoSkirmishPowers = "superspeed,superstrength1,superfireball,superimmobilize,superfireshield";
 const char* const DemoSkirmishFarThug = "thugfar";
 
 namespace {
@@ -256,7 +257,7 @@ std::string DemoTownMapBytes() {
   O.Light(L.At(0, 0), 40, RGB(160, 200, 255), 70, 260);  // the moonstone, a cold blue
   O.Light(L.At(-Wall + 4 * Door + 3, -Wall + 2), 70, RGB(255, 224, 128), 90, 150);  // the lantern
   // People: the player in the square, two guards of the watch, two townsfolk strolling.
-  // The hero owns five powers (held as titles): two toggles that drain, a shield, a spell and a hold.
+  // The hero owns four powers (held as titles): two toggles that drain, a shield and a spell.
   O.Character(okHero, L.At(3, -3), "player",
               {{"Alliance", "player"}, {"CharacterName", "Hero"}, {"titles", DemoPlayerPowers}});
   O.Character(okGuard, L.At(-Wall + 4 * Gate + 2, Wall - 3), DemoGuardGuid,
@@ -354,7 +355,7 @@ std::string DemoSkirmishMapBytes() {
   W.ObjectList(ObjectNames);
   TMapObjects O(W);
   const TPoint Hero = L.At(0, 0);
-  O.Character(okHero, Hero, "player", {{"Alliance", "player"}, {"CharacterName", "Hero"}, {"titles", DemoPlayerPowers}});
+  O.Character(okHero, Hero, "player", {{"Alliance", "player"}, {"CharacterName", "Hero"}, {"titles", DemoSkirmishPowers}});
   WriteDemoCompanion(W, okPeasant, {Hero.X - 40, Hero.Y + 10}, "skirmishspot");
   WriteDemoCorners(W, okPathCorner, "skirmishspot", {{Hero.X - 40, Hero.Y + 10}, {Hero.X - 40, Hero.Y - 20}});
   for (const auto& [Guid, At] : {std::pair{DemoSkirmishNearThug, TPoint{Hero.X + DemoSkirmishNearOffset.X,

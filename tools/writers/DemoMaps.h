@@ -15,7 +15,7 @@ extern const char* const DemoTownMap;   // "town.lvl"
 extern const char* const DemoHouseMap;  // "house.lvl"
 extern const char* const DemoArenaMap;  // "arena.lvl"
 // The powers the town's hero owns, as its title list, in registry order (the power bar's order).
-extern const char* const DemoPlayerPowers;  // "superspeed,superstrength1,superfireball,superimmobilize,superfireshield"
+extern const char* const DemoPlayerPowers;  // "superspeed,superstrength1,superfireball,superfireshield"
 // Where the arena's brawler stands from the player's feet, in map pixels.
 constexpr struct {
   int32_t X, Y;
@@ -27,10 +27,11 @@ std::string DemoHouseMapBytes();
 // FightsBack: the brawler has the fighter's mind (it strikes back once struck) instead of none.
 std::string DemoArenaMapBytes(bool FightsBack = false);
 // A skirmish on the arena's yard (for runs of the whole game, not in the archive): the player with
-// the town hero's powers, Tam joining as the map loads, and two thugs who come at the player, one
+// the town hero's powers and Immobilize (DemoSkirmishPowers), Tam joining as the map loads, and two thugs who come at the player, one
 // beside it and one further off (beyond Tam's sight at first).
 extern const char* const DemoSkirmishNearThug;  // "thugnear"
 extern const char* const DemoSkirmishFarThug;   // "thugfar"
+extern const char* const DemoSkirmishPowers;    // the town hero's with "superimmobilize" fourth
 constexpr struct {
   int32_t X, Y;
 } DemoSkirmishNearOffset{90, 10}, DemoSkirmishFarOffset{330, 60};
