@@ -16,6 +16,8 @@
 #include "screens/SplashScreen.h"
 #include "screens/story/StreetMap.h"
 #include "screens/YesNoOKScreen.h"
+#include "screens/wristlink/MainWLScreen.h"
+#include "screens/wristlink/WristLinkSwitching.h"
 
 namespace screens {
 
@@ -73,9 +75,9 @@ void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
     if (!frmMain || !Screen) return;
     frmMain->SetGameRunning(false);
     frmMain->Paused = false;
-    // The journal, the options, the picture, the credits, the load screen and the wrist-link
-    // join this list as they land.
-    ReleaseActive({YesNoOKScreen, StreetMapScreen});
+    // The journal, the options, the picture, the credits and the load screen join this list as
+    // they land.
+    ReleaseActive({YesNoOKScreen, StreetMapScreen, MainWLScreen});
     frmMain->DetachInput();
     Screen->OnClose = std::move(OnClose);
     PointerToDefault();
@@ -87,9 +89,9 @@ void CloseAllDialogs(TObject*) {
   GuardTag("Main.CloseAllDialogs", [&] {
     if (!frmMain) return;
     if (Game) Game->LMouseButton = false;
-    // The picture, the credits, the journal, the load screen, the wrist-link, the power selection
-    // and the options join this list as they land.
-    ReleaseActive({MainMenuScreen, YesNoOKScreen, SplashScreen, StreetMapScreen});
+    // The picture, the credits, the journal, the load screen, the power selection and the options
+    // join this list as they land.
+    ReleaseActive({MainMenuScreen, YesNoOKScreen, SplashScreen, StreetMapScreen, MainWLScreen});
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });

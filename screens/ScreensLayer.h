@@ -17,6 +17,7 @@
 #include "control/ControlSeams.h"
 
 class TLoaderBox;
+class TMainWLScreen;
 class TMainMenu;
 class TMousePtr;
 class TPopup;
@@ -87,6 +88,7 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   std::unique_ptr<TMainMenu> Menu;
   std::unique_ptr<TStreetMap> StreetMap;
   std::unique_ptr<TYesNoOKScreen> MessageBox;
+  std::unique_ptr<TMainWLScreen> WristLink;
 };
 
 // Makes the layer and sets ScreensLayer and PlayOverlays to it; RemoveScreensLayer undoes it.

@@ -1,6 +1,7 @@
 // The front door, played by the clock: the splash advanced by a key and then by its timer, the main
 // menu with each caption lit under the pointer, the new-game sub-menu into the demo's town, Esc's
-// exit question answered Yes, back to the menu and out by Esc; a picture of each screen, checked
+// wrist-link and its quit question answered Yes, back to the menu and out by Esc; a picture of each
+// screen, checked
 // against the pictures the demo builder drew.
 #include <gmock/gmock.h>
 
@@ -54,7 +55,8 @@ TEST_F(FrontDoorTest, FromTheSplashThroughTheMenuIntoTheTownAndOutByTheExitQuest
   }
   for (const char* A : {"after=100,click,400,420", "after=300,move,400,330"}) Args.push_back(A);
   Args.push_back("after=300,shot," + Shot("submenu"));
-  for (const char* A : {"after=100,click,400,270", "after=6000,key,27"}) Args.push_back(A);
+  // Esc opens the watch; its last row asks the quit question.
+  for (const char* A : {"after=100,click,400,270", "after=6000,key,27", "after=500,click,300,385"}) Args.push_back(A);
   Args.push_back("after=700,shot," + Shot("question"));
   Args.push_back("after=100,key,88");
   Args.push_back("after=1500,shot," + Shot("menu_again"));
