@@ -184,6 +184,50 @@ TArtResource GrowingBlock(const std::string& Name, TColor Light, TColor Dark) {
                       KitFrames(Pictures)};
 }
 
+// ---- the powers' own looks ----
+
+// A ring of sparks round the body that spreads out and fades over eight frames; Rise lifts it from
+// the feet to the head as it goes.
+TArtResource PowerLook(const std::string& Name, TColor Core, TColor Rim, bool Rise) {
+  std::vector<TKitPicture> Pictures;
+  for (int32_t K = 0; K < 8; ++K) {
+    TKitPicture P(HumanoidWidth, HumanoidHeight);
+    const double R = 12 + K * 3.5, CY = Rise ? HumanoidFootY - 8 - K * 8 : HumanoidHeight / 2.0;
+    for (int32_t I = 0; I < 10; ++I) {
+      const double A = 2 * Pi * I / 10 + K * 0.3;
+      Disc(P, HumanoidFootX + std::cos(A) * R, CY + std::sin(A) * R / 2, 4 - K * 0.3, Core, Rim);
+    }
+    Pictures.push_back(std::move(P));
+  }
+  return TArtResource{Name, "SP",
+                      Header(HumanoidWidth, HumanoidHeight, 8, "Default") + Action("Default", 8, "end", false),
+                      KitFrames(Pictures)};
+}
+
+void AddPowerLooks(std::vector<TArtResource>& Art) {
+  struct TLook {
+    const char* File;
+    TColor Core, Rim;
+    bool Rise;
+  };
+  const TLook Looks[] = {
+      {"superspeed", RGB(255, 250, 160), RGB(230, 160, 20), false},
+      {"strengthreceive", RGB(255, 200, 120), RGB(220, 90, 20), true},
+      {"knockback", RGB(255, 150, 120), RGB(200, 30, 20), false},
+      {"frenzy", RGB(255, 120, 120), RGB(160, 0, 30), false},
+      {"awareness", RGB(255, 170, 170), RGB(200, 40, 40), false},
+      {"infravision", RGB(255, 190, 90), RGB(220, 60, 0), true},
+      {"dangersense", RGB(255, 255, 255), RGB(150, 150, 150), false},
+      {"teleport", RGB(220, 255, 255), RGB(40, 200, 255), true},
+      {"iceslidecast", RGB(235, 250, 255), RGB(120, 190, 255), true},
+      {"invisibility", RGB(230, 230, 240), RGB(120, 120, 140), true},
+      {"smokescreen", RGB(200, 200, 200), RGB(80, 80, 80), false},
+      {"illusiondecoy", RGB(230, 180, 255), RGB(120, 40, 200), true},
+  };
+  for (const TLook& L : Looks)
+    Art.push_back(PowerLook(std::string("engine\\fx\\") + L.File + ".pox", L.Core, L.Rim, L.Rise));
+}
+
 }  // namespace
 
 std::vector<TArtResource> DemoEffectArt() {
@@ -225,6 +269,7 @@ std::vector<TArtResource> DemoEffectArt() {
     Art.push_back(RisingRing(S.Activate, S.Core, S.Rim));
     Art.push_back(GunFlash(S.Flash, 64, S.Core, S.Rim));
   }
+  AddPowerLooks(Art);
   return Art;
 }
 
