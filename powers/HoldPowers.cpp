@@ -30,14 +30,6 @@ std::unique_ptr<TResource> OpenAdditive(const std::string& FileName) {
 
 int32_t OneRound(const TResource* Look) { return Look ? Look->FramesPerFacing * Look->FrameMultiplier : 0; }
 
-// A plain effect of Look playing "Default" + the facing of Facer, once round.
-TEffect* PlainEffect(TResource* Look, const TSpriteObject& Facer) {
-  auto* Effect = new TEffect;
-  Effect->SetResource(Look);
-  Effect->Duration = OneRound(Look);
-  Effect->DoAction("Default", Facer.FacingString());
-  return Effect;
-}
 }  // namespace
 
 THoldPower::THoldPower(const TPowerEntry& AEntry, const THoldStyle& AStyle) : TRegistryPower(AEntry), FStyle(AStyle) {
@@ -89,7 +81,7 @@ void THoldPower::CastAt(TCharacter* User, TCharacter* Target) {
   switch (FStyle.Cast) {
     case THoldStyle::CastLookOnUser:
       PlayCast(User, Target, "");
-      if (CastEffect) User->AddEffect(PlainEffect(CastEffect.get(), *Target));
+      if (CastEffect) User->AddEffect(PlainEffect(CastEffect.get(), Target));
       break;
     case THoldStyle::ActivationCast:
       ApplyEffect(User, "Cast");
@@ -120,7 +112,7 @@ void THoldPower::HoldTarget(TCharacter* Target) {
   }
   Hold->DoAction("Default", Target->FacingString());
   Target->AddEffect(Hold);
-  if (FStyle.CastLookOn == THoldStyle::OnTarget && CastEffect) Target->AddEffect(PlainEffect(CastEffect.get(), *Target));
+  if (FStyle.CastLookOn == THoldStyle::OnTarget && CastEffect) Target->AddEffect(PlainEffect(CastEffect.get(), Target));
 }
 
 void THoldPower::RightClick(TCharacter* User, TAniFigure* Figure, int32_t, int32_t) {
