@@ -21,6 +21,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using gameprogram::CountNear;
 
+// The runs are seeded: the town's thug strolls by chance, and a fight near the gate would stand
+// between the player and the guard.
 class ConversationTest : public gameprogram::GameProgramTest {
  protected:
   // A click on response row Row of the open window (rows are 24 pixels high from y = 410).
@@ -44,7 +46,7 @@ class ConversationTest : public gameprogram::GameProgramTest {
 TEST_F(ConversationTest, ClickingTheGuardOpensHisConversationAndTheChosenResponsesSetTheFlags) {
   const std::string Shot = Game + "shot.bmp";
   const std::vector<std::string> Args = {
-      "frames=300", At(10, std::string("clickon,") + DemoGuardGuid), At(90, "where"),
+      "frames=300", "seed=1", At(10, std::string("clickon,") + DemoGuardGuid), At(90, "where"),
       At(95, "key,109"),  // the screenshot key, ignored while the window is open
       // greet: why / anything I can do? / farewell; help: thank you / return;
       // greet again: why / I have the gate key / farewell; open: farewell.
@@ -86,7 +88,7 @@ TEST_F(ConversationTest, ClickingTheGuardOpensHisConversationAndTheChosenRespons
 // and "I have the gate key. Open up!" (row 1 of the greeting again).
 TEST_F(ConversationTest, AClickWithoutMovingThePointerTakesTheNewRowUnderIt) {
   const std::string Row1 = ",400," + std::to_string(410 + 24 + 12);
-  ASSERT_EQ(RunGame({"frames=260", At(10, std::string("clickon,") + DemoGuardGuid), ClickRow(100, 1),
+  ASSERT_EQ(RunGame({"frames=260", "seed=1", At(10, std::string("clickon,") + DemoGuardGuid), ClickRow(100, 1),
                      At(130, "press" + Row1), At(160, "press" + Row1), ClickRow(190, 0), At(220, "key,113")}),
             0);
   const TMemIniFile Save(Game + "savegames/quicksave/game.idx");

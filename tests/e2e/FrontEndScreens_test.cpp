@@ -40,7 +40,7 @@ TEST_F(FrontEndScreensTest, LoadAGameThenPageThroughTheCreditsThenChangeTheOptio
 
   std::vector<std::string> Args = {"after=500,key,32", "after=300,key,32"};
   for (const char* A : {"after=800,click,400,459", "after=800,shot,", "after=100,key,40", "after=300,shot,",
-                        "after=100,key,13", "after=5000,where", "after=100,key,27", "after=800,key,88",
+                        "after=100,key,13", "after=5000,where", "after=100,key,27", "after=500,click,300,385", "after=800,key,88",
                         "after=1500,click,400,535", "after=800,shot,", "after=100,click,700,575",
                         "after=300,shot,", "after=100,click,700,575", "after=1200,click,400,497",
                         "after=800,shot,", "after=100,click,600,110", "after=100,click,631,195",

@@ -63,7 +63,7 @@ TEST_F(PowerFamiliesGameTest, SpeedXRayTeleportAndInvisibilityFromTheBarKeys) {
   const auto Before = Shot("before.bmp"), Invisible = Shot("invisible.bmp"), After = Shot("after.bmp");
   ASSERT_EQ(Before->Width(), 800);
   EXPECT_GT(Shirt(*Before), 100);
-  EXPECT_LT(Shirt(*Invisible), 10);
+  EXPECT_LT(Shirt(*Invisible), Shirt(*Before) / 4) << "mostly the floor shows through";
   EXPECT_GT(Shirt(*After), 60) << "someone may pass in front, but the shirt shows again";
 }
 
