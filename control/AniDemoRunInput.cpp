@@ -40,7 +40,9 @@ std::string DescribeObject(const std::string& Guid) {
   std::string Text = " at " + IntToStr(F->X) + "," + IntToStr(F->Y);
   if (auto* C = dynamic_cast<TCharacter*>(F))
     Text += ", damage " + IntToStr(C->HitDrain) + (C->Dead ? ", dead" : "") + ", power used " + IntToStr(C->PowerDrain) +
-            ", powers on " + (C->ActivePowers.Count() ? C->ActivePowers.CommaText() : std::string("none"));
+            ", powers on " + (C->ActivePowers.Count() ? C->ActivePowers.CommaText() : std::string("none")) +
+            ", named " + C->CharacterName + ", difficulty " + IntToStr(C->DifficultyLvl) + ", hit points " +
+            IntToStr(C->HitPoints) + ", power points " + IntToStr(C->PowerPoints) + ", titles " + C->Titles.CommaText();
   return Text;
 }
 

@@ -9,12 +9,17 @@
 #include "control/MainLog.h"
 #include "control/state/GlobalGameControl.h"
 #include "mapengine/AniView.h"
+#include "platform/Input.h"
 #include "platform/SysUtils.h"
 #include "screens/MainMenu.h"
 #include "screens/MousePtr.h"
 #include "screens/ScreensLayer.h"
 #include "screens/SplashScreen.h"
 #include "screens/YesNoOKScreen.h"
+#include "screens/Journal.h"
+#include "screens/character/PowersSelectionScreen.h"
+#include "control/script/Engine.h"
+#include "objects/Character.h"
 
 namespace screens {
 
@@ -66,9 +71,9 @@ void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
     if (!frmMain || !Screen) return;
     frmMain->SetGameRunning(false);
     frmMain->Paused = false;
-    // The journal, the options, the picture, the credits, the load screen, the street map and
-    // the wrist-link join this list as they land.
-    ReleaseActive({YesNoOKScreen});
+    // The options, the picture, the credits, the load screen, the street map and the wrist-link
+    // join this list as they land.
+    ReleaseActive({JournalScreen, YesNoOKScreen, PowersSelectionScreen});
     frmMain->DetachInput();
     Screen->OnClose = std::move(OnClose);
     PointerToDefault();
@@ -80,9 +85,9 @@ void CloseAllDialogs(TObject*) {
   GuardTag("Main.CloseAllDialogs", [&] {
     if (!frmMain) return;
     if (Game) Game->LMouseButton = false;
-    // The picture, the credits, the journal, the load screen, the street map, the wrist-link, the
-    // power selection and the options join this list as they land.
-    ReleaseActive({MainMenuScreen, YesNoOKScreen, SplashScreen});
+    // The picture, the credits, the load screen, the street map, the wrist-link and the options
+    // join this list as they land.
+    ReleaseActive({JournalScreen, MainMenuScreen, YesNoOKScreen, PowersSelectionScreen, SplashScreen});
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });
@@ -141,9 +146,8 @@ bool HandleScreenMessage(uint32_t Msg) {
     case WM_STARTOPTIONS: NotThereYet("TfrmMain.WMStartOptions", "the options screen"); return true;
     case WM_STARTCREDITS: NotThereYet("Main.WMStartCredits", "the credits screen"); return true;
     case WM_STARTLOADGAME: NotThereYet("Main.WMStartLoadGame", "the load screen"); return true;
-    // The character screens: the main window starts the demo's game until they land.
-    case WM_STARTNEWCHARACTER:
-    case WM_STARTSELECTCHARACTER: return false;
+    case WM_STARTNEWCHARACTER: WMStartNewCharacter(); return true;
+    case WM_STARTSELECTCHARACTER: WMStartSelectCharacter(); return true;
     default: return false;
   }
 }
@@ -189,6 +193,44 @@ void CloseYesNoOK(TObject*) {
         if (Log) Log->LogFmt("Main.CloseYesNoOK", "Other Exit Code");
         break;
     }
+  });
+}
+
+void BeginJournal() {
+  GuardTag("Main.BeginJournal", [&] {
+    if (!frmMain || !JournalScreen) return;
+    frmMain->InScreen = true;
+    JournalScreen->MainForm = frmMain;
+    JournalScreen->AdventureLog = frmMain->AdventureLog.get();
+    OpenDialog(JournalScreen, [](TObject* Sender) { CloseAllDialogs(Sender); });
+  });
+}
+
+void BeginPowersSelector() {
+  GuardTag("Main.BeginPowersSelector", [&] {
+    if (!frmMain || !PowersSelectionScreen || !MasterControlObject || MasterControlObject->OfferedPowers.empty()) return;
+    frmMain->StayStopped = true;
+    if (MousePointer) MousePointer->Cleanup();
+    SetCursorPos(400, 300);
+    CloseAllDialogs(nullptr);
+    OpenDialog(PowersSelectionScreen, [](TObject* Sender) { ClosePowerSelector(Sender); });
+    MasterControlObject->PauseCountDown();
+    MasterControlObject->PauseNVClock();
+  });
+}
+
+void ClosePowerSelector(TObject*) {
+  GuardTag("Main.ClosePowerSelector", [&] {
+    if (!frmMain || !PowersSelectionScreen) return;
+    PowersSelectionScreen->Release();
+    frmMain->ReattachInput();
+    std::string Name;
+    if (PowersSelectionScreen->ExitCode != ExitCodePowerChosen && Log)
+      Log->LogFmt("Main.ClosePowerSelector", "Other Exit Code");
+    else if (PowersSelectionScreen->GetSelectedPowerName(Name) && ScriptObject)
+      ScriptObject->RunScript(::Player, "addsuperpower(" + Name + ")");
+    ResumeUnlessStayStopped();
+    ResumeClocks();
   });
 }
 

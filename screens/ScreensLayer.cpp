@@ -17,6 +17,10 @@
 #include "screens/SplashScreen.h"
 #include "screens/YesNoOKScreen.h"
 #include "screens/hud/Hud.h"
+#include "screens/Journal.h"
+#include "screens/character/CharacterCreation.h"
+#include "screens/character/CharacterSelection.h"
+#include "screens/character/PowersSelectionScreen.h"
 
 TMousePtr* MousePointer = nullptr;
 TPopup* Popup = nullptr;
@@ -24,6 +28,10 @@ TLoaderBox* LoadingBox = nullptr;
 TSplashScreen* SplashScreen = nullptr;
 TMainMenu* MainMenuScreen = nullptr;
 TYesNoOKScreen* YesNoOKScreen = nullptr;
+TJournal* JournalScreen = nullptr;
+TPowersSelectionScreen* PowersSelectionScreen = nullptr;
+TCharacterCreation* CharacterCreationScreen = nullptr;
+TCharacterSelection* CharacterSelectionScreen = nullptr;
 
 namespace {
 std::unique_ptr<TScreensLayer> TheLayer;
@@ -86,9 +94,13 @@ void TScreensLayer::CreateScreens() {
   // In their order: the journal, the main menu, the splash, the load screen, the street map, the
   // wrist-link, the message box, the credits, the power selection, the options, the picture
   // screen, the two character screens (those not built yet join as they land), then the loading box.
+  Make(Journal, JournalScreen);
   Make(Menu, MainMenuScreen);
   Make(Splash, SplashScreen);
   Make(MessageBox, YesNoOKScreen);
+  Make(PowersSelection, PowersSelectionScreen);
+  Make(Creation, CharacterCreationScreen);
+  Make(Selection, CharacterSelectionScreen);
   Make(Loader, LoadingBox);
 }
 
@@ -103,6 +115,10 @@ bool TScreensLayer::ScreenMessage(uint32_t Msg) { return screens::HandleScreenMe
 void TScreensLayer::FreeScreens() {
   FreeHud();  // the bar and the icons write their places back
   // The screens first (each releases itself when open, which draws the pointer once more).
+  Free(Selection, CharacterSelectionScreen);
+  Free(Creation, CharacterCreationScreen);
+  Free(PowersSelection, PowersSelectionScreen);
+  Free(Journal, JournalScreen);
   Free(MessageBox, YesNoOKScreen);
   Free(Splash, SplashScreen);
   Free(Menu, MainMenuScreen);
@@ -189,6 +205,8 @@ void TScreensLayer::BeginWristLink(int32_t Page) {
   LogLine("Main.BeginWristLink the wrist-link (page " + std::to_string(Page) + ") is not available yet");
 }
 void TScreensLayer::BeginMap() { LogLine("Main.BeginMap the street map is not available yet"); }
+void TScreensLayer::BeginJournal() { screens::BeginJournal(); }
+void TScreensLayer::BeginPowersSelector() { screens::BeginPowersSelector(); }
 void TScreensLayer::BeginYesNoOK(int32_t Kind, const std::string& Text) { screens::BeginYesNoOK(uint8_t(Kind), Text); }
 void TScreensLayer::BeginDeath() { LogLine("Main.BeginDeath the death screen is not available yet"); }
 

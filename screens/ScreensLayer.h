@@ -16,7 +16,11 @@
 
 #include "control/ControlSeams.h"
 
+class TCharacterCreation;
+class TCharacterSelection;
+class TJournal;
 class TLoaderBox;
+class TPowersSelectionScreen;
 class TMainMenu;
 class TMousePtr;
 class TPopup;
@@ -31,6 +35,10 @@ extern TLoaderBox* LoadingBox;
 extern TSplashScreen* SplashScreen;
 extern TMainMenu* MainMenuScreen;
 extern TYesNoOKScreen* YesNoOKScreen;
+extern TJournal* JournalScreen;
+extern TPowersSelectionScreen* PowersSelectionScreen;
+extern TCharacterCreation* CharacterCreationScreen;
+extern TCharacterSelection* CharacterSelectionScreen;
 
 class TScreensLayer : public IScreensLayer, public IPlayOverlays {
  public:
@@ -68,6 +76,8 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   void CloseAllDialogs() override;
   void BeginWristLink(int32_t Page) override;
   void BeginMap() override;
+  void BeginJournal() override;
+  void BeginPowersSelector() override;
   void BeginYesNoOK(int32_t Kind, const std::string& Text) override;
   void ShowInterface(bool Value) override;
   void TogglePowerSlot(int32_t Slot) override;
@@ -83,6 +93,10 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   std::unique_ptr<TSplashScreen> Splash;
   std::unique_ptr<TMainMenu> Menu;
   std::unique_ptr<TYesNoOKScreen> MessageBox;
+  std::unique_ptr<TJournal> Journal;
+  std::unique_ptr<TPowersSelectionScreen> PowersSelection;
+  std::unique_ptr<TCharacterCreation> Creation;
+  std::unique_ptr<TCharacterSelection> Selection;
 };
 
 // Makes the layer and sets ScreensLayer and PlayOverlays to it; RemoveScreensLayer undoes it.

@@ -10,12 +10,7 @@
 #include "platform/Text.h"
 #include "tools/writers/BmpWriter.h"
 
-namespace {
-
-// The key colours, exact: fuchsia and aqua.
-constexpr TColor KeyF = RGB(255, 0, 255), KeyA = RGB(0, 255, 255);
-constexpr TColor Ink = RGB(244, 240, 228), Gold = RGB(255, 206, 84), Night = RGB(10, 14, 34);
-constexpr TColor Plate = RGB(28, 36, 78), PlateEdge = RGB(120, 140, 210);
+namespace demoart {
 
 void FillRect(TBitmap& B, const TRect& R, TColor C) {
   TCanvas& Cv = *B.Canvas();
@@ -34,7 +29,7 @@ void Frame(TBitmap& B, const TRect& R, TColor C, int32_t Thickness) {
   }
 }
 
-TFont MakeFont(const char* Face, int32_t Size, bool Bold, TColor Color, bool Smooth = true) {
+TFont MakeFont(const char* Face, int32_t Size, bool Bold, TColor Color, bool Smooth) {
   TFont F;
   F.Name = Face;
   F.Size = Size;
@@ -44,8 +39,7 @@ TFont MakeFont(const char* Face, int32_t Size, bool Bold, TColor Color, bool Smo
   return F;
 }
 
-// Text centred in Box; with a shadow one pixel down and right when Shadow is not clNone.
-void Label(TBitmap& B, const TRect& Box, const std::string& Text, const TFont& Font, TColor Shadow = clNone) {
+void Label(TBitmap& B, const TRect& Box, const std::string& Text, const TFont& Font, TColor Shadow) {
   TCanvas& C = *B.Canvas();
   C.Font = Font;
   C.Brush.Style = TBrushStyle::bsClear;
@@ -64,6 +58,17 @@ std::unique_ptr<TBitmap> Blank(int32_t W, int32_t H, TColor C) {
   FillRect(*B, TRect{0, 0, W, H}, C);
   return B;
 }
+
+}  // namespace demoart
+
+namespace {
+
+using namespace demoart;
+
+// The key colours, exact: fuchsia and aqua.
+constexpr TColor KeyF = RGB(255, 0, 255), KeyA = RGB(0, 255, 255);
+constexpr TColor Ink = RGB(244, 240, 228), Gold = RGB(255, 206, 84), Night = RGB(10, 14, 34);
+constexpr TColor Plate = RGB(28, 36, 78), PlateEdge = RGB(120, 140, 210);
 
 // A night sky with stars and a skyline of lit windows along the bottom, the same at every call.
 void NightCity(TBitmap& B, TColor Top, TColor Horizon, int32_t SkylineTop) {

@@ -7,7 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/Graphics.h"
+#include "platform/Text.h"
+#include "platform/Types.h"
+
 class TBitmap;
+
+// The small drawing kit of the demo's interface pictures.
+namespace demoart {
+void FillRect(TBitmap& B, const TRect& R, TColor C);
+// A border Thickness pixels wide inside R.
+void Frame(TBitmap& B, const TRect& R, TColor C, int32_t Thickness);
+TFont MakeFont(const char* Face, int32_t Size, bool Bold, TColor Color, bool Smooth = true);
+// Text centred in Box; with a shadow two pixels down and right when Shadow is not clNone.
+void Label(TBitmap& B, const TRect& Box, const std::string& Text, const TFont& Font, TColor Shadow = clNone);
+// A W x H picture filled with C.
+std::unique_ptr<TBitmap> Blank(int32_t W, int32_t H, TColor C);
+}  // namespace demoart
 
 // The names (as the game asks for them, "interface\Splash1.bmp" ...) in writing order.
 const std::vector<std::string>& DemoFrontEndPictureNames();
