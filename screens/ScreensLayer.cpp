@@ -4,8 +4,6 @@
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
 #include "control/KeyActions.h"
-#include "control/Settings.h"
-#include "platform/Profile.h"
 #include "mapengine/AniView.h"
 #include "control/MainLog.h"
 #include "platform/Input.h"
@@ -61,17 +59,15 @@ void TScreensLayer::EnableMousePointer() {
 }
 
 void TScreensLayer::CreateOverlays(const std::string& /*InterfacePath*/) {
-  // In this order: the health bar, the power bar (TZarnInterface, from the powers' issue), the
-  // watch and map icons, then ShowInterface; the hit words, the comic strip, the cut-scene border
-  // and the word and thought balloon sets.
+  // In this order: the health bar, the power bar (which reads InterfaceEnabled), the watch and map
+  // icons, then ShowInterface; the hit words, the comic strip, the cut-scene border and the word
+  // and thought balloon sets.
   CreateHealthBar();
+  CreatePowerBar();
   // An icon's click is the key action of its tag (6 the wrist-link, 5 the street map).
   CreateIcons([](uint8_t Tag) {
     if (frmMain) frmMain->ProcessKeys(TKeyAction(Tag));
   });
-  // Whether the heads-up display shows is [Interface] enabled, which the power bar reads as it is
-  // made; read here until the bar lands.
-  InterfaceEnabled = ReadPowerBarSettings(TIniFile(GamePath + "zarn.ini")).Enabled;
   ::ShowInterface(InterfaceEnabled);
   CreateCheese();
   CreateBalloonSets();
@@ -113,7 +109,7 @@ bool TScreensLayer::StartSplashScreen() {
 bool TScreensLayer::ScreenMessage(uint32_t Msg) { return screens::HandleScreenMessage(Msg); }
 
 void TScreensLayer::FreeScreens() {
-  FreeHud();  // the bar and the icons write their places back
+  FreeHud();  // the bars and the icons write their places back
   // The screens first (each releases itself when open, which draws the pointer once more).
   Free(Selection, CharacterSelectionScreen);
   Free(Creation, CharacterCreationScreen);
@@ -136,6 +132,7 @@ void TScreensLayer::DrawOverlays() {
   UpdateBalloons();
   if (Cheese) Cheese->Display(lpDDSBack);
   if (HealthBar) HealthBar->Display(lpDDSBack);
+  if (ZarnInterface) ZarnInterface->Display(lpDDSBack);
   if (WatchIcon) WatchIcon->Display(lpDDSBack);
   if (MapIcon) MapIcon->Display(lpDDSBack);
   if (Popup) Popup->Draw();
@@ -148,14 +145,13 @@ bool TScreensLayer::ComicOrCutSceneShown() const { return false; }
 bool TScreensLayer::TakeClick(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   // In this order: the cut-scene border, the power bar, the health bar, the comic strip, the watch
   // and map icons (the conversation window takes its clicks in the main window).
-  return HealthBarClicked(Button, Shift, X, Y) || IconsClicked(Button, Shift, X, Y);
+  return PowerBarClicked(Button, Shift, X, Y) || HealthBarClicked(Button, Shift, X, Y) ||
+         IconsClicked(Button, Shift, X, Y);
 }
 
 bool TScreensLayer::HoldsPointer(int32_t X, int32_t Y) const {
   // The power bar, the health bar, their grip strips, and any drag in progress.
-  const bool OnMeter = HealthBar && X >= HealthBar->Left && X <= HealthBar->Right && Y >= HealthBar->Top &&
-                       Y <= HealthBar->Bottom;
-  return OnMeter || HudDragging();
+  return HudHoldsPointer(X, Y);
 }
 
 void TScreensLayer::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t /*MapX*/, int32_t /*MapY*/) {
@@ -195,7 +191,9 @@ bool TScreensLayer::WatchVisible() const { return WatchIcon && WatchIcon->Visibl
 bool TScreensLayer::WatchBroken() const { return !WatchIcon || WatchIcon->Broken; }
 bool TScreensLayer::MapIconUsable() const { return MapIcon && MapIcon->Enabled && MapIcon->Available; }
 void TScreensLayer::ShowInterface(bool Value) { ::ShowInterface(Value); }
-void TScreensLayer::TogglePowerSlot(int32_t /*Slot*/) {}
+void TScreensLayer::TogglePowerSlot(int32_t Slot) {
+  if (ZarnInterface) ZarnInterface->TogglePowerSlot(Slot);
+}
 
 // ---- the screens the play opens ----
 

@@ -19,6 +19,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using gameprogram::CountNear;
 
 class ConversationTest : public gameprogram::GameProgramTest {
  protected:
@@ -34,18 +35,6 @@ class ConversationTest : public gameprogram::GameProgramTest {
     if (At == std::string::npos) return "";
     const size_t From = Text.find("player at ", At);
     return Text.substr(From, Text.find_first_of(",\r", Text.find(',', From) + 1) - From);
-  }
-  // The pixels inside Box within Tolerance of Colour in each channel (the picture went through 16 bits).
-  static int CountNear(const TBitmap& Shot, TRect Box, TColor Colour, int Tolerance = 10) {
-    int N = 0;
-    for (int32_t y = Box.Top; y < Box.Bottom; ++y)
-      for (int32_t x = Box.Left; x < Box.Right; ++x) {
-        const TColor P = Shot.Pixel(x, y);
-        N += std::abs(GetRValue(P) - GetRValue(Colour)) <= Tolerance &&
-             std::abs(GetGValue(P) - GetGValue(Colour)) <= Tolerance &&
-             std::abs(GetBValue(P) - GetBValue(Colour)) <= Tolerance;
-      }
-    return N;
   }
   static std::string Flags(const TMemIniFile& Save, const std::string& Section) {
     return "," + Save.ReadString(Section, "flags", "") + ",";
@@ -86,10 +75,10 @@ TEST_F(ConversationTest, ClickingTheGuardOpensHisConversationAndTheChosenRespons
   TBitmap Picture;
   Picture.LoadFromFile(Shot);
   ASSERT_EQ(Picture.Width(), 800);
-  EXPECT_GT(CountNear(Picture, Rect(100, 50, 200, 150), RGB(160, 30, 30)), 400) << "the red helmet";
-  EXPECT_GT(CountNear(Picture, Rect(175, 60, 690, 140), clWhite), 50) << "the guard's line";
-  EXPECT_GT(CountNear(Picture, Rect(210, 410, 590, 434), clWhite), 10) << "the farewell row";
-  EXPECT_EQ(CountNear(Picture, Rect(210, 434, 590, 500), clWhite), 0) << "no other response";
+  EXPECT_GT(CountNear(Picture, Rect(100, 50, 200, 150), RGB(160, 30, 30), 10), 400) << "the red helmet";
+  EXPECT_GT(CountNear(Picture, Rect(175, 60, 690, 140), clWhite, 10), 50) << "the guard's line";
+  EXPECT_GT(CountNear(Picture, Rect(210, 410, 590, 434), clWhite, 10), 10) << "the farewell row";
+  EXPECT_EQ(CountNear(Picture, Rect(210, 434, 590, 500), clWhite, 10), 0) << "no other response";
 }
 
 // After the responses change, a click without moving the pointer takes the row now under it:
