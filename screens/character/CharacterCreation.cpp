@@ -305,13 +305,8 @@ void TCharacterCreation::UpdateTheScreen(int32_t X, int32_t Y) {
     else
       DrawElement(DXMaleFemaleSel.get(), GenderButton.Left, GenderButton.Top, TRect{0, 0, 140, 30},
                   "Error TCharacterCreation.UpdateTheScreen : DXMaleFemaleSel - ");
-    WriteCharacterName();
-    DrawTheGuy();
-    DrawSelectedDifficulty();
-    DrawSuperPowers();
     DrawPressedArrow();
-    if (ShowDescription) WritePowerDescription(FocusPower);
-    if (MenuMode == 1 && StepPowerAnimation()) {
+    if (!DrawMenuParts()) {
       UpdateTheScreen(X, Y);
       return;
     }
@@ -391,17 +386,7 @@ void TCharacterCreation::MouseMove(TObject*, TShiftState, int32_t X, int32_t Y, 
   Guard("TCharacterCreation.MouseMove", [&] {
     if (DialogOpen) return;
     if (MenuMode == 0) {
-      if (InRect(PowerSlotStrip, X, Y) && !AnimTimerOn) {
-        const int32_t K = SlotAt(X, Y);
-        if (K >= 0 && SuperPowers[size_t(K)]) {
-          FocusPower = SuperPowers[size_t(K)];
-          ShowDescription = true;
-          UpdateTheScreen(X, Y);
-        }
-      } else if (ShowDescription) {
-        ShowDescription = false;
-        UpdateTheScreen(X, Y);
-      }
+      HoverPowerSlots(X, Y);
     } else if (MenuMode == 3) {
       DescribeOfferedPowerAt(X, Y);
       UpdateTheScreen(X, Y);

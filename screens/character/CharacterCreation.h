@@ -107,6 +107,7 @@ class TCharacterCreation : public TCharacterMenu {
 
  protected:
   std::string NameRefusal() const override;
+  void DrawPreview() override { DrawTheGuy(); }
 
  private:
   void DrawSwatch(const TRect& Area, const TTint& Color);

@@ -49,16 +49,7 @@ int32_t EffectFrames(TPowers* Power) {
 
 // A bitmap of the text (white bold Tahoma 10 on black) as a surface keyed aqua.
 std::unique_ptr<TDDSurface> TextLine(TBitmap& Bitmap, const std::string& Text) {
-  TCanvas& C = *Bitmap.Canvas();
-  C.Brush.Bitmap = nullptr;
-  C.Brush.Style = TBrushStyle::bsSolid;
-  C.Brush.Color = clBlack;
-  C.FillRect(TRect{0, 0, Bitmap.Width(), Bitmap.Height()});
-  C.Font.Name = "Tahoma";
-  C.Font.Size = 10;
-  C.Font.Bold = true;
-  C.Font.Color = clWhite;
-  C.TextOut(0, 0, Text);
+  ClearForText(Bitmap).TextOut(0, 0, Text);
   std::unique_ptr<TDDSurface> Surface;
   DDGetImage(lpDD, &Bitmap, clAqua, false, Surface);
   return Surface;
@@ -77,6 +68,20 @@ TRect PowerIconCell(int32_t Index, bool Lit) {
   const int32_t Column = (Index <= 48 ? Index : Index - 50) + (Lit ? 1 : 0);
   const int32_t Row = Index <= 48 ? 0 : 1;
   return TRect{Cell * Column, Cell * Row, Cell * Column + Cell, Cell * Row + Cell};
+}
+
+TCanvas& ClearForText(TBitmap& Bitmap) {
+  TCanvas& C = *Bitmap.Canvas();
+  C.Brush.Bitmap = nullptr;
+  C.Brush.Style = TBrushStyle::bsSolid;
+  C.Brush.Color = clBlack;
+  C.FillRect(TRect{0, 0, Bitmap.Width(), Bitmap.Height()});
+  C.Font.Name = "Tahoma";
+  C.Font.Size = 10;
+  C.Font.Bold = true;
+  C.Font.Color = clWhite;
+  C.Brush.Style = TBrushStyle::bsClear;
+  return C;
 }
 
 bool InRect(const TRect& R, int32_t X, int32_t Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
@@ -264,6 +269,31 @@ void TCharacterMenu::DescribeOfferedPowerAt(int32_t X, int32_t Y) {
       ShowDescription = true;
       break;
     }
+}
+
+bool TCharacterMenu::HoverPowerSlots(int32_t X, int32_t Y) {
+  if (InRect(PowerSlotStrip, X, Y) && !AnimTimerOn) {
+    const int32_t K = SlotAt(X, Y);
+    if (K >= 0 && SuperPowers[size_t(K)]) {
+      FocusPower = SuperPowers[size_t(K)];
+      ShowDescription = true;
+      UpdateTheScreen(X, Y);
+    }
+    return true;
+  }
+  if (!ShowDescription) return false;
+  ShowDescription = false;
+  UpdateTheScreen(X, Y);
+  return true;
+}
+
+bool TCharacterMenu::DrawMenuParts() {
+  WriteCharacterName();
+  DrawPreview();
+  DrawSelectedDifficulty();
+  DrawSuperPowers();
+  if (ShowDescription) WritePowerDescription(FocusPower);
+  return !(MenuMode == 1 && StepPowerAnimation());
 }
 
 // ---- the pick-three panel ----

@@ -16,6 +16,7 @@
 #include "screens/FullScreenInterface.h"
 
 class TBitmap;
+class TCanvas;
 class TPowers;
 class TYesNoOKScreen;
 struct TBitPlaneDesc;
@@ -57,6 +58,8 @@ extern const char* const BuiltInGalleryName;  // "Zarnik"
 // The icon sheet's cell of icon index Index: the normal look, or the lit one to its right.
 TRect PowerIconCell(int32_t Index, bool Lit);
 bool InRect(const TRect& R, int32_t X, int32_t Y);
+// The bitmap filled black, its canvas set for the screens' text: white bold Tahoma 10, no brush.
+TCanvas& ClearForText(TBitmap& Bitmap);
 // The name typing of both screens: Backspace deletes, Space and the codes whose low byte is a
 // digit or a letter append (at most 18 characters). True when the name changed.
 bool EditCharacterName(std::string& Name, uint16_t Key);
@@ -133,6 +136,14 @@ class TCharacterMenu : public TFullScreenInterface {
   static int32_t DifficultyAt(int32_t X, int32_t Y);
   // In mode 3 the hovered offered power is described.
   void DescribeOfferedPowerAt(int32_t X, int32_t Y);
+  // The pointer's move in the main mode over the chosen slots: a filled slot is described, leaving
+  // the strip takes the description away. False when the move was none of these.
+  bool HoverPowerSlots(int32_t X, int32_t Y);
+  // The parts both screens draw over their background: the name, the preview, the difficulty, the
+  // chosen powers, the description line and, in mode 1, the animation's step. False when the
+  // animation has just ended and the screen must be composed again.
+  bool DrawMenuParts();
+  virtual void DrawPreview() {}
   // Name typing in the main mode after the base's key handling (redraws when it changed).
   void TypeName(uint16_t Key);
   // Cancel pressed: true when the screen closed.

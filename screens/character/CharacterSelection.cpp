@@ -98,16 +98,7 @@ void TCharacterSelection::ClosePick3() {
 void TCharacterSelection::WriteCharacterList(int32_t Selected) {
   Guard("Error TCharacterSelection.WriteCharacterList:", [&] {
     if (!ListBitmap) return;
-    TCanvas& C = *ListBitmap->Canvas();
-    C.Brush.Bitmap = nullptr;
-    C.Brush.Style = TBrushStyle::bsSolid;
-    C.Brush.Color = clBlack;
-    C.FillRect(TRect{0, 0, 263, 145});
-    C.Font.Name = "Tahoma";
-    C.Font.Size = 10;
-    C.Font.Bold = true;
-    C.Font.Quality = TFontQuality::fqNonAntialiased;
-    C.Brush.Style = TBrushStyle::bsClear;
+    TCanvas& C = ClearForText(*ListBitmap);
     for (int32_t I = List.TopIndex; I < List.TopIndex + GalleryRows && I < int32_t(GalleryList.size()); ++I) {
       C.Font.Color = I == Selected ? SelectedRowColor : clWhite;
       const int32_t Top = 24 * (I - List.TopIndex) + 10;
@@ -179,12 +170,7 @@ void TCharacterSelection::UpdateTheScreen(int32_t X, int32_t Y) {
                   "Error TCharacterSelection.ScrollCharacterListDown - DXListArrows[ 2 ] : ");
     DrawElement(DXListSlider.get(), 332, List.SliderY, TRect{0, 0, 25, 8},
                 "Error TCharacterSelection.UpdateTheScreen - DXListSlider : ");
-    WriteCharacterName();
-    DrawtheGuy();
-    DrawSelectedDifficulty();
-    DrawSuperPowers();
-    if (ShowDescription) WritePowerDescription(FocusPower);
-    if (MenuMode == 1 && StepPowerAnimation()) {
+    if (!DrawMenuParts()) {
       UpdateTheScreen(X, Y);
       return;
     }
@@ -239,17 +225,8 @@ void TCharacterSelection::MouseMove(TObject*, TShiftState, int32_t X, int32_t Y,
   Guard("TCharacterSelection.MouseMove", [&] {
     if (DialogOpen) return;
     if (MenuMode == 0) {
-      if (InRect(PowerSlotStrip, X, Y) && !AnimTimerOn) {
-        const int32_t K = SlotAt(X, Y);
-        if (K >= 0 && SuperPowers[size_t(K)]) {
-          FocusPower = SuperPowers[size_t(K)];
-          ShowDescription = true;
-          UpdateTheScreen(X, Y);
-        }
-      } else if (ShowDescription) {
-        ShowDescription = false;
-        UpdateTheScreen(X, Y);
-      } else if (MouseIsDown && InRect(GallerySliderTrack, X, Y)) {
+      if (HoverPowerSlots(X, Y)) return;
+      if (MouseIsDown && InRect(GallerySliderTrack, X, Y)) {
         SetSliderPosition(Y);
         UpdateTheScreen(X, Y);
       }

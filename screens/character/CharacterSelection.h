@@ -65,4 +65,5 @@ class TCharacterSelection : public TCharacterMenu {
 
  protected:
   std::string NameRefusal() const override;
+  void DrawPreview() override { DrawtheGuy(); }
 };

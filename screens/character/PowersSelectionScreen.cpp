@@ -111,15 +111,7 @@ void TPowersSelectionScreen::UpdateTheScreen(int32_t PX, int32_t PY) {
 void TPowersSelectionScreen::DrawPowersList(int32_t Selected) {
   Guard("Error TPowersSelectionScreen.DrawPowersList :", [&] {
     if (!ListBitmap) return;
-    TCanvas& C = *ListBitmap->Canvas();
-    C.Brush.Bitmap = nullptr;
-    C.Brush.Style = TBrushStyle::bsSolid;
-    C.Brush.Color = clBlack;
-    C.FillRect(TRect{0, 0, 452, 208});
-    C.Font.Name = "Tahoma";
-    C.Font.Size = 10;
-    C.Font.Bold = true;
-    C.Brush.Style = TBrushStyle::bsClear;
+    TCanvas& C = ClearForText(*ListBitmap);
     const int32_t Count = int32_t(Items.size());
     for (int32_t I = List.TopIndex, K = 0; I < List.TopIndex + PowerSelectionRows && I < Count; ++I, ++K) {
       C.Font.Color = I == Selected ? SelectedRowColor : clWhite;

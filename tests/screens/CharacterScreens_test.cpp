@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "control/AdventureLog.h"
 #include "objects/Character.h"
 #include "objects/character/Plugins.h"
@@ -120,8 +122,7 @@ class CharacterScreenTest : public ScreenTest {
     ScreenTest::SetUp();
     GamePath = ArtPath;
     WriteFrontEndPictures();
-    for (const std::string& Name : DemoCharacterPictureNames())
-      WritePicture(Name, *MakeCharacterPicture(Name));
+    for (const auto& [Name, Bytes] : PictureFiles()) ASSERT_TRUE(WriteFileAtomic(Art.File(Name), Bytes));
     InstallPowersLayer();
     InitSuperPowers();
   }
@@ -132,6 +133,19 @@ class CharacterScreenTest : public ScreenTest {
     ::Player = nullptr;
     GamePath.clear();
     ScreenTest::TearDown();
+  }
+  // The demo's pictures of these screens, drawn once for all the tests.
+  static const std::vector<std::pair<std::string, std::string>>& PictureFiles() {
+    static const std::vector<std::pair<std::string, std::string>> Files = [] {
+      std::vector<std::pair<std::string, std::string>> F;
+      for (const std::string& Name : DemoCharacterPictureNames()) {
+        std::string Path = Name;
+        std::replace(Path.begin(), Path.end(), '\\', '/');
+        F.emplace_back(Path, BmpBytes(*MakeCharacterPicture(Name)));
+      }
+      return F;
+    }();
+    return Files;
   }
   static void Press(TFullScreenInterface& S, int32_t X, int32_t Y) {
     S.MouseDown(nullptr, TMouseButton::mbLeft, 0, X, Y, 0, 0);
