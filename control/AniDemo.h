@@ -257,6 +257,12 @@ class TfrmMain : public TObject {
   void AddToParty(TGameObject* Character);
   // Lets a member go; a character that is not in PartyList is left as it is.
   void RemoveFromParty(TCharacter* Character);
+  // The mouse pointer takes part in the play, or not (and is drawn, or not).
+  void SetPointerEnabled(bool Value);
+  // The end of the story: the ending's journal pages, then the main menu (ShowEnding); the end
+  // fade, then the main menu (EndGame).
+  void ShowEnding();
+  void EndGame();
   // Adds the journal pages of the comma list to the adventure log.
   void AddLogEntry(const std::string& Pages);
   // The timed scripts and focus changes of the run options due after this frame.
@@ -397,7 +403,6 @@ class TfrmMain : public TObject {
   void TogglePause();
   void ToggleDigitPower(uint16_t Key);
   void StartFade();
-  void SetPointerEnabled(bool Value);
   void FadeStep();
   void FinishMapChange();
 

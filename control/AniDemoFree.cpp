@@ -96,3 +96,8 @@ void TfrmMain::FreeSound() {
   if (SoundControl == Sound.get()) SoundControl = nullptr;
   Sound.reset();
 }
+
+// ---- the end of the story ----
+// Until the ending and its fade are built, both say so and the game plays on.
+void TfrmMain::ShowEnding() { LogLine("Main.ShowEnding the ending is not available yet"); }
+void TfrmMain::EndGame() { LogLine("Main.EndGame the end of the game is not available yet"); }

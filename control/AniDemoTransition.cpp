@@ -6,6 +6,7 @@
 #include "base/PAKControl.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
+#include "control/script/ScriptSeams.h"
 #include "control/ControlSeams.h"
 #include "control/MainLog.h"
 #include "control/MapLoading.h"
@@ -142,7 +143,10 @@ void TfrmMain::FinishMapChange() {
   ShowPointer(DefaultCursorFrame);
   LastZoneId = -1;
   SetPointerEnabled(true);
-  JournalQueued = false;  // the journal opens with the screens
+  if (JournalQueued) {
+    JournalQueued = false;
+    if (PlayOverlays) PlayOverlays->BeginJournal();
+  }
 }
 
 bool TfrmMain::TransitionToANewMap() {
@@ -177,6 +181,7 @@ bool TfrmMain::LoadASaveGame(const std::string& SaveName) {
     FreeFigureImages();
     ClearResources(false);
     if (SoundControl) SoundControl->ClearMapsSounds();
+    if (ScriptStory) ScriptStory->ClearComicStrip();
     TransitionPicture.clear();
     if (!SavedGames->LoadPlayer(SaveName)) return false;
     if (::Player) XRayOn = ::Player->AutoTransparent;

@@ -15,6 +15,7 @@
 #include "screens/MousePtr.h"
 #include "screens/ScreensLayer.h"
 #include "screens/SplashScreen.h"
+#include "screens/story/StreetMap.h"
 #include "screens/YesNoOKScreen.h"
 #include "screens/Journal.h"
 #include "screens/character/PowersSelectionScreen.h"
@@ -40,6 +41,12 @@ void ReleaseActive(std::initializer_list<TFullScreenInterface*> Screens) {
 void PointerToDefault() {
   if (MousePointer) MousePointer->SetFrame(DefaultCursorFrame);
   if (frmMain) frmMain->LastZoneId = -1;
+}
+
+void PauseClocks() {
+  if (!MasterControlObject) return;
+  MasterControlObject->PauseCountDown();
+  MasterControlObject->PauseNVClock();
 }
 
 void ResumeClocks() {
@@ -71,9 +78,9 @@ void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
     if (!frmMain || !Screen) return;
     frmMain->SetGameRunning(false);
     frmMain->Paused = false;
-    // The options, the picture, the credits, the load screen, the street map and the wrist-link
-    // join this list as they land.
-    ReleaseActive({JournalScreen, YesNoOKScreen, PowersSelectionScreen});
+    // The options, the picture, the credits, the load screen and the wrist-link join this list as
+    // they land.
+    ReleaseActive({JournalScreen, YesNoOKScreen, PowersSelectionScreen, StreetMapScreen});
     frmMain->DetachInput();
     Screen->OnClose = std::move(OnClose);
     PointerToDefault();
@@ -85,9 +92,9 @@ void CloseAllDialogs(TObject*) {
   GuardTag("Main.CloseAllDialogs", [&] {
     if (!frmMain) return;
     if (Game) Game->LMouseButton = false;
-    // The picture, the credits, the load screen, the street map, the wrist-link and the options
-    // join this list as they land.
-    ReleaseActive({JournalScreen, MainMenuScreen, YesNoOKScreen, PowersSelectionScreen, SplashScreen});
+    // The picture, the credits, the load screen, the wrist-link and the options join this list as
+    // they land.
+    ReleaseActive({JournalScreen, MainMenuScreen, YesNoOKScreen, PowersSelectionScreen, SplashScreen, StreetMapScreen});
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });
@@ -214,8 +221,7 @@ void BeginPowersSelector() {
     SetCursorPos(400, 300);
     CloseAllDialogs(nullptr);
     OpenDialog(PowersSelectionScreen, [](TObject* Sender) { ClosePowerSelector(Sender); });
-    MasterControlObject->PauseCountDown();
-    MasterControlObject->PauseNVClock();
+    PauseClocks();
   });
 }
 
@@ -230,6 +236,31 @@ void ClosePowerSelector(TObject*) {
     else if (PowersSelectionScreen->GetSelectedPowerName(Name) && ScriptObject)
       ScriptObject->RunScript(::Player, "addsuperpower(" + Name + ")");
     ResumeUnlessStayStopped();
+    ResumeClocks();
+  });
+}
+
+// ---- the street map ----
+
+void BeginMap() {
+  GuardTag("Main.BeginMap", [&] {
+    if (!StreetMapScreen) return;
+    StreetMapScreen->OnZoneScriptDone = [](TObject*) {
+      // A zone whose script changed no map (none there, or the map of the moment) plays on.
+      if (frmMain && !frmMain->GameRunning() && frmMain->FadeCounter <= 0 && !StreetMapScreen->Active)
+        ResumeUnlessStayStopped();
+    };
+    OpenDialog(StreetMapScreen, [](TObject* Sender) { CloseMap(Sender); });
+    PauseClocks();
+  });
+}
+
+void CloseMap(TObject*) {
+  GuardTag("Main.CloseMap", [&] {
+    if (!frmMain || !StreetMapScreen) return;
+    StreetMapScreen->Release();
+    frmMain->ReattachInput();
+    if (StreetMapScreen->ExitCode == StreetMapBack) ResumeUnlessStayStopped();
     ResumeClocks();
   });
 }

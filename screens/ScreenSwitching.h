@@ -50,5 +50,10 @@ void BeginJournal();
 // chosen power to the player.
 void BeginPowersSelector();
 void ClosePowerSelector(TObject* Sender);
+// The street map, the clocks paused while it is up. Back to the game (4) the loop starts again; a
+// chosen zone (2) runs its script, which usually changes the map, and when it started no map
+// change the loop starts again as well.
+void BeginMap();
+void CloseMap(TObject* Sender);
 
 }  // namespace screens

@@ -19,6 +19,9 @@
 #include "screens/character/CharacterCreation.h"
 #include "screens/character/CharacterSelection.h"
 #include "screens/character/PowersSelectionScreen.h"
+#include "screens/story/StoryOverlays.h"
+#include "screens/story/StreetMap.h"
+#include "control/state/GlobalGameControl.h"
 
 TMousePtr* MousePointer = nullptr;
 TPopup* Popup = nullptr;
@@ -70,6 +73,7 @@ void TScreensLayer::CreateOverlays(const std::string& /*InterfacePath*/) {
   });
   ::ShowInterface(InterfaceEnabled);
   CreateCheese();
+  CreateStoryOverlays();
   CreateBalloonSets();
 }
 
@@ -93,6 +97,7 @@ void TScreensLayer::CreateScreens() {
   Make(Journal, JournalScreen);
   Make(Menu, MainMenuScreen);
   Make(Splash, SplashScreen);
+  Make(StreetMap, StreetMapScreen);
   Make(MessageBox, YesNoOKScreen);
   Make(PowersSelection, PowersSelectionScreen);
   Make(Creation, CharacterCreationScreen);
@@ -110,6 +115,7 @@ bool TScreensLayer::ScreenMessage(uint32_t Msg) { return screens::HandleScreenMe
 
 void TScreensLayer::FreeScreens() {
   FreeHud();  // the bars and the icons write their places back
+  FreeStoryOverlays();
   // The screens first (each releases itself when open, which draws the pointer once more).
   Free(Selection, CharacterSelectionScreen);
   Free(Creation, CharacterCreationScreen);
@@ -118,6 +124,7 @@ void TScreensLayer::FreeScreens() {
   Free(MessageBox, YesNoOKScreen);
   Free(Splash, SplashScreen);
   Free(Menu, MainMenuScreen);
+  Free(StreetMap, StreetMapScreen);
   Free(Loader, LoadingBox);
   Free(ThePopup, Popup);
   Free(Pointer, MousePointer);
@@ -135,17 +142,20 @@ void TScreensLayer::DrawOverlays() {
   if (ZarnInterface) ZarnInterface->Display(lpDDSBack);
   if (WatchIcon) WatchIcon->Display(lpDDSBack);
   if (MapIcon) MapIcon->Display(lpDDSBack);
+  DrawStoryOverlays();
+  if (MasterControlObject) MasterControlObject->DrawCountDown();
   if (Popup) Popup->Draw();
 }
 
 bool TScreensLayer::ConversationOpen() const { return false; }
 
-bool TScreensLayer::ComicOrCutSceneShown() const { return false; }
+bool TScreensLayer::ComicOrCutSceneShown() const { return ::ComicOrCutSceneShown(); }
 
 bool TScreensLayer::TakeClick(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   // In this order: the cut-scene border, the power bar, the health bar, the comic strip, the watch
   // and map icons (the conversation window takes its clicks in the main window).
-  return PowerBarClicked(Button, Shift, X, Y) || HealthBarClicked(Button, Shift, X, Y) ||
+  return CutSceneClicked(Button, Shift, X, Y) || PowerBarClicked(Button, Shift, X, Y) ||
+         HealthBarClicked(Button, Shift, X, Y) || ComicStripClicked(Button, Shift, X, Y) ||
          IconsClicked(Button, Shift, X, Y);
 }
 
@@ -198,11 +208,11 @@ void TScreensLayer::TogglePowerSlot(int32_t Slot) {
 // ---- the screens the play opens ----
 
 void TScreensLayer::CloseAllDialogs() { screens::CloseAllDialogs(nullptr); }
-// The wrist-link, the street map and the death screen open here as they land.
+// The wrist-link, the journal, the power selection and the death screen open here as they land.
 void TScreensLayer::BeginWristLink(int32_t Page) {
   LogLine("Main.BeginWristLink the wrist-link (page " + std::to_string(Page) + ") is not available yet");
 }
-void TScreensLayer::BeginMap() { LogLine("Main.BeginMap the street map is not available yet"); }
+void TScreensLayer::BeginMap() { screens::BeginMap(); }
 void TScreensLayer::BeginJournal() { screens::BeginJournal(); }
 void TScreensLayer::BeginPowersSelector() { screens::BeginPowersSelector(); }
 void TScreensLayer::BeginYesNoOK(int32_t Kind, const std::string& Text) { screens::BeginYesNoOK(uint8_t(Kind), Text); }

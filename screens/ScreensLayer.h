@@ -25,6 +25,7 @@ class TMainMenu;
 class TMousePtr;
 class TPopup;
 class TSplashScreen;
+class TStreetMap;
 class TYesNoOKScreen;
 
 // The layer's long-lived objects, as the rest of the screens reach them; null outside their life
@@ -92,6 +93,7 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   std::unique_ptr<TLoaderBox> Loader;
   std::unique_ptr<TSplashScreen> Splash;
   std::unique_ptr<TMainMenu> Menu;
+  std::unique_ptr<TStreetMap> StreetMap;
   std::unique_ptr<TYesNoOKScreen> MessageBox;
   std::unique_ptr<TJournal> Journal;
   std::unique_ptr<TPowersSelectionScreen> PowersSelection;

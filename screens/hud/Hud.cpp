@@ -33,9 +33,21 @@ class THitWordSink : public IHitWords {
   }
 };
 
-// The map commands' properties of the map icon.
+// The commands' properties of the map and watch icons.
 class TMapIconProperties : public IScriptScreens {
  public:
+  void SetWatchProp(TWatchProp Prop, bool Value) override {
+    if (!WatchIcon) return;
+    switch (Prop) {
+      case TWatchProp::Enabled: WatchIcon->SetEnabled(Value); break;
+      case TWatchProp::Visible: WatchIcon->SetVisible(Value); break;
+      case TWatchProp::Available: WatchIcon->SetAvailable(Value); break;
+      case TWatchProp::Broken: WatchIcon->SetBroken(Value); break;
+    }
+  }
+  void FlashWatch() override {
+    if (WatchIcon) WatchIcon->SetFlashing(true);
+  }
   void SetMapIconEnabled(bool Value) override {
     if (MapIcon) MapIcon->SetEnabled(Value);
   }

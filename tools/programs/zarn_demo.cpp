@@ -15,6 +15,7 @@
 #include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoFrontEnd.h"
 #include "tools/writers/DemoHud.h"
+#include "tools/writers/DemoStory.h"
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoPowers.h"
 #include "tools/writers/DemoSound.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
     WriteDemoHud(GameDir);
+    WriteDemoStory(GameDir);
     WriteDemoTables(GameDir);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "zarn_demo: %s\n", E.what());

@@ -18,6 +18,7 @@
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
 #include "tools/writers/DemoMapsParty.h"
+#include "tools/writers/DemoStory.h"
 #include "tools/writers/DemoItems.h"
 #include "tools/writers/DemoTalk.h"
 #include "tools/writers/LvlWriter.h"
@@ -308,7 +309,8 @@ std::string DemoHouseMapBytes() {
   for (TPoint P : {L.At(-8, 6), L.At(-9.5, 4.5)}) O.Crate(P);
   O.Chest(L.At(-4, 9), "housechest");
   WriteDemoCorners(W, okPathCorner, DemoHouseStart, {L.At(-9, -3), L.At(-9, -1)});
-  O.Character(okPeasant, L.At(1, 3), "keeper", {{"Alliance", "townsfolk"}, {"CharacterName", "Keeper"}});
+  O.Character(okPeasant, L.At(1, 3), "keeper",
+              {{"Alliance", "townsfolk"}, {"CharacterName", "Keeper"}, {"OnActivate", DemoKeeperStory}});
   W.Scene({0xFFB090, 35, 3, "Default Scene"});
   return W.Bytes();
 }
