@@ -91,8 +91,8 @@ void FreeMainLog();
 // object of that GUID, or to the map point DX, DY from its position, and clicks there two frames
 // later, once the view has seen the pointer there) and
 // "where[,GUID]" (logs the map and where the player stands, and that object's place and, for a
-// character, its damage, whether it is dead, the power points it has used, its active powers, its
-// name, difficulty, hit and power points and titles)
+// character, its damage, whether it is dead, the power points it has used and its active powers; a
+// second line then gives the character's name, difficulty, hit and power points and titles)
 // and "shot,FILE" (writes what the display shows to FILE as a BMP picture).
 //
 // "after=MS,WHAT[,ARGUMENTS]" (any number of them, in their order) posts the same inputs by the

@@ -40,10 +40,18 @@ std::string DescribeObject(const std::string& Guid) {
   std::string Text = " at " + IntToStr(F->X) + "," + IntToStr(F->Y);
   if (auto* C = dynamic_cast<TCharacter*>(F))
     Text += ", damage " + IntToStr(C->HitDrain) + (C->Dead ? ", dead" : "") + ", power used " + IntToStr(C->PowerDrain) +
-            ", powers on " + (C->ActivePowers.Count() ? C->ActivePowers.CommaText() : std::string("none")) +
-            ", named " + C->CharacterName + ", difficulty " + IntToStr(C->DifficultyLvl) + ", hit points " +
-            IntToStr(C->HitPoints) + ", power points " + IntToStr(C->PowerPoints) + ", titles " + C->Titles.CommaText();
+            ", powers on " + (C->ActivePowers.Count() ? C->ActivePowers.CommaText() : std::string("none"));
   return Text;
+}
+
+// The character's name, difficulty, points and titles; "" for anything else.
+std::string DescribeCharacter(const std::string& Guid) {
+  const int I = FigureInstances ? FigureInstances->IndexOf(Guid) : -1;
+  auto* C = I >= 0 ? dynamic_cast<TCharacter*>(FigureInstances->Objects(I)) : nullptr;
+  if (!C) return "";
+  return "Input: " + Guid + " named " + C->CharacterName + ", difficulty " + IntToStr(C->DifficultyLvl) +
+         ", hit points " + IntToStr(C->HitPoints) + ", power points " + IntToStr(C->PowerPoints) + ", titles " +
+         C->Titles.CommaText();
 }
 
 constexpr int64_t ClickOnDelayFrames = 2;
@@ -113,5 +121,6 @@ void TfrmMain::PostInput(const TRunInput& Input) {
     if (Player) Line += ", player at " + IntToStr(Player->X) + "," + IntToStr(Player->Y);
     if (!Input.Name.empty()) Line += ", " + Input.Name + DescribeObject(Input.Name);
     LogLine(Line);
+    if (const std::string Who = Input.Name.empty() ? "" : DescribeCharacter(Input.Name); !Who.empty()) LogLine(Who);
   }
 }

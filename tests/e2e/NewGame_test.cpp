@@ -59,7 +59,7 @@ class NewGameTest : public gameprogram::GameProgramTest {
   }
   std::string WhereLine() {
     const std::string Text = LogText();
-    const size_t At = Text.find("Input: frame ");
+    const size_t At = Text.find("Input: player named");
     return At == std::string::npos ? "" : Text.substr(At, Text.find('\r', At) - At);
   }
   bool JournalCommandThere() { return LogText().find("Unrecognized Token = journalentry") == std::string::npos; }
