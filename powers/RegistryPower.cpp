@@ -1,6 +1,9 @@
 #include "powers/RegistryPower.h"
 
 #include "base/ErrorGuard.h"
+#include "base/FModCntrlUnit.h"
+#include "mapengine/AniView.h"
+#include "mapengine/Resource.h"
 #include "objects/Character.h"
 #include "powers/ExternalText.h"
 #include "powers/PowerSeams.h"
@@ -58,4 +61,51 @@ std::string TRegistryPower::GetDescription() {
   std::string Text;
   if (ExternalText) ExternalText->ReadText("powers", GetName(), Text);
   return Text;
+}
+
+// ---- helpers of the targeted powers ----
+
+bool TRegistryPower::Upright(const TCharacter& C) { return !C.IsDead() && !C.IsDown(); }
+
+bool TRegistryPower::CanUse(const TCharacter& User, bool NotThrowing) {
+  return Upright(User) && !User.Frozen && !(NotThrowing && User.IsThrowing());
+}
+
+TCharacter* TRegistryPower::EnemyTarget(TCharacter* User, TAniFigure* Target, bool Steady) {
+  auto* Victim = dynamic_cast<TCharacter*>(Target);
+  if (!User || !Victim || !User->IsEnemy(Victim) || !Upright(*Victim)) return nullptr;
+  if (Steady && (Victim->IsFalling() || Victim->IsGettingUp())) return nullptr;
+  return Victim;
+}
+
+TCharacter* TRegistryPower::UprightTarget(TCharacter* User, TAniFigure* Target) {
+  auto* Other = dynamic_cast<TCharacter*>(Target);
+  return User && Other && Upright(*Other) ? Other : nullptr;
+}
+
+bool TRegistryPower::InSight(const TCharacter& User, const TCharacter& Target) {
+  return Game && Game->LineOfSight(User.X, User.Y, Target.X, Target.Y);
+}
+
+void TRegistryPower::SetCastSound(const std::string& Name) {
+  CastSound = Name;
+  if (SoundControl) SoundControl->LoadPowerSFX(CastSound);
+}
+
+std::unique_ptr<TResource> TRegistryPower::OpenPowerLook(const std::string& FileName) {
+  std::unique_ptr<TResource> Look = OpenResourceEx(FileName, false);
+  if (!Look) return nullptr;
+  Look->Shadow = false;
+  Look->BlendMode = 9;
+  return Look;
+}
+
+void TRegistryPower::AddLookEffect(TCharacter* On, TResource* Look, const std::string& FacingText, int32_t Kind) {
+  if (!On || !Look) return;
+  auto Effect = std::make_unique<TEffect>();
+  Effect->SetResource(Look);
+  Effect->Duration = Look->FramesPerFacing * Look->FrameMultiplier;
+  Effect->Kind = Kind;
+  Effect->DoAction("Default", FacingText);
+  On->AddEffect(Effect.release());
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "objects/character/Plugins.h"
@@ -48,6 +49,27 @@ class TRegistryPower : public TPowers {
  protected:
   // "Error " + class + "." + Operation + ": ", the power classes' log text.
   std::string ErrorText(const char* Operation) const;
+
+  // ---- helpers of the powers that act on a clicked character ----
+  // Neither dead nor down.
+  static bool Upright(const TCharacter& C);
+  // Upright and not frozen (and, when asked, not aiming a lifted object): able to use a power.
+  static bool CanUse(const TCharacter& User, bool NotThrowing);
+  // Target as a character User counts as an enemy, upright (and, when asked, neither falling nor
+  // getting up); null otherwise.
+  static TCharacter* EnemyTarget(TCharacter* User, TAniFigure* Target, bool Steady);
+  // Target as an upright character, friend or foe, when there is a user; null otherwise.
+  static TCharacter* UprightTarget(TCharacter* User, TAniFigure* Target);
+  // The view sees a line between the two (false without a view).
+  static bool InSight(const TCharacter& User, const TCharacter& Target);
+  // CastSound := Name, preloaded as a power sound.
+  void SetCastSound(const std::string& Name);
+  // A look of the power's own ("engine\fx\..."), read whole, drawn additively without shadow; null
+  // when it cannot be read.
+  static std::unique_ptr<TResource> OpenPowerLook(const std::string& FileName);
+  // A plain effect of Look on On for the look's frames, playing "Default" + FacingText; nothing
+  // without a look.
+  static void AddLookEffect(TCharacter* On, TResource* Look, const std::string& FacingText, int32_t Kind = 0);
 
  private:
   TPowerEntry FEntry;

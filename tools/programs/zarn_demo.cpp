@@ -17,6 +17,7 @@
 #include "tools/writers/DemoHud.h"
 #include "tools/writers/DemoStory.h"
 #include "tools/writers/DemoMaps.h"
+#include "tools/writers/DemoPowerLooks.h"
 #include "tools/writers/DemoPowers.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoSpells.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     WriteDemoSounds(GameDir);
     WriteDemoPowers(GameDir);
     WriteDemoSpells(GameDir);
+    WriteDemoPowerLooks(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
     WriteDemoHud(GameDir);
