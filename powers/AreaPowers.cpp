@@ -35,14 +35,6 @@ void ForPooledProjectiles(const std::function<void(TProjectile&)>& Visit) {
     if (auto* Shot = dynamic_cast<TProjectile*>(Sprite)) Visit(*Shot);
 }
 
-// The first occurrence of Name removed from User's active powers; false when it was not there.
-bool TakeOff(TCharacter* User, const std::string& Name) {
-  const int Index = User ? User->ActivePowers.IndexOf(Name) : -1;
-  if (Index < 0) return false;
-  User->ActivePowers.Delete(Index);
-  return true;
-}
-
 }  // namespace
 
 // ---- Earth Quake ----

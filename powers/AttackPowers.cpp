@@ -67,10 +67,7 @@ void TTargetedPower::Activate(TCharacter* User, bool ShowEffect) {
 
 void TTargetedPower::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index < 0) return;
-    User->ActivePowers.Delete(Index);
+    if (!TakeOff(User, GetName())) return;
     User->CurrentSpell = nullptr;  // the current attack power stays usable
   });
 }
@@ -133,10 +130,7 @@ void TSuperForceHand::DefineRequirments() { Prerequisite = SuperTelekinesis; }
 
 void TSuperForceHand::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index < 0) return;
-    User->ActivePowers.Delete(Index);
+    if (!TakeOff(User, GetName())) return;
     User->AttackPower = nullptr;
   });
 }
@@ -262,7 +256,7 @@ void TSuperEnergyDrain::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
     if (!User || User->ActivePowers.IndexOf(GetName()) < 0) return;
     DefaultCursorFrame = 0;
-    User->ActivePowers.Delete(User->ActivePowers.IndexOf(GetName()));
+    TakeOff(User, GetName());
     User->CurrentSpell = nullptr;
   });
 }
@@ -313,10 +307,7 @@ void TSuperTelekinesis::Activate(TCharacter* User, bool ShowEffect) {
 
 void TSuperTelekinesis::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index < 0) return;
-    User->ActivePowers.Delete(Index);
+    if (!TakeOff(User, GetName())) return;
     User->SetFrozen(false);
     User->SetContDrain(false);  // never below 0: without a hold nothing changes
     if (--User->HaloCount <= 0) User->HaloCount = 0;

@@ -85,11 +85,9 @@ void TSuperMimic::Activate(TCharacter* User, bool ShowEffect) {
 
 void TSuperMimic::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index < 0) return;
+    if (!User || User->ActivePowers.IndexOf(GetName()) < 0) return;
     DefaultCursorFrame = 0;
-    User->ActivePowers.Delete(Index);
+    TakeOff(User, GetName());
     User->CurrentSpell = nullptr;
     User->RestoreResource();
     User->Stand();
@@ -136,8 +134,7 @@ void TSuperCopyPower::DeActivate(TCharacter* User) {
     TPowers* Held = Copied;
     Copied = nullptr;
     if (Held) Held->DeActivate(User);
-    const int Own = User->ActivePowers.IndexOf(CopyPowerName);
-    if (Own >= 0) User->ActivePowers.Delete(Own);
+    TakeOff(User, CopyPowerName);
     User->CurrentSpell = nullptr;
     User->SetContDrain(false);
     if (PowerBar) PowerBar->UpdatePowers();  // its own icon again

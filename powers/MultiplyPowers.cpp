@@ -93,10 +93,7 @@ void TSuperMultiply::Activate(TCharacter* User, bool ShowEffect) {
 // it, and a member that has left meanwhile is not dismissed twice.
 void TSuperMultiply::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf("supermultiply");
-    if (Index < 0) return;
-    User->ActivePowers.Delete(Index);
+    if (!TakeOff(User, "supermultiply")) return;
     User->SetContDrain(false);
     if (!PartyList) return;
     std::vector<TCharacter*> Members;

@@ -37,10 +37,7 @@ void TRegistryPower::Activate(TCharacter* User, bool ShowEffect) {
 
 void TRegistryPower::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(FEntry.Name);
-    if (Index < 0) return;
-    User->ActivePowers.Delete(Index);
+    if (!TakeOff(User, FEntry.Name)) return;
     if (FEntry.Hold) User->SetContDrain(false);
     if (ChangesStats()) User->CalcStats();
   });
@@ -61,6 +58,13 @@ std::string TRegistryPower::GetDescription() {
   std::string Text;
   if (ExternalText) ExternalText->ReadText("powers", GetName(), Text);
   return Text;
+}
+
+bool TRegistryPower::TakeOff(TCharacter* User, const std::string& Name) {
+  const int Index = User ? User->ActivePowers.IndexOf(Name) : -1;
+  if (Index < 0) return false;
+  User->ActivePowers.Delete(Index);
+  return true;
 }
 
 // ---- helpers of the targeted powers ----

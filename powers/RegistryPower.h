@@ -50,6 +50,10 @@ class TRegistryPower : public TPowers {
   // "Error " + class + "." + Operation + ": ", the power classes' log text.
   std::string ErrorText(const char* Operation) const;
 
+  // The first occurrence of Name removed from User's active powers; false (nothing done) when User
+  // is null or does not have it on.
+  static bool TakeOff(TCharacter* User, const std::string& Name);
+
   // ---- helpers of the powers that act on a clicked character ----
   // Neither dead nor down.
   static bool Upright(const TCharacter& C);

@@ -37,10 +37,7 @@ void TFlameBodyPower::SetAlight(TCharacter* User, TFlameBodyEffect* Flame) {
 // Only the flame made last is known: a second user's flames outlive its switch-off.
 void TFlameBodyPower::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index < 0) return;
-    User->ActivePowers.Delete(Index);
+    if (!TakeOff(User, GetName())) return;
     User->SetContDrain(false);
     if (FlameEffect && User->HoldsEffect(FlameEffect)) {
       User->RemoveEffect(FlameEffect);
@@ -104,10 +101,7 @@ void TShapeShiftPower::Activate(TCharacter* User, bool ShowEffect) {
 
 void TShapeShiftPower::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index < 0) return;
-    User->ActivePowers.Delete(Index);
+    if (!TakeOff(User, GetName())) return;
     ApplyEffect(User, "Default");
     User->RestoreResource();
     User->Stand();

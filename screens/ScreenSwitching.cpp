@@ -21,6 +21,8 @@
 #include "screens/character/PowersSelectionScreen.h"
 #include "control/script/Engine.h"
 #include "objects/Character.h"
+#include "screens/wristlink/MainWLScreen.h"
+#include "screens/wristlink/WristLinkSwitching.h"
 
 namespace screens {
 
@@ -78,9 +80,8 @@ void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
     if (!frmMain || !Screen) return;
     frmMain->SetGameRunning(false);
     frmMain->Paused = false;
-    // The options, the picture, the credits, the load screen and the wrist-link join this list as
-    // they land.
-    ReleaseActive({JournalScreen, YesNoOKScreen, PowersSelectionScreen, StreetMapScreen});
+    // The options, the picture, the credits and the load screen join this list as they land.
+    ReleaseActive({JournalScreen, YesNoOKScreen, PowersSelectionScreen, StreetMapScreen, MainWLScreen});
     frmMain->DetachInput();
     Screen->OnClose = std::move(OnClose);
     PointerToDefault();
@@ -92,9 +93,9 @@ void CloseAllDialogs(TObject*) {
   GuardTag("Main.CloseAllDialogs", [&] {
     if (!frmMain) return;
     if (Game) Game->LMouseButton = false;
-    // The picture, the credits, the load screen, the wrist-link and the options join this list as
-    // they land.
-    ReleaseActive({JournalScreen, MainMenuScreen, YesNoOKScreen, PowersSelectionScreen, SplashScreen, StreetMapScreen});
+    // The picture, the credits, the load screen and the options join this list as they land.
+    ReleaseActive({JournalScreen, MainMenuScreen, YesNoOKScreen, PowersSelectionScreen, SplashScreen, StreetMapScreen,
+                   MainWLScreen});
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });

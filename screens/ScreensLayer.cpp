@@ -19,6 +19,8 @@
 #include "screens/character/CharacterCreation.h"
 #include "screens/character/CharacterSelection.h"
 #include "screens/character/PowersSelectionScreen.h"
+#include "screens/wristlink/MainWLScreen.h"
+#include "screens/wristlink/WristLinkSwitching.h"
 #include "screens/story/StoryOverlays.h"
 #include "screens/story/StreetMap.h"
 #include "control/state/GlobalGameControl.h"
@@ -98,6 +100,7 @@ void TScreensLayer::CreateScreens() {
   Make(Menu, MainMenuScreen);
   Make(Splash, SplashScreen);
   Make(StreetMap, StreetMapScreen);
+  Make(WristLink, MainWLScreen);
   Make(MessageBox, YesNoOKScreen);
   Make(PowersSelection, PowersSelectionScreen);
   Make(Creation, CharacterCreationScreen);
@@ -122,6 +125,7 @@ void TScreensLayer::FreeScreens() {
   Free(PowersSelection, PowersSelectionScreen);
   Free(Journal, JournalScreen);
   Free(MessageBox, YesNoOKScreen);
+  Free(WristLink, MainWLScreen);
   Free(Splash, SplashScreen);
   Free(Menu, MainMenuScreen);
   Free(StreetMap, StreetMapScreen);
@@ -194,9 +198,8 @@ void TScreensLayer::RemovePointer() {
 
 // ---- the icons and the bar (the heads-up issue and the powers' issue) ----
 
-// Esc opens the wrist-link while the watch is available, else the exit question: until the
-// wrist-link screen lands, the watch counts as not available, so Esc still reaches the question.
-bool TScreensLayer::WatchAvailable() const { return false; }
+// Esc opens the wrist-link while the watch is available, else the exit question.
+bool TScreensLayer::WatchAvailable() const { return MainWLScreen && WatchIcon && WatchIcon->Available; }
 bool TScreensLayer::WatchVisible() const { return WatchIcon && WatchIcon->Visible; }
 bool TScreensLayer::WatchBroken() const { return !WatchIcon || WatchIcon->Broken; }
 bool TScreensLayer::MapIconUsable() const { return MapIcon && MapIcon->Enabled && MapIcon->Available; }
@@ -208,10 +211,8 @@ void TScreensLayer::TogglePowerSlot(int32_t Slot) {
 // ---- the screens the play opens ----
 
 void TScreensLayer::CloseAllDialogs() { screens::CloseAllDialogs(nullptr); }
-// The wrist-link, the journal, the power selection and the death screen open here as they land.
-void TScreensLayer::BeginWristLink(int32_t Page) {
-  LogLine("Main.BeginWristLink the wrist-link (page " + std::to_string(Page) + ") is not available yet");
-}
+// The journal, the power selection and the death screen open here as they land.
+void TScreensLayer::BeginWristLink(int32_t Page) { screens::BeginWristLink(uint8_t(Page)); }
 void TScreensLayer::BeginMap() { screens::BeginMap(); }
 void TScreensLayer::BeginJournal() { screens::BeginJournal(); }
 void TScreensLayer::BeginPowersSelector() { screens::BeginPowersSelector(); }

@@ -21,6 +21,7 @@ class TCharacterSelection;
 class TJournal;
 class TLoaderBox;
 class TPowersSelectionScreen;
+class TMainWLScreen;
 class TMainMenu;
 class TMousePtr;
 class TPopup;
@@ -99,6 +100,7 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   std::unique_ptr<TPowersSelectionScreen> PowersSelection;
   std::unique_ptr<TCharacterCreation> Creation;
   std::unique_ptr<TCharacterSelection> Selection;
+  std::unique_ptr<TMainWLScreen> WristLink;
 };
 
 // Makes the layer and sets ScreensLayer and PlayOverlays to it; RemoveScreensLayer undoes it.

@@ -15,6 +15,7 @@
 #include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoFrontEnd.h"
 #include "tools/writers/DemoHud.h"
+#include "tools/writers/DemoWristLink.h"
 #include "tools/writers/DemoStory.h"
 #include "tools/writers/DemoMaps.h"
 #include "tools/writers/DemoPowerLooks.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
     WriteDemoHud(GameDir);
+    WriteDemoWristLink(GameDir);
     WriteDemoStory(GameDir);
     WriteDemoTables(GameDir);
   } catch (const std::exception& E) {
