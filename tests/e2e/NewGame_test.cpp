@@ -55,7 +55,8 @@ class NewGameTest : public gameprogram::GameProgramTest {
     Args.push_back(Click(100, 760, 585));
     Args.push_back("after=1500,shot," + Shot("town"));
     Args.push_back("after=100,where,player");
-    for (const std::string& A : {Key(200, 27), Key(600, 88), Key(1500, 27)}) Args.push_back(A);
+    // Out through the watch's quit question, the main menu, and Esc.
+    for (const std::string& A : {Key(200, 27), Click(500, 300, 385), Key(700, 88), Key(1500, 27)}) Args.push_back(A);
   }
   std::string WhereLine() {
     const std::string Text = LogText();
