@@ -152,6 +152,12 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
       if (TryStrToInt(Value, N) && N >= 0) Options.Seed = N;
     } else if (SameText(Key, "shot")) {
       Options.ShotFile = Value;
+    } else if (SameText(Key, "powers")) {
+      for (size_t From = 0; From <= Value.size();) {
+        const size_t Comma = std::min(Value.find(',', From), Value.size());
+        if (const std::string Name = Trim(Value.substr(From, Comma - From)); !Name.empty()) Options.Powers.push_back(Name);
+        From = Comma + 1;
+      }
     } else if (SameText(Key, "key") || SameText(Key, "map")) {
       const size_t At = Value.find('@');
       const std::string What = Trim(Value.substr(0, At));

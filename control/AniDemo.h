@@ -108,7 +108,9 @@ struct TRunInput {
 // (each may be given several times); "script=N:TEXT" runs the script TEXT with the player as its
 // sender after frame N, "focus=N:GUID" hands the control to the registered character GUID then;
 // "seed=N" seeds the generator with N wherever the game would seed it from the clock, so that a
-// run repeats draw for draw. Other arguments are left to others (the log reads "DEBUG=").
+// run repeats draw for draw; "powers=NAME,NAME..." gives a new game's player those powers (script
+// names) besides its own (the power bar shows them all in the registry's order). Other arguments
+// are left to others (the log reads "DEBUG=").
 struct TRunOptions {
   std::vector<TRunInput> Inputs;  // in frame order
   std::vector<TRunInput> After;   // in their order; Frame holds the milliseconds
@@ -131,6 +133,7 @@ struct TRunOptions {
   std::vector<TTimed> Scripts;  // run in order after their frames
   std::vector<TTimed> Focus;    // GUIDs
   int64_t Seed = -1;            // -1: the clock seeds the generator
+  std::vector<std::string> Powers;  // given to a new game's player
   // "start=map": straight into the game's first scene without the front end (also every run with
   // a frame limit, which counts frames of play); "start=front" (the default otherwise): the splash.
   bool StartInMap = false;

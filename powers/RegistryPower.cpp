@@ -7,11 +7,49 @@
 #include "objects/Character.h"
 #include "powers/ExternalText.h"
 #include "powers/PowerSeams.h"
+#include "powers/SuperPowers.h"
 
 TRegistryPower::TRegistryPower(const TPowerEntry& AEntry) : FEntry(AEntry) {
   MinLevel = FEntry.MinLevel;
   IsSpell = FEntry.IsSpell;
   SaveActive = FEntry.SaveActive;
+  SetErrorTexts("", "", "");
+}
+
+void TRegistryPower::SetErrorTexts(const std::string& Activate, const std::string& DeActivate,
+                                   const std::string& DoFrame) {
+  ActivateText = Activate.empty() ? ErrorText("Activate") : Activate;
+  DeActivateText = DeActivate.empty() ? ErrorText("DeActivate") : DeActivate;
+  DoFrameText = DoFrame.empty() ? ErrorText("DoFrame") : DoFrame;
+}
+
+void TRegistryPower::SwitchOffForPlayer(TCharacter* User, const std::vector<TPowers*>& Powers) {
+  if (!User || User != Player) return;
+  for (TPowers* Power : Powers) DeActivateIfActive(User, Power);
+}
+
+void TRegistryPower::SetRunSpeed(TCharacter* User, int32_t Speed) {
+  if (auto* Look = User ? dynamic_cast<TResource*>(User->Resource) : nullptr) Look->RunSpeed = Speed;
+}
+
+bool TRegistryPower::CanBeCloaked(const TCharacter* User) { return User && CanUse(*User, true); }
+
+void TRegistryPower::SetTranslucent(TCharacter* User, int32_t Amount) {
+  User->BlendMode = 1;
+  User->BlendAmount = Amount;
+}
+
+void TRegistryPower::SetOpaque(TCharacter* User) {
+  User->BlendMode = 0;
+  User->BlendAmount = 100;
+}
+
+TEffect* TRegistryPower::PlainEffect(TResource* Resource, TSpriteObject* Target) {
+  auto* Effect = new TEffect;
+  Effect->SetResource(Resource);
+  if (Resource) Effect->Duration = Resource->FramesPerFacing * Resource->FrameMultiplier;
+  Effect->DoAction("Default", Target ? Target->FacingString() : std::string());
+  return Effect;
 }
 
 std::string TRegistryPower::ErrorText(const char* Operation) const {
@@ -25,7 +63,7 @@ bool TRegistryPower::ChangesStats() const {
 }
 
 void TRegistryPower::Activate(TCharacter* User, bool ShowEffect) {
-  Guard(ErrorText("Activate"), [&] {
+  Guard(ActivateText, [&] {
     if (!User) return;
     if (ShowEffect) ApplyEffect(User, "Default");
     if (FEntry.SwitchesSpellsOff && User == Player && PowerBar) PowerBar->DeActivateSpells();
@@ -36,7 +74,7 @@ void TRegistryPower::Activate(TCharacter* User, bool ShowEffect) {
 }
 
 void TRegistryPower::DeActivate(TCharacter* User) {
-  Guard(ErrorText("DeActivate"), [&] {
+  Guard(DeActivateText, [&] {
     if (!TakeOff(User, FEntry.Name)) return;
     if (FEntry.Hold) User->SetContDrain(false);
     if (ChangesStats()) User->CalcStats();
@@ -44,7 +82,7 @@ void TRegistryPower::DeActivate(TCharacter* User) {
 }
 
 bool TRegistryPower::DoFrame(TCharacter* User) {
-  Guard(ErrorText("DoFrame"), [&] {
+  Guard(DoFrameText, [&] {
     if (FEntry.DrainPeriod > 0) StandardDrain(User, FEntry.DrainPeriod);
   });
   return true;

@@ -5,10 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include <memory>
 #include <string>
 
-#include "objects/character/Plugins.h"
+#include "objects/Character.h"
 
 struct TPowerEntry {
   const char* ClassName;    // the class as the log lines name it ("TSuperSpeed")
@@ -46,9 +47,25 @@ class TRegistryPower : public TPowers {
   const TPowerEntry& Entry() const { return FEntry; }
   bool ChangesStats() const;
 
+  // When User is the player: each of Powers switched off in this order where it is on.
+  static void SwitchOffForPlayer(TCharacter* User, const std::vector<TPowers*>& Powers);
+  // The run speed of User's look (shared by every character wearing it).
+  static void SetRunSpeed(TCharacter* User, int32_t Speed);
+  // User is there and may take a power on: alive, not down, not frozen, not aiming a throw.
+  static bool CanBeCloaked(const TCharacter* User);
+  // Drawn at Amount per cent over the background (blend mode alpha), or plainly again.
+  static void SetTranslucent(TCharacter* User, int32_t Amount);
+  static void SetOpaque(TCharacter* User);
+  // A one-shot look of Resource on Target for the resource's frames, playing "Default" + facing.
+  static TEffect* PlainEffect(TResource* Resource, TSpriteObject* Target);
+
  protected:
   // "Error " + class + "." + Operation + ": ", the power classes' log text.
   std::string ErrorText(const char* Operation) const;
+  // The log texts of the shared Activate, DeActivate and DoFrame where a power's own differ from
+  // ErrorText's form (an empty text keeps the form).
+  void SetErrorTexts(const std::string& Activate, const std::string& DeActivate, const std::string& DoFrame);
+  std::string ActivateText, DeActivateText, DoFrameText;
 
   // The first occurrence of Name removed from User's active powers; false (nothing done) when User
   // is null or does not have it on.
@@ -78,3 +95,11 @@ class TRegistryPower : public TPowers {
  private:
   TPowerEntry FEntry;
 };
+
+// Effects of class E that Character carries.
+template <class E>
+int CountEffects(const TCharacter& Character) {
+  int N = 0;
+  for (const auto& Effect : Character.Effects) N += dynamic_cast<const E*>(Effect.get()) != nullptr;
+  return N;
+}

@@ -7,6 +7,7 @@
 #include "mapengine/AniView.h"
 #include "control/MainLog.h"
 #include "platform/Input.h"
+#include "powers/PerceptionPowers.h"
 #include "screens/LoaderBox.h"
 #include "screens/MainMenu.h"
 #include "screens/MousePtr.h"
@@ -168,8 +169,9 @@ bool TScreensLayer::HoldsPointer(int32_t X, int32_t Y) const {
   return HudHoldsPointer(X, Y);
 }
 
-void TScreensLayer::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t /*MapX*/, int32_t /*MapY*/) {
-  // The bars' and icons' drags and hovers; the x-ray eye.
+void TScreensLayer::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY) {
+  PlaceXRayEye(MapX, MapY);  // the see-through window follows the pointer
+  // The bars' and icons' drags and hovers.
   HudMouseMove(Shift, X, Y);
 }
 

@@ -28,6 +28,9 @@ const char* const DemoTownMap = "town.lvl";
 const char* const DemoPlayerPowers = "superspeed,superstrength1,superfireball,superfireshield";
 const char* const DemoHouseMap = "house.lvl";
 const char* const DemoArenaMap = "arena.lvl";
+const char* const DemoSkirmishNearThug = "thugnear";
+const char* const DemoSkirmishPowers = "superspeed,superstrength1,superfireball,superimmobilize,superfireshield";
+const char* const DemoSkirmishFarThug = "thugfar";
 
 namespace {
 
@@ -336,6 +339,35 @@ std::string DemoArenaMapBytes(bool FightsBack) {
   if (FightsBack)
     for (auto& P : DemoFighterMind(false)) Brawler.push_back(P);
   O.Character(okGuard, {Hero.X + DemoArenaBrawlerOffset.X, Hero.Y + DemoArenaBrawlerOffset.Y}, "brawler", Brawler);
+  O.Light(L.At(-3, 3), 60, RGB(255, 224, 160), 100, 260);
+  W.Scene({0xFFB090, 60, 1, "Default Scene"});
+  return W.Bytes();
+}
+
+// The arena's yard with a skirmish: Tam joins the player as the map loads; a thug close by comes
+// at the player at once, and a second one further off (beyond Tam's sight) comes running too.
+std::string DemoSkirmishMapBytes() {
+  constexpr int32_t Width = 40, Height = 80;
+  const TLattice L{41, 81};
+  TLvlWriter W;
+  WriteStart(W, Width, Height, 0x534B524D);
+  TGroundPlan(Width, Height, L.U0, L.V0, [](double S, double T) {
+    return std::abs(S) < 6 && std::abs(T) < 6 ? gStone : gGrass;
+  }).Write(W);
+  W.ObjectList(ObjectNames);
+  TMapObjects O(W);
+  const TPoint Hero = L.At(0, 0);
+  O.Character(okHero, Hero, "player", {{"Alliance", "player"}, {"CharacterName", "Hero"}, {"titles", DemoSkirmishPowers}});
+  WriteDemoCompanion(W, okPeasant, {Hero.X - 40, Hero.Y + 10}, "skirmishspot");
+  WriteDemoCorners(W, okPathCorner, "skirmishspot", {{Hero.X - 40, Hero.Y + 10}, {Hero.X - 40, Hero.Y - 20}});
+  for (const auto& [Guid, At] : {std::pair{DemoSkirmishNearThug, TPoint{Hero.X + DemoSkirmishNearOffset.X,
+                                                                        Hero.Y + DemoSkirmishNearOffset.Y}},
+                                 std::pair{DemoSkirmishFarThug, TPoint{Hero.X + DemoSkirmishFarOffset.X,
+                                                                       Hero.Y + DemoSkirmishFarOffset.Y}}}) {
+    TProps Thug = {{"Alliance", "thugs"}, {"MyEnemies", "player"}, {"CharacterName", "Thug"}, {"HitPoints", "400"}};
+    for (auto& P : DemoAttackerMind()) Thug.push_back(P);
+    O.Character(okGuard, At, Guid, Thug);
+  }
   O.Light(L.At(-3, 3), 60, RGB(255, 224, 160), 100, 260);
   W.Scene({0xFFB090, 60, 1, "Default Scene"});
   return W.Bytes();
