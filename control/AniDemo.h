@@ -40,6 +40,7 @@ class TAniFigure;
 class TCustomIniFile;
 class TSoundControl;
 struct TStartupSettings;
+struct TNewCharacterChoice;
 
 // The messages the main window posts itself to chain the front-end screens (no parameters).
 constexpr uint32_t WM_STARTMAINMENU = 0x0401;
@@ -94,7 +95,8 @@ void FreeMainLog();
 // later, once the view has seen the pointer there) and
 // "rclick,X,Y", "rpress,X,Y" and "rclickon,GUID[,DX,DY]" (the same with the right button),
 // "where[,GUID]" (logs the map and where the player stands, and that object's place and, for a
-// character, its damage, whether it is dead, the power points it has used and its active powers)
+// character, its damage, whether it is dead, the power points it has used and its active powers; a
+// second line then gives the character's name, difficulty, hit and power points and titles)
 // and "shot,FILE" (writes what the display shows to FILE as a BMP picture).
 //
 // "after=MS,WHAT[,ARGUMENTS]" (any number of them, in their order) posts the same inputs by the
@@ -226,9 +228,24 @@ class TfrmMain : public TObject {
   void WMDone();
   // $0403 and $0404 (which nothing posts): the input is detached, the pointer shows its default.
   void WMStartLoad();
-  // A new game on the demo's first scene, the old game's map and state cleared first (the way
-  // into a game until the character screens exist).
+  // A new game on the demo's first scene, the old game's map and state cleared first (a program
+  // without the character screens).
   void StartDemoGame();
+  // ---- a new character (NewGame.cpp) ----
+  // The first steps of both character screens: false (the main menu posted, MissingText logged)
+  // when RequiredFile is not under the art folder; else the old game cleared, the first map and the
+  // intro pages (+ JournalExtension) taken from "zarn.ini", the input detached.
+  bool PrepareNewGame(const std::string& RequiredFile, const std::string& MissingText,
+                      const std::string& JournalExtension);
+  // A character screen closed with a character: the player made from the choice and written to
+  // the gallery, and the game started.
+  void FinishNewCharacter(const TNewCharacterChoice& Choice);
+  // The party of the player, the first map loaded, the intro journal opened.
+  void StartTheDamnGame();
+  // The picture strip shown while the player is built (150 ms ticks).
+  void ShowCreateAnimation();
+  void HideCreateAnimation();
+  void ChrAnimationTimerTimer();
 
   // ---- the start-up's parts ----
   // Creates the in-game objects of the layers above; false when a step failed (logged).

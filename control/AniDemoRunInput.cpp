@@ -44,6 +44,16 @@ std::string DescribeObject(const std::string& Guid) {
   return Text;
 }
 
+// The character's name, difficulty, points and titles; "" for anything else.
+std::string DescribeCharacter(const std::string& Guid) {
+  const int I = FigureInstances ? FigureInstances->IndexOf(Guid) : -1;
+  auto* C = I >= 0 ? dynamic_cast<TCharacter*>(FigureInstances->Objects(I)) : nullptr;
+  if (!C) return "";
+  return "Input: " + Guid + " named " + C->CharacterName + ", difficulty " + IntToStr(C->DifficultyLvl) +
+         ", hit points " + IntToStr(C->HitPoints) + ", power points " + IntToStr(C->PowerPoints) + ", titles " +
+         C->Titles.CommaText();
+}
+
 constexpr int64_t ClickOnDelayFrames = 2;
 
 }  // namespace
@@ -116,5 +126,6 @@ void TfrmMain::PostInput(const TRunInput& Input) {
     if (Player) Line += ", player at " + IntToStr(Player->X) + "," + IntToStr(Player->Y);
     if (!Input.Name.empty()) Line += ", " + Input.Name + DescribeObject(Input.Name);
     LogLine(Line);
+    if (const std::string Who = Input.Name.empty() ? "" : DescribeCharacter(Input.Name); !Who.empty()) LogLine(Who);
   }
 }

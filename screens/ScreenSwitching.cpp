@@ -9,6 +9,7 @@
 #include "control/MainLog.h"
 #include "control/state/GlobalGameControl.h"
 #include "mapengine/AniView.h"
+#include "platform/Input.h"
 #include "platform/SysUtils.h"
 #include "screens/MainMenu.h"
 #include "screens/MousePtr.h"
@@ -21,6 +22,10 @@
 #include "screens/frontend/LoadGame.h"
 #include "screens/frontend/OptionsScreen.h"
 #include "screens/frontend/ShowGraphic.h"
+#include "screens/Journal.h"
+#include "screens/character/PowersSelectionScreen.h"
+#include "control/script/Engine.h"
+#include "objects/Character.h"
 #include "screens/wristlink/MainWLScreen.h"
 #include "screens/wristlink/WristLinkSwitching.h"
 #include "control/AdventureLog.h"
@@ -83,9 +88,8 @@ void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
     if (!frmMain || !Screen) return;
     frmMain->SetGameRunning(false);
     frmMain->Paused = false;
-    // The journal and the power selection join this list as they land.
-    ReleaseActive({OptionsScreen, ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainWLScreen,
-                   YesNoOKScreen});
+    // Every screen that can be open at the time.
+    ReleaseActive({OptionsScreen, ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainWLScreen, YesNoOKScreen, JournalScreen, PowersSelectionScreen});
     frmMain->DetachInput();
     Screen->OnClose = std::move(OnClose);
     PointerToDefault();
@@ -97,9 +101,8 @@ void CloseAllDialogs(TObject*) {
   GuardTag("Main.CloseAllDialogs", [&] {
     if (!frmMain) return;
     if (Game) Game->LMouseButton = false;
-    // The journal and the power selection join this list as they land.
-    ReleaseActive({ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainWLScreen, MainMenuScreen,
-                   YesNoOKScreen, OptionsScreen, SplashScreen});
+    // Every screen that can be open at the time.
+    ReleaseActive({ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainWLScreen, MainMenuScreen, YesNoOKScreen, OptionsScreen, SplashScreen, JournalScreen, PowersSelectionScreen});
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });
@@ -204,9 +207,8 @@ bool HandleScreenMessage(uint32_t Msg) {
     case WM_STARTOPTIONS: WMStartOptions(); return true;
     case WM_STARTCREDITS: WMStartCredits(); return true;
     case WM_STARTLOADGAME: WMStartLoadGame(); return true;
-    // The character screens: the main window starts the demo's game until they land.
-    case WM_STARTNEWCHARACTER:
-    case WM_STARTSELECTCHARACTER: return false;
+    case WM_STARTNEWCHARACTER: WMStartNewCharacter(); return true;
+    case WM_STARTSELECTCHARACTER: WMStartSelectCharacter(); return true;
     default: return false;
   }
 }
@@ -273,6 +275,45 @@ void CloseShow(TObject*) {
   GuardTag("Main.CloseShow", [&] {
     if (ShowGraphicScreen) ShowGraphicScreen->Release();
     if (frmMain) frmMain->CloseDeath();
+  });
+}
+
+// ---- the journal and the power selection ----
+
+void BeginJournal() {
+  GuardTag("Main.BeginJournal", [&] {
+    if (!frmMain || !JournalScreen) return;
+    frmMain->InScreen = true;
+    JournalScreen->MainForm = frmMain;
+    JournalScreen->AdventureLog = frmMain->AdventureLog.get();
+    OpenDialog(JournalScreen, [](TObject* Sender) { CloseAllDialogs(Sender); });
+  });
+}
+
+void BeginPowersSelector() {
+  GuardTag("Main.BeginPowersSelector", [&] {
+    if (!frmMain || !PowersSelectionScreen || !MasterControlObject || MasterControlObject->OfferedPowers.empty()) return;
+    frmMain->StayStopped = true;
+    if (MousePointer) MousePointer->Cleanup();
+    SetCursorPos(400, 300);
+    CloseAllDialogs(nullptr);
+    OpenDialog(PowersSelectionScreen, [](TObject* Sender) { ClosePowerSelector(Sender); });
+    PauseClocks();
+  });
+}
+
+void ClosePowerSelector(TObject*) {
+  GuardTag("Main.ClosePowerSelector", [&] {
+    if (!frmMain || !PowersSelectionScreen) return;
+    PowersSelectionScreen->Release();
+    frmMain->ReattachInput();
+    std::string Name;
+    if (PowersSelectionScreen->ExitCode != ExitCodePowerChosen && Log)
+      Log->LogFmt("Main.ClosePowerSelector", "Other Exit Code");
+    else if (PowersSelectionScreen->GetSelectedPowerName(Name) && ScriptObject)
+      ScriptObject->RunScript(::Player, "addsuperpower(" + Name + ")");
+    ResumeUnlessStayStopped();
+    ResumeClocks();
   });
 }
 

@@ -22,6 +22,10 @@
 #include "screens/frontend/OptionsScreen.h"
 #include "screens/frontend/ShowGraphic.h"
 #include "screens/hud/Hud.h"
+#include "screens/Journal.h"
+#include "screens/character/CharacterCreation.h"
+#include "screens/character/CharacterSelection.h"
+#include "screens/character/PowersSelectionScreen.h"
 #include "screens/wristlink/MainWLScreen.h"
 #include "screens/wristlink/WristLinkSwitching.h"
 #include "screens/story/StoryOverlays.h"
@@ -38,6 +42,10 @@ TLoadGame* LoadGameScreen = nullptr;
 TOptionsScreen* OptionsScreen = nullptr;
 TCreditsScreen* CreditsScreen = nullptr;
 TShowGraphic* ShowGraphicScreen = nullptr;
+TJournal* JournalScreen = nullptr;
+TPowersSelectionScreen* PowersSelectionScreen = nullptr;
+TCharacterCreation* CharacterCreationScreen = nullptr;
+TCharacterSelection* CharacterSelectionScreen = nullptr;
 
 namespace {
 std::unique_ptr<TScreensLayer> TheLayer;
@@ -99,6 +107,7 @@ void TScreensLayer::CreateScreens() {
   // In their order: the journal, the main menu, the splash, the load screen, the street map, the
   // wrist-link, the message box, the credits, the power selection, the options, the picture
   // screen, the two character screens (those not built yet join as they land), then the loading box.
+  Make(Journal, JournalScreen);
   Make(Menu, MainMenuScreen);
   Make(Splash, SplashScreen);
   Make(LoadGame, LoadGameScreen);
@@ -108,6 +117,9 @@ void TScreensLayer::CreateScreens() {
   Make(Credits, CreditsScreen);
   Make(Options, OptionsScreen);
   Make(ShowGraphic, ShowGraphicScreen);
+  Make(PowersSelection, PowersSelectionScreen);
+  Make(Creation, CharacterCreationScreen);
+  Make(Selection, CharacterSelectionScreen);
   Make(Loader, LoadingBox);
 }
 
@@ -126,6 +138,10 @@ void TScreensLayer::FreeScreens() {
   Free(ShowGraphic, ShowGraphicScreen);
   Free(Options, OptionsScreen);
   Free(Credits, CreditsScreen);
+  Free(Selection, CharacterSelectionScreen);
+  Free(Creation, CharacterCreationScreen);
+  Free(PowersSelection, PowersSelectionScreen);
+  Free(Journal, JournalScreen);
   Free(MessageBox, YesNoOKScreen);
   Free(LoadGame, LoadGameScreen);
   Free(WristLink, MainWLScreen);
@@ -218,13 +234,8 @@ void TScreensLayer::CloseAllDialogs() { screens::CloseAllDialogs(nullptr); }
 // The journal, the power selection and the death screen open here as they land.
 void TScreensLayer::BeginWristLink(int32_t Page) { screens::BeginWristLink(uint8_t(Page)); }
 void TScreensLayer::BeginMap() { screens::BeginMap(); }
-void TScreensLayer::BeginJournal() { LogLine("Main.BeginJournal the journal is not available yet"); }
-void TScreensLayer::BeginPowersSelector() {
-  if (!MasterControlObject || MasterControlObject->OfferedPowers.empty()) return;
-  std::string Offered;
-  for (TPowers* Power : MasterControlObject->OfferedPowers) Offered += (Offered.empty() ? "" : ",") + Power->GetName();
-  LogLine("Main.BeginPowersSelector the power selection is not available yet (offered: " + Offered + ")");
-}
+void TScreensLayer::BeginJournal() { screens::BeginJournal(); }
+void TScreensLayer::BeginPowersSelector() { screens::BeginPowersSelector(); }
 void TScreensLayer::BeginYesNoOK(int32_t Kind, const std::string& Text) { screens::BeginYesNoOK(uint8_t(Kind), Text); }
 void TScreensLayer::BeginDeath() { screens::BeginDeath(); }
 // Until the journal is here the ending's pages are skipped: the map goes and the menu comes.

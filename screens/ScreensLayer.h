@@ -18,7 +18,11 @@
 
 class TCreditsScreen;
 class TLoadGame;
+class TCharacterCreation;
+class TCharacterSelection;
+class TJournal;
 class TLoaderBox;
+class TPowersSelectionScreen;
 class TMainWLScreen;
 class TOptionsScreen;
 class TShowGraphic;
@@ -37,6 +41,10 @@ extern TLoaderBox* LoadingBox;
 extern TSplashScreen* SplashScreen;
 extern TMainMenu* MainMenuScreen;
 extern TYesNoOKScreen* YesNoOKScreen;
+extern TJournal* JournalScreen;
+extern TPowersSelectionScreen* PowersSelectionScreen;
+extern TCharacterCreation* CharacterCreationScreen;
+extern TCharacterSelection* CharacterSelectionScreen;
 
 class TScreensLayer : public IScreensLayer, public IPlayOverlays {
  public:
@@ -97,6 +105,10 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   std::unique_ptr<TCreditsScreen> Credits;
   std::unique_ptr<TOptionsScreen> Options;
   std::unique_ptr<TShowGraphic> ShowGraphic;
+  std::unique_ptr<TJournal> Journal;
+  std::unique_ptr<TPowersSelectionScreen> PowersSelection;
+  std::unique_ptr<TCharacterCreation> Creation;
+  std::unique_ptr<TCharacterSelection> Selection;
   std::unique_ptr<TMainWLScreen> WristLink;
 };
 

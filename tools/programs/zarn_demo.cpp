@@ -10,6 +10,7 @@
 #include "platform/SysUtils.h"
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoCharacter.h"
 #include "tools/writers/DemoEffects.h"
 #include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoFrontEnd.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     WriteDemoFrontEnd(GameDir);
     WriteDemoScreens(GameDir);
     WriteDemoArt(GameDir);
+    WriteDemoCharacter(GameDir);
     WriteDemoEffects(GameDir);
     WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);

@@ -39,7 +39,6 @@ TFont MakeFont(const char* Face, int32_t Size, bool Bold, TColor Color, bool Smo
   return F;
 }
 
-// Text centred in Box; with a shadow one pixel down and right when Shadow is not clNone.
 void Label(TBitmap& B, const TRect& Box, const std::string& Text, const TFont& Font, TColor Shadow) {
   TCanvas& C = *B.Canvas();
   C.Font = Font;
@@ -59,6 +58,7 @@ std::unique_ptr<TBitmap> Blank(int32_t W, int32_t H, TColor C) {
   FillRect(*B, TRect{0, 0, W, H}, C);
   return B;
 }
+
 
 // A night sky with stars and a skyline of lit windows along the bottom, the same at every call.
 void NightCity(TBitmap& B, TColor Top, TColor Horizon, int32_t SkylineTop) {

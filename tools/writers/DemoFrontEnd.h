@@ -11,6 +11,10 @@
 
 #include "platform/Graphics.h"
 #include "platform/Text.h"
+#include "platform/Types.h"
+
+class TBitmap;
+
 
 // The names (as the game asks for them, "interface\Splash1.bmp" ...) in writing order.
 const std::vector<std::string>& DemoFrontEndPictureNames();
@@ -42,3 +46,5 @@ std::vector<std::string> PictureNames(const TPictureMakers& Makers);
 std::unique_ptr<TBitmap> MakePicture(const TPictureMakers& Makers, const std::string& Name);
 void WritePictures(const TPictureMakers& Makers, const std::string& GameDir);
 }  // namespace frontart
+// The character screens' pictures draw with the same kit.
+namespace demoart = frontart;

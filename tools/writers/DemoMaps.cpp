@@ -291,6 +291,8 @@ std::string DemoTownMapBytes() {
   WriteDemoCompanion(W, okCompanion, L.At(6, -7), "tamspot");
   WriteDemoCorners(W, okPathCorner, "tamspot", {L.At(3, -3), L.At(2, -5)});
   WriteDemoCorners(W, okPathCorner, DemoTownStart, {L.At(-13, 5), L.At(-13, 7)});
+  // A new game's party starts where the map's own player stands.
+  WriteDemoCorners(W, okPathCorner, "Start", {L.At(3, -3), L.At(1, -3)});
   O.LooseItems(L, DemoTownMap);
   O.Sound(L.At(0, 0), "fountain", "Watch.wav");
   WriteTownMachinery(W, okSound, L.At(0, 0), L.At(Court - 3, 4),
