@@ -74,9 +74,20 @@ void TfrmMain::ScheduleNextAfter() {
     KillTimer(Window, AfterTimerId);
     if (RunOptions.NextAfter >= RunOptions.After.size()) return;
     const TRunInput Input = RunOptions.After[RunOptions.NextAfter++];
+    // "frame,N" holds the inputs after it until the game has shown frame N.
+    if (Input.What == "frame" && FramesShown < uint64_t(Input.X)) {
+      RunOptions.AfterHeldUntilFrame = Input.X;
+      return;
+    }
     PostInput(Input);
     ScheduleNextAfter();
   });
+}
+
+void TfrmMain::ReleaseHeldAfter() {
+  if (RunOptions.AfterHeldUntilFrame < 0 || FramesShown < uint64_t(RunOptions.AfterHeldUntilFrame)) return;
+  RunOptions.AfterHeldUntilFrame = -1;
+  ScheduleNextAfter();
 }
 
 void TfrmMain::PostInput(const TRunInput& Input) {

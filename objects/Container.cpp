@@ -173,6 +173,19 @@ void TContainer::LoadListedItems() {
   ItemListText.clear();
 }
 
+void TContainer::SetItemList(const std::string& List) {
+  ItemListText = List;
+  if (!Initialised) return;  // the set-up loads it
+  // A saved state restored after the set-up replaces what the map file put inside: an item taken
+  // out before must not be found in the box again.
+  while (Items.Count() > 0) {
+    auto* Item = static_cast<TItem*>(Items.Get(Items.Count() - 1));
+    Items.Delete(Items.Count() - 1);
+    Item->SetEnabled(false);
+  }
+  LoadListedItems();
+}
+
 void TContainer::ShowStillFrame() { SetFrame(LastFrameOf(*this, Closed ? "Close" : "Open")); }
 
 void TContainer::Init() {
@@ -238,7 +251,7 @@ void TContainer::SetProperty(const std::string& N, const std::string& Value) {
     else if (N == "alwaysopen") AlwaysOpen = LowerCase(Value) == "true";
     else if (N == "opensounds") SetOpenSound(Value);
     else if (N == "closesounds") SetCloseSound(Value);
-    else if (N == "inventory.listofitems") ItemListText = Value;
+    else if (N == "inventory.listofitems") SetItemList(Value);
     else TSpriteObject::SetProperty(N, Value);
   } catch (...) {
     LogSetPropertyError("TContainer.SetProperty", N, Value);

@@ -65,6 +65,8 @@ class TContainer : public TSpriteObject {
 
  private:
   void LoadListedItems();
+  // "inventory.listofitems": kept for the set-up, or after it the contents replaced by the list.
+  void SetItemList(const std::string& List);
   void ShowStillFrame();
   std::string ItemNames() const;
 };

@@ -58,10 +58,10 @@ TEST_F(SavesTest, QuickLoadWithoutASaveLeavesTheGameGoing) {
   EXPECT_THAT(LogText(), HasSubstr("Run ended after 60 frames, player at"));
 }
 
-// The house key, taken in the town, stays taken: after a trip to the house and back the town's
-// copy does not lie on the ground again while the player carries the key.
+// The house key, taken from the town's strongbox, stays taken: after a trip to the house and back
+// the box does not hold it again while the player carries it.
 TEST_F(SavesTest, AnItemTakenFromAMapStaysTakenWhenTheMapIsEnteredAgain) {
-  ASSERT_EQ(RunGame({"frames=420", "at=5,clickon,housekey", "at=150,where,housekey",
+  ASSERT_EQ(RunGame({"frames=420", "at=5,clickon,strongbox", "at=150,where,strongbox",
                      "script=160:forceloadmap(house,default,housestart)",
                      "script=230:forceloadmap(town,default,towngate)", "key=113@330"}),
             0);
@@ -70,7 +70,8 @@ TEST_F(SavesTest, AnItemTakenFromAMapStaysTakenWhenTheMapIsEnteredAgain) {
   EXPECT_EQ(Quick.ReadString("MapInfo", "Name", ""), "town.lvl");
   EXPECT_THAT(Quick.ReadString("Player", "inventory.listofitems", ""), HasSubstr("house key"));
   const TMemIniFile Town(Game + "savegames/quicksave/town.dat");
-  EXPECT_EQ(LowerCase(Town.ReadString("housekey", "enabled", "")), "false") << "the town's key is not on the map";
+  EXPECT_THAT(Town.ReadString("strongbox", "inventory.listofitems", "?"), Not(HasSubstr("house key")))
+      << "the town's box no longer holds the key";
   EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
 }
 

@@ -187,6 +187,23 @@ TEST_F(ContainerDoorTest, ContainerPropertiesAndSaveForm) {
   EXPECT_TRUE(Box.ItemListText.empty());
 }
 
+// A map state restored after the set-up (a map entered again) holds what the box held when the
+// player left: an item taken out then is not in the box again.
+TEST_F(ContainerDoorTest, AListRestoredAfterTheSetUpReplacesTheContents) {
+  TContainer Box(1, 2, 0, 1, true);
+  Box.Init();
+  Box.Items.Add(Item(1, 1, "key"));
+  Box.Items.Add(Item(1, 1, "coin"));
+  Load(Box, {"inventory.listofitems="});
+  EXPECT_EQ(Box.Property("inventory.listofitems"), "");
+  EXPECT_FALSE(Items[0]->Enabled);
+  EXPECT_FALSE(Items[1]->Enabled);
+  Box.Items.Add(Item(1, 1, "coin"));
+  Load(Box, {"inventory.listofitems=ghost"});
+  EXPECT_FALSE(Box.HasItem("coin"));
+  EXPECT_THAT(Logged(), HasSubstr("Item (ghost) could not be loaded for "));
+}
+
 TEST_F(ContainerDoorTest, ADoorOpensOnceRunsItsScriptsAndDisablesItsFigureWhileOpen) {
   TDoor Door(0, 0, 0, 1, true);
   Door.SetResource(Animated.get());

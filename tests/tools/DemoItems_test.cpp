@@ -1,5 +1,5 @@
 // The demo's town with its items, loaded as the game loads it and run headless: the locked door
-// shows its strips frame by frame and opens only for the carrier of the key lying by the crates,
+// shows its strips frame by frame and opens only for the carrier of the key from the strongbox,
 // the chest holds items from the item database that move to the hero and onto a townsman's body,
 // and every item is freed exactly once when the map is cleared.
 #include <gmock/gmock.h>
@@ -135,13 +135,12 @@ TEST_F(DemoItemsTest, TheLockedDoorOpensForTheKeyAndShowsItsStripsFrameByFrame) 
   EXPECT_TRUE(Door->Closed);
   EXPECT_FALSE(Door->Busy) << "no key: it stays shut";
 
-  auto* Key = Object<TItem>("housekey");
-  ASSERT_NE(Key, nullptr);
-  EXPECT_TRUE(Key->Enabled) << "lying by the crates";
-  Hero->ActOn(Key);
-  View->DrawFrame();
+  auto* Box = Object<TContainer>(DemoKeyBox);
+  ASSERT_NE(Box, nullptr);
+  EXPECT_TRUE(Box->HasItem(DemoHouseKey)) << "the key is in the strongbox";
+  EXPECT_THAT(Box->OnOpen, ::testing::HasSubstr("giveitem(house key,player)")) << "opened, it hands the key over";
+  ASSERT_TRUE(TransferItem(Box, Hero, DemoHouseKey, true));
   EXPECT_TRUE(Hero->HasItem(DemoHouseKey));
-  EXPECT_FALSE(Key->Enabled);
 
   Hero->ActOn(Door);
   std::vector<std::string> Seen;

@@ -41,7 +41,8 @@ void WriteSettings(const std::string& GameDir) {
       .Key("UseCharacterPopUps", "true")
       .Key("LogCombat", "false")
       .Key("ShowRepaint", "false")
-      .Key("Transition", "loading");
+      .Key("Transition", "loading")
+      .Key("Ending", "ending1,ending2");
   Ini.Section("Music").Key("file", "fill_S1.ogg,fill_S2.ogg,fill_S3.ogg,fill_S4.ogg");
   // The nine default keys written out, and C for the hit words.
   Ini.Section("HotKeys")

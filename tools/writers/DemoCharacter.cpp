@@ -149,20 +149,36 @@ std::unique_ptr<TBitmap> PowerSelectDialog() {
 }
 
 // A journal page: parchment with its text; the second leaves a window of aqua onto the first.
-std::unique_ptr<TBitmap> JournalPage(int32_t Number) {
+// A journal page: its title, three lines in a hand, and the page button; Window leaves an aqua
+// (see-through) hole that shows the page under it.
+std::unique_ptr<TBitmap> JournalPage(const char* Title, const char* const (&Lines)[3], const char* ButtonText,
+                                     bool Window = false) {
   auto B = Blank(800, 600, RGB(222, 204, 160));
   Frame(*B, TRect{10, 10, 790, 590}, RGB(120, 80, 40), 4);
   const TFont Hand = MakeFont("Times New Roman", 16, false, RGB(60, 36, 20));
-  Label(*B, TRect{0, 40, 800, 90}, Number == 1 ? "The Journal of a Hero" : "The City Waits",
-        MakeFont("Times New Roman", 26, true, RGB(90, 40, 20)));
-  const char* const Lines[2][3] = {{"The city sleeps, and something stirs below it.", "Powers woke in me tonight.",
-                                    "I will find out why."},
-                                   {"The watch guards the square, the folk go about their day.",
-                                    "Someone there knows more than they say.", "Time to walk the streets."}};
-  for (int32_t I = 0; I < 3; ++I) Label(*B, TRect{0, 150 + 40 * I, 800, 186 + 40 * I}, Lines[Number - 1][I], Hand);
-  if (Number == 2) FillRect(*B, TRect{560, 360, 760, 520}, KeyA);
-  Button(*B, TRect{721, 571, 799, 598}, Number == 1 ? "Next" : "Close");
+  Label(*B, TRect{0, 40, 800, 90}, Title, MakeFont("Times New Roman", 26, true, RGB(90, 40, 20)));
+  for (int32_t I = 0; I < 3; ++I) Label(*B, TRect{0, 150 + 40 * I, 800, 186 + 40 * I}, Lines[I], Hand);
+  if (Window) FillRect(*B, TRect{560, 360, 760, 520}, KeyA);
+  Button(*B, TRect{721, 571, 799, 598}, ButtonText);
   return B;
+}
+
+std::unique_ptr<TBitmap> JournalPage(int32_t Number) {
+  static const char* const Lines[2][3] = {{"The city sleeps, and something stirs below it.", "Powers woke in me tonight.",
+                                           "I will find out why."},
+                                          {"The watch guards the square, the folk go about their day.",
+                                           "Someone there knows more than they say.", "Time to walk the streets."}};
+  return Number == 1 ? JournalPage("The Journal of a Hero", Lines[0], "Next")
+                     : JournalPage("The City Waits", Lines[1], "Close", true);
+}
+
+// The ending's two pages, shown when the story is over.
+std::unique_ptr<TBitmap> EndingPage(int32_t Number) {
+  static const char* const Lines[2][3] = {{"The Ember King has fallen, and his fires are out.",
+                                           "The works lie quiet; the bandits are scattered.", "The city breathes again."},
+                                          {"The watch opens the gate, the folk come out to the square.",
+                                           "Tam says there will be other nights like this one.", "I will be ready."}};
+  return Number == 1 ? JournalPage("The Fires Go Out", Lines[0], "Next") : JournalPage("Morning", Lines[1], "Close");
 }
 
 const std::map<std::string, std::function<std::unique_ptr<TBitmap>()>>& Makers() {
@@ -192,6 +208,9 @@ const std::map<std::string, std::function<std::unique_ptr<TBitmap>()>>& Makers()
       {"interface\\PwrSelectSlider.bmp", [] { return LitButton(22, 7, ""); }},
       {"journal\\Page01.bmp", [] { return JournalPage(1); }},
       {"journal\\Page02.bmp", [] { return JournalPage(2); }},
+      // The ending's pages ([Settings] Ending names them without the extension).
+      {"journal\\ending1.jrn", [] { return EndingPage(1); }},
+      {"journal\\ending2.jrn", [] { return EndingPage(2); }},
   };
   return M;
 }

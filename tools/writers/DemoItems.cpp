@@ -8,6 +8,7 @@
 #include "tools/writers/DemoArt.h"
 
 const char* const DemoHouseKey = "house key";
+const char* const DemoKeyBox = "strongbox";
 
 namespace {
 
@@ -72,6 +73,10 @@ void AddDemoItemArt(std::vector<TArtResource>& Art) {
 
 std::vector<std::pair<std::string, std::string>> DemoItemProperties(const std::string& Guid) {
   if (Guid == "towndoor") return {{"KeyName", DemoHouseKey}};
+  // The house key lies in a strongbox by the crates: opened, it hands the key to the player.
+  if (Guid == DemoKeyBox)
+    return {{"GridWidth", "2"}, {"GridHeight", "2"}, {"inventory.listofitems", DemoHouseKey},
+            {"OnOpen", std::string(DemoKeyBox) + ".giveitem(" + DemoHouseKey + ",player);player.say(The house key!);"}};
   if (Guid == "cratechest") return {{"GridWidth", "3"}, {"GridHeight", "3"}, {"inventory.listofitems", "sword,shield"}};
   if (Guid == "housechest")
     return {{"GridWidth", "4"}, {"GridHeight", "3"}, {"inventory.listofitems", "tunic,trousers,boots,cloak"}};
@@ -79,6 +84,6 @@ std::vector<std::pair<std::string, std::string>> DemoItemProperties(const std::s
 }
 
 std::vector<TDemoLooseItem> DemoLooseItems(const std::string& MapName) {
-  if (MapName == "town.lvl") return {{-7.5, 8.5, DemoHouseKey, "housekey"}};
+  (void)MapName;  // none lie loose now: the town's house key is in its strongbox
   return {};
 }

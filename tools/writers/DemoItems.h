@@ -9,6 +9,7 @@
 #include "tools/writers/ArtKit.h"
 
 extern const char* const DemoHouseKey;  // "house key": the item name the town's door asks for
+extern const char* const DemoKeyBox;    // "strongbox": the town's container that holds the key
 
 // The lines of "items.db": the item's name, then "property=value" fields.
 std::string DemoItemTable();

@@ -31,6 +31,9 @@ const char* const DemoArenaMap = "arena.lvl";
 const char* const DemoSkirmishNearThug = "thugnear";
 const char* const DemoSkirmishPowers = "superspeed,superstrength1,superfireball,superimmobilize,superfireshield";
 const char* const DemoSkirmishFarThug = "thugfar";
+const char* const DemoLairMap = "lair.lvl";
+const char* const DemoLairStart = "lairstart";
+const char* const DemoBossGuid = "emberking";
 
 namespace {
 
@@ -286,6 +289,7 @@ std::string DemoTownMapBytes() {
   O.Character(okTownswoman, L.At(-4, 8), "townswoman", Townswoman);
   WriteTownThug(L.At(7, -7), [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okThug, Foot, Guid, std::move(P)); });
   O.Chest(L.At(-10.5, 8), "cratechest");
+  O.Chest(L.At(-7.5, 8.5), DemoKeyBox);
   // Tam joins as the town loads and takes her place beside the player; the party comes back
   // through the door onto the town's gate corners.
   WriteDemoCompanion(W, okCompanion, L.At(6, -7), "tamspot");
@@ -385,9 +389,36 @@ std::string DemoSkirmishMapBytes() {
   return W.Bytes();
 }
 
+// The ember works, the second map of the story, reached by the street map: a scorched yard where
+// the Ember King waits among braziers. He comes for the party as it arrives, throwing fire balls
+// from afar and striking up close; his fall ends the story.
+std::string DemoLairMapBytes() {
+  constexpr int32_t Width = 40, Height = 80, Yard = 10;
+  const TLattice L{41, 81};
+  TLvlWriter W;
+  WriteStart(W, Width, Height, 0x4C414952);
+  TGroundPlan(Width, Height, L.U0, L.V0, [](double S, double T) {
+    if (std::abs(S) < Yard && std::abs(T) < Yard) return gStone;
+    return std::abs(T) < 3 && S < 0 ? gDirt : gGrass;  // the lane the party comes in by
+  }).Write(W);
+  W.ObjectList(ObjectNames);
+  TMapObjects O(W);
+  for (TPoint P : {L.At(-Yard, -Yard), L.At(-Yard, Yard), L.At(Yard, Yard), L.At(Yard, -Yard)}) {
+    O.Pillar(P);
+    O.Light({P.X, P.Y + 14}, 84, RGB(255, 120, 40), 100, 220);  // the braziers
+  }
+  for (TPoint P : {L.At(7, 7), L.At(8.5, 5.5), L.At(6, -8)}) O.Crate(P);
+  WriteDemoCorners(W, okPathCorner, DemoLairStart, {L.At(-9, 0), L.At(-9, 2)});
+  O.Character(okThug, L.At(5, 0), DemoBossGuid, DemoBossProperties());
+  W.Scene({0xFFA080, 60, 1, "Default Scene"});
+  W.Theme(0, "lair", {"fill_S4.ogg"});
+  return W.Bytes();
+}
+
 void WriteDemoMaps(const std::string& GameDir) {
   WriteDemoItems(GameDir);
   AddToPak(IncludeTrailingBackslash(GameDir) + DemoArchiveNames[4],
            {{std::string("maps\\") + DemoTownMap, DemoTownMapBytes()}, {std::string("maps\\") + DemoHouseMap, DemoHouseMapBytes()},
-            {std::string("maps\\") + DemoArenaMap, DemoArenaMapBytes()}});
+            {std::string("maps\\") + DemoArenaMap, DemoArenaMapBytes()},
+            {std::string("maps\\") + DemoLairMap, DemoLairMapBytes()}});
 }

@@ -4,6 +4,8 @@
 //                moonstone; the player, two guards and two strolling townsfolk; a chest, a
 //                fountain's sound and the exit into the house; a day and a night scene
 //   "house.lvl"  the room behind the door: a hearth, candles, a chest, its keeper and the way out
+//   "lair.lvl"   the ember works, reached by the street map: a scorched yard with braziers where
+//                the Ember King, the story's last enemy, casts fire balls at the party
 //   "arena.lvl"  a yard where the player stands within reach of a hostile brawler (a fight)
 // The art they name is the demo art's (DemoArt.h).
 #pragma once
@@ -36,5 +38,10 @@ constexpr struct {
   int32_t X, Y;
 } DemoSkirmishNearOffset{90, 10}, DemoSkirmishFarOffset{330, 60};
 std::string DemoSkirmishMapBytes();
+// The ember works: where the party arrives (path corners), and the boss, whose death ends the story.
+extern const char* const DemoLairMap;    // "lair.lvl"
+extern const char* const DemoLairStart;  // "lairstart"
+extern const char* const DemoBossGuid;   // "emberking"
+std::string DemoLairMapBytes();
 // Adds the maps to GameDir's game archive. Raises std::runtime_error when it cannot be written.
 void WriteDemoMaps(const std::string& GameDir);

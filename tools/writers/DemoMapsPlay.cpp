@@ -29,6 +29,19 @@ void WriteTownThug(TPoint Foot, const TPlaceGuard& Place) {
 
 TDemoProps DemoAttackerMind() { return Scripted("runcombatscript;end;", "attackplayer(melee);end;"); }
 
+const char* const DemoBossDeath = "showending;";
+
+TDemoProps DemoBossProperties() {
+  // Three fire balls' worth of power points: the fight turns to blows once they are spent.
+  TDemoProps P = {{"Alliance", "embers"},   {"MyEnemies", "player,party,townsfolk"}, {"CharacterName", "Ember King"},
+                  {"HitPoints", "150"},     {"PowerPoints", "48"},                  {"PowerPointRecovery", "0"},
+                  {"Dodge", "0"},           {"OnDie", DemoBossDeath}};
+  // He takes up the fire ball and goes for the player at once: from 200 to 360 pixels away he
+  // casts, nearer he closes in and strikes by the combo table.
+  Append(P, Scripted("activatepower(superfireball);attackplayer(combo);end", "end"));
+  return P;
+}
+
 TDemoProps DemoGunnerMind() {
   return Scripted("loadagun;setattackdelay(40);iifproperty(thug.dead(),done,nextline);"
                   "waitforproperty(thug.track());setcombatduty(pistol);attackcharacter(thug);done:end",

@@ -19,6 +19,11 @@ void WriteTownThug(TPoint Foot, const TPlaceGuard& Place);
 TDemoProps DemoFighterMind(bool Strolls);
 // The AI properties of a fighter who comes at the player at once and fights it in melee.
 TDemoProps DemoAttackerMind();
+// The Ember King of the ember works: an enemy of the party who casts fire balls through the spell
+// registry (the fire ball power made his current spell) and melees up close; his death script
+// (DemoBossDeath) shows the ending.
+TDemoProps DemoBossProperties();
+extern const char* const DemoBossDeath;  // "showending;"
 // The AI properties of the watch gunner: it loads a gun and fires at the thug once the thug has
 // someone to fight.
 TDemoProps DemoGunnerMind();

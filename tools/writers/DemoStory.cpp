@@ -62,6 +62,7 @@ struct TDemoZone {
 const TDemoZone Zones[] = {
     {"town", "THE TOWN SQUARE", TRect{140, 280, 248, 368}, "town.lvl", "towngate"},
     {"house", "THE KEEPER'S HOUSE", TRect{460, 150, 568, 238}, "house.lvl", "housestart"},
+    {"lair", "THE EMBER WORKS", TRect{460, 430, 568, 518}, "lair.lvl", "lairstart"},
 };
 }  // namespace
 

@@ -22,7 +22,7 @@ std::string DemoMapDatText();
 // The zones of the demo street map as the player sees them: a point inside each.
 constexpr struct {
   int X, Y;
-} DemoTownZonePoint{200, 330}, DemoHouseZonePoint{520, 200};
+} DemoTownZonePoint{200, 330}, DemoHouseZonePoint{520, 200}, DemoLairZonePoint{520, 480};
 
 // The keeper's activation script, and the event "onstory" it ends with.
 extern const char* const DemoKeeperStory;

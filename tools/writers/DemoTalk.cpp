@@ -60,8 +60,10 @@ TConversationFile DemoGuardConversation() {
        "", ""},
       {"why", "Bandits on the north road, %playername%. Nobody passes without the key.", "", "",
        {{"Who has the key?", "", "help", ""}}, "none", "greet"},
-      {"help", "Take my spare key, and tell nobody where you got it.",
-       "gameaddflag(key_given,1);player.addflag(gatekey);", "", {}, "Thank you!", "greet"},
+      // The quest: the watch's key, and a mission on the wrist-link.
+      {"help", "The Ember King's gang raids the north road. Ask the keeper in the house; he knows where they hide. "
+               "Take my spare key, and tell nobody where you got it.",
+       "gameaddflag(key_given,1);player.addflag(gatekey);addobjective(mission1);", "", {}, "Thank you!", "greet"},
       {"open", "The gate is open. Safe travels, %playername%!", "", "", {}, "", ""},
   };
   return File;

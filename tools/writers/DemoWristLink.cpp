@@ -296,7 +296,7 @@ const std::map<std::string, std::function<Picture()>>& Makers() {
       {"watch\\mission1.bmp",
        [] {
          return Sheet(420, 240, RGB(20, 24, 40), "MISSION OBJECTIVES",
-                      "1. Search the house behind the square.\r\n2. Find out who is stealing the power.");
+                      "1. Ask the keeper in the house behind the square.\r\n2. Stop the Ember King.");
        }},
       {"watch\\gazette.bmp",
        [] { return Sheet(420, 320, RGB(200, 196, 180), "THE DAILY GAZETTE", "BLACKOUT HITS THE OLD TOWN"); }},
