@@ -119,6 +119,12 @@ std::string strProperCase(const std::string& S) {
   return Result;
 }
 
+std::string strCapitalised(const std::string& S) {
+  std::string Result = LowerCase(S);
+  if (!Result.empty() && IsLowerAlpha(Result[0])) Result[0] = UpCaseChar(Result[0]);
+  return Result;
+}
+
 std::string strBoolToYN(bool B) { return B ? "Y" : "N"; }
 
 bool strToBool(const std::string& S) { return S.empty() || (S[0] != 'f' && S[0] != 'F'); }

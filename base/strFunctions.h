@@ -41,6 +41,8 @@ int32_t strPos(const std::string& S, const std::string& Sub);
 void strSplitAt(std::string& S, const std::string& Sep, std::string& Head);
 // Lower-cases S, then capitalises every letter that begins S or follows a blank.
 std::string strProperCase(const std::string& S);
+// S with its first character upper-cased and the rest lower-cased (ASCII).
+std::string strCapitalised(const std::string& S);
 std::string strBoolToYN(bool B);        // "Y" / "N"
 bool strToBool(const std::string& S);   // false only when S begins with "f" or "F"
 

@@ -115,7 +115,7 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
   Input.What = LowerCase(Parts[1]);
   const auto Number = [&](size_t I, int32_t& N) { return I < Parts.size() && TryStrToInt(Parts[I], N); };
   if (Input.What == "click" || Input.What == "hold" || Input.What == "release" || Input.What == "move" ||
-      Input.What == "press")
+      Input.What == "press" || Input.What == "rclick" || Input.What == "rpress")
     return Parts.size() == 4 && Number(2, Input.X) && Number(3, Input.Y);
   if (Input.What == "key") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0 && Input.X < 256;
   if (Input.What == "where") {
@@ -126,7 +126,7 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
     Input.Name = Parts.size() == 3 ? Parts[2] : std::string();
     return !Input.Name.empty();
   }
-  if (Input.What == "clickon") {
+  if (Input.What == "clickon" || Input.What == "rclickon") {
     Input.Name = LowerCase(Parts.size() >= 3 ? Parts[2] : std::string());
     Input.Offset = Parts.size() == 5;
     return !Input.Name.empty() && (Parts.size() == 3 || (Input.Offset && Number(3, Input.X) && Number(4, Input.Y)));
@@ -152,6 +152,12 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
       if (TryStrToInt(Value, N) && N >= 0) Options.Seed = N;
     } else if (SameText(Key, "shot")) {
       Options.ShotFile = Value;
+    } else if (SameText(Key, "powers")) {
+      for (size_t From = 0; From <= Value.size();) {
+        const size_t Comma = std::min(Value.find(',', From), Value.size());
+        if (const std::string Name = Trim(Value.substr(From, Comma - From)); !Name.empty()) Options.Powers.push_back(Name);
+        From = Comma + 1;
+      }
     } else if (SameText(Key, "key") || SameText(Key, "map")) {
       const size_t At = Value.find('@');
       const std::string What = Trim(Value.substr(0, At));

@@ -40,6 +40,7 @@ class TAniFigure;
 class TCustomIniFile;
 class TSoundControl;
 struct TStartupSettings;
+struct TNewCharacterChoice;
 
 // The messages the main window posts itself to chain the front-end screens (no parameters).
 constexpr uint32_t WM_STARTMAINMENU = 0x0401;
@@ -63,6 +64,9 @@ constexpr uint32_t FadeTimerId = 2;
 constexpr uint32_t FadeTimerInterval = 10;
 // The timer of the run options' "after=" inputs.
 constexpr uint32_t AfterTimerId = 3;
+// The end fade's timer: asked for every millisecond, it ticks at the platform's shortest interval.
+constexpr uint32_t EndFadeTimerId = 4;
+constexpr uint32_t EndFadeTimerInterval = 1;
 
 // The window's own pictures, as the demo builder writes them into the game folder ("form" +
 // name + ".bmp"): the x-ray mask (192 x 130), the blob shadow (74 x 40), the glow (111 x 60), the
@@ -89,8 +93,10 @@ void FreeMainLog();
 // "release,X,Y", "move,X,Y", "key,CODE", "clickon,GUID[,DX,DY]" (the pointer moves onto the map
 // object of that GUID, or to the map point DX, DY from its position, and clicks there two frames
 // later, once the view has seen the pointer there) and
+// "rclick,X,Y", "rpress,X,Y" and "rclickon,GUID[,DX,DY]" (the same with the right button),
 // "where[,GUID]" (logs the map and where the player stands, and that object's place and, for a
-// character, its damage, whether it is dead, the power points it has used and its active powers)
+// character, its damage, whether it is dead, the power points it has used and its active powers; a
+// second line then gives the character's name, difficulty, hit and power points and titles)
 // and "shot,FILE" (writes what the display shows to FILE as a BMP picture).
 //
 // "after=MS,WHAT[,ARGUMENTS]" (any number of them, in their order) posts the same inputs by the
@@ -106,7 +112,9 @@ struct TRunInput {
 // (each may be given several times); "script=N:TEXT" runs the script TEXT with the player as its
 // sender after frame N, "focus=N:GUID" hands the control to the registered character GUID then;
 // "seed=N" seeds the generator with N wherever the game would seed it from the clock, so that a
-// run repeats draw for draw. Other arguments are left to others (the log reads "DEBUG=").
+// run repeats draw for draw; "powers=NAME,NAME..." gives a new game's player those powers (script
+// names) besides its own (the power bar shows them all in the registry's order). Other arguments
+// are left to others (the log reads "DEBUG=").
 struct TRunOptions {
   std::vector<TRunInput> Inputs;  // in frame order
   std::vector<TRunInput> After;   // in their order; Frame holds the milliseconds
@@ -129,6 +137,7 @@ struct TRunOptions {
   std::vector<TTimed> Scripts;  // run in order after their frames
   std::vector<TTimed> Focus;    // GUIDs
   int64_t Seed = -1;            // -1: the clock seeds the generator
+  std::vector<std::string> Powers;  // given to a new game's player
   // "start=map": straight into the game's first scene without the front end (also every run with
   // a frame limit, which counts frames of play); "start=front" (the default otherwise): the splash.
   bool StartInMap = false;
@@ -219,9 +228,24 @@ class TfrmMain : public TObject {
   void WMDone();
   // $0403 and $0404 (which nothing posts): the input is detached, the pointer shows its default.
   void WMStartLoad();
-  // A new game on the demo's first scene, the old game's map and state cleared first (the way
-  // into a game until the character screens exist).
+  // A new game on the demo's first scene, the old game's map and state cleared first (a program
+  // without the character screens).
   void StartDemoGame();
+  // ---- a new character (NewGame.cpp) ----
+  // The first steps of both character screens: false (the main menu posted, MissingText logged)
+  // when RequiredFile is not under the art folder; else the old game cleared, the first map and the
+  // intro pages (+ JournalExtension) taken from "zarn.ini", the input detached.
+  bool PrepareNewGame(const std::string& RequiredFile, const std::string& MissingText,
+                      const std::string& JournalExtension);
+  // A character screen closed with a character: the player made from the choice and written to
+  // the gallery, and the game started.
+  void FinishNewCharacter(const TNewCharacterChoice& Choice);
+  // The party of the player, the first map loaded, the intro journal opened.
+  void StartTheDamnGame();
+  // The picture strip shown while the player is built (150 ms ticks).
+  void ShowCreateAnimation();
+  void HideCreateAnimation();
+  void ChrAnimationTimerTimer();
 
   // ---- the start-up's parts ----
   // Creates the in-game objects of the layers above; false when a step failed (logged).
@@ -240,6 +264,19 @@ class TfrmMain : public TObject {
   void AddToParty(TGameObject* Character);
   // Lets a member go; a character that is not in PartyList is left as it is.
   void RemoveFromParty(TCharacter* Character);
+  // The mouse pointer takes part in the play, or not (and is drawn, or not).
+  void SetPointerEnabled(bool Value);
+  // The end of the story: the ending's journal pages, then the main menu (ShowEnding); the end
+  // fade, then the main menu (EndGame). Neither ends the game in progress until the main menu is
+  // back: a loss of the foreground during the fade or the pages still saves the game being ended.
+  void ShowEnding();
+  void EndGame();
+  // One step of the end fade (the timer's tick).
+  void Timer3Timer();
+  // The ending's journal has closed (its last page turned): the map goes, the main menu comes.
+  void CloseEnding();
+  // The defeat picture has closed: the main menu comes.
+  void CloseDeath();
   // Adds the journal pages of the comma list to the adventure log.
   void AddLogEntry(const std::string& Pages);
   // The timed scripts and focus changes of the run options due after this frame.
@@ -380,8 +417,12 @@ class TfrmMain : public TObject {
   void TogglePause();
   void ToggleDigitPower(uint16_t Key);
   void StartFade();
-  void SetPointerEnabled(bool Value);
-  void FadeStep();
+  // One fade step: the gamma ramp down by LevelStep, or the screen darkened once. TimerName
+  // names the timer in the logged failures.
+  void FadeStep(uint8_t LevelStep, const char* TimerName);
+  // Back to the main menu after a game ended (a death, the ending, the end fade): the game in
+  // progress is over, so no autosave can store the ended game over the player's.
+  void ReturnToMenuAfterGameEnded();
   void FinishMapChange();
 
   // ---- LoadMapFile ----

@@ -96,3 +96,4 @@ void TfrmMain::FreeSound() {
   if (SoundControl == Sound.get()) SoundControl = nullptr;
   Sound.reset();
 }
+

@@ -84,7 +84,10 @@ bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
         if (auto* Member = static_cast<TAniFigure*>(PartyList->Get(I))) Member->SetEnabled(true);
     BringTravellingCompanions();
     MakePlayerTheKeyFigure();
-    // A new game's player brings the powers it owns: the power bar shows them.
+    // A new game's player brings the powers it owns (and those a test run gives it): the power bar
+    // shows them.
+    if (NewGame && ::Player)
+      for (const std::string& Power : RunOptions.Powers) ::Player->AddTitle(LowerCase(Power));
     if (NewGame && ::Player && PowersLayer) PowersLayer->RebuildPowerBar(*::Player);
     SetLoaderPercent(99);
     if (PlayOverlays) PlayOverlays->ReleaseLoader();

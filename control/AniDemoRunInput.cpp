@@ -44,6 +44,16 @@ std::string DescribeObject(const std::string& Guid) {
   return Text;
 }
 
+// The character's name, difficulty, points and titles; "" for anything else.
+std::string DescribeCharacter(const std::string& Guid) {
+  const int I = FigureInstances ? FigureInstances->IndexOf(Guid) : -1;
+  auto* C = I >= 0 ? dynamic_cast<TCharacter*>(FigureInstances->Objects(I)) : nullptr;
+  if (!C) return "";
+  return "Input: " + Guid + " named " + C->CharacterName + ", difficulty " + IntToStr(C->DifficultyLvl) +
+         ", hit points " + IntToStr(C->HitPoints) + ", power points " + IntToStr(C->PowerPoints) + ", titles " +
+         C->Titles.CommaText();
+}
+
 constexpr int64_t ClickOnDelayFrames = 2;
 
 }  // namespace
@@ -71,15 +81,20 @@ void TfrmMain::ScheduleNextAfter() {
 
 void TfrmMain::PostInput(const TRunInput& Input) {
   const intptr_t At = MAKELPARAM(Input.X, Input.Y);
-  if (Input.What == "click" || Input.What == "hold") {
+  // "rclick", "rpress" and "rclickon" are the right button's "click", "press" and "clickon".
+  const bool Right = Input.What == "rclick" || Input.What == "rpress" || Input.What == "rclickon";
+  const std::string What = Right ? Input.What.substr(1) : Input.What;
+  const uint32_t Down = Right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, Up = Right ? WM_RBUTTONUP : WM_LBUTTONUP;
+  const uintptr_t Button = Right ? MK_RBUTTON : MK_LBUTTON;
+  if (What == "click" || What == "hold") {
     SetCursorPos(Input.X, Input.Y);
     PostMessage(Window, WM_MOUSEMOVE, 0, At);
-    PostMessage(Window, WM_LBUTTONDOWN, MK_LBUTTON, At);
-    if (Input.What == "click") PostMessage(Window, WM_LBUTTONUP, 0, At);
-  } else if (Input.What == "press") {
+    PostMessage(Window, Down, Button, At);
+    if (What == "click") PostMessage(Window, Up, 0, At);
+  } else if (What == "press") {
     // A click where the pointer already rests: no move comes before it.
-    PostMessage(Window, WM_LBUTTONDOWN, MK_LBUTTON, At);
-    PostMessage(Window, WM_LBUTTONUP, 0, At);
+    PostMessage(Window, Down, Button, At);
+    PostMessage(Window, Up, 0, At);
   } else if (Input.What == "release") {
     PostMessage(Window, WM_LBUTTONUP, 0, At);
   } else if (Input.What == "move") {
@@ -87,7 +102,7 @@ void TfrmMain::PostInput(const TRunInput& Input) {
     PostMessage(Window, WM_MOUSEMOVE, 0, At);
   } else if (Input.What == "key") {
     PostMessage(Window, WM_KEYDOWN, uintptr_t(Input.X), 0);
-  } else if (Input.What == "clickon") {
+  } else if (What == "clickon") {
     TPoint P;
     if (!ScreenPointOf(Input, P)) {
       LogLine("Input: no object " + Input.Name + " to click on");
@@ -95,7 +110,7 @@ void TfrmMain::PostInput(const TRunInput& Input) {
     }
     PostInput({0, "move", P.X, P.Y, "", false});
     // The click follows once the view has found the object under the pointer.
-    TRunInput Click{int64_t(FramesShown) + ClickOnDelayFrames, "click", P.X, P.Y, "", false};
+    TRunInput Click{int64_t(FramesShown) + ClickOnDelayFrames, Right ? "rclick" : "click", P.X, P.Y, "", false};
     auto& Inputs = RunOptions.Inputs;
     const auto Later = std::upper_bound(Inputs.begin() + std::ptrdiff_t(RunOptions.NextInput), Inputs.end(), Click,
                                         [](const TRunInput& A, const TRunInput& B) { return A.Frame < B.Frame; });
@@ -111,5 +126,6 @@ void TfrmMain::PostInput(const TRunInput& Input) {
     if (Player) Line += ", player at " + IntToStr(Player->X) + "," + IntToStr(Player->Y);
     if (!Input.Name.empty()) Line += ", " + Input.Name + DescribeObject(Input.Name);
     LogLine(Line);
+    if (const std::string Who = Input.Name.empty() ? "" : DescribeCharacter(Input.Name); !Who.empty()) LogLine(Who);
   }
 }

@@ -12,6 +12,7 @@
 #include "base/globalDeclare.h"
 #include "control/AdventureLog.h"
 #include "control/AniDemo.h"
+#include "control/script/ScriptSeams.h"
 #include "control/saves/SavedGames.h"
 #include "objects/Character.h"
 #include "control/ControlSeams.h"
@@ -295,6 +296,7 @@ void TfrmMain::StartDemoGame() {
     if (SavedGames) SavedGames->ClearGame();
     if (MasterControlObject) MasterControlObject->Clear();
     if (AdventureLog) AdventureLog->Clear();
+    if (ScriptStory) ScriptStory->ClearComicStrip();
     JournalQueued = false;
     CurrentMapName.clear();
     CurrentScene.clear();

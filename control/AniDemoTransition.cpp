@@ -6,6 +6,7 @@
 #include "base/PAKControl.h"
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
+#include "control/script/ScriptSeams.h"
 #include "control/ControlSeams.h"
 #include "control/MainLog.h"
 #include "control/MapLoading.h"
@@ -95,7 +96,7 @@ void TfrmMain::Timer2Timer() {
       // The last step changes the map: it waits (the timer ticks on) while a script or a frame
       // still holds the map's objects.
       if (FadeCounter == 1 && !AtSafePoint()) return;
-      FadeStep();
+      FadeStep(FadeLevelStep, "Timer2Timer");
       if (--FadeCounter > 0) return;
       KillTimer(Window, FadeTimerId);
       // The change runs with the timer stopped, so a slow load never re-enters it.
@@ -111,15 +112,16 @@ void TfrmMain::Timer2Timer() {
   });
 }
 
-void TfrmMain::FadeStep() {
+void TfrmMain::FadeStep(uint8_t LevelStep, const char* TimerName) {
+  const std::string Where = std::string("Error TfrmMain.") + TimerName;
   if (HasGamma) {
     for (int32_t I = 0; I < 256; ++I)
       FadeGammaRamp.Red[I] = FadeGammaRamp.Green[I] = FadeGammaRamp.Blue[I] = uint16_t(I * FadeLevel);
     if (lpDD) {
       const HRESULT R = lpDD->SetGammaRamp(FadeGammaRamp);
-      if (R != DD_OK) LogLine("Error TfrmMain.Timer2Timer FGammaControl.SetGammaRamp : " + DirectDrawErrorText(R));
+      if (R != DD_OK) LogLine(Where + " FGammaControl.SetGammaRamp : " + DirectDrawErrorText(R));
     }
-    FadeLevel = FadeLevel > FadeLevelStep ? uint8_t(FadeLevel - FadeLevelStep) : 0;
+    FadeLevel = FadeLevel > LevelStep ? uint8_t(FadeLevel - LevelStep) : 0;
     return;
   }
   ++DarkenSteps;
@@ -128,7 +130,7 @@ void TfrmMain::FadeStep() {
   lpDDSBack->BltFast(0, 0, lpDDSFront, &Screen, DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT);
   FillRectSub(lpDDSBack, Screen, 0x202020);
   const HRESULT R = lpDD->Flip();
-  if (R != DD_OK) LogLine("Error TfrmMain.Timer2Timer - Flip : " + DirectDrawErrorText(R));
+  if (R != DD_OK) LogLine(Where + " - Flip : " + DirectDrawErrorText(R));
   if (PlayOverlays) PlayOverlays->RedrawPointer();
 }
 
@@ -142,7 +144,10 @@ void TfrmMain::FinishMapChange() {
   ShowPointer(DefaultCursorFrame);
   LastZoneId = -1;
   SetPointerEnabled(true);
-  JournalQueued = false;  // the journal opens with the screens
+  if (JournalQueued) {
+    JournalQueued = false;
+    if (PlayOverlays) PlayOverlays->BeginJournal();
+  }
 }
 
 bool TfrmMain::TransitionToANewMap() {
@@ -177,6 +182,7 @@ bool TfrmMain::LoadASaveGame(const std::string& SaveName) {
     FreeFigureImages();
     ClearResources(false);
     if (SoundControl) SoundControl->ClearMapsSounds();
+    if (ScriptStory) ScriptStory->ClearComicStrip();
     TransitionPicture.clear();
     if (!SavedGames->LoadPlayer(SaveName)) return false;
     if (::Player) XRayOn = ::Player->AutoTransparent;

@@ -95,6 +95,10 @@ class IPlayOverlays {
   virtual void CloseAllDialogs() = 0;
   virtual void BeginWristLink(int32_t Page) = 0;
   virtual void BeginMap() = 0;
+  // The journal on the adventure log's page Index; the power selection on the game state's
+  // offered powers (nothing when none are offered).
+  virtual void BeginJournal() = 0;
+  virtual void BeginPowersSelector() = 0;
   virtual void BeginYesNoOK(int32_t Kind, const std::string& Text) = 0;
   virtual void ShowInterface(bool Value) = 0;
   // A digit key: switches the power in that slot of the power bar on or off (0..9).
@@ -103,8 +107,12 @@ class IPlayOverlays {
   virtual void InitLoader(const std::string& Picture) = 0;
   virtual void SetLoaderPercent(int32_t Percent) = 0;
   virtual void ReleaseLoader() = 0;
-  // The death screen, once the map of the dead player has been cleared.
+  // The death screen, once the map of the dead player has been cleared: the defeat picture (or
+  // the one a script set), whose close calls the main window's CloseDeath.
   virtual void BeginDeath() = 0;
+  // The journal from the adventure log's page Index for the ending's pages, whose close calls the
+  // main window's CloseEnding.
+  virtual void BeginEnding() = 0;
 };
 extern IPlayOverlays* PlayOverlays;
 

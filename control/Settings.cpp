@@ -136,15 +136,42 @@ TKeyMap ReadHotKeys(const TCustomIniFile& Ini) {
   return Map;
 }
 
-bool WriteHotKeys(const std::string& FileName, const TKeyMap& Map) {
+namespace {
+
+// The file as it is on disk, for a writer that keeps its other lines; false when it exists but
+// cannot be read (writing over it would lose them).
+bool ReadForRewrite(const std::string& FileName, TMemIniFile& Ini) {
   std::string Text;
   if (DirectoryExists(FileName) || (FileExists(FileName) && !ReadFileBytes(FileName, Text))) return false;
-  TMemIniFile Ini;
   Ini.SetText(Text);
+  return true;
+}
+
+void PutHotKeys(TMemIniFile& Ini, const TKeyMap& Map) {
   Ini.EraseSection(HotKeysSection);
   for (int32_t Code = 0; Code < KeyMapSize; ++Code)
     if (Map[size_t(Code)] != TKeyAction::kaNone)
       Ini.WriteString(HotKeysSection, IntToStr(Code), KeyActionName(Map[size_t(Code)]));
+}
+
+}  // namespace
+
+bool WriteHotKeys(const std::string& FileName, const TKeyMap& Map) {
+  TMemIniFile Ini;
+  if (!ReadForRewrite(FileName, Ini)) return false;
+  PutHotKeys(Ini, Map);
+  return Ini.SaveToFile(FileName);
+}
+
+bool WriteOptionSettings(const std::string& FileName, const TOptionSettings& Options) {
+  TMemIniFile Ini;
+  if (!ReadForRewrite(FileName, Ini)) return false;
+  PutHotKeys(Ini, Options.Keys);
+  if (Options.WriteVolumes) {
+    Ini.WriteInteger(ZarnIni::SoundVolume.Section, ZarnIni::SoundVolume.Name, Options.SoundVolume);
+    Ini.WriteInteger(ZarnIni::MusicVolume.Section, ZarnIni::MusicVolume.Name, Options.MusicVolume);
+  }
+  Ini.WriteInteger(ZarnIni::Gamma.Section, ZarnIni::Gamma.Name, Options.Gamma);
   return Ini.SaveToFile(FileName);
 }
 

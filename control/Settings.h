@@ -135,6 +135,19 @@ TKeyMap ReadHotKeys(const TCustomIniFile& Ini);
 // lines stay. False when the file cannot be read or written.
 bool WriteHotKeys(const std::string& FileName, const TKeyMap& Map);
 
+// ---- what the options screens write when they close ----
+
+struct TOptionSettings {
+  TKeyMap Keys{};
+  bool WriteVolumes = true;  // false without a sound device: the volumes on disk stay
+  int32_t SoundVolume = 127, MusicVolume = 255;
+  int32_t Gamma = 255;
+};
+// [HotKeys] as WriteHotKeys writes it, [Settings] SoundVolume and MusicVolume (when WriteVolumes)
+// and Gamma, the file's other lines kept, in one write that replaces the file whole: false, and
+// the file as it was, when it cannot be read or written.
+bool WriteOptionSettings(const std::string& FileName, const TOptionSettings& Options);
+
 // ---- [Character]: the character sound lists, each read into the global of its key's name ----
 
 struct TCharacterSoundKey {

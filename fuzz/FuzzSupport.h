@@ -16,6 +16,13 @@ inline std::string FuzzWriteInput(const std::string& Name, const uint8_t* Data, 
   return Path;
 }
 
+// Writes Bytes to the file at Path (a game folder's file, so the path cache forgets what it knew).
+#include "platform/Files.h"
+inline void FuzzWriteFile(const std::string& Path, const std::string& Bytes) {
+  std::ofstream(Path, std::ios::binary | std::ios::trunc).write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+  FlushPathCache();
+}
+
 inline void FuzzWriteSeed(const std::string& Dir, const std::string& Name, const std::string& Bytes) {
   std::ofstream(Dir + "/" + Name, std::ios::binary | std::ios::trunc).write(Bytes.data(),
                                                                            static_cast<std::streamsize>(Bytes.size()));

@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
   }
   const char* Seeds[] = {
       "a:;walkto(p1);goto(a)",
-      "repeat;iifproperty(player.distance(300),near,nextline);waittime(5);endrepeat;near:attackplayer(combo2)|"
-      "onattacked:runaway;returni;ontargetdeath:runidlescript",
+      ("repeat;iifproperty(player.distance(300),near,nextline);waittime(5);endrepeat;near:attackplayer(combo2)|"
+       "onattacked:runaway;returni;ontargetdeath:runidlescript"),
       "watchfor;watchforcharacter(player);endwatchfor;x:y:z;waitforstatus(gameflagtrue(door1));gosub(x);return",
       "followrandompath(round);setidlesfx(hum.wav);setidlesfx(hum.wav);stopidlesfx;openmoveto(p2);moveto(p3)",
       "loadagun;setcombatduty(machinegun);attackcharacter(player)|ondidmyattack:randomsay(a,b,c);return",

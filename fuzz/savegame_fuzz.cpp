@@ -7,15 +7,9 @@
 
 #include <fstream>
 
+#include "fuzz/FuzzSupport.h"
 #include "fuzz/SaveFuzzWorld.h"
 #include "platform/Files.h"
-
-namespace {
-void WriteInput(const std::string& Path, const std::string& Bytes) {
-  std::ofstream(Path, std::ios::binary | std::ios::trunc).write(Bytes.data(), std::streamsize(Bytes.size()));
-  FlushPathCache();
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const std::string Dir = [] {
@@ -25,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }();
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
   const size_t Nul = Bytes.find('\0');
-  WriteInput(Dir + "savegames/fuzz/game.idx", Bytes.substr(0, Nul));
-  WriteInput(Dir + "savegames/fuzz/town.dat", Nul == std::string::npos ? std::string() : Bytes.substr(Nul + 1));
+  FuzzWriteFile(Dir + "savegames/fuzz/game.idx", Bytes.substr(0, Nul));
+  FuzzWriteFile(Dir + "savegames/fuzz/town.dat", Nul == std::string::npos ? std::string() : Bytes.substr(Nul + 1));
   TSaveFuzzWorld World(Dir);
   if (World.Saves->ReadSaveGame("fuzz") && World.Saves->LoadPlayer("fuzz")) {
     World.MakeMap();

@@ -327,6 +327,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   void DoCast();               // the casting step, once per frame while casting
   std::unique_ptr<TList> PowerList();  // the registry's powers whose names are titles held
   void MimicResource(TCharacter* Other);
+  void KeepResource();  // the own look remembered for RestoreResource, unless one is already
   void RestoreResource();
   double RangeTo(int32_t RX, int32_t RY) const;
   void StopAndStand();

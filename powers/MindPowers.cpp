@@ -1,18 +1,189 @@
 #include "powers/MindPowers.h"
 
+#include <stdexcept>
+
+#include "base/ErrorGuard.h"
+#include "base/globalDeclare.h"
+#include "objects/Character.h"
+#include "platform/SysUtils.h"
+#include "powers/ExternalText.h"
+#include "powers/PowerSeams.h"
+#include "powers/SuperPowers.h"
+#include "powers/effects/Effects.h"
+#include "powers/effects/MindEffects.h"
+
 TSuperMimic* SuperMimic = nullptr;
 TSuperCopyPower* SuperCopyPower = nullptr;
 TSuperConfusion* SuperConfusion = nullptr;
 TSuperMindControl* SuperMindControl = nullptr;
 
-TSuperMimic::TSuperMimic()
-    : TRegistryPower({"TSuperMimic", "supermimic", "Mimic", 88, 10, true, false, true, 0, true}) {}
+namespace {
 
-TSuperCopyPower::TSuperCopyPower()
-    : TRegistryPower({"TSuperCopyPower", "supercopypowers", "Copy Power", 86, 10, true, false, true, 0, true}) {}
+constexpr const char* CopyPowerName = "supercopypowers";
+
+void StopStand(TCharacter* C) {
+  C->TAniFigure::Stop();
+  C->Stand();
+}
+
+}  // namespace
+
+// ---- Confusion and Mind Control ----
 
 TSuperConfusion::TSuperConfusion()
-    : TRegistryPower({"TSuperConfusion", "superconfusion", "Confusion", 26, 10, true, true, false, 0, true}) {}
+    : TTargetedPower({"TSuperConfusion", "superconfusion", "Confusion", 26, 10, true, true, false, 0, true},
+                     {.SteadyTarget = false}) {
+  ReceiveLook = OpenPowerLook("engine\\fx\\confusionreceive.pox");
+  LoadEffect("confusioncast.pox");
+  SetSound("superconfusion.wav");
+}
+
+void TSuperConfusion::Strike(TCharacter* User, TCharacter* Target) {
+  auto* Confusion = new TConfusionEffect;
+  Confusion->ExtraDuration = 250;
+  Target->AddEffect(Confusion);
+  AddLookEffect(Target, ReceiveLook.get(), User->FacingString(), ekConfusionLook);
+}
 
 TSuperMindControl::TSuperMindControl()
-    : TRegistryPower({"TSuperMindControl", "supermindcontrol", "Mind Control", 52, 10, true, true, false, 0, true}) {}
+    : TTargetedPower({"TSuperMindControl", "supermindcontrol", "Mind Control", 52, 10, true, true, false, 0, true}, {}) {
+  ReceiveLook = OpenPowerLook("engine\\fx\\mindcontrol.pox");
+  LoadEffect("mindcontrolactivate.pox");
+  SetSound("supermindcontrol.wav");
+}
+
+void TSuperMindControl::Strike(TCharacter* User, TCharacter* Target) {
+  auto* Control = new TMindControlEffect;
+  Control->ExtraDuration = 600;
+  Control->Kind = ekMindControl;
+  Target->AddEffect(Control);
+  AddLookEffect(Target, ReceiveLook.get(), User->FacingString());
+}
+
+// ---- Mimic: friend or foe ----
+
+TSuperMimic::TSuperMimic()
+    : TTargetedPower({"TSuperMimic", "supermimic", "Mimic", 88, 10, true, false, true, 0, true},
+                     {.FriendOrFoe = true,
+                      .SteadyTarget = false,
+                      .UserNotThrowing = false,
+                      .StopFirst = true,
+                      .Cost = 2,
+                      .RightClickText = "Error SuperMimic.RightClick: "}) {
+  LoadEffect("mimicactivate.pox");
+  SetSound("supercopypower.wav");
+}
+
+void TSuperMimic::Activate(TCharacter* User, bool ShowEffect) {
+  TTargetedPower::Activate(User, ShowEffect);
+  Guard(ErrorText("Activate"), [&] {
+    if (!User) return;
+    User->CurrentSpell = nullptr;
+    User->SetContDrain(true);
+  });
+}
+
+void TSuperMimic::DeActivate(TCharacter* User) {
+  Guard(ErrorText("DeActivate"), [&] {
+    if (!User || User->ActivePowers.IndexOf(GetName()) < 0) return;
+    DefaultCursorFrame = 0;
+    TakeOff(User, GetName());
+    User->CurrentSpell = nullptr;
+    User->RestoreResource();
+    User->Stand();
+    User->SetContDrain(false);
+  });
+}
+
+void TSuperMimic::ShowCast(TCharacter* User, TCharacter*) { ApplyEffect(User, "Cast"); }
+
+void TSuperMimic::Strike(TCharacter* User, TCharacter* Target) {
+  AddLookEffect(Target, ActivationEffect, Target->FacingString());
+  User->MimicResource(Target);
+  User->Stand();
+}
+
+// ---- Copy Power ----
+
+TSuperCopyPower::TSuperCopyPower()
+    : TRegistryPower({"TSuperCopyPowers", CopyPowerName, "Copy Power", 86, 10, true, false, true, 0, true}) {
+  ReceiveLook = OpenPowerLook("engine\\fx\\copypowerreceive.pox");
+  LoadEffect("copypowercast.pox");
+  SetSound("supercopypower.wav");
+}
+
+void TSuperCopyPower::Activate(TCharacter* User, bool ShowEffect) {
+  Guard(ErrorText("Activate"), [&] {
+    if (!User) return;
+    if (User == Player && PowerBar) PowerBar->DeActivateSpells();
+    if (ShowEffect) ApplyEffect(User, "Default");
+    User->ActivePowers.Add(CopyPowerName);
+    User->CurrentSpell = nullptr;
+    User->SetContDrain(true);
+  });
+}
+
+// The held power may be the one that switched Copy Power off while it was being switched on (a
+// spell's switch-on turns the bar's spells off): it is let go here before it is asked again.
+void TSuperCopyPower::DeActivate(TCharacter* User) {
+  Guard(ErrorText("DeActivate"), [&] {
+    if (!User) return;
+    const int Index = User->ActivePowers.IndexOf(CopyPowerName);
+    if (Index < 0) return;
+    DefaultCursorFrame = 0;
+    TPowers* Held = Copied;
+    Copied = nullptr;
+    if (Held) Held->DeActivate(User);
+    TakeOff(User, CopyPowerName);
+    User->CurrentSpell = nullptr;
+    User->SetContDrain(false);
+    if (PowerBar) PowerBar->UpdatePowers();  // its own icon again
+  });
+}
+
+std::string TSuperCopyPower::FirstCopyable(const TCharacter& Target) {
+  for (int I = 0; I < Target.ActivePowers.Count(); ++I)
+    if (!SameText(Target.ActivePowers[I], CopyPowerName)) return Target.ActivePowers[I];
+  return "";
+}
+
+void TSuperCopyPower::RightClick(TCharacter* User, TAniFigure* Target, int32_t X, int32_t Y) {
+  Guard(ErrorText("RightClick"), [&] {
+    TCharacter* Victim = EnemyTarget(User, Target, false);
+    if (!Victim || !CanUse(*User, false)) return;
+    if (Copied) {
+      Copied->RightClick(User, Target, X, Y);
+      return;
+    }
+    StopStand(User);
+    if (!PayOneOffCost(User, 2)) return;
+    const std::string Name = FirstCopyable(*Victim);
+    if (Name.empty()) {
+      User->Think("No active powers to copy", 0);
+      return;
+    }
+    PlayCast(User, Victim, "Cast");
+    AddLookEffect(Victim, ReceiveLook.get(), Victim->FacingString());
+    TPowers* Power = FindSuperPower(Name);
+    if (!Power) throw std::runtime_error("no power " + Name);
+    Copied = Power;
+    Power->Activate(User, true);  // may switch Copy Power off again at once (a spell)
+    if (PowerBar) PowerBar->UpdatePowers();
+  });
+}
+
+void TSuperCopyPower::LeftClick(TCharacter* User, TAniFigure* Target, int32_t X, int32_t Y) {
+  Guard(ErrorText("LeftClick"), [&] {
+    if (User && dynamic_cast<TCharacter*>(Target) && Copied) Copied->RightClick(User, Target, X, Y);
+  });
+}
+
+int32_t TSuperCopyPower::GetIconIndex() { return Copied ? Copied->GetIconIndex() : TRegistryPower::GetIconIndex(); }
+std::string TSuperCopyPower::GetName() { return Copied ? Copied->GetName() : CopyPowerName; }
+std::string TSuperCopyPower::GetDisplayName() { return Copied ? Copied->GetDisplayName() : TRegistryPower::GetDisplayName(); }
+
+std::string TSuperCopyPower::GetDescription() {
+  std::string Text;
+  if (ExternalText) ExternalText->ReadText("powers", Copied ? Copied->GetName() : CopyPowerName, Text);
+  return Text;
+}

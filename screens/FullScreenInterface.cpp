@@ -159,6 +159,19 @@ std::unique_ptr<TDDSurface> LoadInterfaceSurface(const std::string& Name, TColor
   return Surface;
 }
 
+std::unique_ptr<TBitmap> MakeDimmingPattern() {
+  constexpr int32_t DisplayW = 800, DisplayH = 600;
+  auto Overlay = std::make_unique<TBitmap>(DisplayW, DisplayH);
+  TBitmap Tile;
+  TCanvas& C = *Overlay->Canvas();
+  C.Brush.Style = TBrushStyle::bsSolid;
+  C.Brush.Color = clFuchsia;
+  if (LoadInterfaceBitmap(Tile, "interface\\smMask.bmp") && !Tile.Empty()) C.Brush.Bitmap = &Tile;
+  C.FillRect(TRect{0, 0, DisplayW, DisplayH});
+  C.Brush.Bitmap = nullptr;
+  return Overlay;
+}
+
 void PlayClickSound() { PlayGlobalSound("Click1"); }
 void PlaySelectSound() { PlayGlobalSound("Click1"); }
 void PlayWatchSound() { PlayGlobalSound("Watch"); }

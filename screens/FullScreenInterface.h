@@ -93,6 +93,10 @@ std::unique_ptr<TDDSurface> LoadInterfaceSurface(const std::string& Name, TColor
 // The picture itself; false (and an empty bitmap) when it is missing.
 bool LoadInterfaceBitmap(TBitmap& Bitmap, const std::string& Name);
 
+// A display-sized picture filled with "interface\smMask.bmp" as a brush pattern (all fuchsia, the
+// key, without it): laid over the display, it dims what is there.
+std::unique_ptr<TBitmap> MakeDimmingPattern();
+
 void PlayClickSound();
 void PlaySelectSound();
 void PlayWatchSound();

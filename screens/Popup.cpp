@@ -15,6 +15,8 @@
 #include "platform/Text.h"
 #include "screens/MousePtr.h"
 #include "screens/ScreensLayer.h"
+#include "screens/hud/ZarnInterface.h"
+#include "objects/character/Plugins.h"
 
 namespace {
 
@@ -41,9 +43,55 @@ TPoint TPopup::BoxPlace(int32_t X, int32_t Y) {
   return {std::clamp(X + 20, 0, 800 - PopupBoxWidth), std::clamp(Y + 30, 0, 600 - 50)};
 }
 
-int32_t TPopup::PowerRowUnderPointer(TPoint) const {
-  // The power bar's cell under the pointer comes here with the power bar.
-  return -1;
+int32_t TPopup::PowerRowUnderPointer(TPoint At) {
+  const TZarnInterface* Bar = ZarnInterface;
+  if (!Bar || !Bar->Visible || At.X < Bar->Left || At.X > Bar->Right || At.Y < Bar->Top || At.Y > Bar->Bottom)
+    return -1;
+  const int32_t Offset = Bar->Vert ? At.Y - Bar->Top : At.X - Bar->Left;
+  return Offset == 0 ? 0 : (Offset - 1) / TZarnInterface::Cell;
+}
+
+namespace {
+constexpr int32_t TipHeight = 16;
+constexpr TColor TipBackground = 0x0000EFFF;  // red 255, green 239, blue 0
+}  // namespace
+
+void TPopup::MakeTip(int32_t Row, TPoint At) {
+  TPowers* Power = ZarnInterface ? ZarnInterface->PowerAt(Row) : nullptr;
+  const std::string Text = Power ? Power->GetDisplayName() : std::string();
+  if (Text.empty()) return;
+  TFont Font;
+  Font.Name = "Times New Roman";
+  Font.Size = 10;
+  Font.Bold = true;
+  Font.Color = clBlack;
+  TipWidth = TextExtent(Font, Text).cx + 4;
+  TBitmap Tip(TipWidth, TipHeight);
+  Tip.SetPixelFormat(TBitmapPixelFormat::pf24bit);
+  TCanvas& C = *Tip.Canvas();
+  C.Brush.Style = TBrushStyle::bsSolid;
+  C.Brush.Color = TipBackground;
+  C.FillRect(TRect{0, 0, TipWidth, TipHeight});
+  C.Font = Font;
+  C.Brush.Style = TBrushStyle::bsClear;
+  C.TextOut(2, 0, Text);
+  TipSurface.reset();
+  DDGetImage(lpDD, &Tip, clAqua, false, TipSurface);
+  TipX = std::clamp(At.X - TipWidth, 0, std::max(0, 800 - TipWidth));
+  TipY = std::clamp(At.Y - 6, 0, 600 - TipHeight);
+}
+
+bool TPopup::DrawTip() {
+  if (!lpDDSBack) return true;
+  return Guard("Error TPopUp.Drawing Text: ", [&] {
+    const TRect Source{0, 0, TipWidth, TipHeight};
+    const HRESULT R = lpDDSBack->BltFast(TipX, TipY, TipSurface.get(), &Source, DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT);
+    if (!Failed(R)) return;
+    LogLine("Error TPopUp.Drawing - Surface : " + DDErrorName(R));
+    LogLine("X: " + IntToStr(TipX) + " Y: " + IntToStr(TipY));
+    LogLine("Rect := 0,0," + IntToStr(TipWidth) + "," + IntToStr(TipHeight));
+    LogLine("FWidth := " + IntToStr(TipWidth));
+  });
 }
 
 // A box of word-wrapped lime text on the key colour, drawn keyed: the text without smoothing, so
@@ -83,12 +131,10 @@ void TPopup::Draw() {
     FrameCounter = 0;
     Row = PowerRowUnderPointer(At);
     if (Row < 0) TipSurface.reset();
+    else Guard("Error TPopUp.Draw: ", [&] { MakeTip(Row, At); });
   }
-  if (Row != -1 && TipSurface) {
-    const TRect Source{0, 0, TipWidth, 16};
-    if (lpDDSBack) lpDDSBack->BltFast(TipX, TipY, TipSurface.get(), &Source, DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT);
-    return;
-  }
+  // A tooltip shown is all; one that failed to draw leaves the pointer message and the name.
+  if (Row != -1 && TipSurface && DrawTip()) return;
   Guard("Error TPopUp.Draw Name: ", [&] {
     if (!PointerOn()) return;
     if (!MouseMessage.empty()) {

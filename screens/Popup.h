@@ -28,7 +28,13 @@ class TPopup : public TObject {
   static std::string ProperCase(const std::string& Text);
 
  private:
-  // The power under the pointer on the power bar, or -1 (the power bar is not there yet).
-  int32_t PowerRowUnderPointer(TPoint At) const;
+  // The cell of the shown power bar under the pointer (0 for its first power, possibly past its
+  // last), or -1 when the pointer is not on the bar.
+  static int32_t PowerRowUnderPointer(TPoint At);
+  // Renders the tooltip of the bar's power in Row for the pointer at At; none for a row without a
+  // power or a power without a display name (the old tooltip stays).
+  void MakeTip(int32_t Row, TPoint At);
+  // False when drawing it raised.
+  bool DrawTip();
   static void DrawBox(const std::string& Text, int32_t Points, TPoint At, const std::string& ErrorText);
 };

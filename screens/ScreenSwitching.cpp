@@ -9,12 +9,26 @@
 #include "control/MainLog.h"
 #include "control/state/GlobalGameControl.h"
 #include "mapengine/AniView.h"
+#include "platform/Input.h"
 #include "platform/SysUtils.h"
 #include "screens/MainMenu.h"
 #include "screens/MousePtr.h"
 #include "screens/ScreensLayer.h"
 #include "screens/SplashScreen.h"
+#include "screens/story/StreetMap.h"
 #include "screens/YesNoOKScreen.h"
+#include "screens/frontend/CreditsScreen.h"
+#include "screens/frontend/FrontEndScreens.h"
+#include "screens/frontend/LoadGame.h"
+#include "screens/frontend/OptionsScreen.h"
+#include "screens/frontend/ShowGraphic.h"
+#include "screens/Journal.h"
+#include "screens/character/PowersSelectionScreen.h"
+#include "control/script/Engine.h"
+#include "objects/Character.h"
+#include "screens/wristlink/MainWLScreen.h"
+#include "screens/wristlink/WristLinkSwitching.h"
+#include "control/AdventureLog.h"
 
 namespace screens {
 
@@ -37,6 +51,12 @@ void PointerToDefault() {
   if (frmMain) frmMain->LastZoneId = -1;
 }
 
+void PauseClocks() {
+  if (!MasterControlObject) return;
+  MasterControlObject->PauseCountDown();
+  MasterControlObject->PauseNVClock();
+}
+
 void ResumeClocks() {
   if (!MasterControlObject) return;
   MasterControlObject->ResumeCountDown();
@@ -52,11 +72,13 @@ void ResumeUnlessStayStopped() {
     frmMain->SetGameRunning(true);
 }
 
-// A screen that is not there yet: the message is logged and the main menu comes back, so the
-// player is never left without a screen.
-void NotThereYet(const std::string& Tag, const std::string& What) {
-  LogLine(Tag + " " + What + " is not available yet");
-  Post(WM_STARTMAINMENU);
+// A front-end screen's close: released, the input back, the main menu next.
+void BackToTheMenu(const char* Tag, TFullScreenInterface* Screen) {
+  GuardTag(Tag, [&] {
+    if (Screen) Screen->Release();
+    if (frmMain) frmMain->ReattachInput();
+    Post(WM_STARTMAINMENU);
+  });
 }
 
 }  // namespace
@@ -66,9 +88,8 @@ void OpenDialog(TFullScreenInterface* Screen, TNotifyEvent OnClose) {
     if (!frmMain || !Screen) return;
     frmMain->SetGameRunning(false);
     frmMain->Paused = false;
-    // The journal, the options, the picture, the credits, the load screen, the street map and
-    // the wrist-link join this list as they land.
-    ReleaseActive({YesNoOKScreen});
+    // Every screen that can be open at the time.
+    ReleaseActive({OptionsScreen, ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainWLScreen, YesNoOKScreen, JournalScreen, PowersSelectionScreen});
     frmMain->DetachInput();
     Screen->OnClose = std::move(OnClose);
     PointerToDefault();
@@ -80,9 +101,8 @@ void CloseAllDialogs(TObject*) {
   GuardTag("Main.CloseAllDialogs", [&] {
     if (!frmMain) return;
     if (Game) Game->LMouseButton = false;
-    // The picture, the credits, the journal, the load screen, the street map, the wrist-link, the
-    // power selection and the options join this list as they land.
-    ReleaseActive({MainMenuScreen, YesNoOKScreen, SplashScreen});
+    // Every screen that can be open at the time.
+    ReleaseActive({ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainWLScreen, MainMenuScreen, YesNoOKScreen, OptionsScreen, SplashScreen, JournalScreen, PowersSelectionScreen});
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });
@@ -127,23 +147,68 @@ void WMStartSplashScreen() {
   });
 }
 
-void CloseSplashScreen(TObject*) {
-  GuardTag("TfrmMain.CloseSplashScreen", [&] {
-    if (SplashScreen) SplashScreen->Release();
-    if (frmMain) frmMain->ReattachInput();
-    Post(WM_STARTMAINMENU);
+void CloseSplashScreen(TObject*) { BackToTheMenu("TfrmMain.CloseSplashScreen", SplashScreen); }
+
+// ---- the load screen, the options and the credits ----
+
+void WMStartOptions() {
+  GuardTag("TfrmMain.WMStartOptions", [&] {
+    OpenDialog(OptionsScreen, [](TObject* Sender) { CloseOptions(Sender); });
+  });
+}
+
+void CloseOptions(TObject*) { BackToTheMenu("TfrmMain.CloseOptions", OptionsScreen); }
+
+void WMStartCredits() {
+  GuardTag("Main.WMStartCredits", [&] {
+    if (!frmMain || !CreditsScreen) return;
+    frmMain->DetachInput();
+    CreditsScreen->OnClose = [](TObject* Sender) { CloseCredits(Sender); };
+    PointerToDefault();
+    CreditsScreen->Init();
+  });
+}
+
+void CloseCredits(TObject*) { BackToTheMenu("Main.CloseCredits", CreditsScreen); }
+
+void WMStartLoadGame() {
+  GuardTag("Main.WMStartLoadGame", [&] {
+    OpenDialog(LoadGameScreen, [](TObject* Sender) { CloseLoadDialog(Sender); });
+  });
+}
+
+// A save that cannot be loaded after all (the loader reads it whole and may still refuse it)
+// leaves no game to play: the main menu comes back rather than a loop without a map.
+void CloseLoadDialog(TObject*) {
+  GuardTag("Main.CloseLoadDialog", [&] {
+    if (!frmMain || !LoadGameScreen) return;
+    LoadGameScreen->Release();
+    frmMain->ReattachInput();
+    if (LoadGameScreen->Cancelled) {
+      Post(WM_STARTMAINMENU);
+      return;
+    }
+    frmMain->GameInProgress = true;
+    if (frmMain->AdventureLog) frmMain->AdventureLog->Clear();
+    if (MasterControlObject) MasterControlObject->Clear();
+    frmMain->JournalQueued = false;
+    if (!frmMain->LoadASaveGame(LoadGameScreen->SelectedGame)) {
+      frmMain->GameInProgress = false;
+      Post(WM_STARTMAINMENU);
+      return;
+    }
+    CloseAllDialogs(nullptr);
   });
 }
 
 bool HandleScreenMessage(uint32_t Msg) {
   switch (Msg) {
     case WM_STARTMAINMENU: WMStartMainMenu(); return true;
-    case WM_STARTOPTIONS: NotThereYet("TfrmMain.WMStartOptions", "the options screen"); return true;
-    case WM_STARTCREDITS: NotThereYet("Main.WMStartCredits", "the credits screen"); return true;
-    case WM_STARTLOADGAME: NotThereYet("Main.WMStartLoadGame", "the load screen"); return true;
-    // The character screens: the main window starts the demo's game until they land.
-    case WM_STARTNEWCHARACTER:
-    case WM_STARTSELECTCHARACTER: return false;
+    case WM_STARTOPTIONS: WMStartOptions(); return true;
+    case WM_STARTCREDITS: WMStartCredits(); return true;
+    case WM_STARTLOADGAME: WMStartLoadGame(); return true;
+    case WM_STARTNEWCHARACTER: WMStartNewCharacter(); return true;
+    case WM_STARTSELECTCHARACTER: WMStartSelectCharacter(); return true;
     default: return false;
   }
 }
@@ -189,6 +254,91 @@ void CloseYesNoOK(TObject*) {
         if (Log) Log->LogFmt("Main.CloseYesNoOK", "Other Exit Code");
         break;
     }
+  });
+}
+
+// ---- the death ----
+
+void BeginDeath() {
+  GuardTag("Main.BeginDeath", [&] {
+    if (!frmMain || !ShowGraphicScreen) return;
+    frmMain->DetachInput();
+    ShowGraphicScreen->OnClose = [](TObject* Sender) { CloseShow(Sender); };
+    ShowGraphicScreen->MainForm = frmMain;
+    ShowGraphicScreen->PictureName = "defeat.bmp";
+    PointerToDefault();
+    ShowGraphicScreen->Init();
+  });
+}
+
+void CloseShow(TObject*) {
+  GuardTag("Main.CloseShow", [&] {
+    if (ShowGraphicScreen) ShowGraphicScreen->Release();
+    if (frmMain) frmMain->CloseDeath();
+  });
+}
+
+// ---- the journal and the power selection ----
+
+void BeginJournal() {
+  GuardTag("Main.BeginJournal", [&] {
+    if (!frmMain || !JournalScreen) return;
+    frmMain->InScreen = true;
+    JournalScreen->MainForm = frmMain;
+    JournalScreen->AdventureLog = frmMain->AdventureLog.get();
+    OpenDialog(JournalScreen, [](TObject* Sender) { CloseAllDialogs(Sender); });
+  });
+}
+
+void BeginPowersSelector() {
+  GuardTag("Main.BeginPowersSelector", [&] {
+    if (!frmMain || !PowersSelectionScreen || !MasterControlObject || MasterControlObject->OfferedPowers.empty()) return;
+    frmMain->StayStopped = true;
+    if (MousePointer) MousePointer->Cleanup();
+    SetCursorPos(400, 300);
+    CloseAllDialogs(nullptr);
+    OpenDialog(PowersSelectionScreen, [](TObject* Sender) { ClosePowerSelector(Sender); });
+    PauseClocks();
+  });
+}
+
+void ClosePowerSelector(TObject*) {
+  GuardTag("Main.ClosePowerSelector", [&] {
+    if (!frmMain || !PowersSelectionScreen) return;
+    PowersSelectionScreen->Release();
+    frmMain->ReattachInput();
+    std::string Name;
+    if (PowersSelectionScreen->ExitCode != ExitCodePowerChosen && Log)
+      Log->LogFmt("Main.ClosePowerSelector", "Other Exit Code");
+    else if (PowersSelectionScreen->GetSelectedPowerName(Name) && ScriptObject)
+      ScriptObject->RunScript(::Player, "addsuperpower(" + Name + ")");
+    ResumeUnlessStayStopped();
+    ResumeClocks();
+  });
+}
+
+// ---- the street map ----
+
+void BeginMap() {
+  GuardTag("Main.BeginMap", [&] {
+    if (!StreetMapScreen) return;
+    StreetMapScreen->OnZoneScriptDone = [](TObject*) {
+      // A zone whose script changed no map (none there, or the map of the moment) plays on.
+      if (frmMain && !frmMain->GameRunning() && frmMain->FadeCounter <= 0 && !StreetMapScreen->Active)
+        ResumeUnlessStayStopped();
+    };
+    OpenDialog(StreetMapScreen, [](TObject* Sender) { CloseMap(Sender); });
+    PauseClocks();
+  });
+}
+
+void CloseMap(TObject*) {
+  GuardTag("Main.CloseMap", [&] {
+    if (!frmMain || !StreetMapScreen) return;
+    StreetMapScreen->Release();
+    frmMain->ReattachInput();
+    if (StreetMapScreen->ExitCode == StreetMapBack) ResumeUnlessStayStopped();
+    ResumeClocks();
   });
 }
 

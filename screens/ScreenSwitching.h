@@ -32,9 +32,37 @@ void WMStartMainMenu();
 void WMStartSplashScreen();
 void CloseIntroDialog(TObject* Sender);
 void CloseSplashScreen(TObject* Sender);
+void WMStartOptions();
+void CloseOptions(TObject* Sender);
+void WMStartCredits();
+void CloseCredits(TObject* Sender);
+void WMStartLoadGame();
+void CloseLoadDialog(TObject* Sender);
+
+// ---- a new game (character/NewCharacter.cpp) ----
+// $0405: the creation screen on a fresh male preview; $040C: the selection screen on the
+// gallery's own hero. Both first clear what the last game left.
+void WMStartNewCharacter();
+void WMStartSelectCharacter();
+// Both screens' close callback: back to the main menu, or the player made and the game started.
+void CloseCreateDialog(TObject* Sender);
 
 // ---- in the game ----
 void BeginYesNoOK(uint8_t Kind, const std::string& Text);
 void CloseYesNoOK(TObject* Sender);
+// The journal on the adventure log's page Index; its close returns to the game.
+void BeginJournal();
+// The power selection on the offered powers (nothing when none are offered); its close adds the
+// chosen power to the player.
+void BeginPowersSelector();
+void ClosePowerSelector(TObject* Sender);
+// The street map, the clocks paused while it is up. Back to the game (4) the loop starts again; a
+// chosen zone (2) runs its script, which usually changes the map, and when it started no map
+// change the loop starts again as well.
+// The defeat picture after the player's death; its close returns to the main menu.
+void BeginDeath();
+void CloseShow(TObject* Sender);
+void BeginMap();
+void CloseMap(TObject* Sender);
 
 }  // namespace screens

@@ -4,11 +4,11 @@
 #include "base/globalDeclare.h"
 #include "control/AniDemo.h"
 #include "control/KeyActions.h"
-#include "control/Settings.h"
-#include "platform/Profile.h"
 #include "mapengine/AniView.h"
 #include "control/MainLog.h"
 #include "platform/Input.h"
+#include "objects/character/Plugins.h"
+#include "powers/PerceptionPowers.h"
 #include "screens/LoaderBox.h"
 #include "screens/MainMenu.h"
 #include "screens/MousePtr.h"
@@ -16,7 +16,21 @@
 #include "screens/ScreenSwitching.h"
 #include "screens/SplashScreen.h"
 #include "screens/YesNoOKScreen.h"
+#include "screens/frontend/CreditsScreen.h"
+#include "screens/frontend/FrontEndScreens.h"
+#include "screens/frontend/LoadGame.h"
+#include "screens/frontend/OptionsScreen.h"
+#include "screens/frontend/ShowGraphic.h"
 #include "screens/hud/Hud.h"
+#include "screens/Journal.h"
+#include "screens/character/CharacterCreation.h"
+#include "screens/character/CharacterSelection.h"
+#include "screens/character/PowersSelectionScreen.h"
+#include "screens/wristlink/MainWLScreen.h"
+#include "screens/wristlink/WristLinkSwitching.h"
+#include "screens/story/StoryOverlays.h"
+#include "screens/story/StreetMap.h"
+#include "control/state/GlobalGameControl.h"
 
 TMousePtr* MousePointer = nullptr;
 TPopup* Popup = nullptr;
@@ -24,6 +38,14 @@ TLoaderBox* LoadingBox = nullptr;
 TSplashScreen* SplashScreen = nullptr;
 TMainMenu* MainMenuScreen = nullptr;
 TYesNoOKScreen* YesNoOKScreen = nullptr;
+TLoadGame* LoadGameScreen = nullptr;
+TOptionsScreen* OptionsScreen = nullptr;
+TCreditsScreen* CreditsScreen = nullptr;
+TShowGraphic* ShowGraphicScreen = nullptr;
+TJournal* JournalScreen = nullptr;
+TPowersSelectionScreen* PowersSelectionScreen = nullptr;
+TCharacterCreation* CharacterCreationScreen = nullptr;
+TCharacterSelection* CharacterSelectionScreen = nullptr;
 
 namespace {
 std::unique_ptr<TScreensLayer> TheLayer;
@@ -53,19 +75,18 @@ void TScreensLayer::EnableMousePointer() {
 }
 
 void TScreensLayer::CreateOverlays(const std::string& /*InterfacePath*/) {
-  // In this order: the health bar, the power bar (TZarnInterface, from the powers' issue), the
-  // watch and map icons, then ShowInterface; the hit words, the comic strip, the cut-scene border
-  // and the word and thought balloon sets.
+  // In this order: the health bar, the power bar (which reads InterfaceEnabled), the watch and map
+  // icons, then ShowInterface; the hit words, the comic strip, the cut-scene border and the word
+  // and thought balloon sets.
   CreateHealthBar();
+  CreatePowerBar();
   // An icon's click is the key action of its tag (6 the wrist-link, 5 the street map).
   CreateIcons([](uint8_t Tag) {
     if (frmMain) frmMain->ProcessKeys(TKeyAction(Tag));
   });
-  // Whether the heads-up display shows is [Interface] enabled, which the power bar reads as it is
-  // made; read here until the bar lands.
-  InterfaceEnabled = ReadPowerBarSettings(TIniFile(GamePath + "zarn.ini")).Enabled;
   ::ShowInterface(InterfaceEnabled);
   CreateCheese();
+  CreateStoryOverlays();
   CreateBalloonSets();
 }
 
@@ -86,9 +107,19 @@ void TScreensLayer::CreateScreens() {
   // In their order: the journal, the main menu, the splash, the load screen, the street map, the
   // wrist-link, the message box, the credits, the power selection, the options, the picture
   // screen, the two character screens (those not built yet join as they land), then the loading box.
+  Make(Journal, JournalScreen);
   Make(Menu, MainMenuScreen);
   Make(Splash, SplashScreen);
+  Make(LoadGame, LoadGameScreen);
+  Make(StreetMap, StreetMapScreen);
+  Make(WristLink, MainWLScreen);
   Make(MessageBox, YesNoOKScreen);
+  Make(Credits, CreditsScreen);
+  Make(Options, OptionsScreen);
+  Make(ShowGraphic, ShowGraphicScreen);
+  Make(PowersSelection, PowersSelectionScreen);
+  Make(Creation, CharacterCreationScreen);
+  Make(Selection, CharacterSelectionScreen);
   Make(Loader, LoadingBox);
 }
 
@@ -101,11 +132,22 @@ bool TScreensLayer::StartSplashScreen() {
 bool TScreensLayer::ScreenMessage(uint32_t Msg) { return screens::HandleScreenMessage(Msg); }
 
 void TScreensLayer::FreeScreens() {
-  FreeHud();  // the bar and the icons write their places back
+  FreeHud();  // the bars and the icons write their places back
+  FreeStoryOverlays();
   // The screens first (each releases itself when open, which draws the pointer once more).
+  Free(ShowGraphic, ShowGraphicScreen);
+  Free(Options, OptionsScreen);
+  Free(Credits, CreditsScreen);
+  Free(Selection, CharacterSelectionScreen);
+  Free(Creation, CharacterCreationScreen);
+  Free(PowersSelection, PowersSelectionScreen);
+  Free(Journal, JournalScreen);
   Free(MessageBox, YesNoOKScreen);
+  Free(LoadGame, LoadGameScreen);
+  Free(WristLink, MainWLScreen);
   Free(Splash, SplashScreen);
   Free(Menu, MainMenuScreen);
+  Free(StreetMap, StreetMapScreen);
   Free(Loader, LoadingBox);
   Free(ThePopup, Popup);
   Free(Pointer, MousePointer);
@@ -120,30 +162,34 @@ void TScreensLayer::DrawOverlays() {
   UpdateBalloons();
   if (Cheese) Cheese->Display(lpDDSBack);
   if (HealthBar) HealthBar->Display(lpDDSBack);
+  if (ZarnInterface) ZarnInterface->Display(lpDDSBack);
   if (WatchIcon) WatchIcon->Display(lpDDSBack);
   if (MapIcon) MapIcon->Display(lpDDSBack);
+  DrawStoryOverlays();
+  if (MasterControlObject) MasterControlObject->DrawCountDown();
   if (Popup) Popup->Draw();
 }
 
 bool TScreensLayer::ConversationOpen() const { return false; }
 
-bool TScreensLayer::ComicOrCutSceneShown() const { return false; }
+bool TScreensLayer::ComicOrCutSceneShown() const { return ::ComicOrCutSceneShown(); }
 
 bool TScreensLayer::TakeClick(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   // In this order: the cut-scene border, the power bar, the health bar, the comic strip, the watch
   // and map icons (the conversation window takes its clicks in the main window).
-  return HealthBarClicked(Button, Shift, X, Y) || IconsClicked(Button, Shift, X, Y);
+  return CutSceneClicked(Button, Shift, X, Y) || PowerBarClicked(Button, Shift, X, Y) ||
+         HealthBarClicked(Button, Shift, X, Y) || ComicStripClicked(Button, Shift, X, Y) ||
+         IconsClicked(Button, Shift, X, Y);
 }
 
 bool TScreensLayer::HoldsPointer(int32_t X, int32_t Y) const {
   // The power bar, the health bar, their grip strips, and any drag in progress.
-  const bool OnMeter = HealthBar && X >= HealthBar->Left && X <= HealthBar->Right && Y >= HealthBar->Top &&
-                       Y <= HealthBar->Bottom;
-  return OnMeter || HudDragging();
+  return HudHoldsPointer(X, Y);
 }
 
-void TScreensLayer::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t /*MapX*/, int32_t /*MapY*/) {
-  // The bars' and icons' drags and hovers; the x-ray eye.
+void TScreensLayer::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY) {
+  PlaceXRayEye(MapX, MapY);  // the see-through window follows the pointer
+  // The bars' and icons' drags and hovers.
   HudMouseMove(Shift, X, Y);
 }
 
@@ -172,25 +218,31 @@ void TScreensLayer::RemovePointer() {
 
 // ---- the icons and the bar (the heads-up issue and the powers' issue) ----
 
-// Esc opens the wrist-link while the watch is available, else the exit question: until the
-// wrist-link screen lands, the watch counts as not available, so Esc still reaches the question.
-bool TScreensLayer::WatchAvailable() const { return false; }
+// Esc opens the wrist-link while the watch is available, else the exit question.
+bool TScreensLayer::WatchAvailable() const { return MainWLScreen && WatchIcon && WatchIcon->Available; }
 bool TScreensLayer::WatchVisible() const { return WatchIcon && WatchIcon->Visible; }
 bool TScreensLayer::WatchBroken() const { return !WatchIcon || WatchIcon->Broken; }
 bool TScreensLayer::MapIconUsable() const { return MapIcon && MapIcon->Enabled && MapIcon->Available; }
 void TScreensLayer::ShowInterface(bool Value) { ::ShowInterface(Value); }
-void TScreensLayer::TogglePowerSlot(int32_t /*Slot*/) {}
+void TScreensLayer::TogglePowerSlot(int32_t Slot) {
+  if (ZarnInterface) ZarnInterface->TogglePowerSlot(Slot);
+}
 
 // ---- the screens the play opens ----
 
 void TScreensLayer::CloseAllDialogs() { screens::CloseAllDialogs(nullptr); }
-// The wrist-link, the street map and the death screen open here as they land.
-void TScreensLayer::BeginWristLink(int32_t Page) {
-  LogLine("Main.BeginWristLink the wrist-link (page " + std::to_string(Page) + ") is not available yet");
-}
-void TScreensLayer::BeginMap() { LogLine("Main.BeginMap the street map is not available yet"); }
+// The journal, the power selection and the death screen open here as they land.
+void TScreensLayer::BeginWristLink(int32_t Page) { screens::BeginWristLink(uint8_t(Page)); }
+void TScreensLayer::BeginMap() { screens::BeginMap(); }
+void TScreensLayer::BeginJournal() { screens::BeginJournal(); }
+void TScreensLayer::BeginPowersSelector() { screens::BeginPowersSelector(); }
 void TScreensLayer::BeginYesNoOK(int32_t Kind, const std::string& Text) { screens::BeginYesNoOK(uint8_t(Kind), Text); }
-void TScreensLayer::BeginDeath() { LogLine("Main.BeginDeath the death screen is not available yet"); }
+void TScreensLayer::BeginDeath() { screens::BeginDeath(); }
+// Until the journal is here the ending's pages are skipped: the map goes and the menu comes.
+void TScreensLayer::BeginEnding() {
+  LogLine("Main.ShowEnding the journal is not available yet");
+  if (frmMain) frmMain->CloseEnding();
+}
 
 // ---- the loading box ----
 

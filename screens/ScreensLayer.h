@@ -16,11 +16,21 @@
 
 #include "control/ControlSeams.h"
 
+class TCreditsScreen;
+class TLoadGame;
+class TCharacterCreation;
+class TCharacterSelection;
+class TJournal;
 class TLoaderBox;
+class TPowersSelectionScreen;
+class TMainWLScreen;
+class TOptionsScreen;
+class TShowGraphic;
 class TMainMenu;
 class TMousePtr;
 class TPopup;
 class TSplashScreen;
+class TStreetMap;
 class TYesNoOKScreen;
 
 // The layer's long-lived objects, as the rest of the screens reach them; null outside their life
@@ -31,6 +41,10 @@ extern TLoaderBox* LoadingBox;
 extern TSplashScreen* SplashScreen;
 extern TMainMenu* MainMenuScreen;
 extern TYesNoOKScreen* YesNoOKScreen;
+extern TJournal* JournalScreen;
+extern TPowersSelectionScreen* PowersSelectionScreen;
+extern TCharacterCreation* CharacterCreationScreen;
+extern TCharacterSelection* CharacterSelectionScreen;
 
 class TScreensLayer : public IScreensLayer, public IPlayOverlays {
  public:
@@ -68,6 +82,8 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   void CloseAllDialogs() override;
   void BeginWristLink(int32_t Page) override;
   void BeginMap() override;
+  void BeginJournal() override;
+  void BeginPowersSelector() override;
   void BeginYesNoOK(int32_t Kind, const std::string& Text) override;
   void ShowInterface(bool Value) override;
   void TogglePowerSlot(int32_t Slot) override;
@@ -75,6 +91,7 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   void SetLoaderPercent(int32_t Percent) override;
   void ReleaseLoader() override;
   void BeginDeath() override;
+  void BeginEnding() override;
 
  private:
   std::unique_ptr<TMousePtr> Pointer;
@@ -82,7 +99,17 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   std::unique_ptr<TLoaderBox> Loader;
   std::unique_ptr<TSplashScreen> Splash;
   std::unique_ptr<TMainMenu> Menu;
+  std::unique_ptr<TStreetMap> StreetMap;
   std::unique_ptr<TYesNoOKScreen> MessageBox;
+  std::unique_ptr<TLoadGame> LoadGame;
+  std::unique_ptr<TCreditsScreen> Credits;
+  std::unique_ptr<TOptionsScreen> Options;
+  std::unique_ptr<TShowGraphic> ShowGraphic;
+  std::unique_ptr<TJournal> Journal;
+  std::unique_ptr<TPowersSelectionScreen> PowersSelection;
+  std::unique_ptr<TCharacterCreation> Creation;
+  std::unique_ptr<TCharacterSelection> Selection;
+  std::unique_ptr<TMainWLScreen> WristLink;
 };
 
 // Makes the layer and sets ScreensLayer and PlayOverlays to it; RemoveScreensLayer undoes it.

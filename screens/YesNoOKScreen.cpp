@@ -10,7 +10,6 @@
 namespace {
 
 const char* const BoxPictureName = "interface\\YesNoOK.bmp";
-const char* const PatternName = "interface\\smMask.bmp";
 constexpr int32_t DisplayW = 800, DisplayH = 600;
 
 bool Inside(int32_t PX, int32_t PY, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
@@ -22,19 +21,6 @@ void PaintOut(TBitmap& Box, int32_t Column) {
   C.Brush.Style = TBrushStyle::bsSolid;
   C.Brush.Color = clFuchsia;
   C.FillRect(TRect{Column, BoxButtonRow, Column + BoxButtonWidth, BoxButtonRow + BoxButtonHeight});
-}
-
-// A display-sized picture filled with the pattern tile as a brush (all key colour without one).
-std::unique_ptr<TBitmap> DimmingPattern() {
-  auto Overlay = std::make_unique<TBitmap>(DisplayW, DisplayH);
-  TBitmap Tile;
-  TCanvas& C = *Overlay->Canvas();
-  C.Brush.Style = TBrushStyle::bsSolid;
-  C.Brush.Color = clFuchsia;
-  if (LoadInterfaceBitmap(Tile, PatternName) && !Tile.Empty()) C.Brush.Bitmap = &Tile;
-  C.FillRect(TRect{0, 0, DisplayW, DisplayH});
-  C.Brush.Bitmap = nullptr;
-  return Overlay;
 }
 
 }  // namespace
@@ -70,7 +56,7 @@ void TYesNoOKScreen::LoadSurfaces() {
     const std::unique_ptr<TBitmap> Box = ComposeBox(Kind, Message);
     std::unique_ptr<TDDSurface> BoxSurface;
     if (!Box->Empty()) DDGetImage(lpDD, Box.get(), clFuchsia, true, BoxSurface);
-    const std::unique_ptr<TBitmap> Overlay = DimmingPattern();
+    const std::unique_ptr<TBitmap> Overlay = MakeDimmingPattern();
     DDGetImage(lpDD, Overlay.get(), clFuchsia, true, DXYesNoOK);
     if (DXYesNoOK && BoxSurface) {
       TRect Whole{0, 0, BoxSurface->Width(), BoxSurface->Height()};

@@ -1,5 +1,6 @@
 // Save names, their folders and the file form of "game.idx" and the map files; the check of a
 // save read from disk.
+#include "base/fileFunctions.h"
 #include "base/globalDeclare.h"
 #include "control/saves/SavedGames.h"
 #include "platform/Files.h"
@@ -80,6 +81,24 @@ bool EndsWhole(const std::string& Text) {
 
 }  // namespace
 
+bool SaveIndexIsWhole(const std::string& IndexText, const TMemIniFile& Index, std::string& Error) {
+  if (Index.SectionExists("mastgameobject") && !Index.ValueExists("mastgameobject", "cheesemode"))
+    return Error = "the game state is cut short", false;
+  if (!EndsWhole(IndexText)) return Error = "game.idx is cut short", false;
+  return true;
+}
+
+std::string SavedGamesFolder() { return GamePath + SaveGamesFolder; }
+
+std::vector<std::string> ListSavedGames() {
+  TStringList Folders;
+  ListSubfolders(SavedGamesFolder(), Folders);
+  std::vector<std::string> Names;
+  for (int I = 0; I < Folders.Count(); ++I)
+    if (IsValidSaveName(Folders[I])) Names.push_back(Folders[I]);
+  return Names;
+}
+
 // A save is whole when game.idx and every map file it lists end as the writer ends them, the game
 // state (when there) reaches its last line, and the map it names (when it names one) is there.
 bool ParseSaveGame(const std::string& IndexText,
@@ -88,9 +107,7 @@ bool ParseSaveGame(const std::string& IndexText,
   Data.Index = std::make_unique<TMemIniFile>();
   Data.Index->SetText(IndexText);
   const TMemIniFile& Index = *Data.Index;
-  if (Index.SectionExists("mastgameobject") && !Index.ValueExists("mastgameobject", "cheesemode"))
-    return Error = "the game state is cut short", false;
-  if (!EndsWhole(IndexText)) return Error = "game.idx is cut short", false;
+  if (!SaveIndexIsWhole(IndexText, Index, Error)) return false;
   const std::string Map = Index.ReadString("MapInfo", "Name", "");
   if (!Map.empty() && MapExists && !MapExists(ExtractFileName(Map))) return Error = "the map " + Map + " is not there", false;
   TStringList Maps;

@@ -50,6 +50,20 @@ void GiveArt(TCharacter& Player, const std::string& File) {
 
 }  // namespace
 
+TSaveIndexState ReadSaveIndex(const std::string& Name, TMemIniFile& Index) {
+  Index.Clear();
+  const std::string Folder = SaveFolderOf(Name);
+  if (Folder.empty()) return TSaveIndexState::Missing;
+  std::string Text, Error;
+  const TSaveFileRead Read = ReadSaveFile(Folder + "\\game.idx", Text);
+  if (Read == TSaveFileRead::Missing) return TSaveIndexState::Missing;
+  if (Read == TSaveFileRead::Unreadable) return TSaveIndexState::Damaged;
+  Index.SetText(Text);
+  if (SaveIndexIsWhole(Text, Index, Error)) return TSaveIndexState::Whole;
+  Index.Clear();
+  return TSaveIndexState::Damaged;
+}
+
 bool TSavedGames::ReadSaveGame(const std::string& Name) {
   Pending.reset();
   const std::string Folder = SaveFolderOf(Name);

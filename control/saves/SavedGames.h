@@ -104,6 +104,20 @@ bool ParseSaveGame(const std::string& IndexText,
                    const std::function<TSaveFileRead(const std::string&, std::string&)>& MapFileText,
                    const std::function<bool(const std::string&)>& MapExists, TSaveGameData& Data, std::string& Error);
 
+// ---- the saved games as the load lists show them ----
+// The folder saves are written into and loaded from: GamePath + "savegames\".
+std::string SavedGamesFolder();
+// The saves there, by name (folders whose names are save names; a save being written or swapped
+// in is not one), in name order.
+std::vector<std::string> ListSavedGames();
+// Whether a game.idx text ends as the writer ends it and its game state reaches its last line;
+// false with the reason in Error.
+bool SaveIndexIsWhole(const std::string& IndexText, const TMemIniFile& Index, std::string& Error);
+enum class TSaveIndexState { Whole, Missing, Damaged };
+// The game.idx of the save Name into Index, judged as the loader judges it before it reads the
+// map files: Damaged when it cannot be read or is cut short (Index is empty unless Whole).
+TSaveIndexState ReadSaveIndex(const std::string& Name, TMemIniFile& Index);
+
 // ---- the player's art file ("playergallery\" + name + ".pox") ----
 // The player's own frames with the template text "engine\playerdata\playertemplate.dat" (under
 // ArtPath) and the player's gender as its third line. Raises on failure; the file is then as it was.

@@ -95,7 +95,38 @@ void CmdStopMusicFade(TScriptObject& Engine, TRSVars& V);
 void CmdChangeTheme(TScriptObject& Engine, TRSVars& V);
 
 // ---- screens, journal and wrist link ----
+void CmdCutScene(TScriptObject& Engine, TRSVars& V);
+void CmdLoadComicStrip(TScriptObject& Engine, TRSVars& V);
+void CmdShowComicStrip(TScriptObject& Engine, TRSVars& V);
+void CmdShowTimeComicStrip(TScriptObject& Engine, TRSVars& V);
+void CmdShowEnding(TScriptObject& Engine, TRSVars& V);
+void CmdShowMessage(TScriptObject& Engine, TRSVars& V);
+void CmdShowJournal(TScriptObject& Engine, TRSVars& V);
+void CmdJournalEntry(TScriptObject& Engine, TRSVars& V);
+void CmdQueJournal(TScriptObject& Engine, TRSVars& V);
+void CmdSetDeathScreen(TScriptObject& Engine, TRSVars& V);
+void CmdEndTheGame(TScriptObject& Engine, TRSVars& V);
+void CmdDisableConsole(TScriptObject& Engine, TRSVars& V);
+void CmdEnableConsole(TScriptObject& Engine, TRSVars& V);
+void CmdFadeToBlack(TScriptObject& Engine, TRSVars& V);
+void CmdAddMessage(TScriptObject& Engine, TRSVars& V);
+void CmdAddNewsPaper(TScriptObject& Engine, TRSVars& V);
+void CmdAddVillainBio(TScriptObject& Engine, TRSVars& V);
+void CmdAddObjective(TScriptObject& Engine, TRSVars& V);
+void CmdRemoveObjective(TScriptObject& Engine, TRSVars& V);
+void CmdRemoveMessage(TScriptObject& Engine, TRSVars& V);
+void CmdSetWatchProp(TScriptObject& Engine, TRSVars& V);
 void CmdSaveGame(TScriptObject& Engine, TRSVars& V);
+
+// ---- clocks and super powers ----
+void CmdSetVisibleClock(TScriptObject& Engine, TRSVars& V);
+void CmdStopVisibleClock(TScriptObject& Engine, TRSVars& V);
+void CmdSetInvisVisibleClock(TScriptObject& Engine, TRSVars& V);
+void CmdStopInVisibleClock(TScriptObject& Engine, TRSVars& V);
+void CmdAddSuperPower(TScriptObject& Engine, TRSVars& V);
+void CmdActivateSuperPower(TScriptObject& Engine, TRSVars& V);
+void CmdBuildPowerList(TScriptObject& Engine, TRSVars& V);
+void CmdOpenPowerSelector(TScriptObject& Engine, TRSVars& V);
 
 // ---- maps and the world ----
 void CmdLoadMaps(TScriptObject& Engine, TRSVars& V);

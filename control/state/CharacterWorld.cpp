@@ -5,7 +5,6 @@
 #include "control/state/CharacterWorld.h"
 
 #include "control/ControlSeams.h"
-#include "control/PartyFollower.h"
 #include "control/state/GlobalGameControl.h"
 
 IAIClasses* AIClasses = nullptr;
@@ -31,14 +30,12 @@ class TGameCharacterWorld : public ICharacterWorld {
   void RefreshMap() override {
     if (MasterControlObject) MasterControlObject->RefreshMap();
   }
-  // Until the powers bring the companion's own AI, companions get game control's follower.
   TAI* AssignHumanoidAI(const std::string& ClassName, TCharacter*) override {
-    if (AIClasses)
-      if (TAI* AI = AIClasses->AssignHumanoidAI(ClassName)) return AI;
-    return MakePartyFollower(ClassName.c_str());
+    return AIClasses ? AIClasses->AssignHumanoidAI(ClassName) : nullptr;
   }
   TResource* KnockoutEffect() override { return CharacterEffects ? CharacterEffects->KnockoutEffect() : nullptr; }
   TEffect* NewBoomEffect() override { return CharacterEffects ? CharacterEffects->NewBoomEffect() : nullptr; }
+  TEffect* NewFrozenEffect() override { return CharacterEffects ? CharacterEffects->NewFrozenEffect() : nullptr; }
 };
 TGameCharacterWorld GameCharacterWorld;
 }  // namespace

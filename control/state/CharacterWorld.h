@@ -8,7 +8,7 @@
 ICharacterWorld* GameCharacters();
 
 // The AI classes of the layer above (the powers' AI), asked first for a character's AI by class
-// name. Null, or null answered: a companion gets game control's follower, anyone else no AI.
+// name. Null, or null answered: the character has no AI.
 class IAIClasses {
  public:
   virtual ~IAIClasses() = default;
@@ -25,5 +25,8 @@ class ICharacterEffects {
   virtual TResource* KnockoutEffect() = 0;
   // The shaking echo a stun leaves on its victim (owned by the caller); null: none.
   virtual TEffect* NewBoomEffect() = 0;
+  // A hold that freezes its character (owned by the caller; the caller sets its durations, tint
+  // and look); null: none.
+  virtual TEffect* NewFrozenEffect() = 0;
 };
 extern ICharacterEffects* CharacterEffects;

@@ -102,6 +102,10 @@ void TCharacter::MimicResource(TCharacter* Other) {
   });
 }
 
+void TCharacter::KeepResource() {
+  if (!KeptResource) KeptResource = dynamic_cast<TResource*>(Resource);
+}
+
 void TCharacter::RestoreResource() {
   GuardError("TCharacter.RestoreResource: ", [&] {
     if (!KeptResource) return;

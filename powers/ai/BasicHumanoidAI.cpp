@@ -11,12 +11,15 @@
 #include "mapengine/AniView.h"
 #include "objects/Door.h"
 #include "platform/SysUtils.h"
+#include "powers/ai/Companion.h"
 #include "powers/ai/ScriptableAI.h"
 
 TAI* AssignHumanoidAI(const std::string& Name) {
   TAI* Result = nullptr;
   try {
-    if (LowerCase(Name) == "scriptai") Result = new TScriptableAI;
+    const std::string Class = LowerCase(Name);
+    if (Class == "scriptai") Result = new TScriptableAI;
+    else if (Class == "companion") Result = new TCompanion;
   } catch (const std::exception& E) {
     if (Log) Log->LogFmt("BasicHumanoidAI.AssignHumanoidAI", E.what());
   }
@@ -44,6 +47,16 @@ double SightRangeFactor(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
 }
 
 int32_t RandomBelow(int32_t N) { return Random(std::max(N, 0)); }
+
+bool FrameTimerFires(int32_t& Timer, uint32_t Counter, int32_t Period) {
+  if (Timer == 0) {
+    Timer = int32_t(Counter) + Period;
+    return false;
+  }
+  if (int64_t(Counter) <= Timer) return false;
+  Timer = 0;
+  return true;
+}
 
 std::optional<THitWord> DrawHitWord(const TCharacter& Owner) {
   if (Random(2) != 0) return std::nullopt;

@@ -13,8 +13,8 @@
 
 class TAniFigure;
 
-// A new AI for the class name (any case): "scriptai" the scriptable AI; anything else null (the
-// companion's own AI is not here yet: game control then gives its follower).
+// A new AI for the class name (any case): "scriptai" the scriptable AI, "companion" the companion's;
+// anything else null. (The confusion AI is made only by the confusion effect.)
 TAI* AssignHumanoidAI(const std::string& Name);
 
 // B lies within Range of A on the isometric ground: the vertical distance counts double.
@@ -26,6 +26,9 @@ bool HasLineOfSight(const TAniFigure* A, const TAniFigure* B);
 double SightRangeFactor(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
 // Random(N) for a range that may be empty or negative: 0 then (the generator still steps).
 int32_t RandomBelow(int32_t N);
+// The AI's frame-timer idiom: a Timer holding 0 is armed for Period frames past Counter; it fires
+// once Counter passes the stored frame, and firing disarms it (0 again).
+bool FrameTimerFires(int32_t& Timer, uint32_t Counter, int32_t Period);
 
 // A comic hit word over a character: its kind (2..6) and its screen point.
 struct THitWord {

@@ -14,6 +14,7 @@
 #include "objects/machinery/Machinery.h"
 #include "objects/projectiles/Guns.h"
 #include "platform/SysUtils.h"
+#include "powers/effects/HoldEffects.h"
 
 namespace {
 
@@ -45,15 +46,7 @@ TScriptableAI::~TScriptableAI() {
   });
 }
 
-bool TScriptableAI::TimerFires(int32_t& Timer, int32_t Period) {
-  if (Timer == 0) {
-    Timer = int32_t(FrameCounter) + Period;
-    return false;
-  }
-  if (int64_t(FrameCounter) <= Timer) return false;
-  Timer = 0;
-  return true;
-}
+bool TScriptableAI::TimerFires(int32_t& Timer, int32_t Period) { return FrameTimerFires(Timer, FrameCounter, Period); }
 
 // ---- set-up ----
 
@@ -232,6 +225,8 @@ void TScriptableAI::ReactToHitFrom(TCharacter* Source, bool First) {
   }
   // Near death: three quarters of the hit points gone (none left counts too).
   if (C.HitPoints <= 0 || double(C.HitDrain) / C.HitPoints * 100 >= 75) {
+    for (const auto& Effect : C.Effects)
+      if (auto* Hold = dynamic_cast<TFrozenEffect*>(Effect.get())) Hold->Release = true;
     Ready = false;
     Gosub("onneardeath");
   }

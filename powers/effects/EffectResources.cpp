@@ -10,6 +10,7 @@
 #include "control/state/GlobalGameControl.h"
 #include "mapengine/Resource.h"
 #include "powers/effects/Effects.h"
+#include "powers/effects/HoldEffects.h"
 #include "powers/effects/VisualEffects.h"
 
 TResource* MuzzleFlare = nullptr;
@@ -40,6 +41,7 @@ class TEffectSeams final : public IScriptEffects, public ICharacterEffects {
     return GameStateScreens && GameStateScreens->HitWordsEnabled() ? ::KnockoutEffect : KnockoutEffect2;
   }
   TEffect* NewBoomEffect() override { return new TBoom; }
+  TEffect* NewFrozenEffect() override { return new TFrozenEffect; }
 };
 TEffectSeams EffectSeams;
 

@@ -5,11 +5,12 @@
 // An effect lives in its character's effect list (TCharacter::AddEffect takes it): the character
 // calls Adjust at every stat calculation, DoFrame every frame (last to first), RenderLocked
 // whenever it is drawn (Dest is the plane of the character's image, the character's foot point at
-// (OffsetX, OffsetY) in it) and Hit when it takes damage. The classes are in MotionEffects.h and
-// VisualEffects.h; each is attached by its maker with one AddEffect call.
+// (OffsetX, OffsetY) in it) and Hit when it takes damage. The classes are in HoldEffects.h (holds
+// and shields), MindEffects.h (confusion and mind control), MotionEffects.h and VisualEffects.h;
+// each is attached by its maker with one AddEffect call.
 //
 // Files: Effects.cpp (the shared rules and the factory), EffectResources.cpp (the start-up art and
-// the seams), MotionEffects.cpp, VisualEffects.cpp.
+// the seams), HoldEffects.cpp, MindEffects.cpp, MotionEffects.cpp, VisualEffects.cpp.
 #pragma once
 
 #include <cstdint>

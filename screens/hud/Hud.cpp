@@ -33,9 +33,21 @@ class THitWordSink : public IHitWords {
   }
 };
 
-// The map commands' properties of the map icon.
+// The commands' properties of the map and watch icons.
 class TMapIconProperties : public IScriptScreens {
  public:
+  void SetWatchProp(TWatchProp Prop, bool Value) override {
+    if (!WatchIcon) return;
+    switch (Prop) {
+      case TWatchProp::Enabled: WatchIcon->SetEnabled(Value); break;
+      case TWatchProp::Visible: WatchIcon->SetVisible(Value); break;
+      case TWatchProp::Available: WatchIcon->SetAvailable(Value); break;
+      case TWatchProp::Broken: WatchIcon->SetBroken(Value); break;
+    }
+  }
+  void FlashWatch() override {
+    if (WatchIcon) WatchIcon->SetFlashing(true);
+  }
   void SetMapIconEnabled(bool Value) override {
     if (MapIcon) MapIcon->SetEnabled(Value);
   }
@@ -69,6 +81,11 @@ void CreateHealthBar() {
   if (!HealthBar) HealthBar = new THealthBar(SettingsFile());
 }
 
+void CreatePowerBar() {
+  if (!ZarnInterface) ZarnInterface = new TZarnInterface();
+  PowerBar = ZarnInterface;
+}
+
 void CreateIcons(const TIconClickEvent& OnClick) {
   if (!WatchIcon) WatchIcon = new TWatchIcon(SettingsFile());
   if (!MapIcon) MapIcon = new TMapIcon(SettingsFile());
@@ -96,7 +113,9 @@ void FreeHud() {
   if (GameStateScreens == &HitWordState) GameStateScreens = nullptr;
   if (HitWords == &HitWordSink) HitWords = nullptr;
   if (ScriptScreens == &MapIconProperties) ScriptScreens = nullptr;
+  if (PowerBar == ZarnInterface) PowerBar = nullptr;
   Free(HealthBar);
+  Free(ZarnInterface);
   Free(WatchIcon);
   Free(MapIcon);
   Free(Cheese);
@@ -106,8 +125,13 @@ void FreeHud() {
 
 void ShowInterface(bool Visible) {
   if (HealthBar) HealthBar->Visible = Visible;
+  if (ZarnInterface) ZarnInterface->Visible = Visible;
   if (WatchIcon) WatchIcon->SetVisible(Visible);
   if (MapIcon) MapIcon->SetVisible(Visible);
+}
+
+bool PowerBarClicked(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  return ZarnInterface && ZarnInterface->Clicked(X, Y, Shift, Button);
 }
 
 bool HealthBarClicked(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
@@ -119,9 +143,10 @@ bool IconsClicked(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) 
 }
 
 void HudMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
-  if (HealthBar && HealthBar->Dragging && (Shift & ssLeft)) {
-    const int32_t W = Game ? Game->Width : ScreenWidth, H = Game ? Game->Height : ScreenHeight;
-    HealthBar->DragTo(X, Y, W, H);
+  const int32_t W = Game ? Game->Width : ScreenWidth, H = Game ? Game->Height : ScreenHeight;
+  if (Shift & ssLeft) {
+    if (HealthBar && HealthBar->Dragging) HealthBar->DragTo(X, Y, W, H);
+    if (ZarnInterface && ZarnInterface->Dragging) ZarnInterface->DragTo(X, Y, W, H);
   }
   if (WatchIcon) WatchIcon->MouseMove(Shift, X, Y);
   if (MapIcon) MapIcon->MouseMove(Shift, X, Y);
@@ -129,6 +154,7 @@ void HudMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 
 void HudMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   if (HealthBar) HealthBar->Dragging = false;
+  if (ZarnInterface) ZarnInterface->Dragging = false;
   TRect WatchAt{};
   if (WatchIcon) {
     WatchIcon->MouseUp(Button, Shift, X, Y);
@@ -142,7 +168,13 @@ void HudMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
 }
 
 bool HudDragging() {
-  return (HealthBar && HealthBar->Dragging) || (WatchIcon && WatchIcon->Dragging) || (MapIcon && MapIcon->Dragging);
+  return (HealthBar && HealthBar->Dragging) || (ZarnInterface && ZarnInterface->Dragging) || (WatchIcon && WatchIcon->Dragging) || (MapIcon && MapIcon->Dragging);
+}
+
+bool HudHoldsPointer(int32_t X, int32_t Y) {
+  const bool OnMeter = HealthBar && HealthBar->Visible && X > HealthBar->Left && X < HealthBar->Right &&
+                       Y > HealthBar->Top && Y < HealthBar->Bottom;
+  return OnMeter || (ZarnInterface && ZarnInterface->HoldsPointer(X, Y)) || HudDragging();
 }
 
 void RestoreHudSurfaces() {
@@ -150,6 +182,7 @@ void RestoreHudSurfaces() {
   if (ThoughtBalloonSet) ThoughtBalloonSet->RestoreSurfaces();
   if (Cheese) Cheese->RestoreSurfaces();
   if (HealthBar) HealthBar->RestoreSurfaces();
+  if (ZarnInterface) ZarnInterface->RestoreSurfaces();
   if (WatchIcon) WatchIcon->RestoreSurfaces();
   if (MapIcon) MapIcon->RestoreSurfaces();
 }

@@ -27,3 +27,15 @@ HRESULT BlitClipped(TDDSurface* Target, int32_t X, int32_t Y, TDDSurface* Source
     return DDERR_INVALIDRECT;
   return Target->BltFast(Dest.Left, Dest.Top, Source, &Src, (Keyed ? DDBLTFAST_SRCCOLORKEY : DDBLTFAST_NOCOLORKEY) | DDBLTFAST_WAIT);
 }
+
+TCanvas& TextBoxCanvas(TBitmap& Bitmap, TColor Fill, const std::string& Face, int32_t Size, bool Bold, TColor Colour) {
+  TCanvas& Canvas = *Bitmap.Canvas();
+  Canvas.Brush.Style = TBrushStyle::bsSolid;
+  Canvas.Brush.Color = Fill;
+  Canvas.FillRect(TRect{0, 0, Bitmap.Width(), Bitmap.Height()});
+  Canvas.Font.Name = Face;
+  Canvas.Font.Size = Size;
+  Canvas.Font.Bold = Bold;
+  Canvas.Font.Color = Colour;
+  return Canvas;
+}

@@ -21,3 +21,9 @@ HRESULT BlitClipped(TDDSurface* Target, int32_t X, int32_t Y, TDDSurface* Source
 inline HRESULT BlitKeyedClipped(TDDSurface* Target, int32_t X, int32_t Y, TDDSurface* Source, const TRect& SourceRect) {
   return BlitClipped(Target, X, Y, Source, SourceRect, true);
 }
+
+class TBitmap;
+class TCanvas;
+// Bitmap's canvas, its whole picture filled with Fill and its font set to Face at Size points in
+// Colour (bold or not): a text box ready to write in.
+TCanvas& TextBoxCanvas(TBitmap& Bitmap, TColor Fill, const std::string& Face, int32_t Size, bool Bold, TColor Colour);

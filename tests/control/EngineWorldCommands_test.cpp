@@ -29,6 +29,10 @@ struct TRecordingScreens : IScriptScreens {
   void SetMapIconEnabled(bool V) override { Calls.push_back(std::string("enabled ") + (V ? "on" : "off")); }
   void SetMapIconVisible(bool V) override { Calls.push_back(std::string("visible ") + (V ? "on" : "off")); }
   void SetMapIconAvailable(bool V) override { Calls.push_back(std::string("available ") + (V ? "on" : "off")); }
+  void SetWatchProp(TWatchProp P, bool V) override {
+    Calls.push_back("watch " + std::to_string(int(P)) + (V ? " on" : " off"));
+  }
+  void FlashWatch() override { Calls.push_back("flash"); }
 };
 
 struct TRecordingPower : TPowers {

@@ -1,6 +1,10 @@
 // "zarn.ini": every key read with its default and rule, and the writers that keep the other lines.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "base/globalDeclare.h"
 #include "control/Settings.h"
 #include "platform/Files.h"
@@ -235,3 +239,46 @@ TEST(Settings, MapNamesAndTheUnreadableFile) {
 }
 
 }  // namespace
+
+TEST(Settings, TheOptionsAreWrittenInOneWriteOrNotAtAll) {
+  TTempFolder Temp("options_");
+  const std::string Before = "[Settings]\r\nArtPath=art\r\nGamma=100\r\nMusicVolume=30\r\n\r\n[HotKeys]\r\n80=kaPauseGame\r\n";
+  const std::string File = Temp.Write("zarn.ini", Before);
+  TOptionSettings Options;
+  Options.Keys[113] = TKeyAction::kaQuickSave;
+  Options.Keys[9] = TKeyAction::kaShowMap;
+  Options.SoundVolume = 90;
+  Options.MusicVolume = 200;
+  Options.Gamma = 10;
+  std::string Text;
+
+  // A file that cannot be written whole is left as it was (a cap on file sizes makes the write
+  // fail part-way).
+  {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Old{};
+    getrlimit(RLIMIT_FSIZE, &Old);
+    rlimit Small = Old;
+    Small.rlim_cur = 20;
+    setrlimit(RLIMIT_FSIZE, &Small);
+    const bool Written = WriteOptionSettings(File, Options);
+    setrlimit(RLIMIT_FSIZE, &Old);
+    EXPECT_FALSE(Written);
+    ASSERT_TRUE(ReadFileBytes(File, Text));
+    EXPECT_EQ(Text, Before);
+  }
+  EXPECT_FALSE(WriteOptionSettings(Temp.Path, Options));  // a folder in the file's place
+
+  ASSERT_TRUE(WriteOptionSettings(File, Options));
+  ASSERT_TRUE(ReadFileBytes(File, Text));
+  EXPECT_EQ(Text,
+            "[Settings]\r\nArtPath=art\r\nGamma=10\r\nMusicVolume=200\r\nSoundVolume=90\r\n\r\n"
+            "[HotKeys]\r\n9=kaShowMap\r\n113=kaQuickSave\r\n");
+  // Without a sound device the volumes on disk stay.
+  Options.WriteVolumes = false;
+  Options.SoundVolume = Options.MusicVolume = 0;
+  ASSERT_TRUE(WriteOptionSettings(File, Options));
+  TIniFile Ini(File);
+  EXPECT_EQ(ReadSetting(Ini, ZarnIni::MusicVolume), 200);
+  EXPECT_EQ(ReadSetting(Ini, ZarnIni::SoundVolume), 90);
+}

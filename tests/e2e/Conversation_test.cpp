@@ -19,7 +19,10 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using gameprogram::CountNear;
 
+// The runs are seeded: the town's thug strolls by chance, and a fight near the gate would stand
+// between the player and the guard.
 class ConversationTest : public gameprogram::GameProgramTest {
  protected:
   // A click on response row Row of the open window (rows are 24 pixels high from y = 410).
@@ -35,18 +38,6 @@ class ConversationTest : public gameprogram::GameProgramTest {
     const size_t From = Text.find("player at ", At);
     return Text.substr(From, Text.find_first_of(",\r", Text.find(',', From) + 1) - From);
   }
-  // The pixels inside Box within Tolerance of Colour in each channel (the picture went through 16 bits).
-  static int CountNear(const TBitmap& Shot, TRect Box, TColor Colour, int Tolerance = 10) {
-    int N = 0;
-    for (int32_t y = Box.Top; y < Box.Bottom; ++y)
-      for (int32_t x = Box.Left; x < Box.Right; ++x) {
-        const TColor P = Shot.Pixel(x, y);
-        N += std::abs(GetRValue(P) - GetRValue(Colour)) <= Tolerance &&
-             std::abs(GetGValue(P) - GetGValue(Colour)) <= Tolerance &&
-             std::abs(GetBValue(P) - GetBValue(Colour)) <= Tolerance;
-      }
-    return N;
-  }
   static std::string Flags(const TMemIniFile& Save, const std::string& Section) {
     return "," + Save.ReadString(Section, "flags", "") + ",";
   }
@@ -55,7 +46,7 @@ class ConversationTest : public gameprogram::GameProgramTest {
 TEST_F(ConversationTest, ClickingTheGuardOpensHisConversationAndTheChosenResponsesSetTheFlags) {
   const std::string Shot = Game + "shot.bmp";
   const std::vector<std::string> Args = {
-      "frames=300", At(10, std::string("clickon,") + DemoGuardGuid), At(90, "where"),
+      "frames=300", "seed=1", At(10, std::string("clickon,") + DemoGuardGuid), At(90, "where"),
       At(95, "key,109"),  // the screenshot key, ignored while the window is open
       // greet: why / anything I can do? / farewell; help: thank you / return;
       // greet again: why / I have the gate key / farewell; open: farewell.
@@ -86,10 +77,10 @@ TEST_F(ConversationTest, ClickingTheGuardOpensHisConversationAndTheChosenRespons
   TBitmap Picture;
   Picture.LoadFromFile(Shot);
   ASSERT_EQ(Picture.Width(), 800);
-  EXPECT_GT(CountNear(Picture, Rect(100, 50, 200, 150), RGB(160, 30, 30)), 400) << "the red helmet";
-  EXPECT_GT(CountNear(Picture, Rect(175, 60, 690, 140), clWhite), 50) << "the guard's line";
-  EXPECT_GT(CountNear(Picture, Rect(210, 410, 590, 434), clWhite), 10) << "the farewell row";
-  EXPECT_EQ(CountNear(Picture, Rect(210, 434, 590, 500), clWhite), 0) << "no other response";
+  EXPECT_GT(CountNear(Picture, Rect(100, 50, 200, 150), RGB(160, 30, 30), 10), 400) << "the red helmet";
+  EXPECT_GT(CountNear(Picture, Rect(175, 60, 690, 140), clWhite, 10), 50) << "the guard's line";
+  EXPECT_GT(CountNear(Picture, Rect(210, 410, 590, 434), clWhite, 10), 10) << "the farewell row";
+  EXPECT_EQ(CountNear(Picture, Rect(210, 434, 590, 500), clWhite, 10), 0) << "no other response";
 }
 
 // After the responses change, a click without moving the pointer takes the row now under it:
@@ -97,7 +88,7 @@ TEST_F(ConversationTest, ClickingTheGuardOpensHisConversationAndTheChosenRespons
 // and "I have the gate key. Open up!" (row 1 of the greeting again).
 TEST_F(ConversationTest, AClickWithoutMovingThePointerTakesTheNewRowUnderIt) {
   const std::string Row1 = ",400," + std::to_string(410 + 24 + 12);
-  ASSERT_EQ(RunGame({"frames=260", At(10, std::string("clickon,") + DemoGuardGuid), ClickRow(100, 1),
+  ASSERT_EQ(RunGame({"frames=260", "seed=1", At(10, std::string("clickon,") + DemoGuardGuid), ClickRow(100, 1),
                      At(130, "press" + Row1), At(160, "press" + Row1), ClickRow(190, 0), At(220, "key,113")}),
             0);
   const TMemIniFile Save(Game + "savegames/quicksave/game.idx");

@@ -1,6 +1,7 @@
 // The front door, played by the clock: the splash advanced by a key and then by its timer, the main
-// menu with each caption lit under the pointer, the new-game sub-menu into the demo's town, Esc's
-// exit question answered Yes, back to the menu and out by Esc; a picture of each screen, checked
+// menu with each caption lit under the pointer, the new-game sub-menu through the creation screen
+// into the demo's town, Esc's wrist-link and its quit question answered Yes, back to the menu and
+// out by Esc; a picture of each screen, checked
 // against the pictures the demo builder drew.
 #include <gmock/gmock.h>
 
@@ -54,7 +55,14 @@ TEST_F(FrontDoorTest, FromTheSplashThroughTheMenuIntoTheTownAndOutByTheExitQuest
   }
   for (const char* A : {"after=100,click,400,420", "after=300,move,400,330"}) Args.push_back(A);
   Args.push_back("after=300,shot," + Shot("submenu"));
-  for (const char* A : {"after=100,click,400,270", "after=6000,key,27"}) Args.push_back(A);
+  // Create: a name, three powers, Done; the intro journal's pages turned; then Esc in the town
+  // opens the watch, whose last row asks the quit question.
+  for (const char* A : {"after=100,click,400,270", "after=1500,key,75", "after=100,key,73", "after=100,key,84",
+                        "after=300,click,300,470", "after=150,click,202,313", "after=150,click,418,313",
+                        "after=150,click,472,313", "after=150,click,575,443", "after=200,click,680,575",
+                        "after=6000,click,760,585", "after=400,click,760,585", "after=1500,key,27",
+                        "after=500,click,300,385"})
+    Args.push_back(A);
   Args.push_back("after=700,shot," + Shot("question"));
   Args.push_back("after=100,key,88");
   Args.push_back("after=1500,shot," + Shot("menu_again"));

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Graphics.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -34,6 +36,19 @@ inline const std::string DemoBuilder = std::string(ZARN_GAME_DIR) + "/../zarn_de
 inline bool IsStampedLine(const std::string& Line, const std::string& Text) {
   return Line.size() > Text.size() + 2 && Line.compare(Line.size() - Text.size(), Text.size(), Text) == 0 &&
          Line.compare(Line.size() - Text.size() - 2, 2, ": ") == 0;
+}
+
+// The pixels inside Box within Tolerance of Colour in each channel (a screenshot went through 16 bits).
+inline int CountNear(const TBitmap& Shot, TRect Box, TColor Colour, int Tolerance = 12) {
+  int N = 0;
+  for (int32_t y = Box.Top; y < Box.Bottom; ++y)
+    for (int32_t x = Box.Left; x < Box.Right; ++x) {
+      const TColor P = Shot.Pixel(x, y);
+      N += std::abs(GetRValue(P) - GetRValue(Colour)) <= Tolerance &&
+           std::abs(GetGValue(P) - GetGValue(Colour)) <= Tolerance &&
+           std::abs(GetBValue(P) - GetBValue(Colour)) <= Tolerance;
+    }
+  return N;
 }
 
 class GameProgramTest : public ::testing::Test {

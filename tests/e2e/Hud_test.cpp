@@ -16,21 +16,10 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using gameprogram::CountNear;
 
 class HudGameTest : public gameprogram::GameProgramTest {
  protected:
-  // The pixels inside Box within Tolerance of Colour in each channel (the picture went through 16 bits).
-  static int CountNear(const TBitmap& Shot, TRect Box, TColor Colour, int Tolerance = 12) {
-    int N = 0;
-    for (int32_t y = Box.Top; y < Box.Bottom; ++y)
-      for (int32_t x = Box.Left; x < Box.Right; ++x) {
-        const TColor P = Shot.Pixel(x, y);
-        N += std::abs(GetRValue(P) - GetRValue(Colour)) <= Tolerance &&
-             std::abs(GetGValue(P) - GetGValue(Colour)) <= Tolerance &&
-             std::abs(GetBValue(P) - GetBValue(Colour)) <= Tolerance;
-      }
-    return N;
-  }
   // The rows of the meter's hit column (the demo places the meter at (752, 478)) that show it.
   static int HitRows(const TBitmap& Shot) {
     int Rows = 0;

@@ -20,6 +20,22 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
+// A character that remembers where it was sent and whom it struck, and does not move.
+class TMoveRecorder : public TCharacter {
+ public:
+  using TCharacter::TCharacter;
+  struct TMove {
+    bool Run;
+    int32_t X, Y, Limit;
+    bool operator==(const TMove&) const = default;
+  };
+  std::vector<TMove> Moves;
+  std::vector<int32_t> Strikes;
+  void WalkTo(int32_t X, int32_t Y, int32_t Limit) override { Moves.push_back({false, X, Y, Limit}); }
+  void RunTo(int32_t X, int32_t Y, int32_t Limit) override { Moves.push_back({true, X, Y, Limit}); }
+  void Attack(TSpriteObject*, int32_t Strength) override { Strikes.push_back(Strength); }
+};
+
 class AITest : public viewfixtures::TViewTest {
  protected:
   void SetUp() override {
@@ -57,7 +73,12 @@ class AITest : public viewfixtures::TViewTest {
 
   // A character at (X, Y) registered under Guid, its properties loaded as from a map.
   TCharacter* Person(const std::string& Guid, int32_t X, int32_t Y, const std::vector<std::string>& Lines = {}) {
-    auto C = std::make_unique<TCharacter>(X, Y, 0, 1, true);
+    return PersonOf<TCharacter>(Guid, X, Y, Lines);
+  }
+  // The same of a class of the test's own.
+  template <class T>
+  T* PersonOf(const std::string& Guid, int32_t X, int32_t Y, const std::vector<std::string>& Lines = {}) {
+    auto C = std::make_unique<T>(X, Y, 0, 1, true);
     C->SetResource(Look.get());
     C->ImageWidth = 32;
     C->ImageHeight = 48;
@@ -71,7 +92,7 @@ class AITest : public viewfixtures::TViewTest {
     for (const std::string& Line : Lines) L.Add(Line);
     C->LoadProperties(L);
     C->CalcStats();
-    auto* Raw = static_cast<TCharacter*>(Add(std::move(C)));
+    auto* Raw = static_cast<T*>(Add(std::move(C)));
     Raw->GUID = Guid;
     Registry.AddObject(Guid, Raw);
     return Raw;

@@ -1,13 +1,16 @@
 // The AI factory, the AI geometry and the base humanoid AI's settings and reactions.
 #include "objects/Door.h"
+#include "powers/ai/Companion.h"
 #include "tests/powers/AIFixture.h"
 
 namespace {
 
-TEST(AIFactory, MakesTheScriptableAIByName) {
+TEST(AIFactory, MakesTheScriptableAIAndTheCompanionByName) {
   std::unique_ptr<TAI> AI(AssignHumanoidAI("ScriptAI"));
   EXPECT_NE(dynamic_cast<TScriptableAI*>(AI.get()), nullptr);
-  for (const char* Other : {"confusion", "companion", "", "scriptai "}) {
+  std::unique_ptr<TAI> Companion(AssignHumanoidAI("Companion"));
+  EXPECT_NE(dynamic_cast<TCompanion*>(Companion.get()), nullptr);
+  for (const char* Other : {"confusion", "confusionai", "", "scriptai "}) {
     std::unique_ptr<TAI> None(AssignHumanoidAI(Other));
     EXPECT_EQ(None, nullptr) << Other;
   }

@@ -93,6 +93,7 @@ class SpellTest : public viewfixtures::TViewTest {
     FigureInstances = &Registry;
     CharacterWorld = &World;
     PlainMap(40, 120);
+    Furnish();
     Writer->Finish();
     Bind();
     LookAt(640, 1280);
@@ -122,6 +123,8 @@ class SpellTest : public viewfixtures::TViewTest {
     Logged.reset();
   }
 
+  // What a test adds to the plain map before it is finished.
+  virtual void Furnish() {}
   void Hide(const std::string& Name) { Folder.Write(Name, ""); }
 
   // A character of the look above (image 96 x 100: spells start at height 34), fit and rested.

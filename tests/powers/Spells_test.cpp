@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/FModCntrlUnit.h"
 #include "base/Random.h"
 #include "mapengine/StaticResources.h"
+#include "platform/Sound.h"
 #include "tests/powers/SpellFixtures.h"
+#include "tests/support/ProgramSeamStub.h"
+#include "tools/writers/WavWriter.h"
 
 namespace {
 
@@ -144,6 +148,57 @@ TEST_F(SpellTest, TheCastFramePaysWhenThePointsLeftCoverTheCostEqualityAllowed) 
     Caster->SetEnabled(false);
     Player = nullptr;
   }
+}
+
+// A cast at a map point sounds as its animation starts and again at the cast frame; a cast at an
+// object sounds only at the cast frame.
+TEST_F(SpellTest, APointCastSoundsAtItsStartAndAtTheCastFrameACastAtAnObjectOnlyThen) {
+  snd::SetBackend(snd::TSoundBackend::Silent);
+  ASSERT_TRUE(ForceDirectories(Folder.File("sfx")));
+  ASSERT_TRUE(WriteWav(Folder.File("sfx/superfirecast.wav"), ToneConstant(4000, 4000, 4000, 44100, 1)));
+  auto Control = std::make_unique<TSoundControl>();
+  SoundControl = Control.get();
+  Control->SoundPath = Folder.Path + "/";
+  Control->Setup();
+  Control->SetMasterSFXVolume(255);
+  TProgramSeamStub Seam;
+  Seam.Following = true;
+  Seam.ListenerX = 600;
+  Seam.ListenerY = 1200;
+  LoadSpells();
+  const auto Sounding = [] {
+    int N = 0;
+    for (int32_t Channel = 0; Channel < snd::GetMaxChannels(); ++Channel) N += snd::IsPlaying(Channel);
+    return N;
+  };
+  struct TCase {
+    bool AtPoint;
+    int AtStart, AfterCastFrame;
+  } Cases[] = {{true, 1, 2}, {false, 0, 1}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.AtPoint ? "at a point" : "at an object");
+    TCharacter* Caster = Place(600, 1200, "mages", "trolls");
+    TCharacter* Troll = Place(760, 1200, "trolls");
+    Caster->CurrentSpell = FireballSpell;
+    Caster->State = S::Ready;
+    if (C.AtPoint) Caster->CastPoint(900, 1200);
+    else Caster->Cast(Troll);
+    ASSERT_EQ(Caster->State, S::Casting);
+    EXPECT_EQ(Sounding(), C.AtStart);
+    for (int I = 0; I < 20 && Caster->State == S::Casting; ++I) {
+      Caster->UpDateScript();
+      Caster->DoFrame();
+    }
+    EXPECT_EQ(Sounding(), C.AfterCastFrame);
+    for (int32_t Channel = 0; Channel < snd::GetMaxChannels(); ++Channel) snd::StopSound(Channel);
+    for (TSpriteObject* Spr : Live()) Spr->SetEnabled(false);
+    Troll->SetEnabled(false);
+    Caster->SetEnabled(false);
+  }
+  FreeSpells();
+  SoundControl = nullptr;
+  Control.reset();
+  snd::SetBackend(snd::TSoundBackend::Auto);
 }
 
 // ---- the flights ----

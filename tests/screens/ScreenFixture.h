@@ -17,6 +17,7 @@
 #include "tests/support/TempFolder.h"
 #include "tools/writers/BmpWriter.h"
 #include "tools/writers/DemoFrontEnd.h"
+#include "tools/writers/DemoScreens.h"
 
 namespace screenfixture {
 
@@ -44,6 +45,8 @@ class ScreenTest : public ::testing::Test {
   }
   // The demo's front-door pictures into the art folder.
   void WriteFrontEndPictures() { WriteDemoFrontEnd(Art.Path); }
+  // The load, options, credits and defeat pictures.
+  void WriteScreenPictures() { WriteDemoScreens(Art.Path); }
   static std::unique_ptr<TBitmap> Solid(int32_t W, int32_t H, TColor C) {
     auto B = std::make_unique<TBitmap>(W, H);
     for (int32_t Y = 0; Y < H; ++Y)

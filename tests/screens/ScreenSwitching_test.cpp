@@ -2,13 +2,23 @@
 // box with the StayStopped hand-shake, and where the keys and clicks go while a screen is up.
 #include "screens/ScreenSwitching.h"
 
+#include "control/AdventureLog.h"
 #include "control/AniDemo.h"
+#include "control/MainGlobals.h"
+#include "mapengine/AniView.h"
+#include "platform/Display.h"
 #include "screens/MainMenu.h"
 #include "screens/MousePtr.h"
 #include "screens/ScreensLayer.h"
 #include "screens/SplashScreen.h"
 #include "screens/YesNoOKScreen.h"
+#include "screens/frontend/CreditsScreen.h"
+#include "screens/frontend/FrontEndScreens.h"
+#include "screens/frontend/LoadGame.h"
+#include "screens/frontend/OptionsScreen.h"
+#include "screens/frontend/ShowGraphic.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tools/writers/DemoScreens.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -123,15 +133,14 @@ TEST_F(ScreenSwitchingTest, AnswersActByTheMessageAndTheHandShake) {
   }
 }
 
-TEST_F(ScreenSwitchingTest, TheMenusResultsChooseTheNextMessage) {
+TEST_F(ScreenSwitchingTest, TheMenusResultsChooseTheNextScreenAndEachLeadsBackToTheMenu) {
   TTempFolder Temp("switch_log_");
   TLogCapture Capture(Temp);
-  struct TCase { int32_t Result; bool Ends; bool MenuAgain; const char* Logged; } Cases[] = {
-      {0, false, false, ""}, {1, false, false, ""},
-      {7, false, true, "TfrmMain.WMStartOptions the options screen is not available yet"},
-      {6, false, true, "Main.WMStartCredits the credits screen is not available yet"},
-      {8, false, true, "Main.WMStartLoadGame the load screen is not available yet"},
-      {2, true, false, ""}};
+  const std::string SavedGamePath = GamePath;
+  GamePath = Temp.Path + "/";  // the options write their settings here
+  struct TCase { int32_t Result; bool Ends; TFullScreenInterface* Opens; } Cases[] = {
+      {0, false, nullptr}, {1, false, nullptr}, {7, false, OptionsScreen}, {6, false, CreditsScreen},
+      {8, false, LoadGameScreen}, {2, true, nullptr}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Result);
     screens::WMStartMainMenu();
@@ -142,12 +151,16 @@ TEST_F(ScreenSwitchingTest, TheMenusResultsChooseTheNextMessage) {
     Pump();
     EXPECT_EQ(App.Terminated, C.Ends);
     if (C.Ends) break;  // the window has freed everything, the screens too
-    EXPECT_EQ(MainMenuScreen->Active, C.MenuAgain);
-    if (*C.Logged) {
-      EXPECT_NE(Capture.Text().find(C.Logged), std::string::npos) << Capture.Text();
-    }
-    if (MainMenuScreen->Active) MainMenuScreen->Release();
+    EXPECT_FALSE(MainMenuScreen->Active);
+    if (!C.Opens) continue;
+    EXPECT_TRUE(C.Opens->Active);
+    Key(VK_ESCAPE);  // each leaves by Esc, and the menu comes back
+    EXPECT_FALSE(C.Opens->Active);
+    EXPECT_TRUE(MainMenuScreen->Active);
+    MainMenuScreen->Release();
   }
+  EXPECT_TRUE(FileExists(GamePath + "zarn.ini"));  // written by the options on their way out
+  GamePath = SavedGamePath;
 }
 
 TEST_F(ScreenSwitchingTest, TheSplashLeadsToTheMenuAndTheInputGoesWhereTheScreenIs) {
@@ -172,3 +185,84 @@ TEST_F(ScreenSwitchingTest, TheSplashLeadsToTheMenuAndTheInputGoesWhereTheScreen
 }
 
 }  // namespace
+
+// ---- how a game ends ----
+
+class GameEndTest : public ScreenSwitchingTest {
+ protected:
+  void SetUp() override {
+    ScreenSwitchingTest::SetUp();
+    SavedGamePath = GamePath;
+    GamePath = Art.Path + "/";
+    Form->AdventureLog = std::make_unique<TAdventureLog>();
+    Form->GameInProgress = true;
+  }
+  void TearDown() override {
+    GamePath = SavedGamePath;
+    ScreenSwitchingTest::TearDown();
+  }
+  std::string SavedGamePath;
+};
+
+TEST_F(GameEndTest, TheEndFadeStepsThenRestoresTheRampAndReturnsToTheMenu) {
+  const struct {
+    bool HasGamma;
+    int32_t Steps;
+  } Cases[] = {{false, 2}, {true, 85}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.HasGamma ? "gamma" : "darkening");
+    Form->GameInProgress = true;
+    Form->HasGamma = C.HasGamma;
+    Form->DarkenSteps = 0;
+    Form->OriginalGammaRamp.Red[1] = 7;
+    Form->EndGame();
+    EXPECT_TRUE(InputLocked);
+    EXPECT_TRUE(Form->StayStopped);
+    for (int32_t I = 1; I < C.Steps; ++I) Form->Timer3Timer();
+    EXPECT_TRUE(InputLocked) << "one step is left";
+    Form->Timer3Timer();
+    Form->Timer3Timer();  // a tick after the end does nothing
+    EXPECT_FALSE(InputLocked);
+    EXPECT_EQ(Form->DarkenSteps, C.HasGamma ? 0u : 2u);
+    if (C.HasGamma) {
+      EXPECT_EQ(Form->FadeLevel, 255);
+      TDDGammaRamp Now{};
+      ASSERT_EQ(lpDD->GetGammaRamp(Now), DD_OK);
+      EXPECT_EQ(Now.Red[1], 7) << "the display's own ramp is back";
+    }
+    Pump();
+    EXPECT_TRUE(MainMenuScreen->Active);
+    EXPECT_FALSE(Form->GameInProgress) << "no autosave may store the ended game";
+    MainMenuScreen->Release();
+  }
+}
+
+TEST_F(GameEndTest, TheEndingAddsItsPagesOrGoesStraightToTheMenu) {
+  Form->ShowEnding();  // no settings file: no ending pages
+  Pump();
+  EXPECT_TRUE(MainMenuScreen->Active);
+  EXPECT_EQ(Form->AdventureLog->Entries.Count(), 0);
+  EXPECT_FALSE(Form->GameInProgress);
+  MainMenuScreen->Release();
+
+  Art.Write("zarn.ini", "[Settings]\r\nEnding=end1,end2\r\n");
+  Form->AdventureLog->AddLogEntry("intro.jrn");
+  Form->GameInProgress = true;
+  Form->ShowEnding();
+  ASSERT_EQ(Form->AdventureLog->Entries.Count(), 3);
+  EXPECT_EQ(Form->AdventureLog->Entries[1], "end1.jrn");
+  EXPECT_EQ(Form->AdventureLog->Entries[2], "end2.jrn");
+  EXPECT_EQ(Form->AdventureLog->Index, 1) << "the journal opens on the first ending page";
+}
+
+TEST_F(GameEndTest, TheDefeatPictureShowsUntilAKeyThenTheMenuComes) {
+  WriteDemoScreens(Art.Path);
+  PlayOverlays->BeginDeath();
+  ASSERT_TRUE(ShowGraphicScreen->Active);
+  EXPECT_EQ(ShowGraphicScreen->PictureName, "defeat.bmp");
+  EXPECT_TRUE(Form->GameInProgress) << "the death alone ends nothing yet";
+  Key('X');
+  EXPECT_FALSE(ShowGraphicScreen->Active);
+  EXPECT_TRUE(MainMenuScreen->Active);
+  EXPECT_FALSE(Form->GameInProgress);
+}

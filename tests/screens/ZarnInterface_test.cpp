@@ -7,6 +7,10 @@
 
 #include "platform/Graphics.h"
 #include "platform/Profile.h"
+#include "platform/Input.h"
+#include "screens/MousePtr.h"
+#include "screens/Popup.h"
+#include "screens/ScreensLayer.h"
 #include "tests/screens/BarFixture.h"
 
 namespace {
@@ -272,3 +276,35 @@ TEST_F(ZarnInterfaceTest, ReadsAndWritesBackInterfaceSettings) {
 }
 
 }  // namespace
+
+// The pop-up's tooltip: within 30 frames of the pointer resting on a cell the power's name shows
+// left of the pointer, in place of the pointer message; off the bar it goes at the next refresh.
+TEST_F(ZarnInterfaceTest, ThePopUpNamesThePowerUnderThePointerAndDropsItOffTheBar) {
+  ZarnInterface = &ThreePowers();
+  lpDDSBack = Back;
+  TMousePtr Pointer;
+  MousePointer = &Pointer;
+  Pointer.SetEnabled(true);
+  TPopup Tip;
+  MouseMessage = "Click here to change maps";
+  SetCursorPos(770, 110);  // 100 pixels down the bar: the third cell
+  for (int I = 0; I < 30; ++I) {
+    FillBack(RGB(0, 128, 0));
+    Tip.Draw();
+  }
+  ASSERT_TRUE(Tip.TipSurface);
+  EXPECT_GT(Tip.TipWidth, 30);
+  EXPECT_EQ(Tip.TipX, 770 - Tip.TipWidth);
+  EXPECT_EQ(Tip.TipY, 104);
+  EXPECT_EQ(At(Tip.TipX + 1, Tip.TipY + 1), Shown(RGB(255, 239, 0)));
+  const TPoint Box = TPopup::BoxPlace(770, 110);
+  for (int32_t X = Box.X; X < Box.X + PopupBoxWidth; ++X)
+    EXPECT_EQ(At(X, Box.Y + 10), Shown(RGB(0, 128, 0))) << "no pointer message under a tooltip";
+  SetCursorPos(600, 300);
+  for (int I = 0; I < 30; ++I) Tip.Draw();
+  EXPECT_FALSE(Tip.TipSurface) << "off the bar the tooltip goes";
+  MouseMessage.clear();
+  MousePointer = nullptr;
+  ZarnInterface = nullptr;
+  lpDDSBack = nullptr;
+}

@@ -69,6 +69,11 @@ TEST_F(DemoArtTest, EveryPieceLoadsFromItsArchive) {
       {DemoPeasant, typeid(TCharacterResource)},
       {DemoKnight, typeid(TCharacterResource)},
       {DemoGuard, typeid(TCharacterResource)},
+      {DemoHero, typeid(TCharacterResource)},
+      {DemoThug, typeid(TCharacterResource)},
+      {DemoCompanion, typeid(TCharacterResource)},
+      {DemoTownsman, typeid(TCharacterResource)},
+      {DemoTownswoman, typeid(TCharacterResource)},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -77,7 +82,7 @@ TEST_F(DemoArtTest, EveryPieceLoadsFromItsArchive) {
     const TResource& Got = *R;
     EXPECT_EQ(typeid(Got), C.Type);
     if (auto* Character = dynamic_cast<TCharacterResource*>(R.get())) {
-      EXPECT_EQ(Character->Layered, C.Name != DemoGuard);
+      EXPECT_EQ(Character->Layered, C.Name == DemoPeasant || C.Name == DemoKnight);
       EXPECT_GT(Character->Layered ? Character->NakedLayer->GetFrameCount() : Character->GetFrameCount(), 300);
       EXPECT_EQ(Character->Scripts.Count(), 72);
     } else {

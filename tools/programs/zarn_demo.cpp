@@ -10,12 +10,17 @@
 #include "platform/SysUtils.h"
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
+#include "tools/writers/DemoCharacter.h"
 #include "tools/writers/DemoEffects.h"
 #include "tools/writers/DemoForm.h"
 #include "tools/writers/DemoFrontEnd.h"
 #include "tools/writers/DemoHud.h"
+#include "tools/writers/DemoWristLink.h"
+#include "tools/writers/DemoStory.h"
 #include "tools/writers/DemoMaps.h"
+#include "tools/writers/DemoPowerLooks.h"
 #include "tools/writers/DemoPowers.h"
+#include "tools/writers/DemoScreens.h"
 #include "tools/writers/DemoSound.h"
 #include "tools/writers/DemoSpells.h"
 #include "tools/writers/DemoTalk.h"
@@ -53,15 +58,20 @@ int main(int argc, char** argv) {
     WriteDemoBase(GameDir);
     WriteDemoFormPictures(GameDir);
     WriteDemoFrontEnd(GameDir);
+    WriteDemoScreens(GameDir);
     WriteDemoArt(GameDir);
+    WriteDemoCharacter(GameDir);
     WriteDemoEffects(GameDir);
     WriteDemoMaps(GameDir);
     WriteDemoSounds(GameDir);
     WriteDemoPowers(GameDir);
     WriteDemoSpells(GameDir);
+    WriteDemoPowerLooks(GameDir);
     WriteDemoCharacterSounds(GameDir);
     WriteDemoTalk(GameDir);
     WriteDemoHud(GameDir);
+    WriteDemoWristLink(GameDir);
+    WriteDemoStory(GameDir);
     WriteDemoTables(GameDir);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "zarn_demo: %s\n", E.what());

@@ -76,6 +76,10 @@ constexpr int32_t HumanoidLayerCount = 9;
 const char* HumanoidLayerName(THumanoidLayer Layer);
 // Every layer as an "LL" resource named "engine\layeredimages\" + Folder + "\" + its name.
 std::vector<TArtResource> KitHumanoidLayers(const std::string& Folder);
+// A player's look layers below Folder: "body" and "head", the costumes "costume1" (tunic),
+// "costume2" (cloak, with its "cloakback") and "costume3" (trousers), the accents "Accent1"..3,
+// the "Hair" and the accessories "Acces1"..3, each one of the kit's layers.
+std::vector<TArtResource> KitPlayerLayers(const std::string& Folder);
 // A layered character ("LC") named Name whose naked and head layers are Folder's body and head.
 // LayerKeys are more [Layers] lines (default equipment), Sections more sections ([Properties]).
 TArtResource KitLayeredCharacter(const std::string& Name, const std::string& Folder,

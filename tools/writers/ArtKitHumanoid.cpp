@@ -6,6 +6,7 @@
 // the body and head do not hide; one that lies mostly behind them in an image is flagged to back
 // for that image and kept whole, since the body is then drawn over it.
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <limits>
 
@@ -503,21 +504,44 @@ std::vector<TKitPicture> DressedHumanoidPictures(std::span<const THumanoidLayer>
   return Pictures;
 }
 
-std::vector<TArtResource> KitHumanoidLayers(const std::string& Folder) {
+namespace {
+
+// The layer resources "engine\layeredimages\" + Folder + "\" + name, each drawn as its kit layer.
+std::vector<TArtResource> KitLayersAs(const std::string& Folder,
+                                      std::span<const std::pair<const char*, THumanoidLayer>> Names) {
   std::vector<TKitLayerArt> Art = HumanoidLayerArt();
   std::vector<TArtResource> Layers;
-  for (int32_t L = 0; L < HumanoidLayerCount; ++L) {
+  for (const auto& [Name, Kit] : Names) {
+    const size_t L = size_t(Kit);
     std::string Keys = "GameImageFrame=" + IntToStr(HumanoidImage(acStand, 0, 0)) + "\r\n";
-    if (THumanoidLayer(L) == THumanoidLayer::Cloak) Keys += "LinkedLayerFile=cloakback\r\n";
-    if (!Art[size_t(L)].ToBack.empty()) Keys += "LayeredFramesToBack=" + IntList(Art[size_t(L)].ToBack) + "\r\n";
+    if (Kit == THumanoidLayer::Cloak) Keys += "LinkedLayerFile=cloakback\r\n";
+    if (!Art[L].ToBack.empty()) Keys += "LayeredFramesToBack=" + IntList(Art[L].ToBack) + "\r\n";
     TArtResource R;
-    R.Name = "engine\\layeredimages\\" + Folder + "\\" + LayerNames[L] + ".pox";
+    R.Name = "engine\\layeredimages\\" + Folder + "\\" + Name + ".pox";
     R.TypeCode = "LL";
     R.Header = HumanoidHeader(Keys);
-    R.Frames = KitFrames(Art[size_t(L)].Pictures);
+    R.Frames = KitFrames(Art[L].Pictures);
     Layers.push_back(std::move(R));
   }
   return Layers;
+}
+
+}  // namespace
+
+std::vector<TArtResource> KitHumanoidLayers(const std::string& Folder) {
+  std::vector<std::pair<const char*, THumanoidLayer>> Names;
+  for (int32_t L = 0; L < HumanoidLayerCount; ++L) Names.emplace_back(LayerNames[L], THumanoidLayer(L));
+  return KitLayersAs(Folder, Names);
+}
+
+std::vector<TArtResource> KitPlayerLayers(const std::string& Folder) {
+  using L = THumanoidLayer;
+  static const std::pair<const char*, THumanoidLayer> Names[] = {
+      {"body", L::Body},       {"head", L::Head},       {"costume1", L::Tunic},   {"costume2", L::Cloak},
+      {"cloakback", L::CloakBack}, {"costume3", L::Trousers}, {"Accent1", L::Boots}, {"Accent2", L::Trousers},
+      {"Accent3", L::Shield},  {"Hair", L::Head},       {"Acces1", L::Sword},     {"Acces2", L::Shield},
+      {"Acces3", L::Boots}};
+  return KitLayersAs(Folder, Names);
 }
 
 TArtResource KitLayeredCharacter(const std::string& Name, const std::string& Folder, const std::string& LayerKeys,

@@ -29,6 +29,10 @@ const char* const DemoPeasant = "sprites\\characters\\peasant";
 const char* const DemoKnight = "sprites\\characters\\knight";
 const char* const DemoGuard = "sprites\\characters\\guard";
 const char* const DemoHero = "sprites\\characters\\hero";
+const char* const DemoThug = "sprites\\characters\\thug";
+const char* const DemoCompanion = "sprites\\characters\\companion";
+const char* const DemoTownsman = "sprites\\characters\\townsman";
+const char* const DemoTownswoman = "sprites\\characters\\townswoman";
 const char* const DemoHumanoidLayers = "humanoid";
 const char* const DemoPlayerGallery[3] = {"playergallery\\Hero.pox", "playergallery\\zarnik.pox",
                                           "playergallery\\zarnika.pox"};
@@ -47,9 +51,16 @@ std::vector<TArtResource> DemoResources() {
   const THumanoidLayer GuardKit[] = {THumanoidLayer::Tunic, THumanoidLayer::Trousers, THumanoidLayer::Boots,
                                      THumanoidLayer::Sword, THumanoidLayer::Shield,   THumanoidLayer::Cloak};
   Art.push_back(KitDressedCharacter(Pox(DemoGuard), GuardKit, RGB(135, 62, 52)));
-  const THumanoidLayer HeroKit[] = {THumanoidLayer::Tunic, THumanoidLayer::Trousers, THumanoidLayer::Boots,
-                                    THumanoidLayer::Sword, THumanoidLayer::Cloak};
-  Art.push_back(KitDressedCharacter(Pox(DemoHero), HeroKit));
+  using L = THumanoidLayer;
+  const L HeroKit[] = {L::Tunic, L::Trousers, L::Boots, L::Sword, L::Cloak};
+  Art.push_back(KitDressedCharacter(Pox(DemoHero), HeroKit, RGB(80, 115, 215)));
+  const L ThugKit[] = {L::Tunic, L::Trousers, L::Boots, L::Sword};
+  Art.push_back(KitDressedCharacter(Pox(DemoThug), ThugKit, RGB(70, 95, 55)));
+  const L CompanionKit[] = {L::Tunic, L::Trousers, L::Boots};
+  Art.push_back(KitDressedCharacter(Pox(DemoCompanion), CompanionKit, RGB(150, 90, 165)));
+  Art.push_back(KitDressedCharacter(Pox(DemoTownsman), CompanionKit, RGB(140, 112, 78)));
+  const L TownswomanKit[] = {L::Tunic, L::Boots, L::Cloak};
+  Art.push_back(KitDressedCharacter(Pox(DemoTownswoman), TownswomanKit, RGB(175, 150, 90)));
   Art.push_back(KitFloorTiles(Tiles(DemoStoneTiles), TKitFloor::Stone));
   Art.push_back(KitFloorTiles(Tiles(DemoGrassTiles), TKitFloor::Grass));
   Art.push_back(KitFloorTiles(Tiles(DemoDirtTiles), TKitFloor::Dirt));

@@ -32,8 +32,16 @@ extern const char* const DemoChest;  // "sprites\containers\chest"
 extern const char* const DemoPeasant;  // "sprites\characters\peasant"
 extern const char* const DemoKnight;   // "sprites\characters\knight"
 extern const char* const DemoGuard;    // "sprites\characters\guard"
-// The player's hero, drawn in one piece: tunic, trousers, boots, sword and cloak, no shield.
+// The player's hero, drawn in one piece in a bright blue: tunic, trousers, boots, sword and cloak,
+// no shield.
 extern const char* const DemoHero;     // "sprites\characters\hero"
+// The town's other people, each in one piece in a costume of its own, told apart at a glance: the
+// thug in dark olive with a sword and no cloak, the companion in purple without a sword, the
+// townsman in brown working clothes, the townswoman in an ochre cloak.
+extern const char* const DemoThug;         // "sprites\characters\thug"
+extern const char* const DemoCompanion;    // "sprites\characters\companion"
+extern const char* const DemoTownsman;     // "sprites\characters\townsman"
+extern const char* const DemoTownswoman;   // "sprites\characters\townswoman"
 // The player's art files, loose in the game folder: the hero's gallery file (the demo's player is
 // named "Hero") and the default art of a male and a female player, all the hero's picture.
 extern const char* const DemoPlayerGallery[3];

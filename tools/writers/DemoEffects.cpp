@@ -148,6 +148,86 @@ TArtResource FlameBody(const std::string& Name, TColor Core, TColor Rim) {
                       KitFrames(Pictures)};
 }
 
+// A ring of sparks rising round the body over eight frames: a power coming on ("Default") or
+// being cast ("Cast").
+TArtResource RisingRing(const std::string& Name, TColor Core, TColor Rim) {
+  std::vector<TKitPicture> Pictures;
+  for (int32_t K = 0; K < 8; ++K) {
+    TKitPicture P(HumanoidWidth, HumanoidHeight);
+    const double Y = HumanoidFootY - K * (HumanoidFootY - 12) / 7.0;
+    for (int32_t I = 0; I < 12; ++I) {
+      const double A = 2 * Pi * I / 12 + K * 0.3;
+      Disc(P, HumanoidWidth / 2.0 + std::cos(A) * 22, Y + std::sin(A) * 7, 2.5, Core, Rim);
+    }
+    Pictures.push_back(std::move(P));
+  }
+  return TArtResource{Name, "SP",
+                      Header(HumanoidWidth, HumanoidHeight, 8, "Default,Cast") + Action("Default", 8, "end", false) +
+                          Action("Cast", 8, "end", false),
+                      KitFrames(Pictures)};
+}
+
+// A hold growing from the feet up over the body in eight frames, lattice lines of Light on Dark;
+// the last frame stays while the hold lasts.
+TArtResource GrowingBlock(const std::string& Name, TColor Light, TColor Dark) {
+  std::vector<TKitPicture> Pictures;
+  for (int32_t K = 0; K < 8; ++K) {
+    TKitPicture P(HumanoidWidth, HumanoidHeight);
+    const int32_t Top = HumanoidFootY - (K + 1) * (HumanoidFootY - 8) / 8;
+    for (int32_t Y = Top; Y <= HumanoidFootY; ++Y)
+      for (int32_t X = HumanoidWidth / 2 - 20; X <= HumanoidWidth / 2 + 20; ++X)
+        P.At(X, Y) = ((X + Y) % 7 == 0 || Y == Top) ? Light : Dark;
+    Pictures.push_back(std::move(P));
+  }
+  return TArtResource{Name, "SP",
+                      Header(HumanoidWidth, HumanoidHeight, 8, "Default") + Action("Default", 8, "end", false),
+                      KitFrames(Pictures)};
+}
+
+// ---- the powers' own looks ----
+
+// A ring of sparks round the body that spreads out and fades over eight frames; Rise lifts it from
+// the feet to the head as it goes.
+TArtResource PowerLook(const std::string& Name, TColor Core, TColor Rim, bool Rise) {
+  std::vector<TKitPicture> Pictures;
+  for (int32_t K = 0; K < 8; ++K) {
+    TKitPicture P(HumanoidWidth, HumanoidHeight);
+    const double R = 12 + K * 3.5, CY = Rise ? HumanoidFootY - 8 - K * 8 : HumanoidHeight / 2.0;
+    for (int32_t I = 0; I < 10; ++I) {
+      const double A = 2 * Pi * I / 10 + K * 0.3;
+      Disc(P, HumanoidFootX + std::cos(A) * R, CY + std::sin(A) * R / 2, 4 - K * 0.3, Core, Rim);
+    }
+    Pictures.push_back(std::move(P));
+  }
+  return TArtResource{Name, "SP",
+                      Header(HumanoidWidth, HumanoidHeight, 8, "Default") + Action("Default", 8, "end", false),
+                      KitFrames(Pictures)};
+}
+
+void AddPowerLooks(std::vector<TArtResource>& Art) {
+  struct TLook {
+    const char* File;
+    TColor Core, Rim;
+    bool Rise;
+  };
+  const TLook Looks[] = {
+      {"superspeed", RGB(255, 250, 160), RGB(230, 160, 20), false},
+      {"strengthreceive", RGB(255, 200, 120), RGB(220, 90, 20), true},
+      {"knockback", RGB(255, 150, 120), RGB(200, 30, 20), false},
+      {"frenzy", RGB(255, 120, 120), RGB(160, 0, 30), false},
+      {"awareness", RGB(255, 170, 170), RGB(200, 40, 40), false},
+      {"infravision", RGB(255, 190, 90), RGB(220, 60, 0), true},
+      {"dangersense", RGB(255, 255, 255), RGB(150, 150, 150), false},
+      {"teleport", RGB(220, 255, 255), RGB(40, 200, 255), true},
+      {"iceslidecast", RGB(235, 250, 255), RGB(120, 190, 255), true},
+      {"invisibility", RGB(230, 230, 240), RGB(120, 120, 140), true},
+      {"smokescreen", RGB(200, 200, 200), RGB(80, 80, 80), false},
+      {"illusiondecoy", RGB(230, 180, 255), RGB(120, 40, 200), true},
+  };
+  for (const TLook& L : Looks)
+    Art.push_back(PowerLook(std::string("engine\\fx\\") + L.File + ".pox", L.Core, L.Rim, L.Rise));
+}
+
 }  // namespace
 
 std::vector<TArtResource> DemoEffectArt() {
@@ -161,6 +241,35 @@ std::vector<TArtResource> DemoEffectArt() {
   Art.push_back(FlameBody("engine\\fx\\MaleFlameBody.pox", RGB(255, 230, 120), RGB(220, 60, 10)));
   Art.push_back(FlameBody("engine\\fx\\FeMaleFlameBody.pox", RGB(255, 220, 140), RGB(230, 70, 40)));
   Art.push_back(FlameBody("engine\\fx\\WyldFlameBody.pox", RGB(200, 255, 200), RGB(40, 160, 255)));
+  // The hold powers: each one's coming on or cast, and its hold.
+  struct THoldArt {
+    const char *Cast, *Hold;
+    TColor Light, Dark;
+  };
+  for (const THoldArt& H : {THoldArt{"engine\\fx\\immobilizeReceive.pox", "engine\\Fx\\iceblock.pox", RGB(200, 240, 255), RGB(40, 90, 150)},
+                            THoldArt{"engine\\fx\\entanglecast.pox", "engine\\fx\\entanglereceive.pox", RGB(170, 230, 90), RGB(40, 90, 20)},
+                            THoldArt{nullptr, "engine\\fx\\KudzuHandReceive.pox", RGB(140, 220, 120), RGB(30, 80, 30)},
+                            THoldArt{"engine\\fx\\psychicholdcast.pox", "engine\\Fx\\psychicholdreceive.pox", RGB(240, 180, 255), RGB(90, 30, 120)},
+                            THoldArt{"engine\\fx\\stasisfieldcast.pox", "engine\\fx\\stasisfieldreceive.pox", RGB(255, 255, 255), RGB(90, 90, 110)}}) {
+    if (H.Cast) Art.push_back(RisingRing(H.Cast, H.Light, H.Dark));
+    Art.push_back(GrowingBlock(H.Hold, H.Light, H.Dark));
+  }
+  Art.push_back(GunFlash("engine\\fx\\immobilizeCast.pox", 48, RGB(230, 250, 255), RGB(80, 160, 255)));
+  Art.push_back(GunFlash("engine\\fx\\KudzuHandSmoke.pox", 64, RGB(200, 220, 180), RGB(70, 110, 60)));
+  // The shields: each one's coming on and its flash towards a blow.
+  struct TShieldArt {
+    const char *Activate, *Flash;
+    TColor Core, Rim;
+  };
+  for (const TShieldArt& S : {TShieldArt{"engine\\fx\\flameshieldactivate.pox", "engine\\fx\\flameshield.pox", RGB(255, 240, 140), RGB(230, 90, 20)},
+                              TShieldArt{"engine\\fx\\iceshieldactivate.pox", "engine\\FX\\iceshield.pox", RGB(230, 250, 255), RGB(90, 170, 255)},
+                              TShieldArt{"engine\\fx\\forcefieldactivate.pox", "engine\\fx\\forcefield.pox", RGB(240, 240, 255), RGB(120, 120, 220)},
+                              TShieldArt{"engine\\fx\\shockfieldactivate.pox", "engine\\fx\\shockfield.pox", RGB(255, 255, 200), RGB(200, 200, 40)},
+                              TShieldArt{"engine\\fx\\BulletShieldActivate.pox", "engine\\fx\\BulletShieldReceive.pox", RGB(230, 230, 230), RGB(120, 120, 130)}}) {
+    Art.push_back(RisingRing(S.Activate, S.Core, S.Rim));
+    Art.push_back(GunFlash(S.Flash, 64, S.Core, S.Rim));
+  }
+  AddPowerLooks(Art);
   return Art;
 }
 

@@ -10,6 +10,16 @@
 //   "MaleFlameBody", "FeMaleFlameBody", "WyldFlameBody"
 //                                    flames round the humanoid, one image per image of the humanoid
 //                                    ("stand" and "attackstance" loop their first eight)
+//   the powers' looks                 a ring of sparks spreading round the body in the power's
+//                                    colours, eight frames ("Default"): "superspeed",
+//                                    "strengthreceive", "knockback", "frenzy", "awareness",
+//                                    "infravision", "dangersense", "teleport", "iceslidecast",
+//                                    "invisibility", "smokescreen", "illusiondecoy"
+//   the hold powers' and the shields' looks: a power coming on or cast is a ring of sparks rising
+//                                    round the body ("Default", "Cast"), a hold a lattice growing
+//                                    from the feet up over the body (ice, roots, a violet or a grey
+//                                    field), a cast or a shield's flash a burst the way a facing
+//                                    looks, each in the power's own colours
 #pragma once
 
 #include <string>

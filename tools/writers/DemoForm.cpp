@@ -50,7 +50,9 @@ const char* const FormPictureNames[] = {"Image1", "Image3", "Image5", "Image8", 
 
 std::unique_ptr<TBitmap> MakeFormPicture(const std::string& Name) {
   if (Name == "Image1") return MakeXRayMask(HardXRayRim);
-  if (Name == "Image3") return SoftEllipse(74, 40, RGB(96, 96, 96), 1.6);  // subtracted under figures
+  // Subtracted under figures (at half strength for figures with cast shadows, on a map without sun):
+  // fading from its middle, it darkens dim ground without blacking out a whole ellipse of it.
+  if (Name == "Image3") return SoftEllipse(74, 40, RGB(72, 72, 72), 1.0);
   if (Name == "Image5") return SoftEllipse(111, 60, RGB(255, 230, 160), 1.0);
   if (Name == "Image8") return SoftEllipse(106, 78, RGB(170, 220, 255), 2.5);
   if (Name == "ImgChrAni") return BuildingFrames();

@@ -10,12 +10,7 @@
 #include "platform/Text.h"
 #include "tools/writers/BmpWriter.h"
 
-namespace {
-
-// The key colours, exact: fuchsia and aqua.
-constexpr TColor KeyF = RGB(255, 0, 255), KeyA = RGB(0, 255, 255);
-constexpr TColor Ink = RGB(244, 240, 228), Gold = RGB(255, 206, 84), Night = RGB(10, 14, 34);
-constexpr TColor Plate = RGB(28, 36, 78), PlateEdge = RGB(120, 140, 210);
+namespace frontart {
 
 void FillRect(TBitmap& B, const TRect& R, TColor C) {
   TCanvas& Cv = *B.Canvas();
@@ -34,7 +29,7 @@ void Frame(TBitmap& B, const TRect& R, TColor C, int32_t Thickness) {
   }
 }
 
-TFont MakeFont(const char* Face, int32_t Size, bool Bold, TColor Color, bool Smooth = true) {
+TFont MakeFont(const char* Face, int32_t Size, bool Bold, TColor Color, bool Smooth) {
   TFont F;
   F.Name = Face;
   F.Size = Size;
@@ -44,8 +39,7 @@ TFont MakeFont(const char* Face, int32_t Size, bool Bold, TColor Color, bool Smo
   return F;
 }
 
-// Text centred in Box; with a shadow one pixel down and right when Shadow is not clNone.
-void Label(TBitmap& B, const TRect& Box, const std::string& Text, const TFont& Font, TColor Shadow = clNone) {
+void Label(TBitmap& B, const TRect& Box, const std::string& Text, const TFont& Font, TColor Shadow) {
   TCanvas& C = *B.Canvas();
   C.Font = Font;
   C.Brush.Style = TBrushStyle::bsClear;
@@ -64,6 +58,7 @@ std::unique_ptr<TBitmap> Blank(int32_t W, int32_t H, TColor C) {
   FillRect(*B, TRect{0, 0, W, H}, C);
   return B;
 }
+
 
 // A night sky with stars and a skyline of lit windows along the bottom, the same at every call.
 void NightCity(TBitmap& B, TColor Top, TColor Horizon, int32_t SkylineTop) {
@@ -99,6 +94,27 @@ void Glow(TBitmap& B, int32_t Cx, int32_t Cy, int32_t Radius, TColor Colour) {
                            Mix(GetBValue(P), GetBValue(Colour))));
     }
 }
+
+std::vector<std::string> PictureNames(const TPictureMakers& Makers) {
+  std::vector<std::string> Names;
+  for (const auto& [Name, Make] : Makers) Names.push_back(Name);
+  return Names;
+}
+
+std::unique_ptr<TBitmap> MakePicture(const TPictureMakers& Makers, const std::string& Name) {
+  const auto It = Makers.find(Name);
+  return It == Makers.end() ? nullptr : It->second();
+}
+
+void WritePictures(const TPictureMakers& Makers, const std::string& GameDir) {
+  for (const auto& [Name, Make] : Makers) WriteBmpFile(IncludeTrailingBackslash(GameDir) + Name, *Make());
+}
+
+}  // namespace frontart
+
+namespace {
+
+using namespace frontart;
 
 std::unique_ptr<TBitmap> TitleSplash() {
   auto B = Blank(800, 600, Night);
@@ -265,8 +281,8 @@ std::unique_ptr<TBitmap> LoadingPicture() {
   return B;
 }
 
-const std::map<std::string, std::function<std::unique_ptr<TBitmap>()>>& Makers() {
-  static const std::map<std::string, std::function<std::unique_ptr<TBitmap>()>> M = {
+const TPictureMakers& Makers() {
+  static const TPictureMakers M = {
       {"interface\\Splash1.bmp", TitleSplash},
       {"interface\\Splash.bmp", StudioSplash},
       {"interface\\QuelvaneCover2.bmp", Cover},
@@ -289,20 +305,10 @@ const std::map<std::string, std::function<std::unique_ptr<TBitmap>()>>& Makers()
 }  // namespace
 
 const std::vector<std::string>& DemoFrontEndPictureNames() {
-  static const std::vector<std::string> Names = [] {
-    std::vector<std::string> N;
-    for (const auto& [Name, Make] : Makers()) N.push_back(Name);
-    return N;
-  }();
+  static const std::vector<std::string> Names = PictureNames(Makers());
   return Names;
 }
 
-std::unique_ptr<TBitmap> MakeFrontEndPicture(const std::string& Name) {
-  const auto It = Makers().find(Name);
-  return It == Makers().end() ? nullptr : It->second();
-}
+std::unique_ptr<TBitmap> MakeFrontEndPicture(const std::string& Name) { return MakePicture(Makers(), Name); }
 
-void WriteDemoFrontEnd(const std::string& GameDir) {
-  for (const std::string& Name : DemoFrontEndPictureNames())
-    WriteBmpFile(IncludeTrailingBackslash(GameDir) + Name, *MakeFrontEndPicture(Name));
-}
+void WriteDemoFrontEnd(const std::string& GameDir) { WritePictures(Makers(), GameDir); }

@@ -18,6 +18,7 @@
 #include "tools/writers/DemoArt.h"
 #include "tools/writers/DemoBase.h"
 #include "tools/writers/DemoMapsParty.h"
+#include "tools/writers/DemoStory.h"
 #include "tools/writers/DemoItems.h"
 #include "tools/writers/DemoTalk.h"
 #include "tools/writers/LvlWriter.h"
@@ -27,6 +28,9 @@ const char* const DemoTownMap = "town.lvl";
 const char* const DemoPlayerPowers = "superspeed,superstrength1,superfireball,superfireshield";
 const char* const DemoHouseMap = "house.lvl";
 const char* const DemoArenaMap = "arena.lvl";
+const char* const DemoSkirmishNearThug = "thugnear";
+const char* const DemoSkirmishPowers = "superspeed,superstrength1,superfireball,superimmobilize,superfireshield";
+const char* const DemoSkirmishFarThug = "thugfar";
 
 namespace {
 
@@ -39,11 +43,12 @@ constexpr uint8_t GroundVariants = 4;
 
 // The object list, in the order of TObjectKind.
 enum TObjectKind { okWallNE, okWallNW, okPillar, okCrate, okDoor, okHero, okGuard, okPeasant, okChest,
-                   okLight, okSound, okGridSpace, okPathCorner };
+                   okLight, okSound, okGridSpace, okPathCorner, okThug, okCompanion, okTownsman, okTownswoman };
 const std::vector<std::string> ObjectNames = {DemoWallNE, DemoWallNW, DemoPillar, DemoCrate, DemoDoor,
                                               DemoHero, DemoGuard, DemoPeasant, DemoChest,
                                               "editor\\light", "editor\\soundplayer", "editor\\gridspace",
-                                              "editor\\pathcorner"};
+                                              "editor\\pathcorner", DemoThug, DemoCompanion, DemoTownsman,
+                                              DemoTownswoman};
 constexpr uint32_t ItemZone = 3;
 
 uint32_t Hash(int32_t A, int32_t B) {
@@ -175,6 +180,14 @@ class TMapObjects {
       if (K != Gate) Item(okWallNW, Top.X + 64 * K, Top.Y + 32 * K + 40);
     }
   }
+  // The two front sides of a room whose back corners Walls laid: from its left corner down to its
+  // bottom corner ("\\"), and from there up to its right corner ("/").
+  void FrontWalls(TPoint Left, TPoint Bottom, int32_t Pieces) {
+    for (int32_t K = 0; K < Pieces; ++K) {
+      Item(okWallNW, Left.X + 64 * K, Left.Y + 32 * K + 40);
+      Item(okWallNE, Bottom.X + 64 * K, Bottom.Y - 32 * K + 8);
+    }
+  }
   void Pillar(TPoint Foot) { Item(okPillar, Foot.X - 12, Foot.Y + 8); }
   void Crate(TPoint Foot) { Item(okCrate, Foot.X - 20, Foot.Y + 10); }
   void Light(TPoint At, int32_t Z, TColor Color, int32_t Intensity, int32_t Radius) {
@@ -267,17 +280,19 @@ std::string DemoTownMapBytes() {
   WriteDemoRound(W, okPathCorner, "watchround", {L.At(8, -11), L.At(11, -2), L.At(4, 2), L.At(0, -9)}, 2, "EE");
   TProps Townsman = {{"Alliance", "townsfolk"}};
   for (auto& P : DemoStrollerMind(60, "fine day,the watch is about,lovely fountain", 1)) Townsman.push_back(P);
-  O.Character(okPeasant, L.At(6, 3), "townsman", Townsman);
+  O.Character(okTownsman, L.At(6, 3), "townsman", Townsman);
   TProps Townswoman = {{"Alliance", "townsfolk"}};
   for (auto& P : DemoStrollerMind(40, "good day,mind that thug", 3)) Townswoman.push_back(P);
-  O.Character(okPeasant, L.At(-4, 8), "townswoman", Townswoman);
-  WriteTownThug(L.At(7, -7), [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okPeasant, Foot, Guid, std::move(P)); });
+  O.Character(okTownswoman, L.At(-4, 8), "townswoman", Townswoman);
+  WriteTownThug(L.At(7, -7), [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okThug, Foot, Guid, std::move(P)); });
   O.Chest(L.At(-10.5, 8), "cratechest");
   // Tam joins as the town loads and takes her place beside the player; the party comes back
   // through the door onto the town's gate corners.
-  WriteDemoCompanion(W, okPeasant, L.At(6, -7), "tamspot");
+  WriteDemoCompanion(W, okCompanion, L.At(6, -7), "tamspot");
   WriteDemoCorners(W, okPathCorner, "tamspot", {L.At(3, -3), L.At(2, -5)});
   WriteDemoCorners(W, okPathCorner, DemoTownStart, {L.At(-13, 5), L.At(-13, 7)});
+  // A new game's party starts where the map's own player stands.
+  WriteDemoCorners(W, okPathCorner, "Start", {L.At(3, -3), L.At(1, -3)});
   O.LooseItems(L, DemoTownMap);
   O.Sound(L.At(0, 0), "fountain", "Watch.wav");
   WriteTownMachinery(W, okSound, L.At(0, 0), L.At(Court - 3, 4),
@@ -297,16 +312,20 @@ std::string DemoHouseMapBytes() {
   }).Write(W);
   W.ObjectList(ObjectNames);
   TMapObjects O(W);
-  const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall);
+  const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall), Bottom = L.At(Wall, -Wall);
+  // A room: walls on all four sides, the dark field beyond them.
   O.Walls(Left, Top, Wall / 2, Door, -1, "housedoor", DemoTownMap, DemoTownStart);
-  for (TPoint P : {Left, Top, Right}) O.Pillar(P);
+  O.FrontWalls(Left, Bottom, Wall / 2);
+  for (TPoint P : {Left, Top, Right, Bottom}) O.Pillar(P);
   O.Light(L.At(-4, 4), 20, RGB(255, 110, 40), 100, 150);  // the hearth
   O.Light(L.At(4, -4), 50, RGB(255, 216, 144), 80, 130);  // candles
   O.Light(L.At(-3, -7), 50, RGB(255, 216, 144), 80, 130);
   for (TPoint P : {L.At(-8, 6), L.At(-9.5, 4.5)}) O.Crate(P);
   O.Chest(L.At(-4, 9), "housechest");
   WriteDemoCorners(W, okPathCorner, DemoHouseStart, {L.At(-9, -3), L.At(-9, -1)});
-  O.Character(okPeasant, L.At(1, 3), "keeper", {{"Alliance", "townsfolk"}, {"CharacterName", "Keeper"}});
+  O.Character(okPeasant, L.At(1, 3), "keeper",
+              {{"Alliance", "townsfolk"}, {"CharacterName", "Keeper"}, {"OnActivate", DemoKeeperStory},
+               {"onstory", DemoKeeperStoryEvent}});
   W.Scene({0xFFB090, 35, 3, "Default Scene"});
   return W.Bytes();
 }
@@ -332,6 +351,35 @@ std::string DemoArenaMapBytes(bool FightsBack) {
   if (FightsBack)
     for (auto& P : DemoFighterMind(false)) Brawler.push_back(P);
   O.Character(okGuard, {Hero.X + DemoArenaBrawlerOffset.X, Hero.Y + DemoArenaBrawlerOffset.Y}, "brawler", Brawler);
+  O.Light(L.At(-3, 3), 60, RGB(255, 224, 160), 100, 260);
+  W.Scene({0xFFB090, 60, 1, "Default Scene"});
+  return W.Bytes();
+}
+
+// The arena's yard with a skirmish: Tam joins the player as the map loads; a thug close by comes
+// at the player at once, and a second one further off (beyond Tam's sight) comes running too.
+std::string DemoSkirmishMapBytes() {
+  constexpr int32_t Width = 40, Height = 80;
+  const TLattice L{41, 81};
+  TLvlWriter W;
+  WriteStart(W, Width, Height, 0x534B524D);
+  TGroundPlan(Width, Height, L.U0, L.V0, [](double S, double T) {
+    return std::abs(S) < 6 && std::abs(T) < 6 ? gStone : gGrass;
+  }).Write(W);
+  W.ObjectList(ObjectNames);
+  TMapObjects O(W);
+  const TPoint Hero = L.At(0, 0);
+  O.Character(okHero, Hero, "player", {{"Alliance", "player"}, {"CharacterName", "Hero"}, {"titles", DemoSkirmishPowers}});
+  WriteDemoCompanion(W, okPeasant, {Hero.X - 40, Hero.Y + 10}, "skirmishspot");
+  WriteDemoCorners(W, okPathCorner, "skirmishspot", {{Hero.X - 40, Hero.Y + 10}, {Hero.X - 40, Hero.Y - 20}});
+  for (const auto& [Guid, At] : {std::pair{DemoSkirmishNearThug, TPoint{Hero.X + DemoSkirmishNearOffset.X,
+                                                                        Hero.Y + DemoSkirmishNearOffset.Y}},
+                                 std::pair{DemoSkirmishFarThug, TPoint{Hero.X + DemoSkirmishFarOffset.X,
+                                                                       Hero.Y + DemoSkirmishFarOffset.Y}}}) {
+    TProps Thug = {{"Alliance", "thugs"}, {"MyEnemies", "player"}, {"CharacterName", "Thug"}, {"HitPoints", "400"}};
+    for (auto& P : DemoAttackerMind()) Thug.push_back(P);
+    O.Character(okGuard, At, Guid, Thug);
+  }
   O.Light(L.At(-3, 3), 60, RGB(255, 224, 160), 100, 260);
   W.Scene({0xFFB090, 60, 1, "Default Scene"});
   return W.Bytes();

@@ -26,5 +26,15 @@ std::string DemoTownMapBytes();
 std::string DemoHouseMapBytes();
 // FightsBack: the brawler has the fighter's mind (it strikes back once struck) instead of none.
 std::string DemoArenaMapBytes(bool FightsBack = false);
+// A skirmish on the arena's yard (for runs of the whole game, not in the archive): the player with
+// the town hero's powers and Immobilize (DemoSkirmishPowers), Tam joining as the map loads, and two thugs who come at the player, one
+// beside it and one further off (beyond Tam's sight at first).
+extern const char* const DemoSkirmishNearThug;  // "thugnear"
+extern const char* const DemoSkirmishFarThug;   // "thugfar"
+extern const char* const DemoSkirmishPowers;    // the town hero's with "superimmobilize" fourth
+constexpr struct {
+  int32_t X, Y;
+} DemoSkirmishNearOffset{90, 10}, DemoSkirmishFarOffset{330, 60};
+std::string DemoSkirmishMapBytes();
 // Adds the maps to GameDir's game archive. Raises std::runtime_error when it cannot be written.
 void WriteDemoMaps(const std::string& GameDir);

@@ -27,6 +27,8 @@ void WriteTownThug(TPoint Foot, const TPlaceGuard& Place) {
   Place(Foot, "thug", std::move(P));
 }
 
+TDemoProps DemoAttackerMind() { return Scripted("runcombatscript;end;", "attackplayer(melee);end;"); }
+
 TDemoProps DemoGunnerMind() {
   return Scripted("loadagun;setattackdelay(40);iifproperty(thug.dead(),done,nextline);"
                   "waitforproperty(thug.track());setcombatduty(pistol);attackcharacter(thug);done:end",

@@ -17,6 +17,8 @@ void WriteTownThug(TPoint Foot, const TPlaceGuard& Place);
 // The AI properties of a fighter who stands (or strolls) until struck, then fights the player in
 // melee.
 TDemoProps DemoFighterMind(bool Strolls);
+// The AI properties of a fighter who comes at the player at once and fights it in melee.
+TDemoProps DemoAttackerMind();
 // The AI properties of the watch gunner: it loads a gun and fires at the thug once the thug has
 // someone to fight.
 TDemoProps DemoGunnerMind();

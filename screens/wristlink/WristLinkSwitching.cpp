@@ -1,0 +1,79 @@
+#include "screens/wristlink/WristLinkSwitching.h"
+
+#include "base/ErrorGuard.h"
+#include "control/AdventureLog.h"
+#include "control/AniDemo.h"
+#include "control/ControlSeams.h"
+#include "control/state/GlobalGameControl.h"
+#include "platform/Messages.h"
+#include "screens/MousePtr.h"
+#include "screens/ScreenSwitching.h"
+#include "screens/ScreensLayer.h"
+#include "screens/wristlink/MainWLScreen.h"
+
+TMainWLScreen* MainWLScreen = nullptr;
+
+namespace screens {
+
+namespace {
+
+int32_t SavedCursorCell = 0;
+
+void PauseClocks(bool Paused) {
+  if (!MasterControlObject) return;
+  if (Paused) {
+    MasterControlObject->PauseCountDown();
+    MasterControlObject->PauseNVClock();
+  } else {
+    MasterControlObject->ResumeCountDown();
+    MasterControlObject->ResumeNVClock();
+  }
+}
+
+// The game chosen on the load page replaces the one being played.
+void LoadChosenGame(const std::string& Name) {
+  if (frmMain->AdventureLog) frmMain->AdventureLog->Clear();
+  if (MasterControlObject) MasterControlObject->Clear();
+  frmMain->JournalQueued = false;
+  frmMain->LoadASaveGame(Name);
+  CloseAllDialogs(nullptr);
+}
+
+}  // namespace
+
+void BeginWristLink(uint8_t Page) {
+  GuardTag("Main.BeginWristLink", [&] {
+    if (!frmMain || !MainWLScreen) return;
+    SavedCursorCell = frmMain->PointerFrame;
+    if (SavedGames) SavedGames->CaptureSaveImage();
+    MainWLScreen->PendingAction = Page;
+    OpenDialog(MainWLScreen, [](TObject* Sender) { CloseWristLink(Sender); });
+    PauseClocks(true);
+  });
+}
+
+void CloseWristLink(TObject*) {
+  GuardTag("Main.CloseWristLink", [&] {
+    if (!frmMain || !MainWLScreen) return;
+    if (MousePointer) MousePointer->SetFrame(SavedCursorCell);
+    MainWLScreen->Release();
+    frmMain->ReattachInput();
+    switch (MainWLScreen->ExitCode) {
+      case WLLoadGame: LoadChosenGame(MainWLScreen->SelectedGame); break;
+      case WLResume:
+        frmMain->InScreen = false;
+        if (frmMain->StayStopped)
+          frmMain->StayStopped = false;
+        else
+          frmMain->SetGameRunning(true);
+        break;
+      case WLQuit: PostMessage(frmMain->Handle(), WM_STARTMAINMENU); break;
+      default:
+        if (Log) Log->LogFmt("Main.CloseWristLink", "Other Exit Code");
+        break;
+    }
+    PauseClocks(false);
+  });
+}
+
+}  // namespace screens

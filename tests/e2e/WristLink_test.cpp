@@ -1,0 +1,124 @@
+// The hero's watch in the whole program, headless and by the clock: the watch icon opens it, a
+// message that has arrived is read, the game is saved under a typed name and left by the quit
+// question; a second run visits the house, loads the save from the watch's load page and finds the
+// town and the message as they were, deletes the save after its question, changes the gamma and
+// finds it written.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/Display.h"
+#include "platform/Graphics.h"
+#include "platform/Profile.h"
+#include "tests/e2e/GameProgram.h"
+#include "tools/writers/DemoWristLink.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Display points of the watch's pages.
+const char* const WatchIcon = "click,30,575";
+const char* const MessagesRow = "click,300,105";
+const char* const LoadRow = "click,300,225";
+const char* const SaveRow = "click,300,265";
+const char* const OptionsRow = "click,300,305";
+const char* const QuitRow = "click,300,385";
+const char* const CentreButton = "click,400,515";
+const char* const SecondListRow = "click,250,174";
+const char* const DeleteButton = "click,530,428";
+
+class WristLinkRunTest : public gameprogram::GameProgramTest {
+ public:
+  std::vector<std::string> Args;
+  void After(int32_t Ms, const std::string& What) { Args.push_back("after=" + std::to_string(Ms) + "," + What); }
+  void Keys(const std::string& Text) {
+    for (char C : Text) After(150, "key," + std::to_string(int(C >= 'a' && C <= 'z' ? C - 32 : C)));
+  }
+  // Esc opens the watch again; its last row asks the quit question, Yes goes to the main menu and
+  // Esc there ends the program.
+  void QuitByTheWatch() {
+    After(800, "key,27");
+    After(500, QuitRow);
+    After(400, "key,88");
+    After(1500, "key,27");
+  }
+  std::string Shot(const std::string& Name) const { return Game + Name + ".bmp"; }
+  uint16_t ShotPixel(const std::string& Name, int32_t X, int32_t Y) const {
+    TBitmap B;
+    B.LoadFromFile(Shot(Name));
+    return ColorTo16(B.Pixel(X, Y), TPixelFormat::pf565);
+  }
+  static uint16_t Px(TColor C) { return ColorTo16(C, TPixelFormat::pf565); }
+  void RunAndQuit() {
+    QuitByTheWatch();
+    ASSERT_EQ(RunGame(Args), 0);
+    Args.clear();
+    ExpectShutDownLines();
+    EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
+    EXPECT_THAT(LogText(), Not(HasSubstr("Exception")));
+  }
+};
+
+TEST_F(WristLinkRunTest, AMessageReadAGameSavedThenLoadedFromTheWatchDeletedAndAnOptionWritten) {
+  // ---- the first run: a message, then the save ----
+  Args = {"start=map", "script=5:addmessage(welcome.bmp)"};
+  After(5000, WatchIcon);
+  After(600, "shot," + Shot("menu"));
+  After(200, MessagesRow);
+  After(600, "shot," + Shot("message"));
+  After(200, CentreButton);
+  After(300, SaveRow);
+  Keys("hero");
+  After(200, "key,13");
+  After(600, "shot," + Shot("saved"));
+  After(200, "key,79");  // OK
+  After(300, "key,27");  // back to the menu
+  After(300, "key,27");  // and to the game
+  RunAndQuit();
+  ExpectStampedInOrder({"Map File=town.lvl", "Start level", "Input: display written to " + Shot("menu"),
+                        "Input: display written to " + Shot("saved")});
+  EXPECT_EQ(ShotPixel("menu", 708, 240), Px(TColor(demowristlink::MessageLamp))) << "the message lamp is lit";
+  // The message's dark green ground on the face where the menu is black (the display's gamma
+  // shades both pictures alike).
+  EXPECT_EQ(ShotPixel("menu", 190, 200), 0u);
+  const uint16_t MessageGround = ShotPixel("message", 190, 200);
+  EXPECT_NE(MessageGround, 0u) << "the message on the watch face";
+  const TMemIniFile Saved(Game + "savegames/hero/game.idx");
+  EXPECT_EQ(Saved.ReadString("MapInfo", "Name", ""), "town.lvl");
+  EXPECT_THAT(Saved.ReadString("mastgameobject", "messages", ""), HasSubstr("welcome.bmp"));
+  const std::string SavedAt = Saved.ReadString("Player", "position", "");
+  ASSERT_FALSE(SavedAt.empty());
+
+  // ---- the second run: the house, the load from the watch, the delete, the gamma ----
+  Args = {"start=map", "script=5:forceloadmap(house,default,housestart)"};
+  After(6000, WatchIcon);
+  After(500, LoadRow);
+  After(400, SecondListRow);  // "AutoSave" (the trip to the house) is first, then "hero"
+  After(300, "key,13");
+  After(4000, "where");
+  After(300, WatchIcon);
+  After(500, MessagesRow);
+  After(600, "shot," + Shot("loaded_message"));
+  After(200, CentreButton);
+  After(300, SaveRow);
+  After(400, SecondListRow);  // "hero" ("AutoSave" is not offered here)
+  After(300, DeleteButton);
+  After(600, "shot," + Shot("question"));
+  After(200, "key,88");  // Yes
+  After(300, "key,27");
+  After(300, OptionsRow);
+  After(400, "click,460,198");  // the gamma knob
+  After(300, "key,27");         // leaving writes the settings
+  After(300, "key,27");
+  RunAndQuit();
+  ExpectStampedInOrder({"Map File=town.lvl", "Map File=house.lvl", "Start level", "Map File=town.lvl",
+                        "Load complete", "Input: display written to " + Shot("loaded_message")});
+  EXPECT_THAT(LogText(), HasSubstr("map town.lvl, player at " + SavedAt.substr(0, SavedAt.rfind(','))));
+  EXPECT_EQ(ShotPixel("loaded_message", 190, 200), MessageGround) << "the loaded game's message";
+  EXPECT_FALSE(DirectoryExists(Game + "savegames/hero"));
+  EXPECT_TRUE(DirectoryExists(Game + "savegames/AutoSave"));
+  EXPECT_EQ(ReadProfileString(Game + "zarn.ini", "Settings", "Gamma", ""), "72");
+}
+
+}  // namespace
