@@ -102,9 +102,10 @@ void FreeMainLog();
 // "after=MS,WHAT[,ARGUMENTS]" (any number of them, in their order) posts the same inputs by the
 // clock instead, each MS milliseconds after the one before (the first after the start-up), also
 // while a screen is up and no frames run: the front end's runs (the splash, the menus) use them.
-// "after=MS,frame,N" holds the inputs after it until the game has shown frame N (the next then
-// follows its own MS later), so one chain can play the front end, the game and the screens the
-// game opens in turn.
+// "after=MS,frame,N" holds the inputs after it until the game has shown frame N, and
+// "after=MS,stopped" until the game loop stands still (a screen the play opened is up, or the game
+// is over); the next then follows its own MS later. So one chain plays the front end, the game
+// and the screens the game opens in turn.
 struct TRunInput {
   int64_t Frame = 0;
   std::string What;
@@ -122,7 +123,6 @@ struct TRunOptions {
   std::vector<TRunInput> Inputs;  // in frame order
   std::vector<TRunInput> After;   // in their order; Frame holds the milliseconds
   size_t NextAfter = 0;
-  int64_t AfterHeldUntilFrame = -1;  // an "after=" "frame" input waits for this frame; -1: none
   size_t NextInput = 0;           // the first input not posted yet
   int64_t FrameLimit = -1;  // -1: no limit
   std::string ShotFile;     // "" : no picture
@@ -449,7 +449,7 @@ class TfrmMain : public TObject {
   void PostInput(const TRunInput& Input);
   void PostTimedInput();
   void ScheduleNextAfter();
-  void ReleaseHeldAfter();
+  void AfterTimerTick();
   void CheckStopRequest();
 };
 

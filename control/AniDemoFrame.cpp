@@ -53,7 +53,6 @@ void TfrmMain::AniView1AfterDisplay(TObject* /*Sender*/) {
       PostClick();
     PostTimedInput();
     PostInputsDue();
-    ReleaseHeldAfter();
     RunTimedOptions();
     if (RunOptions.FrameLimit >= 0 && FramesShown >= uint64_t(RunOptions.FrameLimit)) EndRun();
   });

@@ -55,6 +55,7 @@ std::string DescribeCharacter(const std::string& Guid) {
 }
 
 constexpr int64_t ClickOnDelayFrames = 2;
+constexpr uint32_t AfterHoldInterval = 10;  // how often a held "after=" chain looks again
 
 }  // namespace
 
@@ -66,27 +67,26 @@ void TfrmMain::PostInputsDue() {
   }
 }
 
-// The next "after=" input is due its milliseconds after the last one was posted.
+// The next "after=" input is due its milliseconds after the last one was posted. "frame,N" and
+// "stopped" hold the inputs after them until the game has shown frame N, or until the game loop
+// stands still (a screen is up, or the game is over): the chain looks again every few milliseconds.
 void TfrmMain::ScheduleNextAfter() {
   if (RunOptions.NextAfter >= RunOptions.After.size()) return;
   const uint32_t Delay = uint32_t(std::max<int64_t>(RunOptions.After[RunOptions.NextAfter].Frame, 1));
-  SetTimer(Window, AfterTimerId, Delay, [this](TWindowHandle, uint32_t) {
-    KillTimer(Window, AfterTimerId);
-    if (RunOptions.NextAfter >= RunOptions.After.size()) return;
-    const TRunInput Input = RunOptions.After[RunOptions.NextAfter++];
-    // "frame,N" holds the inputs after it until the game has shown frame N.
-    if (Input.What == "frame" && FramesShown < uint64_t(Input.X)) {
-      RunOptions.AfterHeldUntilFrame = Input.X;
-      return;
-    }
-    PostInput(Input);
-    ScheduleNextAfter();
-  });
+  SetTimer(Window, AfterTimerId, Delay, [this](TWindowHandle, uint32_t) { AfterTimerTick(); });
 }
 
-void TfrmMain::ReleaseHeldAfter() {
-  if (RunOptions.AfterHeldUntilFrame < 0 || FramesShown < uint64_t(RunOptions.AfterHeldUntilFrame)) return;
-  RunOptions.AfterHeldUntilFrame = -1;
+void TfrmMain::AfterTimerTick() {
+  KillTimer(Window, AfterTimerId);
+  if (RunOptions.NextAfter >= RunOptions.After.size()) return;
+  const TRunInput Input = RunOptions.After[RunOptions.NextAfter];
+  const bool Held = (Input.What == "frame" && FramesShown < uint64_t(Input.X)) || (Input.What == "stopped" && GameRunning());
+  if (Held) {
+    SetTimer(Window, AfterTimerId, AfterHoldInterval, [this](TWindowHandle, uint32_t) { AfterTimerTick(); });
+    return;
+  }
+  ++RunOptions.NextAfter;
+  PostInput(Input);
   ScheduleNextAfter();
 }
 
