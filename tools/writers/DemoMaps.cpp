@@ -273,11 +273,11 @@ std::string DemoTownMapBytes() {
   O.Character(okHero, L.At(3, -3), "player",
               {{"Alliance", "player"}, {"CharacterName", "Hero"}, {"titles", DemoPlayerPowers}});
   O.Character(okGuard, L.At(-Wall + 4 * Gate + 2, Wall - 3), DemoGuardGuid,
-              {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Gate Guard"},
+              {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player,party"}, {"CharacterName", "Gate Guard"},
                {"OnActivate", DemoGuardConverse}});
   // The door guard walks his round of the square; the townsfolk stroll and chat, each in its own
   // time slice.
-  TProps DoorGuard = {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Door Guard"}};
+  TProps DoorGuard = {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player,party"}, {"CharacterName", "Door Guard"}};
   for (auto& P : DemoPatrolMind("watchround")) DoorGuard.push_back(P);
   O.Character(okGuard, L.At(-Wall + 4 * Door + 4, -Wall + 3), "doorguard", DoorGuard);
   WriteDemoRound(W, okPathCorner, "watchround", {L.At(8, -11), L.At(11, -2), L.At(4, 2), L.At(0, -9)}, 2, "EE");

@@ -34,7 +34,7 @@ void WriteTownMachinery(TLvlWriter& W, int32_t EditorObject, TPoint Square, TPoi
   W.Object(Square.X - 200, Square.Y - 40, 0, EditorObject, 0,
            {{"BaseClassAncestor", "soundplayer"}, {"GUID", "dog"}, {"AudioFile", "swingfast.wav,Click2.wav"},
             {"SelfPlay", "FixedInterval"}, {"MaxInterval", "80"}});
-  TDemoProps Gunner = {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player"}, {"CharacterName", "Watch Gunner"}};
+  TDemoProps Gunner = {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player,party"}, {"CharacterName", "Watch Gunner"}};
   for (auto& P : DemoGunnerMind()) Gunner.push_back(P);
   Guard(Lantern, "gunguard", std::move(Gunner));
 }

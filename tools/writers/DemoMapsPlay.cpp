@@ -21,8 +21,9 @@ TDemoProps DemoFighterMind(bool Strolls) {
                   "end;ontargetdeath:runidlescript");
 }
 
+// A new game's player and its companions are of the alliance "party", the map's own hero "player".
 void WriteTownThug(TPoint Foot, const TPlaceGuard& Place) {
-  TDemoProps P = {{"Alliance", "thugs"}, {"MyEnemies", "player"}, {"CharacterName", "Thug"}, {"GroupName", "thugs"}};
+  TDemoProps P = {{"Alliance", "thugs"}, {"MyEnemies", "player,party"}, {"CharacterName", "Thug"}, {"GroupName", "thugs"}};
   Append(P, DemoFighterMind(true));
   Place(Foot, "thug", std::move(P));
 }
