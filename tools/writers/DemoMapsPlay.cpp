@@ -30,7 +30,9 @@ void WriteTownThug(TPoint Foot, const TPlaceGuard& Place) {
 
 TDemoProps DemoAttackerMind() { return Scripted("runcombatscript;end;", "attackplayer(melee);end;"); }
 
-const char* const DemoBossDeath = "showending;";
+// The ending follows two seconds after his fall, from the clock rather than from inside the frame
+// that saw him die (a screen opened there would be drawn over by that frame).
+const char* const DemoBossDeath = "player.say(It is over.);setinvisvisibleclock(showending,0,2);";
 
 TDemoProps DemoBossProperties() {
   // Three fire balls' worth of power points: the fight turns to blows once they are spent.

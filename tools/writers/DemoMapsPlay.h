@@ -23,7 +23,7 @@ TDemoProps DemoAttackerMind();
 // registry (the fire ball power made his current spell) and melees up close; his death script
 // (DemoBossDeath) shows the ending.
 TDemoProps DemoBossProperties();
-extern const char* const DemoBossDeath;  // "showending;"
+extern const char* const DemoBossDeath;  // the ending, two seconds after his fall
 // The AI properties of the watch gunner: it loads a gun and fires at the thug once the thug has
 // someone to fight.
 TDemoProps DemoGunnerMind();
