@@ -254,9 +254,8 @@ TSuperEnergyDrain::TSuperEnergyDrain()
 
 void TSuperEnergyDrain::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
-    if (!User || User->ActivePowers.IndexOf(GetName()) < 0) return;
+    if (!TakeOff(User, GetName())) return;
     DefaultCursorFrame = 0;
-    TakeOff(User, GetName());
     User->CurrentSpell = nullptr;
   });
 }

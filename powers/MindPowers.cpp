@@ -85,9 +85,8 @@ void TSuperMimic::Activate(TCharacter* User, bool ShowEffect) {
 
 void TSuperMimic::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
-    if (!User || User->ActivePowers.IndexOf(GetName()) < 0) return;
+    if (!TakeOff(User, GetName())) return;
     DefaultCursorFrame = 0;
-    TakeOff(User, GetName());
     User->CurrentSpell = nullptr;
     User->RestoreResource();
     User->Stand();
