@@ -107,7 +107,7 @@ class GameProgramTest : public ::testing::Test {
   // called now and then. A hung program is killed far beyond any normal run.
   int Wait(pid_t Child, const std::string& Program, const std::function<void()>& Poll = nullptr) {
     if (Child < 0) return -1;
-    auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(RunTimeLimit);
     int Status = 0;
     while (::waitpid(Child, &Status, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > Deadline) {
@@ -165,6 +165,8 @@ class GameProgramTest : public ::testing::Test {
                                         "Application terminated"}));
   }
 
+  // How long a run may take before it counts as hung and is killed.
+  int RunTimeLimit = 120;
   // "NAME=value" entries that replace or add to the environment of the started programs.
   std::vector<std::string> ExtraEnv;
   // A machine without a display, and headless not asked for (the default: headless asked for).
