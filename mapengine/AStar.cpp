@@ -97,6 +97,7 @@ bool TAStar::Begin(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGo
   if (++Stamp == 0) {  // the stamp wrapped: forget every old stamp once
     for (TNode& N : Nodes) N.Stamp = 0;
     for (TBucket& B : Buckets) B.Stamp = 0;
+    std::fill(Pocket.begin(), Pocket.end(), 0u);
     Stamp = 1;
   }
   Entries.clear();
