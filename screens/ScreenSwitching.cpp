@@ -51,18 +51,6 @@ void PointerToDefault() {
   if (frmMain) frmMain->LastZoneId = -1;
 }
 
-void PauseClocks() {
-  if (!MasterControlObject) return;
-  MasterControlObject->PauseCountDown();
-  MasterControlObject->PauseNVClock();
-}
-
-void ResumeClocks() {
-  if (!MasterControlObject) return;
-  MasterControlObject->ResumeCountDown();
-  MasterControlObject->ResumeNVClock();
-}
-
 // Back to the game unless another screen follows at once.
 void ResumeUnlessStayStopped() {
   frmMain->InScreen = false;
@@ -247,7 +235,7 @@ void CloseYesNoOK(TObject*) {
           Post(WM_STARTMAINMENU);
         } else {
           ResumeUnlessStayStopped();
-          ResumeClocks();
+          PauseGameClocks(false);
         }
         break;
       default:
@@ -298,7 +286,7 @@ void BeginPowersSelector() {
     SetCursorPos(400, 300);
     CloseAllDialogs(nullptr);
     OpenDialog(PowersSelectionScreen, [](TObject* Sender) { ClosePowerSelector(Sender); });
-    PauseClocks();
+    PauseGameClocks(true);
   });
 }
 
@@ -313,7 +301,7 @@ void ClosePowerSelector(TObject*) {
     else if (PowersSelectionScreen->GetSelectedPowerName(Name) && ScriptObject)
       ScriptObject->RunScript(::Player, "addsuperpower(" + Name + ")");
     ResumeUnlessStayStopped();
-    ResumeClocks();
+    PauseGameClocks(false);
   });
 }
 
@@ -328,7 +316,7 @@ void BeginMap() {
         ResumeUnlessStayStopped();
     };
     OpenDialog(StreetMapScreen, [](TObject* Sender) { CloseMap(Sender); });
-    PauseClocks();
+    PauseGameClocks(true);
   });
 }
 
@@ -338,7 +326,7 @@ void CloseMap(TObject*) {
     StreetMapScreen->Release();
     frmMain->ReattachInput();
     if (StreetMapScreen->ExitCode == StreetMapBack) ResumeUnlessStayStopped();
-    ResumeClocks();
+    PauseGameClocks(false);
   });
 }
 
