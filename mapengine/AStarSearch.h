@@ -165,7 +165,7 @@ uint16_t TAStar::Search(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_
 
 template <class TTest>
 int32_t TAStar::UnreachableBelow(TTest& Test) {
-  if (Pocket.empty()) Pocket.assign(Nodes.size(), 0);
+  if (Pocket.size() != Nodes.size()) return 0;  // nothing is known to be out of reach
   int32_t Budget = ScanBudget;
   // Ring D holds the nodes D steps from the goal; every ring below the one returned is cleared.
   for (int32_t D = 0; D < BestDistance; ++D) {
