@@ -116,10 +116,10 @@ void BM_ConvertFrame(benchmark::State& State) {
   TGammaTable Gamma;
   Gamma.SetRamp(Brighter());
   std::vector<uint32_t> Out(size_t(OW) * OH);
-  const uint32_t* Table = Gamma.Table(TPixelFormat::pf565, XrgbLayout);
+  const TPixelConversion& Conversion = Gamma.Conversion(TPixelFormat::pf565, XrgbLayout);
   const TRect Into = LetterboxRect(OW, OH, W, H);
   RunAgainstMemcpy(State, FrameBytes, [&] {
-    ConvertFrame(ViewOf(Frame), Table, reinterpret_cast<uint8_t*>(Out.data()), OW * 4, Into);
+    ConvertFrame(ViewOf(Frame), Conversion, reinterpret_cast<uint8_t*>(Out.data()), OW * 4, Into);
   });
 }
 BENCHMARK(BM_ConvertFrame)->Args({800, 600})->Args({1920, 1080});

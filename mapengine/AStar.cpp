@@ -15,6 +15,7 @@ TAStar::TAStar() {
     for (int32_t y = -GridReach; y <= GridReach; ++y)
       for (int32_t x = -GridReach; x <= GridReach; ++x) Node(x, y).Flags = 0;
     Entries.reserve(GridSide * GridSide);
+    Pocket.assign(Nodes.size(), 0);
     Buckets.assign(MaxTotalCost + 1, TBucket{});
     OrderTable.resize(size_t(OrderReach + 1) * size_t(OrderReach + 1));
     for (int32_t Dy = 0; Dy <= OrderReach; ++Dy)
@@ -23,6 +24,7 @@ TAStar::TAStar() {
   if (!Made) {
     Nodes.clear();
     Buckets.clear();
+    Pocket.clear();
   }
 }
 
@@ -97,6 +99,7 @@ bool TAStar::Begin(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGo
   if (++Stamp == 0) {  // the stamp wrapped: forget every old stamp once
     for (TNode& N : Nodes) N.Stamp = 0;
     for (TBucket& B : Buckets) B.Stamp = 0;
+    std::fill(Pocket.begin(), Pocket.end(), 0u);
     Stamp = 1;
   }
   Entries.clear();

@@ -113,6 +113,26 @@ class TAStar {
   bool SelectNext(int16_t& X, int16_t& Y);
   uint16_t BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path);
 
+  // A long search with a node-only test that cannot reach the goal ends where the full search
+  // would: once the best node is as near the goal as any node the search could still open, and
+  // its own step is settled (it is being closed), the rest of the search changes neither.
+  // After LongSearch expansions the nearest such distance is bounded by scanning rings round the
+  // goal: nodes the test refuses, and pockets of passable nodes no opened node touches, cannot be
+  // opened. The scan asks the test at most ScanBudget times.
+  static constexpr int32_t LongSearch = 512;
+  static constexpr int32_t ScanBudget = 2048;
+  template <class TTest>
+  int32_t UnreachableBelow(TTest& Test);
+  // True when the flood from (X, Y) over passable nodes meets no node opened in this search
+  // within Budget tests; its nodes are then marked as an unreachable pocket.
+  template <class TTest>
+  bool SealedPocket(int16_t X, int16_t Y, int32_t& Budget, TTest& Test);
+  bool InGrid(int32_t X, int32_t Y) const {
+    return X >= -GridReach && X <= GridReach && Y >= -GridReach && Y <= GridReach;
+  }
+  std::vector<uint32_t> Pocket;      // search number of the scan that found the node in a pocket
+  std::vector<int32_t> Flood;        // a pocket flood's queue, as node indexes
+
   static constexpr size_t GridSide = 2 * GridEdge + 1;
   std::vector<TNode> Nodes;
   std::vector<TEntry> Entries;        // the buckets' stacks, emptied at each search

@@ -147,11 +147,72 @@ uint16_t TAStar::Search(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_
   bool Diagonal = false;
   if (!Begin(AStartX, AStartY, AGoalX, AGoalY, Path, Diagonal)) return 1;
   int16_t X = StartX, Y = StartY;
+  [[maybe_unused]] int32_t Expanded = 0;
+  int32_t Floor = -1;  // no node the search can still open is nearer the goal; -1 until scanned
   for (;;) {
     Expand(X, Y, Order, Diagonal, Test);
+    if constexpr (astar_detail::NodeOnlyTest<TTest>) {
+      if (++Expanded == LongSearch) {
+        Floor = UnreachableBelow(Test);
+        if (BestDistance <= Floor && (Node(BestX, BestY).Flags & Closed)) return BuildPath(BestX, BestY, Path);
+      }
+    }
     if (!SelectNext(X, Y)) return BuildPath(BestX, BestY, Path);
     if (X == GoalX && Y == GoalY) return BuildPath(X, Y, Path);
+    if (X == BestX && Y == BestY && BestDistance <= Floor) return BuildPath(X, Y, Path);
   }
+}
+
+template <class TTest>
+int32_t TAStar::UnreachableBelow(TTest& Test) {
+  if (Pocket.size() != Nodes.size()) return 0;  // nothing is known to be out of reach
+  int32_t Budget = ScanBudget;
+  // Ring D holds the nodes D steps from the goal; every ring below the one returned is cleared.
+  for (int32_t D = 0; D < BestDistance; ++D) {
+    const int32_t Side = D == 0 ? 1 : 2 * D;
+    for (int32_t Edge = 0; Edge < 4; ++Edge)
+      for (int32_t I = 0; I < Side; ++I) {
+        // The ring walked edge by edge, each edge starting at a corner.
+        static constexpr int8_t Ux[] = {1, 0, -1, 0}, Uy[] = {0, 1, 0, -1}, Cx[] = {-1, 1, 1, -1}, Cy[] = {-1, -1, 1, 1};
+        const int32_t X = GoalX + Cx[Edge] * D + Ux[Edge] * I, Y = GoalY + Cy[Edge] * D + Uy[Edge] * I;
+        if (D == 0 && Edge > 0) break;
+        if (!InGrid(X, Y) || Pocket[IndexOf(X, Y)] == Stamp) continue;
+        const TNode& N = Node(X, Y);
+        if (N.Stamp == Stamp && !(N.Flags & Closed)) return D;  // open: reached
+        if (--Budget < 0) return D;
+        if (!Test(int16_t(X), int16_t(Y), int16_t(X), int16_t(Y))) continue;
+        if (N.Stamp == Stamp || !SealedPocket(int16_t(X), int16_t(Y), Budget, Test)) return D;
+      }
+  }
+  return BestDistance;
+}
+
+template <class TTest>
+bool TAStar::SealedPocket(int16_t X, int16_t Y, int32_t& Budget, TTest& Test) {
+  Flood.clear();
+  Flood.push_back(int32_t(IndexOf(X, Y)));
+  Pocket[IndexOf(X, Y)] = Stamp;
+  for (size_t Next = 0; Next < Flood.size(); ++Next) {
+    const int32_t At = Flood[Next];
+    const int32_t AtX = At % int32_t(GridSide) - GridEdge, AtY = At / int32_t(GridSide) - GridEdge;
+    for (int32_t Dy = -1; Dy <= 1; ++Dy)
+      for (int32_t Dx = -1; Dx <= 1; ++Dx) {
+        const int32_t NX = AtX + Dx, NY = AtY + Dy;
+        if ((Dx == 0 && Dy == 0) || !InGrid(NX, NY)) continue;
+        if (NX == StartX && NY == StartY) return false;  // the start is expanded whatever the test says
+        const size_t Index = IndexOf(NX, NY);
+        if (Pocket[Index] == Stamp) continue;
+        const TNode& N = Nodes[Index];
+        const bool Reached = N.Stamp == Stamp;
+        if (Reached && (N.Flags & Closed) == 0) return false;  // open in this search
+        if (--Budget < 0) return false;
+        if (!Test(int16_t(NX), int16_t(NY), int16_t(NX), int16_t(NY))) continue;
+        if (Reached) return false;  // closed by expansion: the search stood there
+        Pocket[Index] = Stamp;
+        Flood.push_back(int32_t(Index));
+      }
+  }
+  return true;
 }
 
 template <class TTest>

@@ -60,8 +60,8 @@ void TGammaTable::SetRamp(const TDDGammaRamp& Ramp) {
 
 uint8_t TGammaTable::Apply(int Channel, uint8_t Value) const { return Curve[Channel][Value]; }
 
-const uint32_t* TGammaTable::Table(TPixelFormat Format, const TChannelLayout& Out) {
-  if (Valid && BuiltFormat == Format && BuiltLayout == Out) return Entries.data();
+const TPixelConversion& TGammaTable::Conversion(TPixelFormat Format, const TChannelLayout& Out) {
+  if (Valid && BuiltFormat == Format && BuiltLayout == Out) return Built;
   Entries.resize(65536);
   for (uint32_t P = 0; P < 65536; ++P) {
     TColor C = ColorFrom16(uint16_t(P), Format);
@@ -72,7 +72,35 @@ const uint32_t* TGammaTable::Table(TPixelFormat Format, const TChannelLayout& Ou
   BuiltFormat = Format;
   BuiltLayout = Out;
   Valid = true;
-  return Entries.data();
+  Built = TPixelConversion{};
+  Built.Table = Entries.data();
+  SplitChannels(Format, Out);
+  return Built;
+}
+
+// The small tables are read off the large one and kept only when they give every one of its
+// answers.
+void TGammaTable::SplitChannels(TPixelFormat Format, const TChannelLayout& Out) {
+  const bool Bytes = Out.RBits == 8 && Out.GBits == 8 && Out.BBits == 8 && Out.GShift == 8 &&
+                     ((Out.RShift == 16 && Out.BShift == 0) || (Out.RShift == 0 && Out.BShift == 16));
+  if (!Bytes) return;
+  TPixelConversion C = Built;
+  C.RedShift = Format == TPixelFormat::pf555 ? 10 : 11;
+  C.GreenMask = Format == TPixelFormat::pf555 ? 0x1F : 0x3F;
+  C.BlueLow = Out.BShift == 0;
+  for (uint32_t V = 0; V < 32; ++V) {
+    const uint32_t Blue = Entries[V], Red = Entries[V << C.RedShift];
+    C.Low[V] = uint8_t(C.BlueLow ? Blue : Red);
+    C.High[V] = uint8_t((C.BlueLow ? Red : Blue) >> 16);
+  }
+  for (uint32_t V = 0; V <= C.GreenMask; ++V) C.Middle[V] = uint8_t(Entries[V << 5] >> 8);
+  for (uint32_t P = 0; P < 65536; ++P) {
+    const uint32_t Blue = P & 0x1F, Green = (P >> 5) & C.GreenMask, Red = (P >> C.RedShift) & 0x1F;
+    const uint32_t Lo = C.BlueLow ? Blue : Red, Hi = C.BlueLow ? Red : Blue;
+    if ((uint32_t(C.High[Hi]) << 16 | uint32_t(C.Middle[Green]) << 8 | C.Low[Lo]) != Entries[P]) return;
+  }
+  C.Split = true;
+  Built = C;
 }
 
 TFrameView ViewOf(const TDDSurface& Surface) {
@@ -82,7 +110,7 @@ TFrameView ViewOf(const TDDSurface& Surface) {
 
 namespace {
 
-void ConvertRow(const uint16_t* Src, int32_t Count, const uint32_t* Table, uint32_t* Out) {
+void ConvertRowByTable(const uint16_t* Src, int32_t Count, const uint32_t* Table, uint32_t* Out) {
   int32_t X = 0;
   for (; X + 4 <= Count; X += 4) {
     Out[X] = Table[Src[X]];
@@ -92,6 +120,49 @@ void ConvertRow(const uint16_t* Src, int32_t Count, const uint32_t* Table, uint3
   }
   for (; X < Count; ++X) Out[X] = Table[Src[X]];
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// A 16-byte table in both halves of a register.
+__attribute__((target("avx2"))) inline __m256i BothHalves(const uint8_t* Table) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Table)));
+}
+// Entry Index (0..31, one per 16-bit lane) of the table in halves T0 (0..15) and T1 (16..31),
+// one byte per lane.
+__attribute__((target("avx2"))) inline __m256i Look32(__m256i Index, __m256i T0, __m256i T1) {
+  const __m256i At = _mm256_or_si256(Index, _mm256_set1_epi16(int16_t(0x8000)));  // the upper byte looks up nothing
+  return _mm256_blendv_epi8(_mm256_shuffle_epi8(T0, At), _mm256_shuffle_epi8(T1, At),
+                            _mm256_cmpgt_epi16(Index, _mm256_set1_epi16(15)));
+}
+
+// The split tables, 16 pixels at a time: each byte table is looked up 16 entries per shuffle.
+__attribute__((target("avx2"))) int32_t ConvertRowSplitAvx2(const uint16_t* Src, int32_t Count,
+                                                            const TPixelConversion& C, uint32_t* Out) {
+  const __m256i Low0 = BothHalves(C.Low.data()), Low1 = BothHalves(C.Low.data() + 16);
+  const __m256i High0 = BothHalves(C.High.data()), High1 = BothHalves(C.High.data() + 16);
+  const __m256i Mid0 = BothHalves(C.Middle.data()), Mid1 = BothHalves(C.Middle.data() + 16);
+  const __m256i Mid2 = BothHalves(C.Middle.data() + 32), Mid3 = BothHalves(C.Middle.data() + 48);
+  const __m256i Five = _mm256_set1_epi16(0x1F), GreenMask = _mm256_set1_epi16(C.GreenMask);
+  const __m256i ThirtyOne = _mm256_set1_epi16(31);
+  const __m128i RedShift = _mm_cvtsi32_si128(C.RedShift);
+  int32_t X = 0;
+  for (; X + 16 <= Count; X += 16) {
+    const __m256i P = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + X));
+    const __m256i Blue = _mm256_and_si256(P, Five);
+    const __m256i Red = _mm256_and_si256(_mm256_srl_epi16(P, RedShift), Five);
+    const __m256i Green = _mm256_and_si256(_mm256_srli_epi16(P, 5), GreenMask);
+    const __m256i Lo = C.BlueLow ? Blue : Red, Hi = C.BlueLow ? Red : Blue;
+    const __m256i GreenLow = _mm256_and_si256(Green, Five);
+    const __m256i G = _mm256_blendv_epi8(Look32(GreenLow, Mid0, Mid1), Look32(GreenLow, Mid2, Mid3),
+                                         _mm256_cmpgt_epi16(Green, ThirtyOne));
+    const __m256i Bottom = _mm256_or_si256(Look32(Lo, Low0, Low1), _mm256_slli_epi16(G, 8));
+    const __m256i Top = Look32(Hi, High0, High1);
+    const __m256i A = _mm256_unpacklo_epi16(Bottom, Top), B = _mm256_unpackhi_epi16(Bottom, Top);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + X), _mm256_permute2x128_si256(A, B, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + X + 8), _mm256_permute2x128_si256(A, B, 0x31));
+  }
+  return X;
+}
+#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 // Copies Count pixels to memory that will not be read again soon (a window surface or a texture):
@@ -130,6 +201,18 @@ void StreamRow(const uint32_t* From, int32_t Count, uint32_t* To) { std::memcpy(
 void EndStreaming() {}
 #endif
 
+}  // namespace
+
+void ConvertRow(const uint16_t* Src, int32_t Count, const TPixelConversion& Conversion, uint32_t* Out) {
+  int32_t Done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if (Conversion.Split && HasAvx2()) Done = ConvertRowSplitAvx2(Src, Count, Conversion, Out);
+#endif
+  ConvertRowByTable(Src + Done, Count - Done, Conversion.Table, Out + Done);
+}
+
+namespace {
+
 void Gather(const uint32_t* Line, int32_t LineCount, const std::vector<int32_t>& XMap, bool Magnified, uint32_t* Dest) {
   const int32_t Count = int32_t(XMap.size());
 #if defined(__x86_64__) || defined(__i386__)
@@ -143,7 +226,7 @@ void Gather(const uint32_t* Line, int32_t LineCount, const std::vector<int32_t>&
 
 }  // namespace
 
-void ConvertFrame(const TFrameView& Frame, const uint32_t* Table, uint8_t* Dest, int32_t DestPitch,
+void ConvertFrame(const TFrameView& Frame, const TPixelConversion& Conversion, uint8_t* Dest, int32_t DestPitch,
                   const TRect& Into) {
   const int32_t DW = Into.Width(), DH = Into.Height();
   if (DW <= 0 || DH <= 0 || Frame.Width <= 0 || Frame.Height <= 0) return;
@@ -166,7 +249,7 @@ void ConvertFrame(const TFrameView& Frame, const uint32_t* Table, uint8_t* Dest,
   for (int32_t DY = 0; DY < DH; ++DY) {
     const int32_t SY = NearestSource(DY, DH, Frame.Height);
     if (SY != LastSY) {
-      ConvertRow(Frame.Row(SY), Frame.Width, Table, Line.data());
+      ConvertRow(Frame.Row(SY), Frame.Width, Conversion, Line.data());
       if (!SameWidth) Gather(Line.data(), Frame.Width, XMap, Magnified, Scaled.data());
       LastSY = SY;
     }
@@ -178,8 +261,8 @@ void ConvertFrame(const TFrameView& Frame, const uint32_t* Table, uint8_t* Dest,
 void FrameToBitmap(const TFrameView& Frame, TGammaTable& Gamma, TPixelFormat Format, TBitmap& Out) {
   Out.SetSize(Frame.Width, Frame.Height);
   Out.SetPixelFormat(TBitmapPixelFormat::pf24bit);
-  const uint32_t* Table = Gamma.Table(Format, ColorLayout);
-  for (int32_t Y = 0; Y < Frame.Height; ++Y) ConvertRow(Frame.Row(Y), Frame.Width, Table, Out.ScanLine(Y));
+  const TPixelConversion& Conversion = Gamma.Conversion(Format, ColorLayout);
+  for (int32_t Y = 0; Y < Frame.Height; ++Y) ConvertRow(Frame.Row(Y), Frame.Width, Conversion, Out.ScanLine(Y));
 }
 
 std::string FrameToBmp(const TFrameView& Frame, TGammaTable& Gamma, TPixelFormat Format) {

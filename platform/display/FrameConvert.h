@@ -1,6 +1,6 @@
-// Turning a 16-bit frame into what a screen shows: each pixel goes through one lookup table that
-// expands its channels to 8 bits, applies the gamma ramp and packs them for the output; the frame
-// is scaled by nearest pixel into a rectangle of the output.
+// Turning a 16-bit frame into what a screen shows: each pixel goes through a lookup that expands
+// its channels to 8 bits, applies the gamma ramp and packs them for the output; the frame is
+// scaled by nearest pixel into a rectangle of the output.
 #pragma once
 
 #include <array>
@@ -34,6 +34,19 @@ TChannelLayout LayoutFromMasks(uint32_t RMask, uint32_t GMask, uint32_t BMask);
 // The ramp 0, 257, 514 ... 65535, which leaves every channel as it is.
 TDDGammaRamp IdentityGammaRamp();
 
+// How 16-bit pixels become output pixels: the 65536-entry table, and, when every output byte
+// depends on one source channel alone and the channels take whole bytes with green in the middle,
+// the same answers as three small tables of bytes by channel value (a vector unit looks them up
+// many pixels at a time, where the large table costs a cache miss a pixel).
+struct TPixelConversion {
+  const uint32_t* Table = nullptr;
+  bool Split = false;
+  uint8_t RedShift = 11, GreenMask = 0x3F;     // the source fields: red's place, green's width
+  std::array<uint8_t, 32> Low{}, High{};       // the output's bytes 0 and 2 by the source field in them
+  std::array<uint8_t, 64> Middle{};            // byte 1 (green) by the green field
+  bool BlueLow = true;                         // byte 0 shows blue (else red)
+};
+
 // The 65536-entry table from 16-bit pixels to output pixels, rebuilt only when the ramp, the
 // source format or the output layout changes.
 class TGammaTable {
@@ -44,7 +57,8 @@ class TGammaTable {
   bool IsIdentity() const { return Identity; }
   // One channel of 8 bits through the ramp.
   uint8_t Apply(int Channel, uint8_t Value) const;
-  const uint32_t* Table(TPixelFormat Format, const TChannelLayout& Out);
+  const uint32_t* Table(TPixelFormat Format, const TChannelLayout& Out) { return Conversion(Format, Out).Table; }
+  const TPixelConversion& Conversion(TPixelFormat Format, const TChannelLayout& Out);
 
  private:
   TDDGammaRamp CurrentRamp;
@@ -54,6 +68,8 @@ class TGammaTable {
   TPixelFormat BuiltFormat = TPixelFormat::pf565;
   TChannelLayout BuiltLayout;
   std::vector<uint32_t> Entries;
+  TPixelConversion Built;
+  void SplitChannels(TPixelFormat Format, const TChannelLayout& Out);
 };
 
 // A read-only view of 16-bit pixels.
@@ -67,8 +83,10 @@ TFrameView ViewOf(const TDDSurface& Surface);
 
 // Converts Frame through Table and scales it (nearest pixel) to fill Into on a 32-bit output of
 // DestPitch bytes per row; pixels outside Into are left alone. Into must lie inside the output.
-void ConvertFrame(const TFrameView& Frame, const uint32_t* Table, uint8_t* Dest, int32_t DestPitch,
+void ConvertFrame(const TFrameView& Frame, const TPixelConversion& Conversion, uint8_t* Dest, int32_t DestPitch,
                   const TRect& Into);
+// One row of Count pixels (the same answers as Conversion.Table).
+void ConvertRow(const uint16_t* Src, int32_t Count, const TPixelConversion& Conversion, uint32_t* Out);
 
 // The frame as the screen shows it, in a bitmap of the frame's size.
 void FrameToBitmap(const TFrameView& Frame, TGammaTable& Gamma, TPixelFormat Format, TBitmap& Out);

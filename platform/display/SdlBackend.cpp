@@ -162,7 +162,7 @@ void TSdlBackend::ShowThroughTexture(const TFrameView& Frame) {
   void* Pixels = nullptr;
   int Pitch = 0;
   if (SDL_LockTexture(Texture, nullptr, &Pixels, &Pitch) != 0) return;
-  ConvertFrame(Frame, Gamma.Table(LastFormat, XrgbLayout), static_cast<uint8_t*>(Pixels), Pitch,
+  ConvertFrame(Frame, Gamma.Conversion(LastFormat, XrgbLayout), static_cast<uint8_t*>(Pixels), Pitch,
                Rect(0, 0, Frame.Width, Frame.Height));
   SDL_UnlockTexture(Texture);
   const SDL_Rect Into = ToSdl(PictureRect());
@@ -196,7 +196,7 @@ void TSdlBackend::ShowInWindowSurface(const TFrameView& Frame) {
   const TChannelLayout Layout =
       LayoutFromMasks(Target->format->Rmask, Target->format->Gmask, Target->format->Bmask);
   if (SDL_MUSTLOCK(Target) && SDL_LockSurface(Target) != 0) return;
-  ConvertFrame(Frame, Gamma.Table(LastFormat, Layout), static_cast<uint8_t*>(Target->pixels), Target->pitch, R);
+  ConvertFrame(Frame, Gamma.Conversion(LastFormat, Layout), static_cast<uint8_t*>(Target->pixels), Target->pitch, R);
   if (SDL_MUSTLOCK(Target)) SDL_UnlockSurface(Target);
   if (Target != Screen) SDL_BlitSurface(Target, nullptr, Screen, nullptr);
   SDL_UpdateWindowSurface(Window);

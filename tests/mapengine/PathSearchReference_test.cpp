@@ -3,11 +3,13 @@
 // flying or not, avoiding others, must ask the same questions and find the same paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 #include <vector>
 
 #include "base/Random.h"
+#include "mapengine/AStarSearch.h"
 #include "tests/mapengine/AniViewFixtures.h"
 #include "tests/mapengine/PathReference.h"
 
@@ -63,6 +65,59 @@ TEST(PathSearchReference, RandomSearchesAskTheSameQuestionsAndFindTheSamePaths) 
     ASSERT_EQ(Asked, ReferenceAsked);
     ASSERT_EQ(Finder->BestDistance, Reference->BestDistance);
   }
+}
+
+// A test that answers for the node alone, as the view's does, lets a long search that cannot reach
+// its goal stop once the rest could change nothing: it must end with the full search's path.
+struct TNodeOnlyGrid {
+  uint32_t Grid;
+  int32_t Density;
+  int32_t Asked = 0;
+  bool operator()(int16_t, int16_t, int16_t X, int16_t Y) {
+    ++Asked;
+    return !BlockedAt(Grid, Density, X, Y);
+  }
+};
+}  // namespace
+
+template <>
+inline constexpr bool astar_detail::NodeOnlyTest<TNodeOnlyGrid> = true;
+
+namespace {
+TEST(PathSearchReference, SearchesWithANodeOnlyTestFindTheSamePathsAndStopEarlyWhenTheGoalIsOutOfReach) {
+  auto Finder = std::make_unique<TAStar>();
+  auto Reference = std::make_unique<TReferenceAStar>();
+  SetRandomSeed(23);
+  constexpr int32_t Densities[] = {0, 10, 30, 45, 60};
+  constexpr int32_t Limits[] = {16, 64, 256, 1000};
+  int64_t Asked = 0, ReferenceAsked = 0;
+  for (int Case = 0; Case < 1500; ++Case) {
+    const uint32_t Grid = uint32_t(Case / 10);
+    TNodeOnlyGrid Test{Grid, Densities[Grid % 5]};
+    Reference->OnPassable = [&](int16_t, int16_t, int16_t TX, int16_t TY) {
+      ++ReferenceAsked;
+      return !BlockedAt(Test.Grid, Test.Density, TX, TY);
+    };
+    const int16_t SX = int16_t(Random(260) - 130), SY = int16_t(Random(260) - 130);
+    const int16_t GX = int16_t(std::clamp(SX + Random(240) - 120, -128, 128));
+    const int16_t GY = int16_t(std::clamp(SY + Random(240) - 120, -128, 128));
+    Finder->SearchLimit = Reference->SearchLimit = Limits[Random(4)];
+    const bool Straight = Random(2) == 0;
+    std::vector<TPoint> Path, ReferencePath;
+    const uint16_t N = Straight ? Finder->FindStraightPathWith(Test, SX, SY, GX, GY, Path)
+                                : Finder->FindPathWith(Test, SX, SY, GX, GY, Path);
+    const uint16_t RN = Straight ? Reference->FindStraightPath(SX, SY, GX, GY, ReferencePath)
+                                 : Reference->FindPath(SX, SY, GX, GY, ReferencePath);
+    SCOPED_TRACE(testing::Message() << "case " << Case << " from " << SX << "," << SY << " to " << GX << "," << GY
+                                    << " density " << Test.Density << " limit " << Finder->SearchLimit
+                                    << (Straight ? " straight" : " walking"));
+    ASSERT_EQ(N, RN);
+    ASSERT_EQ(Path, ReferencePath);
+    ASSERT_EQ(Finder->BestDistance, Reference->BestDistance);
+    Asked += Test.Asked;
+  }
+  // The early ends must show: the dense grids hold many goals walled off from their starts.
+  EXPECT_LT(Asked, ReferenceAsked / 2);
 }
 
 class PathRequestsReference : public TViewTest {

@@ -1,0 +1,83 @@
+// Presenting converts 16-bit pixels through the gamma table, by small per-channel tables where
+// they give the same answers: every pixel value, in both source formats, to every output layout,
+// under a plain and a bent ramp, must come out as the table says, in rows of any length and
+// scaled into a rectangle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/display/FrameConvert.h"
+
+namespace {
+
+TDDGammaRamp BentRamp() {
+  TDDGammaRamp R;
+  for (int I = 0; I < 256; ++I) {
+    R.Red[I] = uint16_t(std::min(65535, I * 300 + 2000));
+    R.Green[I] = uint16_t((255 - I) * 257);
+    R.Blue[I] = uint16_t(I * I);
+  }
+  return R;
+}
+
+struct TCase {
+  TPixelFormat Format;
+  TChannelLayout Layout;
+  bool Bent;
+  bool Split;  // the small tables can stand in for the large one
+};
+
+TEST(FrameConvert, EveryPixelComesOutAsTheTableSaysWhicheverWayItIsLookedUp) {
+  const TChannelLayout Rgb565 = LayoutFromMasks(0xF800, 0x07E0, 0x001F);
+  const TChannelLayout AlphaTop{24, 16, 8, 8, 8, 8};
+  const TCase Cases[] = {
+      {TPixelFormat::pf565, XrgbLayout, false, true},  {TPixelFormat::pf565, XrgbLayout, true, true},
+      {TPixelFormat::pf555, XrgbLayout, true, true},   {TPixelFormat::pf565, ColorLayout, true, true},
+      {TPixelFormat::pf555, ColorLayout, false, true}, {TPixelFormat::pf565, Rgb565, true, false},
+      {TPixelFormat::pf565, AlphaTop, true, false},
+  };
+  std::vector<uint16_t> All(65536 + 7);
+  for (size_t I = 0; I < All.size(); ++I) All[I] = uint16_t(I * 40503u);  // every value, scattered
+  for (const TCase& C : Cases) {
+    TGammaTable Gamma;
+    if (C.Bent) Gamma.SetRamp(BentRamp());
+    const TPixelConversion& Conversion = Gamma.Conversion(C.Format, C.Layout);
+    EXPECT_EQ(Conversion.Split, C.Split);
+    for (const int32_t Start : {0, 3}) {  // unaligned rows, and tails shorter than a vector
+      const int32_t Count = int32_t(All.size()) - Start;
+      std::vector<uint32_t> Out(size_t(Count), 0xDEADBEEF);
+      ConvertRow(All.data() + Start, Count, Conversion, Out.data());
+      for (int32_t X = 0; X < Count; ++X)
+        ASSERT_EQ(Out[size_t(X)], Conversion.Table[All[size_t(Start + X)]])
+            << "pixel " << All[size_t(Start + X)] << " format " << int(C.Format) << " bent " << C.Bent;
+    }
+  }
+}
+
+TEST(FrameConvert, AScaledFrameFillsItsRectangleAndLeavesTheRestAlone) {
+  constexpr int32_t W = 37, H = 23, OW = 100, OH = 70;
+  std::vector<uint16_t> Pixels(size_t(W) * H);
+  for (size_t I = 0; I < Pixels.size(); ++I) Pixels[I] = uint16_t(I * 2654435761u >> 7);
+  const TFrameView Frame{reinterpret_cast<const uint8_t*>(Pixels.data()), W, H, W * 2};
+  TGammaTable Gamma;
+  Gamma.SetRamp(BentRamp());
+  const TPixelConversion& Conversion = Gamma.Conversion(TPixelFormat::pf565, XrgbLayout);
+  for (const TRect Into : {LetterboxRect(OW, OH, W, H), Rect(5, 4, 5 + W, 4 + H), Rect(1, 2, 20, 13)}) {
+    std::vector<uint32_t> Out(size_t(OW) * OH, 0x12345678);
+    ConvertFrame(Frame, Conversion, reinterpret_cast<uint8_t*>(Out.data()), OW * 4, Into);
+    for (int32_t Y = 0; Y < OH; ++Y)
+      for (int32_t X = 0; X < OW; ++X) {
+        uint32_t Expected = 0x12345678;
+        if (X >= Into.Left && X < Into.Right && Y >= Into.Top && Y < Into.Bottom) {
+          const int32_t SX = NearestSource(X - Into.Left, Into.Width(), W);
+          const int32_t SY = NearestSource(Y - Into.Top, Into.Height(), H);
+          Expected = Conversion.Table[Pixels[size_t(SY) * W + size_t(SX)]];
+        }
+        ASSERT_EQ(Out[size_t(Y) * OW + size_t(X)], Expected) << X << "," << Y;
+      }
+  }
+}
+
+}  // namespace
