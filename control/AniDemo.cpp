@@ -38,9 +38,6 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
-constexpr uint32_t SFXTimerId = 1;
-constexpr uint32_t SFXTimerInterval = 100;
-
 std::atomic<bool> StopFlag{false};
 
 // The class of an exception as a reader of the log knows it.

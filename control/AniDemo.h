@@ -59,6 +59,9 @@ constexpr uint32_t WM_PLAYERDEATH = 0x0430;
 // A quick load asked for while a script or a frame still held the map's objects: it runs once
 // neither does.
 constexpr uint32_t WM_QUICKLOAD = 0x0431;
+// The sound tick: music fades, and the map's sound players and event timers.
+constexpr uint32_t SFXTimerId = 1;
+constexpr uint32_t SFXTimerInterval = 100;
 // The fade timer of map changes, and its step.
 constexpr uint32_t FadeTimerId = 2;
 constexpr uint32_t FadeTimerInterval = 10;
@@ -95,8 +98,9 @@ void FreeMainLog();
 // later, once the view has seen the pointer there) and
 // "rclick,X,Y", "rpress,X,Y" and "rclickon,GUID[,DX,DY]" (the same with the right button),
 // "where[,GUID]" (logs the map and where the player stands, and that object's place and, for a
-// character, its damage, whether it is dead, the power points it has used and its active powers; a
-// second line then gives the character's name, difficulty, hit and power points and titles)
+// character, its damage, whether it is dead, the power points it has used and its active powers, for
+// an event timer the ticks left and whether it has stopped; a second line then gives the
+// character's name, difficulty, hit and power points and titles)
 // and "shot,FILE" (writes what the display shows to FILE as a BMP picture).
 //
 // "after=MS,WHAT[,ARGUMENTS]" (any number of them, in their order) posts the same inputs by the
@@ -112,7 +116,8 @@ struct TRunInput {
 // (each may be given several times); "script=N:TEXT" runs the script TEXT with the player as its
 // sender after frame N, "focus=N:GUID" hands the control to the registered character GUID then;
 // "seed=N" seeds the generator with N wherever the game would seed it from the clock, so that a
-// run repeats draw for draw; "powers=NAME,NAME..." gives a new game's player those powers (script
+// run repeats draw for draw (a run with "frames=" also times its sound players and event timers by
+// its frames); "powers=NAME,NAME..." gives a new game's player those powers (script
 // names) besides its own (the power bar shows them all in the registry's order). Other arguments
 // are left to others (the log reads "DEBUG=").
 struct TRunOptions {
@@ -183,6 +188,8 @@ class TfrmMain : public TObject {
   void AniView1BeforeDisplay(TObject* Sender);
   void AniView1AfterDisplay(TObject* Sender);
   void SFXTimerTimer();
+  // A frame of a paced run: the sound players' and event timers' ticks its game time has reached.
+  void TickPacedClock();
   // Losing the foreground during a game saves it as "AutoSave".
   void AppActivate() {}
   void AppDeactivate();
@@ -357,6 +364,11 @@ class TfrmMain : public TObject {
   uint32_t DarkenSteps = 0;  // fade steps done without a gamma ramp (for tests)
   int32_t LoaderPercent = 0;  // the loading bar
   uint64_t FramesShown = 0;      // frames drawn since the game loop first started
+  // A run with a frame limit keeps the game's own clock by its frames: each frame is Interval
+  // milliseconds of game time, and the 100 ms tick of the map's sound players and event timers
+  // comes from it instead of the wall clock, so a run repeats alike on a busy machine.
+  bool FramePaced() const { return RunOptions.FrameLimit >= 0; }
+  int64_t PacedClockMs = 0;      // game time since the last paced tick
   TGameLoop Loop;
 
  private:

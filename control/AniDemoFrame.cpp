@@ -44,6 +44,7 @@ void TfrmMain::AniView1BeforeDisplay(TObject* /*Sender*/) {
 void TfrmMain::AniView1AfterDisplay(TObject* /*Sender*/) {
   GuardTag("Main.AniView1AfterDisplay", [&] {
     ++FramesShown;
+    if (FramePaced()) TickPacedClock();
     // Repeated clicks start one period in, the pointer already resting where they fall (the
     // figure under it is found by the frame).
     const uint64_t Every = uint64_t(std::max(RunOptions.ClickEvery, 0));
@@ -214,9 +215,15 @@ bool TfrmMain::ShouldRun(int32_t X, int32_t Y) const {
 void TfrmMain::SFXTimerTimer() {
   GuardTag("Main.SFXTimerTimer", [&] {
     if (SoundControl) SoundControl->SoundTimer();
-    if (GameRunning()) PlayOrders->TickSoundPlayers();
+    if (GameRunning() && !FramePaced()) PlayOrders->TickSoundPlayers();
     CheckStopRequest();
   });
+}
+
+void TfrmMain::TickPacedClock() {
+  PacedClockMs += std::max(Interval, 1);
+  for (; PacedClockMs >= SFXTimerInterval; PacedClockMs -= SFXTimerInterval)
+    if (GameRunning()) PlayOrders->TickSoundPlayers();
 }
 
 // ---- the foreground -----------------------------------------------------------------------------

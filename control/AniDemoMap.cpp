@@ -79,6 +79,7 @@ bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
       const std::unique_ptr<TMemIniFile> Ini = OpenSettings();
       MapDisplayName = ::MapDisplayName(*Ini, CurrentMapName);
     }
+    FreeUnplacedPlayer();
     if (PartyList)
       for (int I = 0; I < PartyList->Count(); ++I)
         if (auto* Member = static_cast<TAniFigure*>(PartyList->Get(I))) Member->SetEnabled(true);

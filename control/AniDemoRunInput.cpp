@@ -10,6 +10,7 @@
 #include "mapengine/AniView.h"
 #include "mapengine/EngineLists.h"
 #include "objects/Character.h"
+#include "objects/machinery/Machinery.h"
 #include "platform/Input.h"
 #include "platform/SysUtils.h"
 
@@ -41,6 +42,8 @@ std::string DescribeObject(const std::string& Guid) {
   if (auto* C = dynamic_cast<TCharacter*>(F))
     Text += ", damage " + IntToStr(C->HitDrain) + (C->Dead ? ", dead" : "") + ", power used " + IntToStr(C->PowerDrain) +
             ", powers on " + (C->ActivePowers.Count() ? C->ActivePowers.CommaText() : std::string("none"));
+  if (auto* T = dynamic_cast<TEventTimer*>(F))
+    Text += ", ticks left " + IntToStr(T->Countdown) + (T->TimerEnabled ? "" : ", stopped");
   return Text;
 }
 

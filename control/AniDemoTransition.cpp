@@ -161,6 +161,7 @@ bool TfrmMain::TransitionToANewMap() {
     // The pop lists of the map left are in its stored state; the next map brings its own.
     if (MasterControlObject) MasterControlObject->ClearPopLists();
     if (!LoadMapFile(false, true)) {
+      Travellers.clear();
       FreeUnplacedPlayer();
       Result = false;
       return;
@@ -188,6 +189,7 @@ bool TfrmMain::LoadASaveGame(const std::string& SaveName) {
     if (::Player) XRayOn = ::Player->AutoTransparent;
     if (Saves && SavedGames == Saves.get()) TakeSavedCompanions(Saves->TakeLoadedParty());
     if (LoadMapFile(false, false)) return true;
+    Travellers.clear();
     FreeUnplacedPlayer();
     return false;
   });
@@ -208,10 +210,10 @@ bool TfrmMain::ClearResources(bool KeepResources) {
   return Cleared;
 }
 
-// The player made for a map that then failed to load never reached the view, which would have
-// owned it: it goes here, and with it the travellers that found no map.
+// The view owns the figures it took in. A player it never took (its map failed to load, or loaded
+// without taking it) belongs to nobody else: it goes here, out of the registry, the party and the
+// key figure first, so that nothing frees it again or points at it.
 void TfrmMain::FreeUnplacedPlayer() {
-  Travellers.clear();
   TCharacter* Made = ::Player;
   if (!Made || Made->View) return;
   if (FigureInstances) {
@@ -220,6 +222,8 @@ void TfrmMain::FreeUnplacedPlayer() {
   }
   if (PartyList) PartyList->Remove(Made);
   if (Player == Made) Player = nullptr;
+  if (View && View->KeyFigure == Made) View->KeyFigure = nullptr;
+  if (HighlightedObject == Made) HighlightedObject = nullptr;
   ::Player = ::Current = nullptr;
   delete Made;
 }

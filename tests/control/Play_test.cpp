@@ -391,6 +391,10 @@ TEST_F(PlayTest, AMapChangeFadesTwiceWithoutGammaThenStartsTheLevel) {
   EXPECT_TRUE(Form->PointerEnabled);
   EXPECT_TRUE(Form->GameRunning());
   EXPECT_NE(Capture.Text().find("Start level"), std::string::npos) << Capture.Text();
+  // The player made for the change: this map took nothing in (no registry), so it went again.
+  EXPECT_EQ(::Player, nullptr);
+  EXPECT_EQ(Game->KeyFigure, nullptr);
+  EXPECT_NE(Capture.Text().find("the map house.lvl has no player"), std::string::npos);
 }
 
 // A script pumps the window's messages between its statements. A message that would clear the map

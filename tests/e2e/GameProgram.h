@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <csignal>
@@ -31,6 +32,8 @@ namespace fs = std::filesystem;
 inline const std::string BuiltGame = std::string(ZARN_GAME_DIR) + "/zarn";
 inline const std::string BuiltDriver = std::string(ZARN_GAME_DIR) + "/vrx_soft.so";
 inline const std::string DemoBuilder = std::string(ZARN_GAME_DIR) + "/../zarn_demo";
+// The seed of every game run that names none.
+inline const std::string DefaultSeed = "seed=1";
 
 // A stamped line "HH:MM:SS: text" (a frame or elapsed-time stamp may follow the time).
 inline bool IsStampedLine(const std::string& Line, const std::string& Text) {
@@ -65,6 +68,7 @@ class GameProgramTest : public ::testing::Test {
 
   // Starts Program headless and silent, with its own lock folder (so parallel tests do not meet at
   // the single-instance lock), from "/" (the game folder must not depend on the working folder).
+  // The game is seeded with DefaultSeed unless Args name their own "seed=": every run draws alike.
   pid_t Start(const std::string& Program, const std::vector<std::string>& Args) {
     std::vector<std::string> Env;
     const std::vector<std::string> Dropped = {"XDG_RUNTIME_DIR=", "ZARN_DISPLAY=", "ZARN_SOUND=", "DISPLAY=",
@@ -86,6 +90,9 @@ class GameProgramTest : public ::testing::Test {
     }
     std::vector<std::string> Argv = {Program};
     Argv.insert(Argv.end(), Args.begin(), Args.end());
+    const bool Seeded =
+        std::any_of(Args.begin(), Args.end(), [](const std::string& A) { return A.rfind("seed=", 0) == 0; });
+    if (fs::path(Program).filename() == "zarn" && !Seeded) Argv.push_back(DefaultSeed);
     std::vector<char*> ArgP, EnvP;
     for (std::string& A : Argv) ArgP.push_back(A.data());
     for (std::string& E : Env) EnvP.push_back(E.data());
