@@ -9,35 +9,9 @@
 #include "powers/PowerSeams.h"
 #include "powers/ai/BasicHumanoidAI.h"
 #include "powers/spells/SpellPowers.h"
-#include "tests/powers/SpellFixtures.h"
+#include "tests/powers/PowerPlayFixture.h"
 
 namespace {
-
-// The bar's part: DeActivateSpells switches off the powers on it that are on and of the spell group.
-class TSpellBar : public IPowerBar {
- public:
-  std::vector<TPowers*> Powers;
-  TCharacter* User = nullptr;
-  int SpellsOff = 0;
-  void DeActivateSpells() override {
-    ++SpellsOff;
-    for (TPowers* P : Powers)
-      if (P->Active && P->IsSpell) {
-        P->DeActivate(User);
-        P->Active = false;
-      }
-  }
-  void DeActivateAllPowers() override {}
-  void Clear() override {}
-  void AddPower(TPowers*) override {}
-  void UpdatePowers() override {}
-  std::vector<TPowers*> BarPowers() const override { return Powers; }
-  // The bar's toggle: Activate, then Active.
-  void SwitchOn(TPowers* P) {
-    P->Activate(User, true);
-    P->Active = true;
-  }
-};
 
 class SpellPowerTest : public spellfixtures::SpellTest {
  protected:
@@ -51,7 +25,7 @@ class SpellPowerTest : public spellfixtures::SpellTest {
     PowerBar = nullptr;
     SpellTest::TearDown();
   }
-  TSpellBar Bar;
+  powerplay::TPlayBar Bar;  // switches the player's spell powers off as the bar does
   TSuperFireBall FireBall;
   TSuperFreezeRay Freeze;
   TSuperFlameThrower Flames;
@@ -62,7 +36,6 @@ class SpellPowerTest : public spellfixtures::SpellTest {
 TEST_F(SpellPowerTest, EachPowerMakesItsSpellCurrentAndTheBarKeepsOneOn) {
   TCharacter* Hero = Place(600, 1200, "player");
   Player = Hero;
-  Bar.User = Hero;
   const std::vector<std::pair<TPowers*, TSpell*>> Table = {{&FireBall, FireballSpell},  {&Freeze, FrostBallSpell},
                                                            {&Flames, FlameThrowerSpell}, {&Stun, SonicStunSpell},
                                                            {&Bolt, LightningSpell}};
