@@ -361,6 +361,10 @@ class SelectionTest : public CharacterScreenTest {
     };
     Screen.Init();
   }
+  void TearDown() override {
+    Screen.Release();
+    CharacterScreenTest::TearDown();
+  }
   TCharacterSelection Screen;
 };
 
