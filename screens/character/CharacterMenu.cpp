@@ -179,6 +179,9 @@ void TCharacterMenu::Release() {
   SetAnimTimer(false);
   for (TPowers* P : OfferedPowers)
     if (P) P->Active = false;
+  // A released screen holds no powers: the registry may be freed before the screen is.
+  OfferedPowers.fill(nullptr);
+  FocusPower = nullptr;
   TFullScreenInterface::Release();
 }
 

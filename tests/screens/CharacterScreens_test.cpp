@@ -168,6 +168,11 @@ class CreationTest : public CharacterScreenTest {
     };
     Screen.Init();
   }
+  // The screen lets go of the offered powers before the registry frees them, as the game does.
+  void TearDown() override {
+    Screen.Release();
+    CharacterScreenTest::TearDown();
+  }
   void PickPowers(std::initializer_list<int32_t> Numbers) {
     PressIn(Screen, ChoosePowersButton);
     for (int32_t N : Numbers) PressIn(Screen, OfferedPowerRect(N));
@@ -355,6 +360,10 @@ class SelectionTest : public CharacterScreenTest {
       Screen.Release();
     };
     Screen.Init();
+  }
+  void TearDown() override {
+    Screen.Release();
+    CharacterScreenTest::TearDown();
   }
   TCharacterSelection Screen;
 };
