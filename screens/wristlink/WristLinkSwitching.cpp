@@ -30,14 +30,6 @@ void PauseClocks(bool Paused) {
   }
 }
 
-// The game chosen on the load page replaces the one being played.
-void LoadChosenGame(const std::string& Name) {
-  if (frmMain->AdventureLog) frmMain->AdventureLog->Clear();
-  if (MasterControlObject) MasterControlObject->Clear();
-  frmMain->JournalQueued = false;
-  frmMain->LoadASaveGame(Name);
-  CloseAllDialogs(nullptr);
-}
 
 }  // namespace
 
@@ -59,7 +51,10 @@ void CloseWristLink(TObject*) {
     MainWLScreen->Release();
     frmMain->ReattachInput();
     switch (MainWLScreen->ExitCode) {
-      case WLLoadGame: LoadChosenGame(MainWLScreen->SelectedGame); break;
+      case WLLoadGame:
+        LoadChosenGame(MainWLScreen->SelectedGame);
+        CloseAllDialogs(nullptr);
+        break;
       case WLResume:
         frmMain->InScreen = false;
         if (frmMain->StayStopped)
