@@ -9,14 +9,16 @@
 
 #include "base/LogFile.h"
 
-using astar_detail::NoLink;
-
 TAStar::TAStar() {
   const bool Made = GuardErrorTag("TAStar.Create", [&] {
-    Nodes.assign(GridSide * GridSide, TAStarNode{});
-    Buckets.assign(MaxTotalCost + 1, TAStarBucket{});
+    Nodes.assign(GridSide * GridSide, TNode{Stamp, 0, 0, Outside});
     for (int32_t y = -GridReach; y <= GridReach; ++y)
-      for (int32_t x = -GridReach; x <= GridReach; ++x) Node(x, y).Inside = true;
+      for (int32_t x = -GridReach; x <= GridReach; ++x) Node(x, y).Flags = 0;
+    Entries.reserve(GridSide * GridSide);
+    Buckets.assign(MaxTotalCost + 1, TBucket{});
+    OrderTable.resize(size_t(OrderReach + 1) * size_t(OrderReach + 1));
+    for (int32_t Dy = 0; Dy <= OrderReach; ++Dy)
+      for (int32_t Dx = 0; Dx <= OrderReach; ++Dx) OrderTable[size_t(Dy) * (OrderReach + 1) + size_t(Dx)] = OrderBits(Dx, Dy);
   });
   if (!Made) {
     Nodes.clear();
@@ -24,59 +26,40 @@ TAStar::TAStar() {
   }
 }
 
-bool TAStar::IsOpen(int16_t X, int16_t Y) {
-  if (X == NoLink) return false;
-  const TAStarNode& N = Node(X, Y);
-  return N.Stamp == Stamp && !N.Closed;
-}
-
-void TAStar::Push(int32_t Bucket, int16_t X, int16_t Y) {
-  TAStarBucket& B = Buckets[size_t(Bucket)];
-  if (B.Stamp != Stamp) {  // first use in this search: the list starts empty
-    B.Stamp = Stamp;
-    B.HeadX = B.HeadY = NoLink;
-  }
-  TAStarNode& N = Node(X, Y);
-  N.NextX = B.HeadX;
-  N.NextY = B.HeadY;
-  N.PrevX = N.PrevY = NoLink;
-  if (B.HeadX != NoLink) {
-    TAStarNode& Head = Node(B.HeadX, B.HeadY);
-    Head.PrevX = X;
-    Head.PrevY = Y;
-  }
-  B.HeadX = X;
-  B.HeadY = Y;
-}
-
-void TAStar::Unlink(int32_t Bucket, int16_t X, int16_t Y) {
-  TAStarNode& N = Node(X, Y);
-  if (N.PrevX == NoLink) {
-    TAStarBucket& B = Buckets[size_t(Bucket)];
-    B.HeadX = N.NextX;
-    B.HeadY = N.NextY;
-  } else {
-    TAStarNode& Prev = Node(N.PrevX, N.PrevY);
-    Prev.NextX = N.NextX;
-    Prev.NextY = N.NextY;
-  }
-  if (N.NextX != NoLink) {
-    TAStarNode& Next = Node(N.NextX, N.NextY);
-    Next.PrevX = N.PrevX;
-    Next.PrevY = N.PrevY;
-  }
+// For a node Dx, Dy >= 0 from the goal: a step toward the goal in x keeps the direction to the goal
+// better than one in y (XFirst), and the diagonal step toward it bends that direction least
+// (BendLeast). The comparisons use squared sines of the direction, as doubles; the answer depends
+// only on the distances (a step toward the goal from distance 0 goes to distance 1).
+uint8_t TAStar::OrderBits(int32_t Dx, int32_t Dy) {
+  auto Ratio = [](int32_t Px, int32_t Py, double AtGoal) {
+    if (Px == 0 && Py == 0) return AtGoal;
+    const double X = Px, Y = Py;
+    return Y * Y / (X * X + Y * Y);
+  };
+  const int32_t Tx = Dx > 0 ? Dx - 1 : 1, Ty = Dy > 0 ? Dy - 1 : 1;
+  const double R0 = Ratio(Dx, Dy, 1.0);
+  const double D1 = std::fabs(Ratio(Tx, Dy, 0.0) - R0);
+  const double D2 = std::fabs(Ratio(Dx, Ty, 0.0) - R0);
+  const double D3 = std::fabs(Ratio(Tx, Ty, 0.0) - R0);
+  return uint8_t((D1 < D2 ? XFirst : 0) | (D3 <= D1 && D3 <= D2 ? BendLeast : 0));
 }
 
 bool TAStar::SelectNext(int16_t& X, int16_t& Y) {
   for (int32_t i = LowestBucket;; ++i) {
     if (i > MaxTotalCost || i - int32_t(StartDistance) > SearchLimit) return false;
     if (i < 1) continue;  // there is no bucket 0
-    const TAStarBucket& B = Buckets[size_t(i)];
-    if (B.Stamp == Stamp && IsOpen(B.HeadX, B.HeadY)) {
-      LowestBucket = uint16_t(i);
-      X = B.HeadX;
-      Y = B.HeadY;
-      return true;
+    TBucket& B = Buckets[size_t(i)];
+    if (B.Stamp != Stamp) continue;
+    // Entries of nodes closed since, or pushed again at a lower total, are passed over for good.
+    for (; B.Top != NoEntry; B.Top = Entries[B.Top].Below) {
+      const TEntry& E = Entries[B.Top];
+      const TNode& N = Node(E.X, E.Y);
+      if (!(N.Flags & Closed) && N.Cost + Heuristic(E.X, E.Y) == i) {
+        LowestBucket = uint16_t(i);
+        X = E.X;
+        Y = E.Y;
+        return true;
+      }
     }
   }
 }
@@ -87,21 +70,16 @@ uint16_t TAStar::BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path
     Path.push_back(TPoint{StartX, StartY});
     return 1;
   }
+  auto Back = [&](int16_t& X, int16_t& Y) {
+    const uint8_t Step = Node(X, Y).Parent;
+    X = int16_t(X - (Step / 3 - 1));
+    Y = int16_t(Y - (Step % 3 - 1));
+  };
   size_t Count = 0;
-  for (int16_t X = EndX, Y = EndY; !(X == StartX && Y == StartY);) {
-    const TAStarNode& N = Node(X, Y);
-    ++Count;
-    X = N.ParentX;
-    Y = N.ParentY;
-  }
+  for (int16_t X = EndX, Y = EndY; !(X == StartX && Y == StartY); Back(X, Y)) ++Count;
   Path.resize(Count);
   int16_t X = EndX, Y = EndY;
-  for (size_t i = Count; i-- > 0;) {
-    Path[i] = TPoint{X, Y};
-    const TAStarNode& N = Node(X, Y);
-    X = N.ParentX;
-    Y = N.ParentY;
-  }
+  for (size_t i = Count; i-- > 0; Back(X, Y)) Path[i] = TPoint{X, Y};
   return uint16_t(Count);
 }
 
@@ -117,17 +95,17 @@ bool TAStar::Begin(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGo
     return false;
   }
   if (++Stamp == 0) {  // the stamp wrapped: forget every old stamp once
-    for (TAStarNode& N : Nodes) N.Stamp = 0;
-    for (TAStarBucket& B : Buckets) B.Stamp = 0;
+    for (TNode& N : Nodes) N.Stamp = 0;
+    for (TBucket& B : Buckets) B.Stamp = 0;
     Stamp = 1;
   }
+  Entries.clear();
   StartDistance = LowestBucket = uint16_t(std::min(Heuristic(StartX, StartY), 0xFFFF));
-  TAStarNode& S = Node(StartX, StartY);
+  TNode& S = Node(StartX, StartY);
   S.Cost = 0;
   S.Stamp = Stamp;
-  S.Closed = false;
-  S.ParentX = StartX;
-  S.ParentY = StartY;
+  S.Flags = 0;
+  S.Parent = StepCode(0, 0);
   BestDistance = StartDistance;
   BestX = StartX;
   BestY = StartY;

@@ -3,6 +3,12 @@
 // the Chebyshev distance; open nodes wait in 256 last-in-first-out buckets by total cost, and a
 // search number stamped on nodes and buckets makes clearing between searches unnecessary.
 //
+// A bucket is a stack of entries in one pool: a node whose cost drops is pushed again on its new
+// bucket and its old entry is passed over when it comes up (an entry holds only while its node is
+// open with that total), which gives the same order as unlinking it. Nodes keep 8 bytes (their
+// parent as the step from it), and the neighbour order of every offset from the goal within the
+// grid is worked out once, so the search touches little memory and divides nothing.
+//
 // The finder knows nothing of maps: its owner's OnPassable callback, or a test handed to the
 // ...With searches, says whether a step is allowed. The order in which the eight neighbours are offered decides which of several equally
 // good steps is taken, so it is fixed here.
@@ -16,21 +22,6 @@
 #include <vector>
 
 #include "platform/Types.h"
-
-struct TAStarNode {
-  int16_t ParentX = 0, ParentY = 0;
-  int16_t NextX = 0, NextY = 0;  // next node of the same bucket list
-  uint32_t Stamp = 0;            // search in which the node was last opened
-  uint16_t Cost = 0;             // steps from the start
-  bool Closed = false;
-  bool Inside = false;           // the node may be used
-  int16_t PrevX = 0, PrevY = 0;  // previous node of the bucket list, for unlinking in constant time
-};
-
-struct TAStarBucket {
-  int16_t HeadX = 0, HeadY = 0;  // last node pushed
-  uint32_t Stamp = 0;            // search in which it was last filled
-};
 
 using TPassableEvent = std::function<bool(int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY)>;
 
@@ -76,6 +67,27 @@ class TAStar {
 
  private:
   enum class TOrder { Walking, Straight };
+  struct TNode {
+    uint32_t Stamp = 0;  // search in which the node was last opened
+    uint16_t Cost = 0;   // steps from the start
+    uint8_t Parent = 0;  // the step from its parent, as StepCode gives it
+    uint8_t Flags = 0;   // Closed, Outside
+  };
+  static constexpr uint8_t Closed = 1, Outside = 2;  // Outside: the ring that stops every search
+  struct TEntry {
+    int16_t X, Y;    // the node pushed
+    uint32_t Below;  // the entry under it, NoEntry at the bottom
+  };
+  struct TBucket {
+    uint32_t Top = 0;    // last entry pushed
+    uint32_t Stamp = 0;  // search in which it was last filled
+  };
+  static constexpr uint32_t NoEntry = UINT32_MAX;
+  // The neighbour order's two comparisons for a node |dx|, |dy| from the goal.
+  static constexpr uint8_t XFirst = 1, BendLeast = 2;
+  static constexpr int32_t OrderReach = 2 * GridEdge;  // offsets kept in the order table
+  static uint8_t OrderBits(int32_t Dx, int32_t Dy);
+  static uint8_t StepCode(int32_t Dx, int32_t Dy) { return uint8_t((Dx + 1) * 3 + (Dy + 1)); }
 
   // Stores the search's ends and stamps its start; false (Path := the start alone) when the start
   // is off the grid.
@@ -85,27 +97,25 @@ class TAStar {
   uint16_t Search(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY, std::vector<TPoint>& Path,
                   TOrder Order, TTest& Test);
   static size_t IndexOf(int32_t X, int32_t Y) { return size_t(Y + GridEdge) * GridSide + size_t(X + GridEdge); }
-  TAStarNode& Node(int32_t X, int32_t Y) { return Nodes[IndexOf(X, Y)]; }
+  TNode& Node(int32_t X, int32_t Y) { return Nodes[IndexOf(X, Y)]; }
   int32_t Heuristic(int32_t X, int32_t Y) const { return std::max(std::abs(GoalX - X), std::abs(GoalY - Y)); }
   template <class TTest>
-  void Relax(const TAStarNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TAStarNode& To,
-             TTest& Test);
+  void Relax(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To, TTest& Test);
   // Relax's last part, for a step the test allowed.
-  void Open(const TAStarNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TAStarNode& To,
-            bool Reached, int32_t H, int32_t F);
+  void Open(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To, int32_t H, int32_t F);
   void Push(int32_t Bucket, int16_t X, int16_t Y);
-  void Unlink(int32_t Bucket, int16_t X, int16_t Y);
-  bool IsOpen(int16_t X, int16_t Y);
   template <class TTest>
   void Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test);
-  // Closes node (X, Y), taking it off the head of its bucket.
-  TAStarNode& Close(int16_t X, int16_t Y);
+  // Closes node (X, Y), taking it off the top of its bucket.
+  TNode& Close(int16_t X, int16_t Y);
   // The order in which node (X, Y) offers its neighbours.
   const TNeighbour* NeighbourOrder(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) const;
   bool SelectNext(int16_t& X, int16_t& Y);
   uint16_t BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path);
 
   static constexpr size_t GridSide = 2 * GridEdge + 1;
-  std::vector<TAStarNode> Nodes;
-  std::vector<TAStarBucket> Buckets;  // [1..256]; entry 0 is never filled
+  std::vector<TNode> Nodes;
+  std::vector<TEntry> Entries;        // the buckets' stacks, emptied at each search
+  std::vector<TBucket> Buckets;       // [1..256]; entry 0 is never filled
+  std::vector<uint8_t> OrderTable;    // OrderBits of |dx|, |dy| <= OrderReach
 };

@@ -3,103 +3,142 @@
 // the owners that search with a test of their own.
 #pragma once
 
-#include <climits>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "mapengine/AStar.h"
 
 namespace astar_detail {
 using TNeighbourOrder = TAStar::TNeighbour[8];
 constexpr auto A = TAStar::A, C = TAStar::C, T = TAStar::T;
-constexpr int16_t NoLink = INT16_MIN;  // ends a bucket list
 
 // The last entries of each order are the preferred steps (buckets are last in, first out).
-inline constexpr TNeighbourOrder DiagonalXFirst = {{A, A}, {A, T}, {T, A}, {A, C}, {C, A}, {C, T}, {T, C}, {T, T}};
-inline constexpr TNeighbourOrder DiagonalYFirst = {{A, A}, {T, A}, {A, T}, {C, A}, {A, C}, {T, C}, {C, T}, {T, T}};
-inline constexpr TNeighbourOrder StraightXFirst = {{A, A}, {A, T}, {T, A}, {A, C}, {C, A}, {T, T}, {C, T}, {T, C}};
-inline constexpr TNeighbourOrder StraightYFirst = {{A, A}, {T, A}, {A, T}, {C, A}, {A, C}, {T, T}, {T, C}, {C, T}};
-inline constexpr TNeighbourOrder BendLeastXFirst = {{A, A}, {A, C}, {C, A}, {A, T}, {T, A}, {C, T}, {T, C}, {T, T}};
-inline constexpr TNeighbourOrder BendLeastYFirst = {{A, A}, {C, A}, {A, C}, {T, A}, {A, T}, {T, C}, {C, T}, {T, T}};
+enum TOrderIndex { DiagonalX, DiagonalY, StraightX, StraightY, BendLeastX, BendLeastY };
+inline constexpr TNeighbourOrder Orders[] = {
+    {{A, A}, {A, T}, {T, A}, {A, C}, {C, A}, {C, T}, {T, C}, {T, T}},  // DiagonalX
+    {{A, A}, {T, A}, {A, T}, {C, A}, {A, C}, {T, C}, {C, T}, {T, T}},  // DiagonalY
+    {{A, A}, {A, T}, {T, A}, {A, C}, {C, A}, {T, T}, {C, T}, {T, C}},  // StraightX
+    {{A, A}, {T, A}, {A, T}, {C, A}, {A, C}, {T, T}, {T, C}, {C, T}},  // StraightY
+    {{A, A}, {A, C}, {C, A}, {A, T}, {T, A}, {C, T}, {T, C}, {T, T}},  // BendLeastX
+    {{A, A}, {C, A}, {A, C}, {T, A}, {A, T}, {T, C}, {C, T}, {T, T}},  // BendLeastY
+};
+inline constexpr const TNeighbourOrder& DiagonalXFirst = Orders[DiagonalX];
+inline constexpr const TNeighbourOrder& DiagonalYFirst = Orders[DiagonalY];
+inline constexpr const TNeighbourOrder& StraightXFirst = Orders[StraightX];
+inline constexpr const TNeighbourOrder& StraightYFirst = Orders[StraightY];
+inline constexpr const TNeighbourOrder& BendLeastXFirst = Orders[BendLeastX];
+inline constexpr const TNeighbourOrder& BendLeastYFirst = Orders[BendLeastY];
+// Which of Orders the order is (it points at one of them).
+inline size_t OrderIndexOf(const TAStar::TNeighbour* Order) {
+  return (reinterpret_cast<uintptr_t>(Order) - reinterpret_cast<uintptr_t>(&Orders[0])) / sizeof(TNeighbourOrder);
+}
+
+// One order's steps for one pair of directions to the goal: the offsets and the node's distance in
+// the grid, worked out once instead of at every step.
+struct TStepMove {
+  int8_t Dx, Dy;
+  int32_t Offset;  // Dy rows and Dx columns away in the node grid
+};
+using TStepMoves = std::array<TStepMove, 8>;
+// [order][x toward the goal is -1][y toward the goal is -1]
+constexpr std::array<std::array<std::array<TStepMoves, 2>, 2>, 6> MakeStepMoves(int32_t GridSide) {
+  std::array<std::array<std::array<TStepMoves, 2>, 2>, 6> Table{};
+  for (size_t O = 0; O < 6; ++O)
+    for (int Nx = 0; Nx < 2; ++Nx)
+      for (int Ny = 0; Ny < 2; ++Ny)
+        for (size_t I = 0; I < 8; ++I) {
+          const TAStar::TNeighbour Step = Orders[O][I];
+          const int Dx = (int(Step.X) - 1) * (Nx ? -1 : 1), Dy = (int(Step.Y) - 1) * (Ny ? -1 : 1);
+          Table[O][size_t(Nx)][size_t(Ny)][I] = TStepMove{int8_t(Dx), int8_t(Dy), Dy * GridSide + Dx};
+        }
+  return Table;
+}
+inline constexpr auto StepMoves = MakeStepMoves(2 * TAStar::GridEdge + 1);
+
+// True for a test whose answer depends on the node entered alone, whoever asks (its owner says so
+// by specialising this): a node it refuses may be closed at once, so that no other step into it
+// is asked about.
+template <class TTest>
+inline constexpr bool NodeOnlyTest = false;
 }  // namespace astar_detail
 
-inline void TAStar::Open(const TAStarNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY,
-                         TAStarNode& To, bool Reached, int32_t H, int32_t F) {
-  if (Reached) Unlink(To.Cost + H, ToX, ToY);
+inline void TAStar::Open(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To,
+                         int32_t H, int32_t F) {
   if (H < BestDistance) {
     BestDistance = uint16_t(H);
     BestX = ToX;
     BestY = ToY;
   }
   To.Stamp = Stamp;
-  To.Closed = false;
-  To.ParentX = FromX;
-  To.ParentY = FromY;
+  To.Flags = 0;
+  To.Parent = StepCode(ToX - FromX, ToY - FromY);
   To.Cost = uint16_t(From.Cost + 1);
   Push(F, ToX, ToY);
   if (F < LowestBucket) LowestBucket = uint16_t(F);
 }
 
-inline TAStarNode& TAStar::Close(int16_t X, int16_t Y) {
-  TAStarNode& N = Node(X, Y);
-  N.Closed = true;
-  if (!(X == StartX && Y == StartY)) {  // the start is in no bucket; any other node heads its own
-    TAStarBucket& B = Buckets[LowestBucket];
-    B.HeadX = N.NextX;
-    B.HeadY = N.NextY;
-    if (B.HeadX != astar_detail::NoLink) {
-      TAStarNode& Head = Node(B.HeadX, B.HeadY);
-      Head.PrevX = Head.PrevY = astar_detail::NoLink;
-    }
+inline void TAStar::Push(int32_t Bucket, int16_t X, int16_t Y) {
+  TBucket& B = Buckets[size_t(Bucket)];
+  if (B.Stamp != Stamp) {  // first use in this search: the stack starts empty
+    B.Stamp = Stamp;
+    B.Top = NoEntry;
   }
+  Entries.push_back(TEntry{X, Y, B.Top});
+  B.Top = uint32_t(Entries.size() - 1);
+}
+
+inline TAStar::TNode& TAStar::Close(int16_t X, int16_t Y) {
+  TNode& N = Node(X, Y);
+  N.Flags |= Closed;
+  // The start is in no bucket; any other node is the top of the lowest one (SelectNext left it so).
+  if (!(X == StartX && Y == StartY)) Buckets[LowestBucket].Top = Entries[Buckets[LowestBucket].Top].Below;
   return N;
 }
 
 inline const TAStar::TNeighbour* TAStar::NeighbourOrder(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) const {
-  const int16_t Tx = int16_t(X + (X > GoalX ? -1 : 1)), Ty = int16_t(Y + (Y > GoalY ? -1 : 1));
-  // Squared sine of the direction to the goal, before and after a step.
-  auto Ratio = [&](int32_t Px, int32_t Py, double AtGoal) {
-    if (Px == GoalX && Py == GoalY) return AtGoal;
-    const double Dx = Px - GoalX, Dy = Py - GoalY;
-    return Dy * Dy / (Dx * Dx + Dy * Dy);
-  };
-  const double R0 = Ratio(X, Y, 1.0);
-  const double D1 = std::fabs(Ratio(Tx, Y, 0.0) - R0);
-  const double D2 = std::fabs(Ratio(X, Ty, 0.0) - R0);
+  using namespace astar_detail;
+  const int32_t Dx = std::abs(X - GoalX), Dy = std::abs(Y - GoalY);
+  const uint8_t Bits = Dx <= OrderReach && Dy <= OrderReach ? OrderTable[size_t(Dy) * (OrderReach + 1) + size_t(Dx)]
+                                                            : OrderBits(Dx, Dy);
   if (Order == TOrder::Walking) {
     if (X == GoalX || Y == GoalY) Diagonal = false;
-    if (Diagonal) return D1 < D2 ? astar_detail::DiagonalXFirst : astar_detail::DiagonalYFirst;
-    return D1 < D2 ? astar_detail::StraightXFirst : astar_detail::StraightYFirst;
+    if (Diagonal) return Bits & XFirst ? DiagonalXFirst : DiagonalYFirst;
+    return Bits & XFirst ? StraightXFirst : StraightYFirst;
   }
-  const double D3 = std::fabs(Ratio(Tx, Ty, 0.0) - R0);
-  if (D3 <= D1 && D3 <= D2) return D1 < D2 ? astar_detail::BendLeastXFirst : astar_detail::BendLeastYFirst;
-  return D1 < D2 ? astar_detail::StraightXFirst : astar_detail::StraightYFirst;
+  if (Bits & BendLeast) return Bits & XFirst ? BendLeastXFirst : BendLeastYFirst;
+  return Bits & XFirst ? StraightXFirst : StraightYFirst;
 }
 
 template <class TTest>
-inline void TAStar::Relax(const TAStarNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY,
-                          TAStarNode& To, TTest& Test) {
-  if (!To.Inside) return;
+inline void TAStar::Relax(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To,
+                          TTest& Test) {
+  if (To.Flags & Outside) return;
   const bool Reached = To.Stamp == Stamp;
-  if (Reached && To.Closed) return;
+  if (Reached && (To.Flags & Closed)) return;
   const int32_t H = Heuristic(ToX, ToY);
   // Formed at full width: a 16-bit sum could wrap for a far goal and let the step in.
   const int32_t F = From.Cost + 1 + H;
   if (F > MaxTotalCost) return;
-  if (!Test(FromX, FromY, ToX, ToY)) return;
+  if (!Test(FromX, FromY, ToX, ToY)) {
+    if constexpr (astar_detail::NodeOnlyTest<TTest>) {
+      To.Stamp = Stamp;
+      To.Flags = Closed;
+    }
+    return;
+  }
+  // A node reached at a lower cost is pushed again; its old entry lapses.
   if (Reached && From.Cost + 1 >= To.Cost) return;
-  Open(From, FromX, FromY, ToX, ToY, To, Reached, H, F);
+  Open(From, FromX, FromY, ToX, ToY, To, H, F);
 }
 
 template <class TTest>
 void TAStar::Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test) {
-  TAStarNode& N = Close(X, Y);
-  const int16_t Sx = X > GoalX ? -1 : 1, Sy = Y > GoalY ? -1 : 1;
-  const int16_t Values[2][3] = {{int16_t(X - Sx), X, int16_t(X + Sx)}, {int16_t(Y - Sy), Y, int16_t(Y + Sy)}};
-  const TNeighbour* Steps = NeighbourOrder(X, Y, Order, Diagonal);
-  for (int i = 0; i < 8; ++i) {
-    const int16_t ToX = Values[0][Steps[i].X], ToY = Values[1][Steps[i].Y];
-    Relax(N, X, Y, ToX, ToY, (&N)[(ToY - Y) * ptrdiff_t(GridSide) + (ToX - X)], Test);
-  }
+  TNode& N = Close(X, Y);
+  const astar_detail::TStepMoves& Moves =
+      astar_detail::StepMoves[astar_detail::OrderIndexOf(NeighbourOrder(X, Y, Order, Diagonal))][X > GoalX][Y > GoalY];
+  for (const astar_detail::TStepMove& M : Moves)
+    Relax(N, X, Y, int16_t(X + M.Dx), int16_t(Y + M.Dy), (&N)[M.Offset], Test);
 }
 
 template <class TTest>

@@ -10,6 +10,10 @@
 
 using namespace aniview;
 
+// The view's step test answers for the node entered alone.
+template <>
+inline constexpr bool astar_detail::NodeOnlyTest<TPathPassability> = true;
+
 namespace {
 constexpr int32_t NodeReach = 128;            // goals further away, in nodes, are refused
 constexpr int32_t BlockedGoalSearchLimit = 16;  // a blocked goal cannot be reached: search briefly

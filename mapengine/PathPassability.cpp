@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "mapengine/AniFigure.h"
 #include "platform/Classes.h"
@@ -46,15 +47,48 @@ void TPathPassability::Prepare(const TAniMap& Map, const TAniFigure& Figure, con
     std::fill(Kept.begin(), Kept.end(), 0);
     Search = 1;
   }
+  MarkAvoided();
+}
+
+void TPathPassability::MarkAvoided() {
+  AvoidedMarked = false;
+  const int64_t Hh = SH / 2;
+  if (Avoided.empty() || Kept.size() != KeptSide * KeptSide || Hw <= 0 || Hh <= 0) return;
+  for (const TAvoided& O : Avoided)
+    if (!std::isfinite(O.X) || !std::isfinite(O.Y) || !std::isfinite(O.Reach)) return;
+  // The nodes from Lo to Hi (clamped to the kept ones) hold every centre within Half of Centre.
+  auto Range = [](double Centre, double Half, int64_t Origin, int64_t Step, int32_t& Lo, int32_t& Hi) {
+    const double Reach = KeptReach;
+    Lo = int32_t(std::clamp(std::floor((Centre - Half - double(Origin)) / double(Step)) - 1, -Reach, Reach + 1));
+    Hi = int32_t(std::clamp(std::ceil((Centre + Half - double(Origin)) / double(Step)) + 1, -Reach - 1, Reach));
+  };
+  for (const TAvoided& O : Avoided) {
+    const double Half = std::sqrt(std::max(O.Reach, 0.0)) + 1;
+    int32_t X0, X1, Y0, Y1;
+    Range(O.X, Half, OriginX, Hw, X0, X1);
+    Range(O.Y, Half / 2, OriginY, Hh, Y0, Y1);
+    for (int32_t Y = Y0; Y <= Y1; ++Y)
+      for (int32_t X = X0; X <= X1; ++X)
+        if (Refuses(O, X, Y)) Kept[size_t(Y + KeptReach) * KeptSide + size_t(X + KeptReach)] = Search << 1;
+  }
+  AvoidedMarked = true;
+}
+
+bool TPathPassability::Refuses(const TAvoided& O, int32_t ToX, int32_t ToY) const {
+  const int64_t X = ToX * Hw + OriginX, Y = ToY * (SH / 2) + OriginY;
+  const double Dx = O.X - double(X), Dy = 2 * (O.Y - double(Y));
+  return Dx * Dx + Dy * Dy < O.Reach;
 }
 
 bool TPathPassability::Passable(int32_t ToX, int32_t ToY) const {
   if (!Cells) return false;
+  for (const TAvoided& O : Avoided)
+    if (Refuses(O, ToX, ToY)) return false;
+  return ClearOfMap(ToX, ToY);
+}
+
+bool TPathPassability::ClearOfMap(int32_t ToX, int32_t ToY) const {
   const int64_t X = ToX * Hw + OriginX, Y = ToY * (SH / 2) + OriginY;
-  for (const TAvoided& O : Avoided) {
-    const double Dx = O.X - X, Dy = 2 * (O.Y - Y);
-    if (Dx * Dx + Dy * Dy < O.Reach) return false;
-  }
   if (X < MinX || X >= MaxX || Y < MinY || Y >= MaxY) return false;
   auto Cell = [](int64_t V, int64_t Size, int32_t Shift) { return Shift >= 0 ? V >> Shift : V / Size; };
   const int64_t C0 = std::max<int64_t>(Cell(X - R, TW, TWShift), 0);

@@ -24,7 +24,8 @@ class TPathPassability {
     const uint32_t Ix = uint32_t(ToX + KeptReach), Iy = uint32_t(ToY + KeptReach);
     if (Ix >= KeptSide || Iy >= KeptSide || Kept.empty()) return Passable(ToX, ToY);
     uint32_t& Answer = Kept[Iy * KeptSide + Ix];
-    if (Answer >> 1 != Search) Answer = Search << 1 | uint32_t(Passable(ToX, ToY));
+    if (Answer >> 1 != Search)
+      Answer = Search << 1 | uint32_t(AvoidedMarked ? Cells && ClearOfMap(ToX, ToY) : Passable(ToX, ToY));
     return Answer & 1;
   }
   // The answer for node (ToX, ToY), worked out afresh.
@@ -35,6 +36,13 @@ class TPathPassability {
     double X, Y;
     double Reach;  // a node centre closer than this (squared, the vertical counted twice) is refused
   };
+  bool Refuses(const TAvoided& O, int32_t ToX, int32_t ToY) const;
+  // The margins and the blocked sub-cells alone.
+  bool ClearOfMap(int32_t ToX, int32_t ToY) const;
+  // Keeps "refused" for every node of the kept answers that an avoided figure refuses, so that the
+  // others need not be measured against every avoided figure.
+  void MarkAvoided();
+  bool AvoidedMarked = false;  // the kept answers hold every refusal of an avoided figure
   static constexpr int32_t KeptReach = TAStar::GridEdge;  // answers are kept for nodes within it
   static constexpr size_t KeptSide = 2 * KeptReach + 1;
 

@@ -1,5 +1,6 @@
 // Scanning one statement: the delimiter stack, the parameters, the object part and the command.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "base/LogFile.h"
@@ -10,14 +11,49 @@
 namespace {
 constexpr size_t MaxDelimiters = 250;
 
-bool IsDelimiter(char C) { return C == '"' || C == '(' || C == ')' || C == ',' || C == ';'; }
+// The characters the statement scan stops at; everything else is ordinary text.
+constexpr std::array<bool, 256> DelimiterTable = [] {
+  std::array<bool, 256> T{};
+  for (const unsigned char C : {'"', '(', ')', ',', ';'}) T[C] = true;
+  return T;
+}();
+
+bool IsDelimiter(char C) { return DelimiterTable[static_cast<unsigned char>(C)]; }
+
+// Narrows S[From, To) to leave out the characters <= ' ' at both ends.
+void TrimBounds(const std::string& S, size_t& From, size_t& To) {
+  while (From < To && static_cast<unsigned char>(S[From]) <= ' ') ++From;
+  while (To > From && static_cast<unsigned char>(S[To - 1]) <= ' ') --To;
+}
 
 // S[From, To) without the characters <= ' ' at both ends, in one copy.
 std::string TrimmedRange(const std::string& S, size_t From, size_t To) {
-  while (From < To && static_cast<unsigned char>(S[From]) <= ' ') ++From;
-  while (To > From && static_cast<unsigned char>(S[To - 1]) <= ' ') --To;
+  TrimBounds(S, From, To);
   return S.substr(From, To - From);
 }
+
+// Out := S[From, To) trimmed and lower-cased, reusing Out's storage.
+void AssignLowerTrimmed(std::string& Out, const std::string& S, size_t From, size_t To) {
+  TrimBounds(S, From, To);
+  Out.assign(S, From, To - From);
+  for (char& C : Out)
+    if (C >= 'A' && C <= 'Z') C = char(C + ('a' - 'A'));
+}
+
+// The open delimiters of a statement, innermost last: a ";" at the bottom, at most one "(" and one
+// quote above it (the scan refuses deeper nesting before it could push more).
+class TDelimiterStack {
+ public:
+  size_t size() const { return Count; }
+  bool empty() const { return Count == 0; }
+  char back() const { return Items[Count - 1]; }
+  void push_back(char C) { Items[Count++] = C; }
+  void pop_back() { --Count; }
+
+ private:
+  char Items[8] = {';'};
+  size_t Count = 1;
+};
 
 // The text of a parse error, logged with the whole script.
 void RaiseParse(const std::string& Message) { throw EScriptError(Message); }
@@ -47,7 +83,7 @@ void TScriptObject::ParseToNextLineDelimiter(std::string& Line) {
   const std::string& S = V.Script;
   const size_t Start = V.Pos > 0 ? size_t(V.Pos - 1) : 0;
   try {
-    std::string Stack = ";";
+    TDelimiterStack Stack;
     size_t ParamStart = Start;
     for (size_t I = Start; I < S.size(); ++I) {
       const char C = S[I];
@@ -74,7 +110,9 @@ void TScriptObject::ParseToNextLineDelimiter(std::string& Line) {
         AddParam(S, ParamStart, I);
         ParamStart = I + 1;
       } else if (C == ';' && Top == ';') {
-        Line = TrimmedRange(S, Start, I);
+        size_t From = Start, To = I;
+        TrimBounds(S, From, To);
+        Line.assign(S, From, To - From);
         V.Pos = static_cast<int32_t>(I) + 1;
         return;
       }
@@ -91,8 +129,10 @@ std::string TScriptObject::ExtractParameters() {
   const TRSVars& V = *CurrentVars;
   const size_t Open = V.Line.find('(');
   if (Open == std::string::npos) return std::string();
-  std::string Text = TrimmedRange(V.Line, Open + 1, V.Line.size());
-  if (!Text.empty() && Text.back() == ')') return TrimmedRange(Text, 0, Text.size() - 1);
+  size_t From = Open + 1, To = V.Line.size();
+  TrimBounds(V.Line, From, To);
+  if (To > From && V.Line[To - 1] == ')') return TrimmedRange(V.Line, From, To - 1);
+  const std::string Text = V.Line.substr(From, To - From);
   if (Log) {
     Log->LogFmt("Engine.RunScript", "ExtractParameters: RParen missing, or illegal char(s) after RParen, in %s",
                 {V.Line});
@@ -104,16 +144,21 @@ std::string TScriptObject::ExtractParameters() {
 
 std::string TScriptObject::ResolveObjectAndToken() {
   TRSVars& V = *CurrentVars;
-  const std::string Head = LowerCase(TrimmedRange(V.Line, 0, std::min(V.Line.find('('), V.Line.size())));
-  const size_t Point = Head.find('.');
-  if (Point == std::string::npos) {
+  // The head is the text before the first "(", trimmed; its first point parts object and command.
+  size_t From = 0, To = std::min(V.Line.find('('), V.Line.size());
+  TrimBounds(V.Line, From, To);
+  const size_t Found = V.Line.find('.', From);
+  std::string Token;
+  if (Found == std::string::npos || Found >= To) {
     V.ObjectName.clear();
     V.Target = V.Sender;
-    return Head;
+    AssignLowerTrimmed(Token, V.Line, From, To);
+    return Token;
   }
-  V.ObjectName = Trim(Head.substr(0, Point));
+  AssignLowerTrimmed(V.ObjectName, V.Line, From, Found);
   V.Target = FindScriptObject(V.ObjectName);
   if (!V.Target && Log)
     Log->LogFmt("Engine.RunScript", " ** WARNING: Invalid ObjectName = %s in %s", {V.ObjectName, V.Line});
-  return Trim(Head.substr(Point + 1));
+  AssignLowerTrimmed(Token, V.Line, Found + 1, To);
+  return Token;
 }

@@ -1,7 +1,10 @@
 // RunScript, the statement loop, If blocks and the dispatch to the command table.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "base/LogFile.h"
 #include "control/script/Engine.h"
@@ -25,7 +28,46 @@ std::string MessageOf(const std::exception_ptr& E) {
   }
 }
 
-bool StartsWith(const std::string& S, const char* Prefix) { return S.rfind(Prefix, 0) == 0; }
+bool StartsWith(std::string_view S, std::string_view Prefix) { return S.substr(0, Prefix.size()) == Prefix; }
+
+// What a statement says after its first point, trimmed; the whole statement when that is empty.
+std::string_view CommandPart(const std::string& Statement) {
+  std::string_view C = Statement;
+  const size_t Point = C.find('.');
+  if (Point == std::string_view::npos) return C;
+  C.remove_prefix(Point + 1);
+  while (!C.empty() && static_cast<unsigned char>(C.front()) <= ' ') C.remove_prefix(1);
+  while (!C.empty() && static_cast<unsigned char>(C.back()) <= ' ') C.remove_suffix(1);
+  return C.empty() ? std::string_view(Statement) : C;
+}
+
+// The lower-cased text of a script, and whether it holds a "#", a tab or a line break (what the
+// symbol pass handles), in one pass over it.
+// Per character: its lower case (ASCII), and bit 8 for the characters the symbol pass handles.
+constexpr std::array<uint16_t, 256> ScriptCharTable = [] {
+  std::array<uint16_t, 256> T{};
+  for (int C = 0; C < 256; ++C) T[size_t(C)] = uint16_t(C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C);
+  for (const unsigned char C : {'#', '\n', '\r', '\t'}) T[C] |= 0x100;
+  return T;
+}();
+
+std::string LowerScript(const std::string& Text, bool& NeedsSymbols) {
+  std::string S(Text.size(), '\0');
+  const auto* In = reinterpret_cast<const unsigned char*>(Text.data());
+  char* Out = S.data();
+  uint32_t Special = 0;
+  for (size_t I = 0, N = Text.size(); I < N; ++I) {
+    const uint32_t Entry = ScriptCharTable[In[I]];
+    Special |= Entry;
+    Out[I] = char(Entry);
+  }
+  NeedsSymbols = (Special & 0x100) != 0;
+  return S;
+}
+
+bool AllBlank(const std::string& S) {
+  return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) <= ' '; });
+}
 
 bool HasUpper(const std::string& S) {
   return std::any_of(S.begin(), S.end(), [](char C) { return C >= 'A' && C <= 'Z'; });
@@ -60,11 +102,12 @@ const TScriptCommandRow* TScriptObject::FindCommand(const std::string& Name) con
 }
 
 void TScriptObject::RunScript(TGameObject* Sender, const std::string& Text) {
-  if (Trim(Text).empty()) return;
+  if (AllBlank(Text)) return;
   TRSVars* const Outer = CurrentVars;
   TRSVars Vars;
+  bool NeedsSymbols = false;
   try {
-    Vars.Script = LowerCase(Text);
+    Vars.Script = LowerScript(Text, NeedsSymbols);
     Vars.Sender = Sender;
   } catch (const std::exception& E) {
     ScriptError("ScriptObject setup: " + std::string(E.what()));
@@ -75,7 +118,7 @@ void TScriptObject::RunScript(TGameObject* Sender, const std::string& Text) {
     ScriptError("MaxScriptEntry count exceeded, RunScript recursion aborting in ");
   } else {
     try {
-      if (Vars.Script.find_first_of("#\n\r\t") != std::string::npos) {
+      if (NeedsSymbols) {
         std::string Replaced;
         SymbolReplacement(Vars.Script, Replaced);
         Vars.Script = std::move(Replaced);
@@ -154,9 +197,7 @@ void TScriptObject::SeekToNextElseEndif() {
       ParseToNextLineDelimiter(Statement);
       if (Statement.empty()) throw EScriptError("Premature end of Script line while seeking END");
       if (HasUpper(Statement)) Statement = LowerCase(Statement);
-      const size_t Point = Statement.find('.');
-      std::string C = Point == std::string::npos ? std::string() : Trim(Statement.substr(Point + 1));
-      if (C.empty()) C = Statement;
+      const std::string_view C = CommandPart(Statement);
       if (StartsWith(C, "if")) ++A;
       else if (C == "endif") --A;
       if (A < N) throw EScriptError("Nesting error. Parser failure");

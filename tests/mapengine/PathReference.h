@@ -14,6 +14,22 @@
 
 namespace pathreference {
 
+// The grid's records as the reference lays them out: links of each bucket's list in its nodes.
+struct TAStarNode {
+  int16_t ParentX = 0, ParentY = 0;
+  int16_t NextX = 0, NextY = 0;  // next node of the same bucket list
+  uint32_t Stamp = 0;            // search in which the node was last opened
+  uint16_t Cost = 0;             // steps from the start
+  bool Closed = false;
+  bool Inside = false;           // the node may be used
+  int16_t PrevX = 0, PrevY = 0;  // previous node of the bucket list, for unlinking in constant time
+};
+
+struct TAStarBucket {
+  int16_t HeadX = 0, HeadY = 0;  // last node pushed
+  uint32_t Stamp = 0;            // search in which it was last filled
+};
+
 class TReferenceAStar {
  public:
   static constexpr int32_t GridReach = 128, GridEdge = 129, MaxTotalCost = 256;

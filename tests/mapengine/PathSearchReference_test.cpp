@@ -170,4 +170,31 @@ TEST_F(PathRequestsReference, TheStepTestAnswersAsTheReferenceOnEveryNode) {
   }
 }
 
+// The search's own use of the test: prepared once, each node asked through the kept answers, with
+// the avoided figures' refusals marked ahead. A crowd stands around the figure at fractional
+// places, one of them far off the grid, one on the figure itself.
+TEST_F(PathRequestsReference, ThePreparedTestAnswersAsTheReferenceAmongACrowd) {
+  TAniFigure* F = Add(BoxFigure(&Box, 400, 300, 32, 48, 12));
+  TList Crowd;
+  const double Places[][2] = {{400, 300}, {431.5, 296.25}, {377.75, 322.5}, {402, 251.125}, {5000, -3000}, {612.5, 409.75}};
+  for (const auto& P : Places) {
+    TAniFigure* O = Add(BoxFigure(&Box, int32_t(P[0]), int32_t(P[1]), 32, 48, Random(30)));
+    O->ExactX = P[0];
+    O->ExactY = P[1];
+    Crowd.Add(O);
+  }
+  for (const int32_t Radius : {0, 12, 35}) {
+    F->CollisionRadius = Radius;
+    TPathPassability Test;
+    for (int Round = 0; Round < 2; ++Round) {  // a second search must forget the first one's answers
+      const int32_t OriginX = 404 + 8 * Round, OriginY = 302;
+      Test.Prepare(*Map, *F, &Crowd, OriginX, OriginY);
+      for (int16_t Y = -129; Y <= 129; ++Y)
+        for (int16_t X = -129; X <= 129; ++X)
+          ASSERT_EQ(Test(0, 0, X, Y), ReferencePassable(Map.get(), F, &Crowd, OriginX, OriginY, X, Y))
+              << "node " << X << "," << Y << " radius " << Radius << " round " << Round;
+    }
+  }
+}
+
 }  // namespace
