@@ -171,6 +171,9 @@ class TAniView : public TObject {
   TExtMouseEvent OnMouseDown, OnMouseUp;
   TExtMouseMoveEvent OnMouseMove;
   TNotifyEvent OnBeforeDisplay, OnAfterDisplay, OnWaitForTimer;
+  // Set by OnBeforeDisplay when something it ran put its own picture on the display (a screen
+  // opened by a script): this frame is then not flipped over it. Cleared by the frame.
+  bool KeepDisplayedPicture = false;
   TMouseWheelEvent OnMouseWheel;
   TMouseWheelUpDownEvent OnMouseWheelDown, OnMouseWheelUp;
   TParentWheelHandler ParentWheelHandler;  // the parent form's wheel handler; unset: none
