@@ -118,6 +118,7 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
       Input.What == "press" || Input.What == "rclick" || Input.What == "rpress")
     return Parts.size() == 4 && Number(2, Input.X) && Number(3, Input.Y);
   if (Input.What == "key") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0 && Input.X < 256;
+  if (Input.What == "focuslost" || Input.What == "focusback") return Parts.size() == 2;
   if (Input.What == "where") {
     Input.Name = LowerCase(Parts.size() == 3 ? Parts[2] : std::string());
     return Parts.size() <= 3;

@@ -179,6 +179,7 @@ void TfrmMain::BeginDeathSequence() {
     return;
   }
   DeathPending = false;
+  GameEnds();
   GuardTag("Main.BeginDeath", [&] {
     ClearResources(true);
     if (PlayOverlays) PlayOverlays->BeginDeath();

@@ -257,7 +257,7 @@ TEST_F(GameEndTest, TheEndingAddsItsPagesOrGoesStraightToTheMenu) {
   ASSERT_TRUE(JournalScreen->Active);
   EXPECT_EQ(JournalScreen->PageIndex, -1);
   EXPECT_EQ(JournalScreen->AdventureLog, Form->AdventureLog.get());
-  EXPECT_TRUE(Form->GameInProgress) << "the pages are still being read";
+  EXPECT_FALSE(Form->GameInProgress) << "no autosave may store the finished game while its pages show";
   auto NextPage = [&] {
     PostMessage(Form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(760, 585));
     Pump();
@@ -270,7 +270,6 @@ TEST_F(GameEndTest, TheEndingAddsItsPagesOrGoesStraightToTheMenu) {
   NextPage();  // the click after the last page
   EXPECT_FALSE(JournalScreen->Active);
   EXPECT_TRUE(MainMenuScreen->Active);
-  EXPECT_FALSE(Form->GameInProgress) << "no autosave may store the finished game";
   MainMenuScreen->Release();
 }
 
