@@ -68,11 +68,7 @@ TEST(CharacterScreenPlaces, NameTypingTakesDigitsLettersAndBlanksUpToEighteen) {
 // The gallery list: 106 pixels of track, 6 rows; the power list: 165 pixels, 4 rows.
 TEST(CharacterScreenPlaces, ListSliderArithmetic) {
   const auto Gallery = [](int32_t Count) {
-    TListSlider L;
-    L.Visible = 6;
-    L.TrackTop = 182;
-    L.TrackBottom = 281;
-    L.Span = 106;
+    TListScroller L = TCharacterSelection().List;
     L.Reset(Count);
     return L;
   };
@@ -80,20 +76,20 @@ TEST(CharacterScreenPlaces, ListSliderArithmetic) {
       {4, 0, 250, 0},   {6, 0, 281, 0},  {7, 106, 281, 0}, {7, 106, 182, 0}, {9, 35, 216, 1},
       {9, 35, 281, 2},  {9, 35, 250, 1}, {20, 7, 281, 14}, {20, 7, 182, 0},  {20, 7, 300, 14}};
   for (const TCase& C : Cases) {
-    TListSlider L = Gallery(C.Count);
-    EXPECT_EQ(L.Step, C.Step) << C.Count;
-    L.SetSlider(C.SliderAt);
+    TListScroller L = Gallery(C.Count);
+    EXPECT_EQ(L.SliderStep, C.Step) << C.Count;
+    L.SetSliderPosition(C.SliderAt);
     EXPECT_EQ(L.TopIndex, C.Top) << C.Count << " at " << C.SliderAt;
   }
-  TListSlider Nine = Gallery(9);
-  for (int I = 0; I < 5; ++I) Nine.Down();
+  TListScroller Nine = Gallery(9);
+  for (int I = 0; I < 5; ++I) Nine.ScrollDown();
   EXPECT_EQ(Nine.TopIndex, 3);  // 9 - 6 rows
   EXPECT_EQ(Nine.SliderY, 281);
-  for (int I = 0; I < 5; ++I) Nine.Up();
+  for (int I = 0; I < 5; ++I) Nine.ScrollUp();
   EXPECT_EQ(Nine.TopIndex, 0);
   EXPECT_EQ(Nine.SliderY, 182);
-  TListSlider Few = Gallery(4);
-  Few.Down();
+  TListScroller Few = Gallery(4);
+  Few.ScrollDown();
   EXPECT_EQ(Few.TopIndex, 0);
   EXPECT_EQ(Few.SliderY, 182);
 }
