@@ -52,18 +52,6 @@ void PointerToDefault() {
   if (frmMain) frmMain->LastZoneId = -1;
 }
 
-void PauseClocks() {
-  if (!MasterControlObject) return;
-  MasterControlObject->PauseCountDown();
-  MasterControlObject->PauseNVClock();
-}
-
-void ResumeClocks() {
-  if (!MasterControlObject) return;
-  MasterControlObject->ResumeCountDown();
-  MasterControlObject->ResumeNVClock();
-}
-
 // Back to the game unless another screen follows at once.
 void ResumeUnlessStayStopped() {
   frmMain->InScreen = false;
@@ -255,7 +243,7 @@ void CloseYesNoOK(TObject*) {
           Post(WM_STARTMAINMENU);
         } else {
           ResumeUnlessStayStopped();
-          ResumeClocks();
+          PauseGameClocks(false);
         }
         break;
       default:
@@ -330,7 +318,7 @@ void BeginPowersSelector() {
     SetCursorPos(400, 300);
     CloseAllDialogs(nullptr);
     OpenDialog(PowersSelectionScreen, [](TObject* Sender) { ClosePowerSelector(Sender); });
-    PauseClocks();
+    PauseGameClocks(true);
   });
 }
 
@@ -345,7 +333,7 @@ void ClosePowerSelector(TObject*) {
     else if (PowersSelectionScreen->GetSelectedPowerName(Name) && ScriptObject)
       ScriptObject->RunScript(::Player, "addsuperpower(" + Name + ")");
     ResumeUnlessStayStopped();
-    ResumeClocks();
+    PauseGameClocks(false);
   });
 }
 
@@ -360,7 +348,7 @@ void BeginMap() {
         ResumeUnlessStayStopped();
     };
     OpenDialog(StreetMapScreen, [](TObject* Sender) { CloseMap(Sender); });
-    PauseClocks();
+    PauseGameClocks(true);
   });
 }
 
@@ -370,7 +358,7 @@ void CloseMap(TObject*) {
     StreetMapScreen->Release();
     frmMain->ReattachInput();
     if (StreetMapScreen->ExitCode == StreetMapBack) ResumeUnlessStayStopped();
-    ResumeClocks();
+    PauseGameClocks(false);
   });
 }
 

@@ -36,18 +36,6 @@ void SetIconsAvailable(bool Available) {
   if (ConversationHost) ConversationHost->SetIconsAvailable(Available);
 }
 
-void PauseClocks() {
-  if (!MasterControlObject) return;
-  MasterControlObject->PauseCountDown();
-  MasterControlObject->PauseNVClock();
-}
-
-void ResumeClocks() {
-  if (!MasterControlObject) return;
-  MasterControlObject->ResumeCountDown();
-  MasterControlObject->ResumeNVClock();
-}
-
 void FollowWithCamera(TAniFigure* Figure) {
   if (Game) Game->KeyFigure = Figure;
 }
@@ -249,7 +237,7 @@ void TConversation::Close(bool KeepView) {
   if (!KeepView) FollowWithCamera(Player);
   InConversation = false;
   SetIconsAvailable(true);
-  ResumeClocks();
+  PauseGameClocks(false);
   Speaker = nullptr;
 }
 
@@ -271,7 +259,7 @@ void BeginConverse(TSpriteObject* NPC, const std::string& FileName) {
     }
     ConversationWindow->Speaker = NPC;
     ConversationWindow->FileName = FileName;
-    PauseClocks();
+    PauseGameClocks(true);
     ConversationWindow->Start();
   } catch (const std::exception& E) {
     LogFailure("Main.BeginConverse", E);

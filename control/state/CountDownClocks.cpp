@@ -154,4 +154,15 @@ void TGameControlObject::StartNVClock(const std::string& Script, int32_t Minutes
 
 void TGameControlObject::PauseNVClock() { NVClock->Pause(); }
 void TGameControlObject::ResumeNVClock() { NVClock->Resume(); }
+
+void PauseGameClocks(bool Paused) {
+  if (!MasterControlObject) return;
+  if (Paused) {
+    MasterControlObject->PauseCountDown();
+    MasterControlObject->PauseNVClock();
+  } else {
+    MasterControlObject->ResumeCountDown();
+    MasterControlObject->ResumeNVClock();
+  }
+}
 void TGameControlObject::ResetNVClock() { NVClock->Reset(); }

@@ -158,6 +158,9 @@ class TGameControlObject : public TObject, public IPopListSeam {
 
 extern TGameControlObject* MasterControlObject;  // made at start-up; nullptr outside
 
+// Both clocks stop while a screen or a conversation covers the game, and go on after it.
+void PauseGameClocks(bool Paused);
+
 // The game state, made by the start-up before the settings are read and freed at shut-down; it
 // becomes the view's pop-list seam.
 void CreateGameState();

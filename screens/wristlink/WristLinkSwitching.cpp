@@ -19,17 +19,6 @@ namespace {
 
 int32_t SavedCursorCell = 0;
 
-void PauseClocks(bool Paused) {
-  if (!MasterControlObject) return;
-  if (Paused) {
-    MasterControlObject->PauseCountDown();
-    MasterControlObject->PauseNVClock();
-  } else {
-    MasterControlObject->ResumeCountDown();
-    MasterControlObject->ResumeNVClock();
-  }
-}
-
 
 }  // namespace
 
@@ -40,7 +29,7 @@ void BeginWristLink(uint8_t Page) {
     if (SavedGames) SavedGames->CaptureSaveImage();
     MainWLScreen->PendingAction = Page;
     OpenDialog(MainWLScreen, [](TObject* Sender) { CloseWristLink(Sender); });
-    PauseClocks(true);
+    PauseGameClocks(true);
   });
 }
 
@@ -67,7 +56,7 @@ void CloseWristLink(TObject*) {
         if (Log) Log->LogFmt("Main.CloseWristLink", "Other Exit Code");
         break;
     }
-    PauseClocks(false);
+    PauseGameClocks(false);
   });
 }
 
