@@ -19,7 +19,6 @@ namespace {
 
 int32_t SavedCursorCell = 0;
 
-
 }  // namespace
 
 void BeginWristLink(uint8_t Page) {

@@ -37,7 +37,7 @@ const TColor DefeatGround = RGB(30, 4, 6);
 TEST_F(DeathTest, ThePlayerFallsInAFightAndTheDefeatPictureLeadsBackToTheMenu) {
   const int32_t FootX = 400 + DemoArenaBrawlerOffset.X, FootY = 300 + DemoArenaBrawlerOffset.Y;
   // Once the player has fallen no frames run: the rest comes by the clock.
-  ASSERT_EQ(RunGame({"seed=3", "script=2:player.setproperty(hitpoints=6)",
+  ASSERT_EQ(RunGame({"start=map", "seed=3", "script=2:player.setproperty(hitpoints=6)",
                      "click=" + std::to_string(FootX) + "," + std::to_string(FootY - 40), "every=30", "clicks=25",
                      "after=20000,shot," + Game + "defeat.bmp", "after=100,focuslost", "after=300,focusback",
                      "after=300,click,400,300", "after=1500,shot," + Game + "menu.bmp", "after=300,key,27"}),
@@ -51,8 +51,8 @@ TEST_F(DeathTest, ThePlayerFallsInAFightAndTheDefeatPictureLeadsBackToTheMenu) {
   EXPECT_FALSE(DirectoryExists(Game + "savegames/AutoSave"));
 
   const TRect Corner = Rect(0, 0, 120, 120);
-  EXPECT_GT(CountNear(*Shot("defeat.bmp"), Corner, DefeatGround, 6), 12000) << "the defeat picture";
-  EXPECT_LT(CountNear(*Shot("menu.bmp"), Corner, DefeatGround, 6), 1000) << "the main menu over it";
+  EXPECT_GT(CountNear(*Shot("defeat.bmp"), Corner, DefeatGround), 12000) << "the defeat picture";
+  EXPECT_LT(CountNear(*Shot("menu.bmp"), Corner, DefeatGround), 1000) << "the main menu over it";
   ExpectShutDownLines();
 }
 

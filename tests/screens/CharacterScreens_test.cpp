@@ -347,7 +347,7 @@ TEST_F(SelectionTest, TheGalleryListsTheBuiltInHeroOnceAndOnlyTheTopFolder) {
   Open({"zarnik.pox", "Bob.pox", "ZARNIK.POX", "sub/Deep.pox", "notes.txt"});
   EXPECT_EQ(Screen.GalleryList, (std::vector<std::string>{"Zarnik", "Bob"}));
   EXPECT_EQ(Screen.CharacterName, "Zarnik");
-  EXPECT_EQ(Screen.List.Step, 0);
+  EXPECT_EQ(Screen.List.SliderStep, 0);
   PressIn(Screen, GalleryDownArrow);
   EXPECT_EQ(Screen.List.TopIndex, 0);
 }
@@ -355,7 +355,7 @@ TEST_F(SelectionTest, TheGalleryListsTheBuiltInHeroOnceAndOnlyTheTopFolder) {
 TEST_F(SelectionTest, RowsArrowsAndKeysSelectAndTheNameStaysEditable) {
   Open({"a1.pox", "a2.pox", "a3.pox", "a4.pox", "a5.pox", "a6.pox", "a7.pox", "a8.pox"});
   ASSERT_EQ(Screen.GalleryList.size(), 9u);
-  EXPECT_EQ(Screen.List.Step, 35);
+  EXPECT_EQ(Screen.List.SliderStep, 35);
   PressIn(Screen, GalleryRow(2));
   EXPECT_EQ(Screen.SelectedIndex, 2);
   EXPECT_EQ(Screen.CharacterName, "a2");
@@ -409,7 +409,7 @@ TEST_F(PowerSelectionTest, SevenPowersScrollByFiftyFiveAndDownFromTheFourthScrol
   Open(7);
   EXPECT_EQ(Screen.X, 135);
   EXPECT_EQ(Screen.Y, 131);
-  EXPECT_EQ(Screen.List.Step, 55);
+  EXPECT_EQ(Screen.List.SliderStep, 55);
   for (int I = 0; I < 4; ++I) Key(Screen, VK_DOWN);
   EXPECT_EQ(Screen.SelectedIndex, 4);
   EXPECT_EQ(Screen.List.TopIndex, 1);
@@ -427,7 +427,7 @@ TEST_F(PowerSelectionTest, SevenPowersScrollByFiftyFiveAndDownFromTheFourthScrol
 
 TEST_F(PowerSelectionTest, FewPowersDoNotScrollAndNoneGivesNoName) {
   Open(3);
-  EXPECT_EQ(Screen.List.Step, 0);
+  EXPECT_EQ(Screen.List.SliderStep, 0);
   PressIn(Screen, Screen.DownArrow());
   EXPECT_EQ(Screen.List.TopIndex, 0);
   PressIn(Screen, PowerSelectionRow(3));  // no fourth item
