@@ -19,6 +19,7 @@
 #include "objects/Character.h"
 #include "objects/projectiles/Projectile.h"
 #include "objects/projectiles/SpriteManager.h"
+#include "tests/support/CharacterFigure.h"
 
 namespace {
 
@@ -98,12 +99,7 @@ struct TVolley {
     Map.reset();
   }
   TCharacter* Spawn(int32_t X, int32_t Y) {
-    auto C = std::make_unique<TCharacter>(X, Y, 0, 1, true);
-    C->ImageWidth = 32;
-    C->ImageHeight = 48;
-    C->OffsetX = 16;
-    C->OffsetY = 47;
-    C->CollisionRadius = 8;
+    auto C = NewFigure(X, Y, WalkerFigure);
     C->BaseHitPoints = 100;
     C->Alliance = "mages";
     C->CalcStats();

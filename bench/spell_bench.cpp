@@ -20,6 +20,7 @@
 #include "objects/projectiles/SpriteManager.h"
 #include "platform/Files.h"
 #include "powers/spells/Spells.h"
+#include "tests/support/CharacterFigure.h"
 #include "tools/writers/DemoSpells.h"
 
 namespace {
@@ -87,12 +88,7 @@ struct TSpellVolley {
     if (!Folder.empty()) DeleteTree(Folder, "/tmp");
   }
   TCharacter* Spawn(int32_t X, int32_t Y, const char* Alliance, const char* Enemies) {
-    auto C = std::make_unique<TCharacter>(X, Y, 0, 1, true);
-    C->ImageWidth = 96;
-    C->ImageHeight = 100;
-    C->OffsetX = 48;
-    C->OffsetY = 90;
-    C->CollisionRadius = 10;
+    auto C = NewFigure(X, Y, CasterFigure);
     C->BaseHitPoints = 100000;
     C->Alliance = Alliance;
     C->SetEnemies(Enemies);

@@ -227,7 +227,7 @@ void TfrmMain::CreateSavedGames() {
 TfrmMain::~TfrmMain() {
   FreeAll();
   if (SavedGames == Saves.get()) SavedGames = nullptr;
-  Guard("Error TfrmMain.FormDestroy: ", [&] {
+  GuardTag("Main.FormDestroy", [&] {
     LogLine("Shutting down application");
     UnbindEngineHooks();
     if (Window) {

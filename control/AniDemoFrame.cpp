@@ -220,7 +220,7 @@ bool TfrmMain::ShouldRun(int32_t X, int32_t Y) const {
 // ---- the sound tick -----------------------------------------------------------------------------
 
 void TfrmMain::SFXTimerTimer() {
-  Guard("Error TfrmMain.SFXTimerTimer: ", [&] {
+  GuardTag("Main.SFXTimerTimer", [&] {
     if (SoundControl) SoundControl->SoundTimer();
     if (GameRunning()) PlayOrders->TickSoundPlayers();
     CheckStopRequest();

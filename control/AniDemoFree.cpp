@@ -32,30 +32,30 @@ void TfrmMain::FreeAll() {
   if (FreedAll) return;
   FreedAll = true;
   SetGameRunning(false);
-  Guard("Error TfrmMain.FreeAll: ", [&] { FreeScene(); });
-  Guard("Error TfrmMain.FreeAll: ", [&] {
+  GuardTag("Main.FreeAll", [&] { FreeScene(); });
+  GuardTag("Main.FreeAll", [&] {
     LogLine("Freeing globals");
     FreeGlobals();
   });
-  Guard("Error TfrmMain.FreeAll: ", [&] {
+  GuardTag("Main.FreeAll", [&] {
     LogLine("Freeing dialogs");
     FreeLayersAbove();
   });
-  Guard("Error TfrmMain.FreeAll: ", [&] {
+  GuardTag("Main.FreeAll", [&] {
     LogLine("Freeing console");
     FreeConsole();
   });
-  Guard("Error TfrmMain.FreeAll: ", [&] {
+  GuardTag("Main.FreeAll", [&] {
     LogLine("Freeing MasterGameObject");
     FreeGameState();
   });
-  Guard("Error TfrmMain.FreeAll: ", [&] { FreePakManagers(); });
-  Guard("Error TfrmMain.FreeAll: ", [&] {
+  GuardTag("Main.FreeAll", [&] { FreePakManagers(); });
+  GuardTag("Main.FreeAll", [&] {
     LogLine("Clearing tmp files");
     if (Saves) Saves->ClearGame();
   });
-  Guard("Error TfrmMain.FreeAll: ", [&] { FreeDisplay(); });
-  Guard("Error TfrmMain.FreeAll: ", [&] { FreeSound(); });
+  GuardTag("Main.FreeAll", [&] { FreeDisplay(); });
+  GuardTag("Main.FreeAll", [&] { FreeSound(); });
 }
 
 // The figures go before the art they show, and the art before the driver that drew it.

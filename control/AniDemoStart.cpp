@@ -256,7 +256,7 @@ void TfrmMain::SetGamma(int32_t Value) {
   if (Value == Gamma || !lpDD) return;
   Gamma = Value;
   const HRESULT R = SetGammaLevel(lpDD, Value);
-  if (Failed(R)) LogLine("Error TfrmMain.SetGamma : " + DirectDrawErrorText(R));
+  if (Failed(R)) LogLine("Error TGameControlObject.SetGamma - UpdateGammaRamp : " + DirectDrawErrorText(R));
 }
 
 void TfrmMain::InitializeVRX() {

@@ -194,18 +194,20 @@ bool TfrmMain::LoadASaveGame(const std::string& SaveName) {
 }
 
 bool TfrmMain::ClearResources(bool KeepResources) {
-  HighlightedObject = nullptr;
-  LastZoneId = -1;
-  const bool Cleared = Guard("*** Error: FigureInstances.Free", [&] {
-    if (View && Map) ClearMapResources(*View, *Map, KeepResources);
+  bool Cleared = false;
+  GuardTag("Main.ClearResources", [&] {
+    if (MasterControlObject) MasterControlObject->ClearCombatControl();
+    HighlightedObject = nullptr;
+    LastZoneId = -1;
+    Cleared = !View || !Map || ClearMapResources(*View, *Map, KeepResources);
+    Player = nullptr;
+    ::Player = ::Current = nullptr;
+    // No power of the player that went waits for a click any more (x-ray vision, teleport): the
+    // pointer's normal cell, until a power switched on again with the next map sets its own.
+    DefaultCursorFrame = 0;
+    // The view freed the pool's sprites with the map's figures: fresh ones before the next map's.
+    if (SpriteManager) SpriteManager->ReAlloc();
   });
-  Player = nullptr;
-  ::Player = ::Current = nullptr;
-  // No power of the player that went waits for a click any more (x-ray vision, teleport): the
-  // pointer's normal cell, until a power switched on again with the next map sets its own.
-  DefaultCursorFrame = 0;
-  // The view freed the pool's sprites with the map's figures: fresh ones before the next map's.
-  if (SpriteManager) SpriteManager->ReAlloc();
   return Cleared;
 }
 

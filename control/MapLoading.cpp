@@ -150,18 +150,28 @@ bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request) {
   });
 }
 
-void ClearMapResources(TAniView& View, TAniMap& Map, bool KeepResources) {
-  Guard("*** Error: FigureInstances.Free", [&] {
+bool ClearMapResources(TAniView& View, TAniMap& Map, bool KeepResources) {
+  // Each step logs its own failure and the next one still runs.
+  bool Cleared = Guard("*** Error: FigureInstances.Free", [&] {
     for (TObject* O : RegisteredObjects()) {
       TAniFigure* Figure = MapObjectFactory ? MapObjectFactory->FigureOf(O) : nullptr;
       if (Figure && Figure->View) continue;  // the view frees its figures
       if (MapObjectFactory) MapObjectFactory->FreeObject(O);
     }
   });
-  if (Figures && !KeepResources) Figures->Clear();
-  View.FreeResource();
-  Map.Clear();
-  EmptyMapLists();
+  // The list owns the art: emptying it frees every resource.
+  if (!KeepResources) Cleared &= Guard("*** Error: Figures.Free", [&] { if (Figures) Figures->Clear(); });
+  Cleared &= Guard("*** Error: Game.FreeResources", [&] { View.FreeResource(); });
+  Cleared &= Guard("*** Error: GameMap.Clear", [&] { Map.Clear(); });
+  const auto Empty = [&Cleared](const char* Text, auto* List) {
+    Cleared &= Guard(Text, [&] { if (List) List->Clear(); });
+  };
+  Empty("*** Error: FigureInstances.Clear", FigureInstances);
+  Empty("*** Error: Sounds.Clear", Sounds);
+  Empty("*** Error: ActiveTriggers.Clear", ActiveTriggers);
+  Empty("*** Error: SayList.Clear", SayList);
+  Empty("*** Error: Themes.Clear", Themes);
+  return Cleared;
 }
 
 std::vector<TAniFigure*> StartPointCorners(const std::string& Group) {

@@ -37,8 +37,8 @@ bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request);
 
 // Frees the map's objects that are not figures of the view, the art in `Figures`, the view's
 // figures, clears the map and empties the engine lists.
-// With KeepResources the art stays (the death sequence reuses it).
-void ClearMapResources(TAniView& View, TAniMap& Map, bool KeepResources = false);
+// With KeepResources the art stays (the death sequence reuses it). False when a step failed.
+bool ClearMapResources(TAniView& View, TAniMap& Map, bool KeepResources = false);
 
 // The registered objects of the group named Group (any case), in registry order: the path
 // corners a party is placed on.

@@ -18,6 +18,7 @@
 #include "objects/machinery/Machinery.h"
 #include "platform/display/HeadlessBackend.h"
 #include "powers/ai/ScriptableAI.h"
+#include "tests/support/CharacterFigure.h"
 #include "tools/writers/MapWriter.h"
 
 namespace {
@@ -29,13 +30,7 @@ std::unique_ptr<TResource> Look;
 TCharacter* Hero;
 
 TCharacter* Place(const std::string& Guid, int32_t X, int32_t Y, const std::string& Alliance) {
-  auto C = std::make_unique<TCharacter>(X, Y, 0, 1, true);
-  C->SetResource(Look.get());
-  C->ImageWidth = 32;
-  C->ImageHeight = 48;
-  C->OffsetX = 16;
-  C->OffsetY = 47;
-  C->CollisionRadius = 8;
+  auto C = NewFigure(X, Y, WalkerFigure, Look.get());
   C->GUID = Guid;
   C->Alliance = Alliance;
   C->SetHitPoints(100);

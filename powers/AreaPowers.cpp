@@ -10,6 +10,7 @@
 #include "objects/projectiles/Projectile.h"
 #include "objects/projectiles/SpriteManager.h"
 #include "powers/PowerClasses.h"
+#include "powers/SuperPowers.h"
 #include "powers/effects/VisualEffects.h"
 
 TSuperEarthQuake* SuperEarthQuake = nullptr;
@@ -61,10 +62,7 @@ void TSuperEarthQuake::Activate(TCharacter* User, bool) {
     if (User != Player && Player) Player->TAniFigure::Stop();
     User->TAniFigure::Stop();
     if (!User->DoAction("Quake")) User->Stand();
-    if (SuperInvis && User->ActivePowers.IndexOf("superinvis") >= 0) {
-      SuperInvis->DeActivate(User);
-      SuperInvis->Active = false;
-    }
+    DeActivateIfActive(User, SuperInvis);
     bool Paid = true;
     Guard(ErrorText("Activate"), [&] { Paid = PayOneOffCost(User, 20); });
     if (!Paid) return;
@@ -143,10 +141,7 @@ bool TSuperSonicBoom::DoFrame(TCharacter* User) {
         C->KnockDown(5);  // one without a fall dies of it
       }
     }
-    if (BoomCounter > 27) {
-      DeActivate(User);
-      Active = false;
-    }
+    if (BoomCounter > 27) SwitchOff(this, User);
   });
   return true;
 }

@@ -14,14 +14,14 @@
 #include "powers/effects/VisualEffects.h"
 
 TSuperTelekinesis* SuperTelekinesis = nullptr;
-TSuperForceHand* SuperForceHand = nullptr;
-TSuperWhirlWind* SuperWhirlWind = nullptr;
-TSuperElectricShock* SuperElectricShock = nullptr;
-TSuperWindBlast* SuperWindBlast = nullptr;
-TSuperKnockOutGas* SuperKnockOutGas = nullptr;
-TSuperPsychicBlast* SuperPsychicBlast = nullptr;
-TSuperEnergyDrain* SuperEnergyDrain = nullptr;
-TSuperRepulse* SuperRepulse = nullptr;
+TTargetedPower* SuperForceHand = nullptr;
+TTargetedPower* SuperWhirlWind = nullptr;
+TTargetedPower* SuperElectricShock = nullptr;
+TTargetedPower* SuperWindBlast = nullptr;
+TTargetedPower* SuperKnockOutGas = nullptr;
+TTargetedPower* SuperPsychicBlast = nullptr;
+TTargetedPower* SuperEnergyDrain = nullptr;
+TTargetedPower* SuperRepulse = nullptr;
 
 namespace {
 
@@ -33,6 +33,8 @@ std::string DrainText(const std::string& RightClickText) {
   return Text;
 }
 
+TPowers* TelekinesisFirst() { return SuperTelekinesis; }
+
 // Stops its figure and has it stand.
 void StopStand(TCharacter* C) {
   C->TAniFigure::Stop();
@@ -43,17 +45,28 @@ void StopStand(TCharacter* C) {
 
 // ---- the shared right click ----
 
-TTargetedPower::TTargetedPower(const TPowerEntry& AEntry, const TStrikeRules& ARules)
-    : TRegistryPower(AEntry), Rules(ARules) {}
+TTargetedPower::TTargetedPower(const TStrikeKind& AKind) : TRegistryPower(AKind.Entry), Kind(AKind) {
+  if (Kind.CastLook) FCastLook = OpenPowerLook(Kind.CastLook);
+  if (Kind.ReceiveLook) FReceiveLook = OpenPowerLook(Kind.ReceiveLook);
+  if (Kind.ActivationLook) LoadEffect(Kind.ActivationLook);
+  else ActivationEffect = GenericActivate;
+  SetSound(Kind.Sound);
+  if (Kind.CastSound) SetCastSound(Kind.CastSound);
+}
 
 TTargetedPower::~TTargetedPower() {
   Guard(ErrorText("Destory"), [&] {
-    CastLook.reset();
-    ReceiveLook.reset();
+    FCastLook.reset();
+    FReceiveLook.reset();
   });
 }
 
+void TTargetedPower::DefineRequirments() {
+  if (Kind.Prerequisite) Prerequisite = Kind.Prerequisite();
+}
+
 void TTargetedPower::Activate(TCharacter* User, bool ShowEffect) {
+  const TStrikeRules& Rules = Kind.Rules;
   Guard(Rules.ActivateText ? std::string(Rules.ActivateText) : ErrorText("Activate"), [&] {
     if (!User) return;
     if (User == Player && PowerBar) PowerBar->DeActivateSpells();
@@ -65,14 +78,21 @@ void TTargetedPower::Activate(TCharacter* User, bool ShowEffect) {
   });
 }
 
+// The current attack power stays usable, but for Force Hand's.
 void TTargetedPower::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
     if (!TakeOff(User, GetName())) return;
-    User->CurrentSpell = nullptr;  // the current attack power stays usable
+    switch (Kind.Rules.Disarming) {
+      case TStrikeRules::ClearsAttackPower: User->AttackPower = nullptr; return;
+      case TStrikeRules::ResetsPointerClearsSpell: DefaultCursorFrame = 0; break;
+      case TStrikeRules::ClearsSpell: break;
+    }
+    User->CurrentSpell = nullptr;
   });
 }
 
 bool TTargetedPower::PayFor(TCharacter* User) {
+  const TStrikeRules& Rules = Kind.Rules;
   bool Paid = true;
   const std::string Text = Rules.RightClickText ? std::string(Rules.RightClickText) : ErrorText("RightClick");
   Guard(DrainText(Text), [&] {
@@ -87,26 +107,45 @@ bool TTargetedPower::PayFor(TCharacter* User) {
 }
 
 void TTargetedPower::RightClick(TCharacter* User, TAniFigure* Target, int32_t, int32_t) {
+  const TStrikeRules& Rules = Kind.Rules;
   Guard(Rules.RightClickText ? std::string(Rules.RightClickText) : ErrorText("RightClick"), [&] {
     TCharacter* Victim = Rules.FriendOrFoe ? UprightTarget(User, Target) : EnemyTarget(User, Target, Rules.SteadyTarget);
-    if (!Victim || !MayStrike(Victim)) return;
+    if (!Victim || (Rules.MovableTarget && (Victim->Unmoveable || Victim->IsKnockedBack()))) return;
     if (!CanUse(*User, Rules.UserNotThrowing)) return;
     if (Rules.StopFirst) StopStand(User);
     if (Rules.CostBeforeSight && !PayFor(User)) return;
     if (!InSight(*User, *Victim)) return;
     if (!Rules.CostBeforeSight && !PayFor(User)) return;
     ShowCast(User, Victim);
-    Strike(User, Victim);
+    if (Kind.Strike) Kind.Strike(*this, User, Victim);
   });
 }
 
 void TTargetedPower::ShowCast(TCharacter* User, TCharacter* Target) {
-  PlayCast(User, Target, "Cast");
-  ApplyEffect(User, "Cast");
-  PlayCastSound(*User);
+  switch (Kind.Show) {
+    case TStrikeKind::CastAndActivationLook:
+      PlayCast(User, Target, "Cast");
+      ApplyEffect(User, "Cast");
+      PlayCastSound(*User);
+      break;
+    case TStrikeKind::CastAndCastLook:
+      PlayCast(User, Target, "Cast");
+      AddLookEffect(User, CastLook(), User->FacingString());
+      PlayCastSound(*User);
+      break;
+    case TStrikeKind::CastLookTowardsTarget:
+      PlayCastSound(*User);
+      PlayCast(User, Target, "Cast");
+      AddLookEffect(User, CastLook(), Target->FacingString());
+      break;
+    case TStrikeKind::CastLookAndSound:
+      PlayCast(User, Target, "Cast");
+      AddLookEffect(User, CastLook(), User->FacingString());
+      PlaySoundAt(Sound, User->X, User->Y);
+      break;
+    case TStrikeKind::ActivationLookOnly: ApplyEffect(User, "Cast"); break;
+  }
 }
-
-void TTargetedPower::ShowCastLook(TCharacter* User) { AddLookEffect(User, CastLook.get(), User->FacingString()); }
 
 void TTargetedPower::PlayCastSound(const TCharacter& User) const {
   if (!CastSound.empty()) PlaySoundAt(CastSound, User.X, User.Y);
@@ -114,176 +153,131 @@ void TTargetedPower::PlayCastSound(const TCharacter& User) const {
 
 void TTargetedPower::Hurt(TCharacter* User, TCharacter* Target) { Target->TakeDamage(User, Random(20) + 10, 2); }
 
-// ---- Force Hand ----
+// ---- the attack powers' rows ----
 
-TSuperForceHand::TSuperForceHand()
-    : TTargetedPower({"TSuperForceHand", "superforcehand", "Force Hand", 68, 3, true, true, false, 0, true},
-                     {.Arming = TStrikeRules::SetsAttackPower}) {
-  CastLook = OpenPowerLook("engine\\fx\\forcehandcast.pox");
-  ReceiveLook = OpenPowerLook("engine\\fx\\forcehandreceive.pox");
-  LoadEffect("forcehandactivate.pox");
-  SetSound("superforcehand.wav");
-  SetCastSound("superforcehandcast.wav");
-}
+const TStrikeKind ForceHandKind = {
+    .Entry = {"TSuperForceHand", "superforcehand", "Force Hand", 68, 3, true, true, false, 0, true},
+    .Rules = {.Arming = TStrikeRules::SetsAttackPower, .Disarming = TStrikeRules::ClearsAttackPower},
+    .ActivationLook = "forcehandactivate.pox",
+    .Sound = "superforcehand.wav",
+    .CastSound = "superforcehandcast.wav",
+    .CastLook = "engine\\fx\\forcehandcast.pox",
+    .ReceiveLook = "engine\\fx\\forcehandreceive.pox",
+    .Show = TStrikeKind::CastAndCastLook,
+    .Strike = [](TTargetedPower& P, TCharacter* User,
+                 TCharacter* Target) { Target->AddEffect(NewHandEffect(P.ReceiveLook(), Target, User, 75, 2)); },
+    .Prerequisite = TelekinesisFirst,
+};
 
-void TSuperForceHand::DefineRequirments() { Prerequisite = SuperTelekinesis; }
+// Every user pays.
+const TStrikeKind WhirlWindKind = {
+    .Entry = {"TSuperWhirlWind", "superwhirlwind", "Whirl Wind", 30, 1, true, true, false, 0, true},
+    .Rules = {.Cost = 30,
+              .EveryUserPays = true,
+              .Arming = TStrikeRules::SetsAttackPower,
+              .ActivateText = "Error TSuperWhirlwind.Activate: ",
+              .RightClickText = "Error SuperWhirlWind.RightClick : "},
+    .ActivationLook = nullptr,
+    .Sound = "genericactivate.wav",
+    .CastSound = "superwhirlwindcast.wav",
+    .CastLook = "engine\\fx\\wirlwindcast.pox",
+    .ReceiveLook = "engine\\fx\\wirlwindrecv.pox",
+    .Show = TStrikeKind::CastLookTowardsTarget,
+    .Strike =
+        [](TTargetedPower& P, TCharacter*, TCharacter* Target) {
+          Target->TAniFigure::Stop();
+          Target->AddEffect(NewWhirlEffect(P.ReceiveLook(), Target));
+        },
+};
 
-void TSuperForceHand::DeActivate(TCharacter* User) {
-  Guard(ErrorText("DeActivate"), [&] {
-    if (!TakeOff(User, GetName())) return;
-    User->AttackPower = nullptr;
-  });
-}
+// Paid before the sight test.
+const TStrikeKind ElectricShockKind = {
+    .Entry = {"TSuperElectricShock", "superelectricshock", "Electric Shock", 64, 1, true, true, false, 0, true},
+    .Rules = {.SteadyTarget = false, .CostBeforeSight = true},
+    .ActivationLook = "electricshockactivate.pox",
+    .Sound = "superelectricshock.wav",
+    .CastLook = "engine\\fx\\electricshockcast.pox",
+    .ReceiveLook = "engine\\fx\\electricshockreceive.pox",
+    .Show = TStrikeKind::CastLookAndSound,
+    .Strike =
+        [](TTargetedPower& P, TCharacter* User, TCharacter* Target) {
+          P.AddLookEffect(Target, P.ReceiveLook(), User->FacingString());
+          TTargetedPower::Hurt(User, Target);
+        },
+};
 
-void TSuperForceHand::ShowCast(TCharacter* User, TCharacter* Target) {
-  PlayCast(User, Target, "Cast");
-  ShowCastLook(User);
-  PlayCastSound(*User);
-}
+const TStrikeKind WindBlastKind = {
+    .Entry = {"TSuperWindBlast", "superwindblast", "Wind Blast", 32, 4, true, true, false, 0, true},
+    .Rules = {},
+    .ActivationLook = "windblastcast.pox",
+    .Sound = "superwindblast.wav",
+    .CastSound = "superwindblastcast.wav",
+    .ReceiveLook = "engine\\fx\\windblastreceive.pox",
+    .Strike =
+        [](TTargetedPower& P, TCharacter* User, TCharacter* Target) {
+          Target->AddEffect(NewHandEffect(P.ReceiveLook(), Target, User, 75, 2));
+          TTargetedPower::Hurt(User, Target);
+        },
+};
 
-void TSuperForceHand::Strike(TCharacter* User, TCharacter* Target) {
-  Target->AddEffect(NewHandEffect(ReceiveLook.get(), Target, User, 75, 2));
-}
+// One gas at a time (kind 1065).
+const TStrikeKind KnockOutGasKind = {
+    .Entry = {"TSuperKnockOutGas", "superknockoutgas", "Knockout Gas", 66, 3, true, true, false, 0, true},
+    .Rules = {},
+    .ActivationLook = "knockoutgascast.pox",
+    .Sound = "superknockoutgas.wav",
+    .ReceiveLook = "engine\\fx\\knockoutgas.pox",
+    .Strike =
+        [](TTargetedPower& P, TCharacter* User, TCharacter* Target) {
+          Target->AddEffect(NewHandEffect(P.ReceiveLook(), Target, User, 0, 6, ekKnockoutGas));
+          Target->Say("zzzz...", 0);
+        },
+};
 
-// ---- Whirl Wind: every user pays ----
+// Hurts and empties the target's power points.
+const TStrikeKind PsychicBlastKind = {
+    .Entry = {"TSuperPsychicBlast", "superpsychicblast", "Psychic Blast", 56, 3, true, true, false, 0, true},
+    .Rules = {.SteadyTarget = false, .UserNotThrowing = false, .Arming = TStrikeRules::SetsAttackPower},
+    .ActivationLook = "psychicblastcast.pox",
+    .Sound = "superpsychicblast.wav",
+    .ReceiveLook = "engine\\fx\\psychicblastreceive.pox",
+    .Strike =
+        [](TTargetedPower& P, TCharacter* User, TCharacter* Target) {
+          P.AddLookEffect(Target, P.ReceiveLook(), User->FacingString());
+          TTargetedPower::Hurt(User, Target);
+          Target->PowerDrain = Target->PowerPoints;
+        },
+};
 
-TSuperWhirlWind::TSuperWhirlWind()
-    : TTargetedPower({"TSuperWhirlWind", "superwhirlwind", "Whirl Wind", 30, 1, true, true, false, 0, true},
-                     {.Cost = 30,
-                      .EveryUserPays = true,
-                      .Arming = TStrikeRules::SetsAttackPower,
-                      .ActivateText = "Error TSuperWhirlwind.Activate: ",
-                      .RightClickText = "Error SuperWhirlWind.RightClick : "}) {
-  ReceiveLook = OpenPowerLook("engine\\fx\\wirlwindrecv.pox");
-  CastLook = OpenPowerLook("engine\\fx\\wirlwindcast.pox");
-  ActivationEffect = GenericActivate;
-  SetSound("genericactivate.wav");
-  SetCastSound("superwhirlwindcast.wav");
-}
+const TStrikeKind EnergyDrainKind = {
+    .Entry = {"TSuperEnergyDrain", "superenergydrain", "Energy Drain", 74, 4, true, false, false, 0, true},
+    .Rules = {.SteadyTarget = false,
+              .UserNotThrowing = false,
+              .StopFirst = true,
+              .Cost = 2,
+              .Arming = TStrikeRules::SetsAttackPowerClearsSpell,
+              .Disarming = TStrikeRules::ResetsPointerClearsSpell},
+    .ActivationLook = "energydrainactivate.pox",
+    .Sound = "superenergydrain.wav",
+    .Show = TStrikeKind::ActivationLookOnly,
+    .Strike =
+        [](TTargetedPower& P, TCharacter*, TCharacter* Target) {
+          P.AddLookEffect(Target, P.ActivationEffect, Target->FacingString());
+          if (Target->PowerDrain < Target->PowerPoints) Target->PowerDrain += 20;
+        },
+};
 
-void TSuperWhirlWind::ShowCast(TCharacter* User, TCharacter* Target) {
-  PlayCastSound(*User);
-  PlayCast(User, Target, "Cast");
-  AddLookEffect(User, CastLook.get(), Target->FacingString());
-}
-
-void TSuperWhirlWind::Strike(TCharacter*, TCharacter* Target) {
-  Target->TAniFigure::Stop();
-  Target->AddEffect(NewWhirlEffect(ReceiveLook.get(), Target));
-}
-
-// ---- Electric Shock: paid before the sight test ----
-
-TSuperElectricShock::TSuperElectricShock()
-    : TTargetedPower({"TSuperElectricShock", "superelectricshock", "Electric Shock", 64, 1, true, true, false, 0, true},
-                     {.SteadyTarget = false, .CostBeforeSight = true}) {
-  CastLook = OpenPowerLook("engine\\fx\\electricshockcast.pox");
-  ReceiveLook = OpenPowerLook("engine\\fx\\electricshockreceive.pox");
-  LoadEffect("electricshockactivate.pox");
-  SetSound("superelectricshock.wav");
-}
-
-void TSuperElectricShock::ShowCast(TCharacter* User, TCharacter* Target) {
-  PlayCast(User, Target, "Cast");
-  ShowCastLook(User);
-  PlaySoundAt(Sound, User->X, User->Y);
-}
-
-void TSuperElectricShock::Strike(TCharacter* User, TCharacter* Target) {
-  AddLookEffect(Target, ReceiveLook.get(), User->FacingString());
-  Hurt(User, Target);
-}
-
-// ---- Wind Blast ----
-
-TSuperWindBlast::TSuperWindBlast()
-    : TTargetedPower({"TSuperWindBlast", "superwindblast", "Wind Blast", 32, 4, true, true, false, 0, true}, {}) {
-  ReceiveLook = OpenPowerLook("engine\\fx\\windblastreceive.pox");
-  LoadEffect("windblastcast.pox");
-  SetSound("superwindblast.wav");
-  SetCastSound("superwindblastcast.wav");
-}
-
-void TSuperWindBlast::Strike(TCharacter* User, TCharacter* Target) {
-  Target->AddEffect(NewHandEffect(ReceiveLook.get(), Target, User, 75, 2));
-  Hurt(User, Target);
-}
-
-// ---- Knockout Gas: one gas at a time (kind 1065) ----
-
-TSuperKnockOutGas::TSuperKnockOutGas()
-    : TTargetedPower({"TSuperKnockOutGas", "superknockoutgas", "Knockout Gas", 66, 3, true, true, false, 0, true}, {}) {
-  ReceiveLook = OpenPowerLook("engine\\fx\\knockoutgas.pox");
-  LoadEffect("knockoutgascast.pox");
-  SetSound("superknockoutgas.wav");
-}
-
-void TSuperKnockOutGas::Strike(TCharacter* User, TCharacter* Target) {
-  Target->AddEffect(NewHandEffect(ReceiveLook.get(), Target, User, 0, 6, ekKnockoutGas));
-  Target->Say("zzzz...", 0);
-}
-
-// ---- Psychic Blast: hurts and empties the target's power points ----
-
-TSuperPsychicBlast::TSuperPsychicBlast()
-    : TTargetedPower({"TSuperPsychicBlast", "superpsychicblast", "Psychic Blast", 56, 3, true, true, false, 0, true},
-                     {.SteadyTarget = false, .UserNotThrowing = false, .Arming = TStrikeRules::SetsAttackPower}) {
-  ReceiveLook = OpenPowerLook("engine\\fx\\psychicblastreceive.pox");
-  LoadEffect("psychicblastcast.pox");
-  SetSound("superpsychicblast.wav");
-}
-
-void TSuperPsychicBlast::Strike(TCharacter* User, TCharacter* Target) {
-  AddLookEffect(Target, ReceiveLook.get(), User->FacingString());
-  Hurt(User, Target);
-  Target->PowerDrain = Target->PowerPoints;
-}
-
-// ---- Energy Drain ----
-
-TSuperEnergyDrain::TSuperEnergyDrain()
-    : TTargetedPower({"TSuperEnergyDrain", "superenergydrain", "Energy Drain", 74, 4, true, false, false, 0, true},
-                     {.SteadyTarget = false,
-                      .UserNotThrowing = false,
-                      .StopFirst = true,
-                      .Cost = 2,
-                      .Arming = TStrikeRules::SetsAttackPowerClearsSpell}) {
-  LoadEffect("energydrainactivate.pox");
-  SetSound("superenergydrain.wav");
-}
-
-void TSuperEnergyDrain::DeActivate(TCharacter* User) {
-  Guard(ErrorText("DeActivate"), [&] {
-    if (!User || User->ActivePowers.IndexOf(GetName()) < 0) return;
-    DefaultCursorFrame = 0;
-    TakeOff(User, GetName());
-    User->CurrentSpell = nullptr;
-  });
-}
-
-void TSuperEnergyDrain::ShowCast(TCharacter* User, TCharacter*) { ApplyEffect(User, "Cast"); }
-
-void TSuperEnergyDrain::Strike(TCharacter*, TCharacter* Target) {
-  AddLookEffect(Target, ActivationEffect, Target->FacingString());
-  if (Target->PowerDrain < Target->PowerPoints) Target->PowerDrain += 20;
-}
-
-// ---- Repulse ----
-
-TSuperRepulse::TSuperRepulse()
-    : TTargetedPower({"TSuperRepulse", "superrepulse", "Repulse", 46, 2, true, true, false, 0, true},
-                     {.Cost = 8,
-                      .Arming = TStrikeRules::SetsAttackPowerClearsSpell,
-                      .RightClickText = "Error SuperRepulse.RightClick: "}) {
-  LoadEffect("repulsecast.pox");
-  SetSound("superrepulse.wav");
-}
-
-void TSuperRepulse::DefineRequirments() { Prerequisite = SuperTelekinesis; }
-
-bool TSuperRepulse::MayStrike(TCharacter* Target) { return !Target->Unmoveable && !Target->IsKnockedBack(); }
-
-void TSuperRepulse::Strike(TCharacter* User, TCharacter* Target) { Target->KnockBack(10, 150, User); }
+const TStrikeKind RepulseKind = {
+    .Entry = {"TSuperRepulse", "superrepulse", "Repulse", 46, 2, true, true, false, 0, true},
+    .Rules = {.MovableTarget = true,
+              .Cost = 8,
+              .Arming = TStrikeRules::SetsAttackPowerClearsSpell,
+              .RightClickText = "Error SuperRepulse.RightClick: "},
+    .ActivationLook = "repulsecast.pox",
+    .Sound = "superrepulse.wav",
+    .Strike = [](TTargetedPower&, TCharacter* User, TCharacter* Target) { Target->KnockBack(10, 150, User); },
+    .Prerequisite = TelekinesisFirst,
+};
 
 // ---- Telekinesis ----
 

@@ -14,10 +14,11 @@
 #include "mapengine/Resource.h"
 #include "powers/RegistryPower.h"
 
-// How a targeted power's right click tests, and what switching it on makes of the user.
+// How a targeted power's right click tests, and what switching it on and off makes of the user.
 struct TStrikeRules {
   bool FriendOrFoe = false;     // any upright character will do, not only an enemy
   bool SteadyTarget = true;     // the target must be neither falling nor getting up
+  bool MovableTarget = false;   // the target must be neither unmoveable nor being knocked back
   bool UserNotThrowing = true;  // the user must not be aiming a lifted object
   bool StopFirst = false;       // the user stops and stands before the sight test
   bool CostBeforeSight = false; // the cost is paid even when the target is out of sight
@@ -25,41 +26,68 @@ struct TStrikeRules {
   bool EveryUserPays = false;   // not only the player pays (and is refused when it cannot)
   enum TArming : uint8_t { KeepsAttackPower, SetsAttackPower, SetsAttackPowerClearsSpell };
   TArming Arming = KeepsAttackPower;
+  enum TDisarming : uint8_t { ClearsSpell, ClearsAttackPower, ResetsPointerClearsSpell };
+  TDisarming Disarming = ClearsSpell;
   const char* ActivateText = nullptr;    // the switch-on log text; null: the class's own
   const char* RightClickText = nullptr;  // the right click's log text; null: the class's own
 };
 
+class TTargetedPower;
+
+// A targeted power as its table row: its entry and rules, its looks and sounds, how its user shows
+// the cast and what the blow does to the target.
+struct TStrikeKind {
+  // The user's looks and sounds before the blow.
+  enum TShow : uint8_t {
+    CastAndActivationLook,  // faces the target playing "Cast", the activation look's "Cast" with Sound, CastSound
+    CastAndCastLook,        // faces the target playing "Cast", the cast look on the user, CastSound
+    CastLookTowardsTarget,  // CastSound, faces the target playing "Cast", the cast look in the target's facing
+    CastLookAndSound,       // faces the target playing "Cast", the cast look on the user, Sound
+    ActivationLookOnly,     // the activation look's "Cast" with Sound, where the user stands
+  };
+  TPowerEntry Entry;
+  TStrikeRules Rules;
+  const char* ActivationLook;  // under "engine\fx\"; null: the shared generic look
+  const char* Sound;
+  const char* CastSound = nullptr;
+  const char* CastLook = nullptr;     // the power's own looks, full paths; null: none
+  const char* ReceiveLook = nullptr;
+  TShow Show = CastAndActivationLook;
+  void (*Strike)(TTargetedPower& Power, TCharacter* User, TCharacter* Target) = nullptr;
+  TPowers* (*Prerequisite)() = nullptr;  // the power that must be selected first, once all exist
+};
+
 class TTargetedPower : public TRegistryPower {
  public:
-  TTargetedPower(const TPowerEntry& AEntry, const TStrikeRules& ARules);
+  explicit TTargetedPower(const TStrikeKind& AKind);
   ~TTargetedPower() override;
+  void DefineRequirments() override;
   // Nothing without a user; the player's bar spells off; the activation look when asked; the
   // name added; the current attack power (and spell) as the power's arming says.
   void Activate(TCharacter* User, bool ShowEffect) override;
-  // While the name is on: the entry deleted, then the current spell cleared.
+  // While the name is on: the entry deleted, then the current spell (or attack power) cleared.
   void DeActivate(TCharacter* User) override;
   void RightClick(TCharacter* User, TAniFigure* Target, int32_t X, int32_t Y) override;
   bool DoFrame(TCharacter*) override { return true; }
 
- protected:
-  std::unique_ptr<TResource> CastLook, ReceiveLook;  // the power's own looks, when it has them
-  // The target passes the power's further tests (Repulse: it can be moved).
-  virtual bool MayStrike(TCharacter*) { return true; }
-  // The user's looks and sounds before the blow: by default it faces the target and plays
-  // "Cast", shows the activation look's "Cast" with Sound, and plays CastSound.
-  virtual void ShowCast(TCharacter* User, TCharacter* Target);
-  // The blow on the target.
-  virtual void Strike(TCharacter* User, TCharacter* Target) = 0;
-  // The cast look on the user, playing "Default" + the user's facing.
-  void ShowCastLook(TCharacter* User);
-  void PlayCastSound(const TCharacter& User) const;
+  TResource* CastLook() const { return FCastLook.get(); }
+  TResource* ReceiveLook() const { return FReceiveLook.get(); }
+  // A plain effect of Look on On for the look's frames, playing "Default" + FacingText.
+  using TRegistryPower::AddLookEffect;
   // Random(20) + 10 points of damage from the user, knock 2.
   static void Hurt(TCharacter* User, TCharacter* Target);
 
  private:
-  TStrikeRules Rules;
+  const TStrikeKind& Kind;
+  std::unique_ptr<TResource> FCastLook, FReceiveLook;
   bool PayFor(TCharacter* User);
+  void ShowCast(TCharacter* User, TCharacter* Target);
+  void PlayCastSound(const TCharacter& User) const;
 };
+
+// The table rows of the attack powers but Telekinesis.
+extern const TStrikeKind ForceHandKind, WhirlWindKind, ElectricShockKind, WindBlastKind, KnockOutGasKind,
+    PsychicBlastKind, EnergyDrainKind, RepulseKind;
 
 class TSuperTelekinesis : public TRegistryPower {
  public:
@@ -78,85 +106,12 @@ class TSuperTelekinesis : public TRegistryPower {
   static bool CanMove(TCharacter* User, TAniFigure* Target);
 };
 
-class TSuperForceHand : public TTargetedPower {
- public:
-  TSuperForceHand();
-  void DefineRequirments() override;
-  void DeActivate(TCharacter* User) override;  // clears the current attack power instead
-
- protected:
-  void ShowCast(TCharacter* User, TCharacter* Target) override;
-  void Strike(TCharacter* User, TCharacter* Target) override;
-};
-
-class TSuperWhirlWind : public TTargetedPower {
- public:
-  TSuperWhirlWind();
-
- protected:
-  void ShowCast(TCharacter* User, TCharacter* Target) override;
-  void Strike(TCharacter* User, TCharacter* Target) override;
-};
-
-class TSuperElectricShock : public TTargetedPower {
- public:
-  TSuperElectricShock();
-
- protected:
-  void ShowCast(TCharacter* User, TCharacter* Target) override;
-  void Strike(TCharacter* User, TCharacter* Target) override;
-};
-
-class TSuperWindBlast : public TTargetedPower {
- public:
-  TSuperWindBlast();
-
- protected:
-  void Strike(TCharacter* User, TCharacter* Target) override;
-};
-
-class TSuperKnockOutGas : public TTargetedPower {
- public:
-  TSuperKnockOutGas();
-
- protected:
-  void Strike(TCharacter* User, TCharacter* Target) override;
-};
-
-class TSuperPsychicBlast : public TTargetedPower {
- public:
-  TSuperPsychicBlast();
-
- protected:
-  void Strike(TCharacter* User, TCharacter* Target) override;
-};
-
-class TSuperEnergyDrain : public TTargetedPower {
- public:
-  TSuperEnergyDrain();
-  void DeActivate(TCharacter* User) override;  // the pointer's cell back to 0 first
-
- protected:
-  void ShowCast(TCharacter* User, TCharacter* Target) override;
-  void Strike(TCharacter* User, TCharacter* Target) override;
-};
-
-class TSuperRepulse : public TTargetedPower {
- public:
-  TSuperRepulse();
-  void DefineRequirments() override;
-
- protected:
-  bool MayStrike(TCharacter* Target) override;
-  void Strike(TCharacter* User, TCharacter* Target) override;
-};
-
 extern TSuperTelekinesis* SuperTelekinesis;
-extern TSuperForceHand* SuperForceHand;
-extern TSuperWhirlWind* SuperWhirlWind;
-extern TSuperElectricShock* SuperElectricShock;
-extern TSuperWindBlast* SuperWindBlast;
-extern TSuperKnockOutGas* SuperKnockOutGas;
-extern TSuperPsychicBlast* SuperPsychicBlast;
-extern TSuperEnergyDrain* SuperEnergyDrain;
-extern TSuperRepulse* SuperRepulse;
+extern TTargetedPower* SuperForceHand;
+extern TTargetedPower* SuperWhirlWind;
+extern TTargetedPower* SuperElectricShock;
+extern TTargetedPower* SuperWindBlast;
+extern TTargetedPower* SuperKnockOutGas;
+extern TTargetedPower* SuperPsychicBlast;
+extern TTargetedPower* SuperEnergyDrain;
+extern TTargetedPower* SuperRepulse;

@@ -63,9 +63,7 @@ void THoldPower::Activate(TCharacter* User, bool ShowEffect) {
 // The attack power stays: scripts and the AI may still use the power.
 void THoldPower::DeActivate(TCharacter* User) {
   Guard(SwitchText("DeActivate"), [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index >= 0) User->ActivePowers.Delete(Index);
+    TakeOff(User, GetName());
   });
 }
 

@@ -14,8 +14,8 @@
 
 TSuperMimic* SuperMimic = nullptr;
 TSuperCopyPower* SuperCopyPower = nullptr;
-TSuperConfusion* SuperConfusion = nullptr;
-TSuperMindControl* SuperMindControl = nullptr;
+TTargetedPower* SuperConfusion = nullptr;
+TTargetedPower* SuperMindControl = nullptr;
 
 namespace {
 
@@ -30,49 +30,61 @@ void StopStand(TCharacter* C) {
 
 // ---- Confusion and Mind Control ----
 
-TSuperConfusion::TSuperConfusion()
-    : TTargetedPower({"TSuperConfusion", "superconfusion", "Confusion", 26, 10, true, true, false, 0, true},
-                     {.SteadyTarget = false}) {
-  ReceiveLook = OpenPowerLook("engine\\fx\\confusionreceive.pox");
-  LoadEffect("confusioncast.pox");
-  SetSound("superconfusion.wav");
-}
+const TStrikeKind ConfusionKind = {
+    .Entry = {"TSuperConfusion", "superconfusion", "Confusion", 26, 10, true, true, false, 0, true},
+    .Rules = {.SteadyTarget = false},
+    .ActivationLook = "confusioncast.pox",
+    .Sound = "superconfusion.wav",
+    .ReceiveLook = "engine\\fx\\confusionreceive.pox",
+    .Strike =
+        [](TTargetedPower& P, TCharacter* User, TCharacter* Target) {
+          auto* Confusion = new TConfusionEffect;
+          Confusion->ExtraDuration = 250;
+          Target->AddEffect(Confusion);
+          P.AddLookEffect(Target, P.ReceiveLook(), User->FacingString(), ekConfusionLook);
+        },
+};
 
-void TSuperConfusion::Strike(TCharacter* User, TCharacter* Target) {
-  auto* Confusion = new TConfusionEffect;
-  Confusion->ExtraDuration = 250;
-  Target->AddEffect(Confusion);
-  AddLookEffect(Target, ReceiveLook.get(), User->FacingString(), ekConfusionLook);
-}
-
-TSuperMindControl::TSuperMindControl()
-    : TTargetedPower({"TSuperMindControl", "supermindcontrol", "Mind Control", 52, 10, true, true, false, 0, true}, {}) {
-  ReceiveLook = OpenPowerLook("engine\\fx\\mindcontrol.pox");
-  LoadEffect("mindcontrolactivate.pox");
-  SetSound("supermindcontrol.wav");
-}
-
-void TSuperMindControl::Strike(TCharacter* User, TCharacter* Target) {
-  auto* Control = new TMindControlEffect;
-  Control->ExtraDuration = 600;
-  Control->Kind = ekMindControl;
-  Target->AddEffect(Control);
-  AddLookEffect(Target, ReceiveLook.get(), User->FacingString());
-}
+const TStrikeKind MindControlKind = {
+    .Entry = {"TSuperMindControl", "supermindcontrol", "Mind Control", 52, 10, true, true, false, 0, true},
+    .Rules = {},
+    .ActivationLook = "mindcontrolactivate.pox",
+    .Sound = "supermindcontrol.wav",
+    .ReceiveLook = "engine\\fx\\mindcontrol.pox",
+    .Strike =
+        [](TTargetedPower& P, TCharacter* User, TCharacter* Target) {
+          auto* Control = new TMindControlEffect;
+          Control->ExtraDuration = 600;
+          Control->Kind = ekMindControl;
+          Target->AddEffect(Control);
+          P.AddLookEffect(Target, P.ReceiveLook(), User->FacingString());
+        },
+};
 
 // ---- Mimic: friend or foe ----
 
-TSuperMimic::TSuperMimic()
-    : TTargetedPower({"TSuperMimic", "supermimic", "Mimic", 88, 10, true, false, true, 0, true},
-                     {.FriendOrFoe = true,
-                      .SteadyTarget = false,
-                      .UserNotThrowing = false,
-                      .StopFirst = true,
-                      .Cost = 2,
-                      .RightClickText = "Error SuperMimic.RightClick: "}) {
-  LoadEffect("mimicactivate.pox");
-  SetSound("supercopypower.wav");
-}
+namespace {
+const TStrikeKind MimicKind = {
+    .Entry = {"TSuperMimic", "supermimic", "Mimic", 88, 10, true, false, true, 0, true},
+    .Rules = {.FriendOrFoe = true,
+              .SteadyTarget = false,
+              .UserNotThrowing = false,
+              .StopFirst = true,
+              .Cost = 2,
+              .RightClickText = "Error SuperMimic.RightClick: "},
+    .ActivationLook = "mimicactivate.pox",
+    .Sound = "supercopypower.wav",
+    .Show = TStrikeKind::ActivationLookOnly,
+    .Strike =
+        [](TTargetedPower& P, TCharacter* User, TCharacter* Target) {
+          P.AddLookEffect(Target, P.ActivationEffect, Target->FacingString());
+          User->MimicResource(Target);
+          User->Stand();
+        },
+};
+}  // namespace
+
+TSuperMimic::TSuperMimic() : TTargetedPower(MimicKind) {}
 
 void TSuperMimic::Activate(TCharacter* User, bool ShowEffect) {
   TTargetedPower::Activate(User, ShowEffect);
@@ -85,22 +97,13 @@ void TSuperMimic::Activate(TCharacter* User, bool ShowEffect) {
 
 void TSuperMimic::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
-    if (!User || User->ActivePowers.IndexOf(GetName()) < 0) return;
+    if (!TakeOff(User, GetName())) return;
     DefaultCursorFrame = 0;
-    TakeOff(User, GetName());
     User->CurrentSpell = nullptr;
     User->RestoreResource();
     User->Stand();
     User->SetContDrain(false);
   });
-}
-
-void TSuperMimic::ShowCast(TCharacter* User, TCharacter*) { ApplyEffect(User, "Cast"); }
-
-void TSuperMimic::Strike(TCharacter* User, TCharacter* Target) {
-  AddLookEffect(Target, ActivationEffect, Target->FacingString());
-  User->MimicResource(Target);
-  User->Stand();
 }
 
 // ---- Copy Power ----

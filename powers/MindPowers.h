@@ -8,21 +8,8 @@
 
 #include "powers/AttackPowers.h"
 
-class TSuperConfusion : public TTargetedPower {
- public:
-  TSuperConfusion();
-
- protected:
-  void Strike(TCharacter* User, TCharacter* Target) override;
-};
-
-class TSuperMindControl : public TTargetedPower {
- public:
-  TSuperMindControl();
-
- protected:
-  void Strike(TCharacter* User, TCharacter* Target) override;
-};
+// The table rows of Confusion and Mind Control.
+extern const TStrikeKind ConfusionKind, MindControlKind;
 
 class TSuperMimic : public TTargetedPower {
  public:
@@ -31,10 +18,6 @@ class TSuperMimic : public TTargetedPower {
   void Activate(TCharacter* User, bool ShowEffect) override;
   // The user's own look comes back.
   void DeActivate(TCharacter* User) override;
-
- protected:
-  void ShowCast(TCharacter* User, TCharacter* Target) override;
-  void Strike(TCharacter* User, TCharacter* Target) override;
 };
 
 class TSuperCopyPower : public TRegistryPower {
@@ -64,5 +47,5 @@ class TSuperCopyPower : public TRegistryPower {
 
 extern TSuperMimic* SuperMimic;
 extern TSuperCopyPower* SuperCopyPower;
-extern TSuperConfusion* SuperConfusion;
-extern TSuperMindControl* SuperMindControl;
+extern TTargetedPower* SuperConfusion;
+extern TTargetedPower* SuperMindControl;

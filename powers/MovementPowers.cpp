@@ -59,11 +59,8 @@ void TSuperTeleport::Activate(TCharacter* User, bool ShowEffect) {
 
 void TSuperTeleport::DeActivate(TCharacter* User) {
   Guard(DeActivateText, [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index < 0) return;
+    if (!TakeOff(User, GetName())) return;
     DefaultCursorFrame = 0;
-    User->ActivePowers.Delete(Index);
     User->SetFrozen(false);
     SetOpaque(User);
   });
@@ -86,8 +83,7 @@ void TSuperTeleport::LeftClick(TCharacter* User, TAniFigure* Target, int32_t, in
     User->SetPos(ToX, ToY, User->Z);
     Flash(User, false);
     SetOpaque(User);
-    SuperTeleport->DeActivate(User);
-    SuperTeleport->Active = false;
+    SwitchOff(SuperTeleport, User);
     PlaySoundAt(Sound, User->X, User->Y);
   });
 }
@@ -132,10 +128,7 @@ void TSuperIceSlide::Activate(TCharacter* User, bool ShowEffect) {
 
 void TSuperIceSlide::DeActivate(TCharacter* User) {
   Guard(DeActivateText, [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index < 0) return;
-    User->ActivePowers.Delete(Index);
+    if (!TakeOff(User, GetName())) return;
     User->SetContDrain(false);
     SetRunSpeed(User, PlainRunSpeed);
     if (TIceSpeed* Ice = FirstEffect<TIceSpeed>(*User)) User->RemoveEffect(Ice);
@@ -167,10 +160,7 @@ void TSuperWindSlide::Activate(TCharacter* User, bool ShowEffect) {
 // The wind overlay never ends by itself, so it is taken off here as the ice one is.
 void TSuperWindSlide::DeActivate(TCharacter* User) {
   Guard(DeActivateText, [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index < 0) return;
-    User->ActivePowers.Delete(Index);
+    if (!TakeOff(User, GetName())) return;
     SetRunSpeed(User, PlainRunSpeed);
     if (TWindSpeed* Wind = FirstEffect<TWindSpeed>(*User)) User->RemoveEffect(Wind);
     User->CalcStats();

@@ -22,11 +22,6 @@ void RaiseHalo(TCharacter* User) {
 
 void LowerHalo(TCharacter* User) { User->HaloCount = std::max(0, User->HaloCount - 1); }
 
-namespace {
-// The active name's first place in User's list, or -1.
-int ActiveIndex(TCharacter* User, TPowers* Power) { return User->ActivePowers.IndexOf(Power->GetName()); }
-}  // namespace
-
 // ---- ESP ----
 
 TSuperESP::TSuperESP() : TRegistryPower({"TSuperESP", "superesp", "ESP", 4, 2, false, true, true, 256, false}) {
@@ -48,11 +43,8 @@ void TSuperESP::Activate(TCharacter* User, bool ShowEffect) {
 
 void TSuperESP::DeActivate(TCharacter* User) {
   Guard(DeActivateText, [&] {
-    if (!User) return;
-    const int Index = ActiveIndex(User, this);
-    if (Index < 0) return;
+    if (!TakeOff(User, GetName())) return;
     User->RemoveTitle("halome");
-    User->ActivePowers.Delete(Index);
     User->SetFrozen(false);
     User->SetContDrain(false);
     LowerHalo(User);
@@ -93,15 +85,12 @@ void TSuperXRayVision::Activate(TCharacter* User, bool ShowEffect) {
 
 void TSuperXRayVision::DeActivate(TCharacter* User) {
   Guard(DeActivateText, [&] {
-    if (!User) return;
-    const int Index = ActiveIndex(User, this);
-    if (Index < 0) return;
+    if (!TakeOff(User, GetName())) return;
     DefaultCursorFrame = 0;
     if (FEye) {
       FEye->AutoTransparent = false;
       FEye->SetPos(0, 0, 0);
     }
-    User->ActivePowers.Delete(Index);
     User->SetFrozen(false);
     User->SetContDrain(false);
     LowerHalo(User);
@@ -139,9 +128,8 @@ void TAuraPower::Activate(TCharacter* User, bool) {
 void TAuraPower::DeActivate(TCharacter* User) {
   Guard(DeActivateText, [&] {
     if (!User) return;
-    const int Index = ActiveIndex(User, this);
-    if (Index >= 0) User->ActivePowers.Delete(Index);
-    User->SetContDrain(false);
+    TakeOff(User, GetName());
+    User->SetContDrain(false);  // given back even when the power was not on
     if (FAura && User->HoldsEffect(FAura)) {
       User->RemoveEffect(FAura);
       FAura = nullptr;
@@ -201,8 +189,7 @@ void TSuperInfravision::Activate(TCharacter* User, bool ShowEffect) {
 void TSuperInfravision::DeActivate(TCharacter* User) {
   Guard(DeActivateText, [&] {
     if (!User) return;
-    const int Index = ActiveIndex(User, this);
-    if (Index >= 0) User->ActivePowers.Delete(Index);
-    User->SetContDrain(false);
+    TakeOff(User, GetName());
+    User->SetContDrain(false);  // given back even when the power was not on
   });
 }

@@ -1,5 +1,6 @@
 #include "powers/PowersLayer.h"
 
+#include "base/ErrorGuard.h"
 #include "objects/Character.h"
 #include "platform/Classes.h"
 #include "powers/PowerSeams.h"
@@ -20,7 +21,7 @@ void TPowersLayer::LoadEffects() { ::LoadEffects(); }
 void TPowersLayer::FreePowers() {
   FreeSpells();
   FreeEffects();
-  ClearSupperPowers();
+  Guard("Error Free All2: ", [] { ClearSupperPowers(); });
 }
 
 TPowers* TPowersLayer::FindPower(const std::string& ScriptName) { return FindSuperPower(ScriptName); }

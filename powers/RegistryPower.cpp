@@ -23,6 +23,11 @@ void TRegistryPower::SetErrorTexts(const std::string& Activate, const std::strin
   DoFrameText = DoFrame.empty() ? ErrorText("DoFrame") : DoFrame;
 }
 
+void TRegistryPower::SwitchOff(TPowers* Power, TCharacter* User) {
+  Power->DeActivate(User);
+  Power->Active = false;
+}
+
 void TRegistryPower::SwitchOffForPlayer(TCharacter* User, const std::vector<TPowers*>& Powers) {
   if (!User || User != Player) return;
   for (TPowers* Power : Powers) DeActivateIfActive(User, Power);

@@ -47,6 +47,8 @@ class TRegistryPower : public TPowers {
   const TPowerEntry& Entry() const { return FEntry; }
   bool ChangesStats() const;
 
+  // Power switched off for User as the bar does it: DeActivate, and no longer marked on.
+  static void SwitchOff(TPowers* Power, TCharacter* User);
   // When User is the player: each of Powers switched off in this order where it is on.
   static void SwitchOffForPlayer(TCharacter* User, const std::vector<TPowers*>& Powers);
   // The run speed of User's look (shared by every character wearing it).

@@ -62,10 +62,7 @@ void TShieldPower::Activate(TCharacter* User, bool ShowEffect) {
 
 void TShieldPower::DeActivate(TCharacter* User) {
   Guard(FStyle.DeActivateText, [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index < 0) return;
-    User->ActivePowers.Delete(Index);
+    if (!TakeOff(User, GetName())) return;
     User->SetContDrain(false);
   });
 }

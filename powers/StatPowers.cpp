@@ -40,10 +40,7 @@ void TStatPower::Activate(TCharacter* User, bool ShowEffect) {
 
 void TStatPower::DeActivate(TCharacter* User) {
   Guard(DeActivateText, [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index < 0) return;
-    User->ActivePowers.Delete(Index);
+    if (!TakeOff(User, GetName())) return;
     SetSpeedOff(User);
     User->CalcStats();
     User->SetContDrain(false);

@@ -17,25 +17,10 @@ TSuperShapeShift3* SuperShapeShift3 = nullptr;
 namespace {
 constexpr int32_t CloakAmount = 25, ShapeShiftAmount = 15;
 
-// Takes the name off User when it is on; false when it was not.
-bool TakeName(TCharacter* User, TPowers* Power) {
-  const int Index = User ? User->ActivePowers.IndexOf(Power->GetName()) : -1;
-  if (Index < 0) return false;
-  User->ActivePowers.Delete(Index);
-  return true;
-}
-
 // The cloak comes off: drawn plainly and a target again.
 void Uncloak(TCharacter* User) {
   TRegistryPower::SetOpaque(User);
   User->SetAttackable(true);
-}
-
-// A timed power ends once its user's frame count has passed the power's EndTick.
-void EndWhenDue(TCharacter* User, TPowers* Power) {
-  if (!User || !Power || int64_t(User->FrameCounter) <= Power->EndTick) return;
-  Power->DeActivate(User);
-  Power->Active = false;
 }
 
 // Every living, enabled character of the map but User that User counts as an enemy, and that
@@ -76,7 +61,7 @@ void TSuperInvis::Activate(TCharacter* User, bool ShowEffect) {
 
 void TSuperInvis::DeActivate(TCharacter* User) {
   Guard(DeActivateText, [&] {
-    if (!TakeName(User, this)) return;
+    if (!TakeOff(User, GetName())) return;
     Uncloak(User);
     User->SetContDrain(false);
   });
@@ -86,15 +71,27 @@ void TSuperInvis::LeftClick(TCharacter* User, TAniFigure* Target, int32_t, int32
   Guard("Error TSuperInvis.Click: ", [&] {
     auto* Other = dynamic_cast<TCharacter*>(Target);
     if (!User || !Other || User->IsEnemy(Other)) return;
-    SuperInvis->DeActivate(User);
-    SuperInvis->Active = false;
+    SwitchOff(SuperInvis, User);
   });
+}
+
+// ---- the timed cloaks ----
+
+void TTimedCloak::LeftClick(TCharacter* User, TAniFigure* Target, int32_t, int32_t) {
+  Guard(ErrorText("Click"), [&] {
+    if (!User || !dynamic_cast<TCharacter*>(Target)) return;
+    SwitchOff(this, User);
+  });
+}
+
+void TTimedCloak::EndWhenDue(TCharacter* User) {
+  if (User && int64_t(User->FrameCounter) > EndTick) SwitchOff(this, User);
 }
 
 // ---- Smoke Screen ----
 
 TSuperSmokeScreen::TSuperSmokeScreen()
-    : TRegistryPower({"TSuperSmokeScreen", "supersmokescreen", "Smoke Screen", 40, 1, false, false, false, 0, false}) {
+    : TTimedCloak({"TSuperSmokeScreen", "supersmokescreen", "Smoke Screen", 40, 1, false, false, false, 0, false}) {
   SetErrorTexts("", "Error TSupersmokescreen.DeActivate: ", "Error SuperSmokeScreen.DoFrame: ");
   LoadEffect("smokescreen.pox");
   SetSound("superinvis.wav");
@@ -113,27 +110,19 @@ void TSuperSmokeScreen::Activate(TCharacter* User, bool ShowEffect) {
 
 void TSuperSmokeScreen::DeActivate(TCharacter* User) {
   Guard(DeActivateText, [&] {
-    if (TakeName(User, this)) Uncloak(User);
+    if (TakeOff(User, GetName())) Uncloak(User);
   });
 }
 
 bool TSuperSmokeScreen::DoFrame(TCharacter* User) {
-  Guard(DoFrameText, [&] { EndWhenDue(User, SuperSmokeScreen); });
+  Guard(DoFrameText, [&] { EndWhenDue(User); });
   return true;
-}
-
-void TSuperSmokeScreen::LeftClick(TCharacter* User, TAniFigure* Target, int32_t, int32_t) {
-  Guard("Error TSuperSmokeScreen.Click: ", [&] {
-    if (!User || !dynamic_cast<TCharacter*>(Target)) return;
-    SuperSmokeScreen->DeActivate(User);
-    SuperSmokeScreen->Active = false;
-  });
 }
 
 // ---- Illusion Decoy ----
 
 TSuperIllusionDecoy::TSuperIllusionDecoy()
-    : TRegistryPower(
+    : TTimedCloak(
           {"TSuperIllusionDecoy", "superillusiondecoy", "Illusion Decoy", 82, 2, false, false, false, 256, false}) {
   SetErrorTexts("", "", "Error SuperIllusionDecoy.DoFrame: ");
   LoadEffect("illusiondecoy.pox");
@@ -186,7 +175,7 @@ void TSuperIllusionDecoy::Activate(TCharacter* User, bool ShowEffect) {
 
 void TSuperIllusionDecoy::DeActivate(TCharacter* User) {
   Guard(DeActivateText, [&] {
-    if (!TakeName(User, this)) return;
+    if (!TakeOff(User, GetName())) return;
     Uncloak(User);
     TCharacter* Standing = FDecoy.get();
     FDecoy = nullptr;  // free for the next use at once
@@ -199,17 +188,9 @@ void TSuperIllusionDecoy::DeActivate(TCharacter* User) {
 bool TSuperIllusionDecoy::DoFrame(TCharacter* User) {
   Guard(DoFrameText, [&] {
     if (User == Player) StandardDrain(User);
-    EndWhenDue(User, SuperIllusionDecoy);
+    EndWhenDue(User);
   });
   return true;
-}
-
-void TSuperIllusionDecoy::LeftClick(TCharacter* User, TAniFigure* Target, int32_t, int32_t) {
-  Guard("Error TSuperIllusionDecoy.Click: ", [&] {
-    if (!User || !dynamic_cast<TCharacter*>(Target)) return;
-    SuperIllusionDecoy->DeActivate(User);
-    SuperIllusionDecoy->Active = false;
-  });
 }
 
 // ---- Shape Shift III ----
@@ -234,7 +215,7 @@ void TSuperShapeShift3::Activate(TCharacter* User, bool ShowEffect) {
 
 void TSuperShapeShift3::DeActivate(TCharacter* User) {
   Guard(DeActivateText, [&] {
-    if (!TakeName(User, this)) return;
+    if (!TakeOff(User, GetName())) return;
     ApplyEffect(User, "Default");
     Uncloak(User);
     User->SetContDrain(false);

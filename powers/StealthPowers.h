@@ -21,16 +21,26 @@ class TSuperInvis : public TRegistryPower {
   void LeftClick(TCharacter* User, TAniFigure* Target, int32_t A, int32_t B) override;
 };
 
-class TSuperSmokeScreen : public TRegistryPower {
+// A cloak that lasts CloakFrames of its user's frames, or until the user deals with a character.
+class TTimedCloak : public TRegistryPower {
+ public:
+  using TRegistryPower::TRegistryPower;
+  void LeftClick(TCharacter* User, TAniFigure* Target, int32_t A, int32_t B) override;
+
+ protected:
+  // Switched off once the user's frame count has passed EndTick.
+  void EndWhenDue(TCharacter* User);
+};
+
+class TSuperSmokeScreen : public TTimedCloak {
  public:
   TSuperSmokeScreen();
   void Activate(TCharacter* User, bool ShowEffect) override;
   void DeActivate(TCharacter* User) override;
-  bool DoFrame(TCharacter* User) override;  // ends itself once the user's count passes EndTick
-  void LeftClick(TCharacter* User, TAniFigure* Target, int32_t A, int32_t B) override;
+  bool DoFrame(TCharacter* User) override;
 };
 
-class TSuperIllusionDecoy : public TRegistryPower {
+class TSuperIllusionDecoy : public TTimedCloak {
  public:
   TSuperIllusionDecoy();
   // Refused while the decoy of an earlier use still stands.
@@ -38,7 +48,6 @@ class TSuperIllusionDecoy : public TRegistryPower {
   // The enemies turn back to the user and the decoy fades away.
   void DeActivate(TCharacter* User) override;
   bool DoFrame(TCharacter* User) override;
-  void LeftClick(TCharacter* User, TAniFigure* Target, int32_t A, int32_t B) override;
   // The decoy of the current use; null when there is none (a freed or disabled one counts as none).
   TCharacter* Decoy() const;
 

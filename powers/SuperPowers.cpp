@@ -20,6 +20,12 @@ TPowers* Make(T*& Global) {
   return Global;
 }
 
+// A targeted power made from its table row.
+TPowers* Make(TTargetedPower*& Global, const TStrikeKind& Kind) {
+  Global = new TTargetedPower(Kind);
+  return Global;
+}
+
 // Each power made and stored in its global, in registry order.
 std::vector<TPowers*> CreatePowers() {
   return {
@@ -37,7 +43,7 @@ std::vector<TPowers*> CreatePowers() {
       Make(SuperEarthQuake),
       Make(SuperFireBall),
       Make(SuperFreezeRay),
-      Make(SuperForceHand),
+      Make(SuperForceHand, ForceHandKind),
       Make(SuperKnockBack),
       Make(SuperImmobilize),
       Make(SuperEntanglement),
@@ -55,22 +61,22 @@ std::vector<TPowers*> CreatePowers() {
       Make(SuperIceShield),
       Make(SuperForceField),
       Make(SuperWindSlide),
-      Make(SuperWhirlWind),
+      Make(SuperWhirlWind, WhirlWindKind),
       Make(SuperFrenzy),
       Make(SuperCopyPower),
-      Make(SuperElectricShock),
-      Make(SuperWindBlast),
-      Make(SuperKnockOutGas),
-      Make(SuperPsychicBlast),
+      Make(SuperElectricShock, ElectricShockKind),
+      Make(SuperWindBlast, WindBlastKind),
+      Make(SuperKnockOutGas, KnockOutGasKind),
+      Make(SuperPsychicBlast, PsychicBlastKind),
       Make(SuperSmokeScreen),
       Make(SuperIllusionDecoy),
-      Make(SuperEnergyDrain),
-      Make(SuperConfusion),
-      Make(SuperMindControl),
+      Make(SuperEnergyDrain, EnergyDrainKind),
+      Make(SuperConfusion, ConfusionKind),
+      Make(SuperMindControl, MindControlKind),
       Make(SuperShockField),
       Make(SuperBulletShield),
       Make(SuperDangerSense),
-      Make(SuperRepulse),
+      Make(SuperRepulse, RepulseKind),
       Make(SuperSonicStun),
       Make(SuperElectricBolt),
       Make(SuperFlamingBody),

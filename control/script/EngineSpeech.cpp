@@ -15,7 +15,7 @@
 #include "platform/SysUtils.h"
 
 namespace {
-const char* const SayRandCounter = "locali_sayrandcntr";
+const char* const SayRandCounter = "Locali_SayRandCntr";
 
 enum class TBalloonKind { Word, Thought };
 

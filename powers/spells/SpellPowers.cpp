@@ -31,10 +31,7 @@ void TSpellPower::Activate(TCharacter* User, bool ShowEffect) {
 // A user holding several spell powers is left with no spell when any of them goes off.
 void TSpellPower::DeActivate(TCharacter* User) {
   Guard(ErrorText("DeActivate"), [&] {
-    if (!User) return;
-    const int Index = User->ActivePowers.IndexOf(GetName());
-    if (Index < 0) return;
-    User->ActivePowers.Delete(Index);
+    if (!TakeOff(User, GetName())) return;
     User->CurrentSpell = nullptr;
   });
 }

@@ -245,10 +245,9 @@ void TCharacterCreation::DrawTheGuy() {
 
 // ---- the colour selector ----
 
-void TCharacterCreation::DrawSwatch(const TRect& Area, const TTint& Color) {
-  if (!SwatchSprite) return;
-  DrawOnBackBuffer(Area, "Error TCharacterCreation.DrawColorSelector : ", [&](const TBitPlaneDesc& Plane) {
-    SwatchSprite->DrawColorized(0, 0, 0, Plane, Color.R, Color.G, Color.B, 100, 0);
+bool TCharacterCreation::DrawSwatch(const TRect& Area, const TTint& Color, const std::string& LockErrorText) {
+  return DrawOnBackBuffer(Area, LockErrorText, [&](const TBitPlaneDesc& Plane) {
+    if (SwatchSprite) SwatchSprite->DrawColorized(0, 0, 0, Plane, Color.R, Color.G, Color.B, 100, 0);
   });
 }
 
@@ -261,8 +260,8 @@ void TCharacterCreation::DrawColorSelector() {
     DrawElement(Lit[T], ColorTargetLit[T].X, ColorTargetLit[T].Y, TRect{0, 0, 140, 30}, Failed);
     DrawElement(DXColorPick.get(), ColorPickPlace.X, ColorPickPlace.Y, TRect{0, 0, 300, 250}, Failed);
     const TPalette& P = PaletteOf(ColorTarget);
-    for (size_t K = 0; K < 16; ++K) DrawSwatch(SwatchRects[K], P[K]);
-    DrawSwatch(CurrentColorSquare, P[size_t(ColorIndexOf(ColorTarget) - 1)]);
+    for (size_t K = 0; K < 16; ++K) DrawSwatch(SwatchRects[K], P[K], Failed);
+    DrawSwatch(CurrentColorSquare, P[size_t(ColorIndexOf(ColorTarget) - 1)], Failed);
   });
 }
 
@@ -270,9 +269,12 @@ void TCharacterCreation::UpDateColorSelector(int32_t X, int32_t Y) {
   Guard("Error TCharacterCreation.UpDateColorSelector:", [&] {
     for (int32_t K = 1; K <= 16; ++K) {
       if (!InRect(SwatchRects[size_t(K - 1)], X, Y)) continue;
+      // A square that cannot be drawn does not take the colour.
+      if (!DrawSwatch(CurrentColorSquare, PaletteOf(ColorTarget)[size_t(K - 1)],
+                      "Error TCharacterCreation.DrawTheGuy - lpDDSBack.Lock : "))
+        continue;
       PlaySelectSound();
       ColorIndexOf(ColorTarget) = K;
-      DrawSwatch(CurrentColorSquare, PaletteOf(ColorTarget)[size_t(K - 1)]);
     }
   });
 }

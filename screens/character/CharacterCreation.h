@@ -108,6 +108,6 @@ class TCharacterCreation : public TCharacterMenu {
   void DrawPreview() override { DrawTheGuy(); }
 
  private:
-  void DrawSwatch(const TRect& Area, const TTint& Color);
+  bool DrawSwatch(const TRect& Area, const TTint& Color, const std::string& LockErrorText);
   void DrawPressedArrow();
 };

@@ -2,9 +2,13 @@
 // the thug's powers on as a story would, and the hero wields them at the thug. A psychic blast
 // hurts him and empties his power points, a shape shift changes him, the quake knocks him down in
 // its sixteenth frame and is over by its thirtieth, and Multiply adds three copies to the party.
+// From the power bar, the hero's Copy Power takes the thug's Super Speed and his Mind Control brings
+// the thug over to the hero's side.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "tests/e2e/GameProgram.h"
@@ -24,6 +28,12 @@ class PowersGameTest : public gameprogram::GameProgramTest {
     if (At == std::string::npos) return "";
     const size_t From = Text.find(", ", Text.find(" player at ", At) + 11) + 2;
     return Text.substr(From, Text.find('\r', From) - From);
+  }
+  // How far the thug stands from the hero (who stays at 1312,1344) in that frame's "where" line.
+  double ThugFromHero(int Frame) {
+    int X = 0, Y = 0;
+    if (std::sscanf(WhereAt(Frame).c_str(), "thug at %d,%d", &X, &Y) != 2) return -1;
+    return std::hypot(X - 1312, Y - 1344);
   }
 };
 
@@ -52,6 +62,30 @@ TEST_F(PowersGameTest, TheHeroWieldsAPowerOfEachFamilyAtTheThug) {
   EXPECT_THAT(WhereAt(85), HasSubstr("powers on superpsychicblast,supermultiply"));
   EXPECT_THAT(Text, MatchesRegex("(.|\r|\n)*Party: tam at [0-9,]+ PMI[0-9]+0 at [0-9,]+ PMI[0-9]+1 at [0-9,]+ "
                                  "PMI[0-9]+2 at [0-9,]+(.|\r|\n)*"));
+}
+
+TEST_F(PowersGameTest, CopyPowerTakesTheThugsPowerAndMindControlBringsHimOver) {
+  // The bar holds the hero's four powers, then Copy Power (key 5) and Mind Control (key 6).
+  ASSERT_EQ(RunGame({"frames=160", "seed=1", "powers=supercopypowers,supermindcontrol",
+                     "script=3:thug.activatesuperpower(superspeed)", "at=8,key,53", "at=10,where,player",
+                     "at=12,rclickon,thug", "at=20,where,player", "at=20,where,thug", "at=30,key,53",
+                     "at=34,where,player", "at=40,key,54", "at=44,rclickon,thug", "at=47,where,player",
+                     "at=60,where,thug", "at=150,where,thug"}),
+            0);
+  const std::string Text = LogText();
+  EXPECT_THAT(Text, Not(HasSubstr("Error")));
+  EXPECT_THAT(WhereAt(10), HasSubstr("power used 0, powers on supercopypowers"));
+  // The copy costs 2 and holds the points; the thug keeps his own speed.
+  EXPECT_THAT(WhereAt(20), HasSubstr("damage 0, power used 2, powers on supercopypowers,superspeed"));
+  EXPECT_THAT(Text, MatchesRegex("(.|\r|\n)*Input: frame 20, [^\r]*thug at [0-9,]+, damage 0, power used 0, "
+                                 "powers on superspeed(.|\r|\n)*"));
+  EXPECT_THAT(WhereAt(34), HasSubstr("powers on none")) << "switching the copy off lets the copied power go";
+  EXPECT_THAT(WhereAt(47), HasSubstr("power used 10, powers on supermindcontrol"));
+  // Controlled, the thug comes over to the hero where he stood apart before.
+  const double Before = ThugFromHero(60), After = ThugFromHero(150);
+  ASSERT_GT(Before, 0) << Text;
+  EXPECT_GT(Before, 140);
+  EXPECT_LT(After, 110);
 }
 
 }  // namespace

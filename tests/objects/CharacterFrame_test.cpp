@@ -12,6 +12,7 @@
 #include "objects/character/FrameSeams.h"
 #include "tests/mapengine/AniViewFixtures.h"
 #include "tests/objects/ObjectFixtures.h"
+#include "tests/support/CharacterFigure.h"
 
 namespace {
 
@@ -63,14 +64,7 @@ class CharacterFrameTest : public viewfixtures::TViewTest {
     TViewTest::TearDown();
   }
   TCharacter* Place(int32_t X, int32_t Y) {
-    auto C = std::make_unique<TCharacter>(X, Y, 0, 1, true);
-    C->SetResource(Look.get());
-    C->ImageWidth = 32;
-    C->ImageHeight = 48;
-    C->OffsetX = 16;
-    C->OffsetY = 47;
-    C->CollisionRadius = 8;
-    C->CollisionRect = Rect(0, 0, 32, 48);
+    auto C = NewFigure(X, Y, WalkerFigureWithRect, Look.get());
     C->BaseHitPoints = 100;
     C->CalcStats();
     return static_cast<TCharacter*>(Add(std::move(C)));

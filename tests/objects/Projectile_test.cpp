@@ -17,6 +17,7 @@
 #include "objects/projectiles/SpriteManager.h"
 #include "tests/mapengine/AniViewFixtures.h"
 #include "tests/objects/ObjectFixtures.h"
+#include "tests/support/CharacterFigure.h"
 
 namespace {
 
@@ -70,12 +71,7 @@ class ProjectileTest : public viewfixtures::TViewTest {
     Pool.reset();
   }
   TCharacter* Place(int32_t X, int32_t Y, const std::string& Alliance) {
-    auto C = std::make_unique<TCharacter>(X, Y, 0, 1, true);
-    C->ImageWidth = 32;
-    C->ImageHeight = 48;
-    C->OffsetX = 16;
-    C->OffsetY = 47;
-    C->CollisionRadius = 8;
+    auto C = NewFigure(X, Y, WalkerFigure);
     C->BaseHitPoints = 1000;
     C->Alliance = Alliance;
     C->CalcStats();

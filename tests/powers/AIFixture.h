@@ -17,6 +17,7 @@
 #include "powers/ai/ScriptableAI.h"
 #include "tests/mapengine/AniViewFixtures.h"
 #include "tests/objects/ObjectFixtures.h"
+#include "tests/support/CharacterFigure.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -78,14 +79,7 @@ class AITest : public viewfixtures::TViewTest {
   // The same of a class of the test's own.
   template <class T>
   T* PersonOf(const std::string& Guid, int32_t X, int32_t Y, const std::vector<std::string>& Lines = {}) {
-    auto C = std::make_unique<T>(X, Y, 0, 1, true);
-    C->SetResource(Look.get());
-    C->ImageWidth = 32;
-    C->ImageHeight = 48;
-    C->OffsetX = 16;
-    C->OffsetY = 47;
-    C->CollisionRadius = 8;
-    C->CollisionRect = Rect(0, 0, 32, 48);
+    auto C = NewFigure<T>(X, Y, WalkerFigureWithRect, Look.get());
     TStringList L;
     L.Add("guid=" + Guid);
     L.Add("hitpoints=100");

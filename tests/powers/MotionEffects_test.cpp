@@ -2,15 +2,13 @@
 // facing and their ice decals, the flaming body's frame windows and its sound that follows.
 #include <gmock/gmock.h>
 
-#include "base/FModCntrlUnit.h"
 #include "mapengine/AniView.h"
 #include "objects/projectiles/Projectile.h"
 #include "objects/projectiles/SpriteManager.h"
 #include "platform/Sound.h"
 #include "powers/effects/MotionEffects.h"
 #include "tests/powers/EffectFixtures.h"
-#include "tests/support/ProgramSeamStub.h"
-#include "tools/writers/WavWriter.h"
+#include "tests/powers/SilentSound.h"
 
 namespace {
 
@@ -177,18 +175,7 @@ TEST_F(MotionEffectTest, TheSecondFlamingBodyHasOneWindow) {
 // The flame's loop plays while the effect lives, as loud as the owner is near the one the view
 // follows, silent beyond 400 pixels, and stops with the effect.
 TEST_F(MotionEffectTest, TheFlameSoundFollowsItsOwnerAndStopsWithTheEffect) {
-  snd::SetBackend(snd::TSoundBackend::Silent);
-  ASSERT_TRUE(ForceDirectories(Folder.File("sfx")));
-  ASSERT_TRUE(WriteWav(Folder.File("sfx/superflamingbody.wav"), ToneConstant(4000, 4000, 4000, 44100, 1)));
-  auto Control = std::make_unique<TSoundControl>();
-  SoundControl = Control.get();
-  Control->SoundPath = Folder.Path + "/";
-  Control->Setup();
-  Control->SetMasterSFXVolume(255);
-  TProgramSeamStub Seam;
-  Seam.Following = true;
-  Seam.ListenerX = 400;
-  Seam.ListenerY = 400;
+  TSilentSound Sound(Folder, {"superflamingbody.wav"}, 400, 400);
 
   TCharacter& C = Add(400, 400);
   auto* Body = new TFlameBodyEffect;
@@ -204,9 +191,6 @@ TEST_F(MotionEffectTest, TheFlameSoundFollowsItsOwnerAndStopsWithTheEffect) {
   EXPECT_EQ(snd::GetChannelInfo(Channel).Pan, 0);
   C.Effects.clear();
   EXPECT_FALSE(snd::GetChannelInfo(Channel).Playing);
-  SoundControl = nullptr;
-  Control.reset();
-  snd::SetBackend(snd::TSoundBackend::Auto);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "powers/spells/Spells.h"
 #include "tests/mapengine/AniViewFixtures.h"
+#include "tests/support/CharacterFigure.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tools/writers/DemoSpells.h"
@@ -129,13 +130,7 @@ class SpellTest : public viewfixtures::TViewTest {
 
   // A character of the look above (image 96 x 100: spells start at height 34), fit and rested.
   TCharacter* Place(int32_t X, int32_t Y, const std::string& Alliance, const std::string& Enemies = "") {
-    auto C = std::make_unique<TCharacter>(X, Y, 0, 1, true);
-    C->SetResource(CastLook.get());
-    C->ImageWidth = 96;
-    C->ImageHeight = 100;
-    C->OffsetX = 48;
-    C->OffsetY = 90;
-    C->CollisionRadius = 10;
+    auto C = NewFigure(X, Y, CasterFigure, CastLook.get());
     C->BaseHitPoints = 1000;
     C->BasePowerPoints = 100;
     C->Alliance = Alliance;

@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "objects/projectiles/Projectile.h"
 #include "powers/PowerSeams.h"
+#include "powers/ai/BasicHumanoidAI.h"
 #include "powers/spells/SpellPowers.h"
 #include "tests/powers/SpellFixtures.h"
 
@@ -114,6 +116,42 @@ TEST_F(SpellPowerTest, AnUnloadedSpellIsStillChosenAndCast) {
   ASSERT_EQ(Mage->CurrentSpell, FrostBallSpell);
   EXPECT_FALSE(FrostBallSpell->GetLoaded());
   EXPECT_TRUE(CastAt(Mage->CurrentSpell, Mage, nullptr, 900, 1200));
+}
+
+// A computer character fighting by the combo duties casts the spell its power made current at a
+// track in the middle band (200 to 360 away), paying the spell's cost as every caster does, and
+// waits before the next; closer in it fights hand to hand.
+TEST_F(SpellPowerTest, AComboFighterCastsItsSpellAtATrackInTheMiddleBand) {
+  struct TCase {
+    const char* Duty;
+    TPowers* Power;
+    TSpell* Spell;
+  } Cases[] = {{"combo", &FireBall, FireballSpell}, {"combo2", &Freeze, FrostBallSpell}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Duty);
+    TCharacter* Troll = Place(880, 1200, "trolls");
+    TCharacter* Mage = Place(600, 1200, "mages", "trolls");
+    TStringList Props;
+    Props.Add(std::string("idlescript=setcombatduty(") + C.Duty + ");attackcharacter(" + Troll->GUID + ")");
+    Mage->LoadProperties(Props);
+    Mage->SetAI(AssignHumanoidAI("ScriptAI"));
+    C.Power->Activate(Mage, false);
+    ASSERT_EQ(Mage->CurrentSpell, C.Spell);
+    int Frame = 0;
+    while (Frame < 200 && Mage->PowerDrain == 0) {
+      Frames(1);
+      ++Frame;
+    }
+    EXPECT_EQ(Mage->PowerDrain, C.Spell->Cost(Mage)) << "one cast, paid at its cast frame";
+    EXPECT_EQ(Live<TProjectile>().size() > 0, true) << "the spell flies";
+    Frames(40);
+    EXPECT_LE(Mage->PowerDrain, C.Spell->Cost(Mage)) << "the duty waits before it casts again (the points heal)";
+    EXPECT_EQ(Mage->X, 600) << "it stood to cast";
+    for (TSpriteObject* Spr : Live()) Spr->SetEnabled(false);
+    Mage->SetAI(nullptr);
+    Mage->SetEnabled(false);
+    Troll->SetEnabled(false);
+  }
 }
 
 }  // namespace

@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "base/FModCntrlUnit.h"
 #include "base/Random.h"
 #include "mapengine/StaticResources.h"
 #include "platform/Sound.h"
+#include "tests/powers/SilentSound.h"
 #include "tests/powers/SpellFixtures.h"
-#include "tests/support/ProgramSeamStub.h"
-#include "tools/writers/WavWriter.h"
 
 namespace {
 
@@ -153,24 +151,9 @@ TEST_F(SpellTest, TheCastFramePaysWhenThePointsLeftCoverTheCostEqualityAllowed) 
 // A cast at a map point sounds as its animation starts and again at the cast frame; a cast at an
 // object sounds only at the cast frame.
 TEST_F(SpellTest, APointCastSoundsAtItsStartAndAtTheCastFrameACastAtAnObjectOnlyThen) {
-  snd::SetBackend(snd::TSoundBackend::Silent);
-  ASSERT_TRUE(ForceDirectories(Folder.File("sfx")));
-  ASSERT_TRUE(WriteWav(Folder.File("sfx/superfirecast.wav"), ToneConstant(4000, 4000, 4000, 44100, 1)));
-  auto Control = std::make_unique<TSoundControl>();
-  SoundControl = Control.get();
-  Control->SoundPath = Folder.Path + "/";
-  Control->Setup();
-  Control->SetMasterSFXVolume(255);
-  TProgramSeamStub Seam;
-  Seam.Following = true;
-  Seam.ListenerX = 600;
-  Seam.ListenerY = 1200;
+  TSilentSound Sound(Folder, {"superfirecast.wav"}, 600, 1200);
   LoadSpells();
-  const auto Sounding = [] {
-    int N = 0;
-    for (int32_t Channel = 0; Channel < snd::GetMaxChannels(); ++Channel) N += snd::IsPlaying(Channel);
-    return N;
-  };
+  const auto Sounding = TSilentSound::Sounding;
   struct TCase {
     bool AtPoint;
     int AtStart, AfterCastFrame;
@@ -196,9 +179,6 @@ TEST_F(SpellTest, APointCastSoundsAtItsStartAndAtTheCastFrameACastAtAnObjectOnly
     Caster->SetEnabled(false);
   }
   FreeSpells();
-  SoundControl = nullptr;
-  Control.reset();
-  snd::SetBackend(snd::TSoundBackend::Auto);
 }
 
 // ---- the flights ----
