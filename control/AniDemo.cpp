@@ -290,13 +290,7 @@ void TfrmMain::CreateMap() {
 
 void TfrmMain::ReattachInput() {
   if (View) {
-    View->OnMouseDown = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
-                               int32_t MY) { AniView1MouseDown(S, B, Sh, X, Y, MX, MY); };
-    View->OnMouseUp = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
-                             int32_t MY) { AniView1MouseUp(S, B, Sh, X, Y, MX, MY); };
-    View->OnMouseMove = [this](TAniView* S, TShiftState Sh, int32_t X, int32_t Y, int32_t MX, int32_t MY) {
-      AniView1MouseMove(S, Sh, X, Y, MX, MY);
-    };
+    View->BindMouse(this, &TfrmMain::AniView1MouseDown, &TfrmMain::AniView1MouseUp, &TfrmMain::AniView1MouseMove);
     View->ParentWheelHandler = nullptr;
   }
   OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
