@@ -241,6 +241,19 @@ TEST_F(CreationTest, ColourTargetsOpenTheSelectorAndASwatchBecomesThatTargetsCol
   EXPECT_EQ(Screen.CostumeColorIndex, 4);
 }
 
+TEST_F(CreationTest, ASwatchWhoseSquareCannotBeDrawnDoesNotBecomeTheColour) {
+  PressIn(Screen, ColorTargetButtons[3]);
+  const int32_t Before = Screen.HairColorIndex;
+  TDDSurfaceDesc Held;
+  ASSERT_EQ(lpDDSBack->Lock(nullptr, Held), DD_OK);  // the back buffer is busy
+  Screen.UpDateColorSelector(Centre(SwatchRect(5)).X, Centre(SwatchRect(5)).Y);
+  lpDDSBack->Unlock();
+  EXPECT_EQ(Screen.HairColorIndex, Before);
+  EXPECT_THAT(Logged.Text(), HasSubstr("Error TCharacterCreation.DrawTheGuy - lpDDSBack.Lock : "));
+  Screen.UpDateColorSelector(Centre(SwatchRect(5)).X, Centre(SwatchRect(5)).Y);
+  EXPECT_EQ(Screen.HairColorIndex, 5);
+}
+
 TEST_F(CreationTest, PickThreeTakesThreePowersFreesAPickedOneAndMasksTheExcluded) {
   TPowers* First = Screen.OfferedPowers[0];
   TPowers* Second = Screen.OfferedPowers[1];
