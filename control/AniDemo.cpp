@@ -117,6 +117,7 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
   if (Input.What == "key") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0 && Input.X < 256;
   if (Input.What == "frame") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0;
   if (Input.What == "stopped") return Parts.size() == 2;
+  if (Input.What == "focuslost" || Input.What == "focusback") return Parts.size() == 2;
   if (Input.What == "where") {
     Input.Name = LowerCase(Parts.size() == 3 ? Parts[2] : std::string());
     return Parts.size() <= 3;
@@ -288,13 +289,7 @@ void TfrmMain::CreateMap() {
 
 void TfrmMain::ReattachInput() {
   if (View) {
-    View->OnMouseDown = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
-                               int32_t MY) { AniView1MouseDown(S, B, Sh, X, Y, MX, MY); };
-    View->OnMouseUp = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
-                             int32_t MY) { AniView1MouseUp(S, B, Sh, X, Y, MX, MY); };
-    View->OnMouseMove = [this](TAniView* S, TShiftState Sh, int32_t X, int32_t Y, int32_t MX, int32_t MY) {
-      AniView1MouseMove(S, Sh, X, Y, MX, MY);
-    };
+    View->BindMouse(this, &TfrmMain::AniView1MouseDown, &TfrmMain::AniView1MouseUp, &TfrmMain::AniView1MouseMove);
     View->ParentWheelHandler = nullptr;
   }
   OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };

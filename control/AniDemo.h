@@ -100,8 +100,9 @@ void FreeMainLog();
 // "where[,GUID]" (logs the map and where the player stands, and that object's place and, for a
 // character, its damage, whether it is dead, the power points it has used and its active powers, for
 // an event timer the ticks left and whether it has stopped; a second line then gives the
-// character's name, difficulty, hit and power points and titles)
-// and "shot,FILE" (writes what the display shows to FILE as a BMP picture).
+// character's name, difficulty, hit and power points and titles),
+// "shot,FILE" (writes what the display shows to FILE as a BMP picture), and "focuslost" and
+// "focusback" (the program loses the foreground, as to another window, and gets it back).
 //
 // "after=MS,WHAT[,ARGUMENTS]" (any number of them, in their order) posts the same inputs by the
 // clock instead, each MS milliseconds after the one before (the first after the start-up), also
@@ -278,9 +279,11 @@ class TfrmMain : public TObject {
   // The mouse pointer takes part in the play, or not (and is drawn, or not).
   void SetPointerEnabled(bool Value);
   // The end of the story: the ending's journal pages, then the main menu (ShowEnding); the end
-  // fade, then the main menu (EndGame). Neither ends the game in progress until the main menu is
-  // back: a loss of the foreground during the fade or the pages still saves the game being ended.
+  // fade, then the main menu (EndGame). Each ends the game in progress as it begins (GameEnds): a
+  // loss of the foreground during the pages, the fade or the defeat picture saves nothing, so the
+  // player's autosave never holds a finished or dead game.
   void ShowEnding();
+  void GameEnds();
   void EndGame();
   // One step of the end fade (the timer's tick).
   void Timer3Timer();

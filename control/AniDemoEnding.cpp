@@ -25,6 +25,11 @@ constexpr uint8_t EndFadeLevelStep = 3;
 
 }  // namespace
 
+// The game is over from the moment its end begins: an autosave (the program losing the
+// foreground) while the defeat picture, the ending's pages or the fade are up must not store
+// the dead or finished game over the player's own.
+void TfrmMain::GameEnds() { GameInProgress = false; }
+
 void TfrmMain::ReturnToMenuAfterGameEnded() {
   GameInProgress = false;
   PostMessage(Window, WM_STARTMAINMENU);
@@ -39,6 +44,7 @@ void TfrmMain::CloseDeath() {
 // ---- the end fade ----
 
 void TfrmMain::EndGame() {
+  GameEnds();
   FadeCounter = HasGamma ? EndGammaFadeSteps : EndDarkenFadeSteps;
   InputLocked = true;
   StayStopped = true;
@@ -72,6 +78,7 @@ void TfrmMain::Timer3Timer() {
 // ---- the ending ----
 
 void TfrmMain::ShowEnding() {
+  GameEnds();
   std::string Pages;
   if (auto Ini = OpenSettings()) Pages = ReadSetting(*Ini, ZarnIni::Ending);
   if (Pages.empty()) {

@@ -36,7 +36,14 @@ void Unhighlight(TAniFigure* F) {
 
 void TfrmMain::AniView1BeforeDisplay(TObject* /*Sender*/) {
   GuardTag("Main.AniView1BeforeDisplay", [&] {
+    const bool WasRunning = GameRunning();
     if (PlayOverlays) PlayOverlays->DrawOverlays();
+    // A script the overlays ran (a cut scene's end) may have opened a screen, which drew itself:
+    // the rest of this frame must not be flipped over it.
+    if (WasRunning && !GameRunning() && View) {
+      View->KeepDisplayedPicture = true;
+      return;
+    }
     if (ConversationWindow) ConversationWindow->Draw();
   });
 }
@@ -173,6 +180,7 @@ void TfrmMain::BeginDeathSequence() {
     return;
   }
   DeathPending = false;
+  GameEnds();
   GuardTag("Main.BeginDeath", [&] {
     ClearResources(true);
     if (PlayOverlays) PlayOverlays->BeginDeath();

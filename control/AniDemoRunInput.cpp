@@ -129,6 +129,8 @@ void TfrmMain::PostInput(const TRunInput& Input) {
     const auto Later = std::upper_bound(Inputs.begin() + std::ptrdiff_t(RunOptions.NextInput), Inputs.end(), Click,
                                         [](const TRunInput& A, const TRunInput& B) { return A.Frame < B.Frame; });
     Inputs.insert(Later, Click);
+  } else if (Input.What == "focuslost" || Input.What == "focusback") {
+    PostMessage(Window, WM_ACTIVATEAPP, Input.What == "focusback" ? 1 : 0, 0);
   } else if (Input.What == "shot") {
     const std::string Bytes = lpDD ? lpDD->ScreenshotBmp() : std::string();
     if (Bytes.empty() || !WriteFileAtomic(Input.Name, Bytes))

@@ -204,6 +204,9 @@ bool TfrmMain::ClearResources(bool KeepResources) {
     Cleared = !View || !Map || ClearMapResources(*View, *Map, KeepResources);
     Player = nullptr;
     ::Player = ::Current = nullptr;
+    // No power of the player that went waits for a click any more (x-ray vision, teleport): the
+    // pointer's normal cell, until a power switched on again with the next map sets its own.
+    DefaultCursorFrame = 0;
     // The view freed the pool's sprites with the map's figures: fresh ones before the next map's.
     if (SpriteManager) SpriteManager->ReAlloc();
   });

@@ -11,6 +11,7 @@
 #include "control/Settings.h"
 #include "control/saves/SavedGames.h"
 #include "control/script/Engine.h"
+#include "control/script/ScriptSeams.h"
 #include "control/state/GlobalGameControl.h"
 #include "mapengine/AniView.h"
 #include "mapengine/EngineLists.h"
@@ -109,6 +110,7 @@ bool TfrmMain::PrepareNewGame(const std::string& RequiredFile, const std::string
   FreeFigureImages();
   FreePlayerCharacter();  // a preview left by a screen that never closed
   ClearResources(false);
+  if (ScriptStory) ScriptStory->ClearComicStrip();
   if (SavedGames) SavedGames->ClearGame();
   const std::unique_ptr<TMemIniFile> Ini = OpenSettings();
   CurrentMapName = ReadSetting(*Ini, ZarnIni::StartFile);

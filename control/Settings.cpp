@@ -5,6 +5,7 @@
 #include "base/ErrorGuard.h"
 #include "base/LogFile.h"
 #include "base/globalDeclare.h"
+#include "control/MainLog.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 
@@ -149,9 +150,18 @@ bool ReadForRewrite(const std::string& FileName, TMemIniFile& Ini) {
 
 void PutHotKeys(TMemIniFile& Ini, const TKeyMap& Map) {
   Ini.EraseSection(HotKeysSection);
-  for (int32_t Code = 0; Code < KeyMapSize; ++Code)
-    if (Map[size_t(Code)] != TKeyAction::kaNone)
-      Ini.WriteString(HotKeysSection, IntToStr(Code), KeyActionName(Map[size_t(Code)]));
+  for (int32_t Code = 0; Code < KeyMapSize; ++Code) {
+    const TKeyAction Action = Map[size_t(Code)];
+    if (Action == TKeyAction::kaNone) continue;
+    const std::string Name = KeyActionName(Action);
+    // A line without a name would read back as no key at all: the key is left out and said so.
+    if (Name.empty()) {
+      LogLine("Error: the hot key " + IntToStr(Code) + " has the unknown action " + IntToStr(int32_t(Action)) +
+              " and is not written");
+      continue;
+    }
+    Ini.WriteString(HotKeysSection, IntToStr(Code), Name);
+  }
 }
 
 }  // namespace

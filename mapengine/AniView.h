@@ -170,7 +170,24 @@ class TAniView : public TObject {
   bool ShowRepaint = false;
   TExtMouseEvent OnMouseDown, OnMouseUp;
   TExtMouseMoveEvent OnMouseMove;
+  // The three mouse events handed to Target's handlers (members taking the events' arguments, the
+  // sender as the view or any of its bases).
+  template <class T, class S>
+  void BindMouse(T* Target, void (T::*Down)(S*, TMouseButton, TShiftState, int32_t, int32_t, int32_t, int32_t),
+                 void (T::*Up)(S*, TMouseButton, TShiftState, int32_t, int32_t, int32_t, int32_t),
+                 void (T::*Move)(S*, TShiftState, int32_t, int32_t, int32_t, int32_t)) {
+    OnMouseDown = [Target, Down](TAniView* V, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
+                                 int32_t MY) { (Target->*Down)(V, B, Sh, X, Y, MX, MY); };
+    OnMouseUp = [Target, Up](TAniView* V, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
+                             int32_t MY) { (Target->*Up)(V, B, Sh, X, Y, MX, MY); };
+    OnMouseMove = [Target, Move](TAniView* V, TShiftState Sh, int32_t X, int32_t Y, int32_t MX, int32_t MY) {
+      (Target->*Move)(V, Sh, X, Y, MX, MY);
+    };
+  }
   TNotifyEvent OnBeforeDisplay, OnAfterDisplay, OnWaitForTimer;
+  // Set by OnBeforeDisplay when something it ran put its own picture on the display (a screen
+  // opened by a script): this frame is then not flipped over it. Cleared by the frame.
+  bool KeepDisplayedPicture = false;
   TMouseWheelEvent OnMouseWheel;
   TMouseWheelUpDownEvent OnMouseWheelDown, OnMouseWheelUp;
   TParentWheelHandler ParentWheelHandler;  // the parent form's wheel handler; unset: none

@@ -83,7 +83,10 @@ void TAniView::DrawFrame() {
     TNotifyEvent Handler = OnBeforeDisplay;
     Handler(this);
   }
-  FlipFrame();
+  if (KeepDisplayedPicture)
+    KeepDisplayedPicture = false;
+  else
+    FlipFrame();
   if (OnAfterDisplay) {
     TNotifyEvent Handler = OnAfterDisplay;
     Handler(this);

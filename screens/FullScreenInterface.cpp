@@ -66,13 +66,8 @@ void TFullScreenInterface::Close() {
 
 void TFullScreenInterface::BindInput() {
   if (Game) {
-    Game->OnMouseDown = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
-                               int32_t MY) { MouseDown(S, B, Sh, X, Y, MX, MY); };
-    Game->OnMouseUp = [this](TAniView* S, TMouseButton B, TShiftState Sh, int32_t X, int32_t Y, int32_t MX,
-                             int32_t MY) { MouseUp(S, B, Sh, X, Y, MX, MY); };
-    Game->OnMouseMove = [this](TAniView* S, TShiftState Sh, int32_t X, int32_t Y, int32_t MX, int32_t MY) {
-      MouseMove(S, Sh, X, Y, MX, MY);
-    };
+    Game->BindMouse(this, &TFullScreenInterface::MouseDown, &TFullScreenInterface::MouseUp,
+                    &TFullScreenInterface::MouseMove);
     // The window's wheel: the view hands it to its parent form first.
     Game->ParentWheelHandler = [this](TMessage& M) -> intptr_t {
       bool Handled = false;

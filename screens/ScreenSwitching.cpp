@@ -23,6 +23,7 @@
 #include "screens/frontend/OptionsScreen.h"
 #include "screens/frontend/ShowGraphic.h"
 #include "screens/Journal.h"
+#include "powers/TransformPowers.h"
 #include "screens/character/PowersSelectionScreen.h"
 #include "control/script/Engine.h"
 #include "objects/Character.h"
@@ -177,16 +178,23 @@ void CloseLoadDialog(TObject*) {
       return;
     }
     frmMain->GameInProgress = true;
-    if (frmMain->AdventureLog) frmMain->AdventureLog->Clear();
-    if (MasterControlObject) MasterControlObject->Clear();
-    frmMain->JournalQueued = false;
-    if (!frmMain->LoadASaveGame(LoadGameScreen->SelectedGame)) {
+    if (!LoadChosenGame(LoadGameScreen->SelectedGame)) {
       frmMain->GameInProgress = false;
       Post(WM_STARTMAINMENU);
       return;
     }
     CloseAllDialogs(nullptr);
   });
+}
+
+bool LoadChosenGame(const std::string& Name) {
+  if (!frmMain) return false;
+  if (frmMain->AdventureLog) frmMain->AdventureLog->Clear();
+  // The creature looks of the last character go: the loaded one's gender picks its own.
+  FreeShapeShiftResources();
+  if (MasterControlObject) MasterControlObject->Clear();
+  frmMain->JournalQueued = false;
+  return frmMain->LoadASaveGame(Name);
 }
 
 bool HandleScreenMessage(uint32_t Msg) {
@@ -274,7 +282,31 @@ void BeginJournal() {
     frmMain->InScreen = true;
     JournalScreen->MainForm = frmMain;
     JournalScreen->AdventureLog = frmMain->AdventureLog.get();
-    OpenDialog(JournalScreen, [](TObject* Sender) { CloseAllDialogs(Sender); });
+    OpenDialog(JournalScreen, [](TObject* Sender) {
+      JournalScreen->PageIndex = -1;
+      CloseAllDialogs(Sender);
+    });
+  });
+}
+
+void BeginEnding() {
+  GuardTag("Main.ShowEnding", [&] {
+    if (!frmMain) return;
+    if (!JournalScreen) {
+      frmMain->CloseEnding();
+      return;
+    }
+    JournalScreen->PageIndex = -1;
+    JournalScreen->MainForm = frmMain;
+    JournalScreen->AdventureLog = frmMain->AdventureLog.get();
+    OpenDialog(JournalScreen, [](TObject* Sender) { CloseEnding(Sender); });
+  });
+}
+
+void CloseEnding(TObject*) {
+  GuardTag("Main.CloseEnding", [&] {
+    if (JournalScreen) JournalScreen->Release();
+    if (frmMain) frmMain->CloseEnding();
   });
 }
 

@@ -38,6 +38,9 @@ void WMStartCredits();
 void CloseCredits(TObject* Sender);
 void WMStartLoadGame();
 void CloseLoadDialog(TObject* Sender);
+// The saved game Name replaces the one being played (from the load screen or the wrist-link): the
+// journal, the story's state and the shape shifts' creature looks of the last game go first.
+bool LoadChosenGame(const std::string& Name);
 
 // ---- a new game (character/NewCharacter.cpp) ----
 // $0405: the creation screen on a fresh male preview; $040C: the selection screen on the
@@ -52,6 +55,10 @@ void BeginYesNoOK(uint8_t Kind, const std::string& Text);
 void CloseYesNoOK(TObject* Sender);
 // The journal on the adventure log's page Index; its close returns to the game.
 void BeginJournal();
+// The ending's pages in the journal (the log's Index on the first of them); its close releases
+// the journal and lets the main window free the map and bring the menu (CloseEnding).
+void BeginEnding();
+void CloseEnding(TObject* Sender);
 // The power selection on the offered powers (nothing when none are offered); its close adds the
 // chosen power to the player.
 void BeginPowersSelector();

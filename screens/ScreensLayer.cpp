@@ -231,18 +231,13 @@ void TScreensLayer::TogglePowerSlot(int32_t Slot) {
 // ---- the screens the play opens ----
 
 void TScreensLayer::CloseAllDialogs() { screens::CloseAllDialogs(nullptr); }
-// The journal, the power selection and the death screen open here as they land.
 void TScreensLayer::BeginWristLink(int32_t Page) { screens::BeginWristLink(uint8_t(Page)); }
 void TScreensLayer::BeginMap() { screens::BeginMap(); }
 void TScreensLayer::BeginJournal() { screens::BeginJournal(); }
 void TScreensLayer::BeginPowersSelector() { screens::BeginPowersSelector(); }
 void TScreensLayer::BeginYesNoOK(int32_t Kind, const std::string& Text) { screens::BeginYesNoOK(uint8_t(Kind), Text); }
 void TScreensLayer::BeginDeath() { screens::BeginDeath(); }
-// Until the journal is here the ending's pages are skipped: the map goes and the menu comes.
-void TScreensLayer::BeginEnding() {
-  LogLine("Main.ShowEnding the journal is not available yet");
-  if (frmMain) frmMain->CloseEnding();
-}
+void TScreensLayer::BeginEnding() { screens::BeginEnding(); }
 
 // ---- the loading box ----
 

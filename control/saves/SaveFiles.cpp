@@ -90,12 +90,21 @@ bool SaveIndexIsWhole(const std::string& IndexText, const TMemIniFile& Index, st
 
 std::string SavedGamesFolder() { return GamePath + SaveGamesFolder; }
 
-std::vector<std::string> ListSavedGames() {
+std::vector<TListedSaveGame> ListSavedGameFolders(bool HideAutoSave) {
   TStringList Folders;
   ListSubfolders(SavedGamesFolder(), Folders);
+  std::vector<TListedSaveGame> Saves;
+  for (int I = 0; I < Folders.Count(); ++I) {
+    const std::string& Name = Folders[I];
+    if (!IsValidSaveName(Name) || (HideAutoSave && SameText(Name, "AutoSave"))) continue;
+    Saves.push_back({Name, SubfolderTime(Folders, I)});
+  }
+  return Saves;
+}
+
+std::vector<std::string> ListSavedGames(bool HideAutoSave) {
   std::vector<std::string> Names;
-  for (int I = 0; I < Folders.Count(); ++I)
-    if (IsValidSaveName(Folders[I])) Names.push_back(Folders[I]);
+  for (TListedSaveGame& Save : ListSavedGameFolders(HideAutoSave)) Names.push_back(std::move(Save.Name));
   return Names;
 }
 

@@ -107,9 +107,16 @@ bool ParseSaveGame(const std::string& IndexText,
 // ---- the saved games as the load lists show them ----
 // The folder saves are written into and loaded from: GamePath + "savegames\".
 std::string SavedGamesFolder();
-// The saves there, by name (folders whose names are save names; a save being written or swapped
-// in is not one), in name order.
-std::vector<std::string> ListSavedGames();
+// The saves there (folders whose names are save names; a save being written or swapped in is not
+// one), in name order, each with its folder's time (as SubfolderTime gives it); HideAutoSave
+// leaves out "AutoSave" (a save page never offers it to be written over).
+struct TListedSaveGame {
+  std::string Name;
+  uint32_t Stamp = 0;
+};
+std::vector<TListedSaveGame> ListSavedGameFolders(bool HideAutoSave);
+// The names of ListSavedGameFolders.
+std::vector<std::string> ListSavedGames(bool HideAutoSave = false);
 // Whether a game.idx text ends as the writer ends it and its game state reaches its last line;
 // false with the reason in Error.
 bool SaveIndexIsWhole(const std::string& IndexText, const TMemIniFile& Index, std::string& Error);

@@ -396,14 +396,6 @@ void TCharacterCreation::MouseMove(TObject*, TShiftState, int32_t X, int32_t Y, 
   });
 }
 
-void TCharacterCreation::MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y,
-                                 int32_t MapX, int32_t MapY) {
-  Guard("TCharacterCreation.MouseUp", [&] {
-    TCharacterMenu::MouseUp(Sender, Button, Shift, X, Y, MapX, MapY);
-    if (MenuMode == 0 && Active && !DialogOpen) UpdateTheScreen(X, Y);
-  });
-}
-
 void TCharacterCreation::MouseWheel(TObject*, TShiftState, int32_t WheelDelta, TPoint At, bool&) {
   if (WheelDelta == 0 || DialogOpen) return;
   using TStep = void (TCharacterCreation::*)();

@@ -76,8 +76,6 @@ class TCharacterCreation : public TCharacterMenu {
   void MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, int32_t MapX,
                  int32_t MapY) override;
   void MouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY) override;
-  void MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, int32_t MapX,
-               int32_t MapY) override;
   void MouseWheel(TObject* Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos, bool& Handled) override;
   void KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift) override;
   void ClickedCloseButton() override;

@@ -221,6 +221,8 @@ void TCharacterMenu::MouseUp(TObject* Sender, TMouseButton Button, TShiftState S
                              int32_t MapX, int32_t MapY) {
   TFullScreenInterface::MouseUp(Sender, Button, Shift, X, Y, MapX, MapY);
   PressedArrow = 0;
+  // The pressed arrow or button comes up again on the main page.
+  if (MenuMode == 0 && Active && !DialogOpen) UpdateTheScreen(X, Y);
 }
 
 void TCharacterMenu::KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift) {

@@ -37,12 +37,7 @@ std::vector<std::string> GalleryNames(const std::string& GalleryFolder) {
 }
 
 TCharacterSelection::TCharacterSelection() {
-  Guard("CharCreation: TCharacterSelection.Create:", [&] {
-    List.Visible = GalleryRows;
-    List.TrackTop = 182;
-    List.TrackBottom = 281;
-    List.Span = 106;
-  });
+  Guard("CharCreation: TCharacterSelection.Create:", [&] {});
 }
 
 TCharacterSelection::~TCharacterSelection() {
@@ -133,17 +128,17 @@ void TCharacterSelection::SelectPlayerImage(int32_t X, int32_t Y) {
 
 void TCharacterSelection::ScrollCharacterListUp() {
   PlayClickSound();
-  List.Up();
+  List.ScrollUp();
   PressedArrow = 7;
 }
 
 void TCharacterSelection::ScrollCharacterListDown() {
   PlayClickSound();
-  List.Down();
+  List.ScrollDown();
   PressedArrow = 8;
 }
 
-void TCharacterSelection::SetSliderPosition(int32_t Y) { List.SetSlider(Y); }
+void TCharacterSelection::SetSliderPosition(int32_t Y) { List.SetSliderPosition(Y); }
 
 void TCharacterSelection::DrawtheGuy() {
   Guard("TCharacterCreation.DrawtheGuy", [&] {
@@ -234,14 +229,6 @@ void TCharacterSelection::MouseMove(TObject*, TShiftState, int32_t X, int32_t Y,
       DescribeOfferedPowerAt(X, Y);
       UpdateTheScreen(X, Y);
     }
-  });
-}
-
-void TCharacterSelection::MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y,
-                                  int32_t MapX, int32_t MapY) {
-  Guard("Error TCharacterSelection.MouseUp:", [&] {
-    TCharacterMenu::MouseUp(Sender, Button, Shift, X, Y, MapX, MapY);
-    if (MenuMode == 0 && Active && !DialogOpen) UpdateTheScreen(X, Y);
   });
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "screens/character/CharacterMenu.h"
-#include "screens/character/ListSlider.h"
+#include "screens/widgets/ListScroller.h"
 
 constexpr TPoint GalleryListPlace{67, 160};
 constexpr TRect GalleryListArea{67, 160, 330, 307};
@@ -37,7 +37,9 @@ class TCharacterSelection : public TCharacterMenu {
   std::array<std::unique_ptr<TDDSurface>, 2> DXListArrows;
   std::unique_ptr<TDDSurface> DXListSlider;
   std::vector<std::string> GalleryList;
-  TListSlider List;  // TopIndex, SliderY and the step of the gallery list
+  // TopIndex, SliderY and the step of the gallery list: 6 rows, the knob's top 182..281, 106
+  // pixels shared out; a dragged knob shows the row (y - 181) div the step first.
+  TListScroller List{TListScrollLayout{GalleryRows, 182, 281, 106, 181}};
   int32_t PreviewFrame = 0;
 
   void Init() override;
@@ -48,8 +50,6 @@ class TCharacterSelection : public TCharacterMenu {
   void MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, int32_t MapX,
                  int32_t MapY) override;
   void MouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY) override;
-  void MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, int32_t MapX,
-               int32_t MapY) override;
   void MouseWheel(TObject* Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos, bool& Handled) override;
   void KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift) override;
   void ClosePick3() override;

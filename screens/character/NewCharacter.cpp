@@ -9,6 +9,7 @@
 #include "objects/Character.h"
 #include "platform/Messages.h"
 #include "platform/SysUtils.h"
+#include "powers/TransformPowers.h"
 #include "screens/Journal.h"
 #include "screens/ScreenSwitching.h"
 #include "screens/ScreensLayer.h"
@@ -84,6 +85,8 @@ void CloseCreateDialog(TObject* Sender) {
     Choice.Powers = Menu->SuperPowers;
     Menu->SuperPowers = {};
     if (Cheese) Cheese->SetEnabled(true);
+    // The creature looks of the last character go: the new one's gender picks its own.
+    FreeShapeShiftResources();
     frmMain->FinishNewCharacter(Choice);
   });
 }

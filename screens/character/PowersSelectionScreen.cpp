@@ -21,16 +21,14 @@ constexpr int32_t DisplayW = 800, DisplayH = 600;
 
 TRect PowerSelectionRow(int32_t R) { return TRect{163, 204 + 50 * R, 609, 251 + 50 * R}; }
 
-TPowersSelectionScreen::TPowersSelectionScreen() { List.Visible = PowerSelectionRows; }
+TPowersSelectionScreen::TPowersSelectionScreen() = default;
 
 TPowersSelectionScreen::~TPowersSelectionScreen() { ReleaseIfActive(); }
 
 void TPowersSelectionScreen::SetCorner(int32_t AX, int32_t AY) {
   X = AX;
   Y = AY;
-  List.TrackTop = Y + 96;
-  List.TrackBottom = Y + 254;
-  List.Span = 165;
+  List.Layout = TListScrollLayout{PowerSelectionRows, Y + 96, Y + 254, 165, Y + 95};
 }
 
 void TPowersSelectionScreen::Init() {
@@ -138,16 +136,16 @@ void TPowersSelectionScreen::DrawPowersList(int32_t Selected) {
 void TPowersSelectionScreen::ScrollUp() {
   PlayClickSound();
   PressedButton = 1;
-  List.Up();
+  List.ScrollUp();
 }
 
 void TPowersSelectionScreen::ScrollDown() {
   PlayClickSound();
   PressedButton = 2;
-  List.Down();
+  List.ScrollDown();
 }
 
-void TPowersSelectionScreen::SetSliderPos(int32_t PY) { List.SetSlider(PY); }
+void TPowersSelectionScreen::SetSliderPos(int32_t PY) { List.SetSliderPosition(PY); }
 
 void TPowersSelectionScreen::SetSelectedPowerIndex(int32_t PX, int32_t PY) {
   Guard("Error TPowersSelectionScreen.SetSelectedPowerIndex :", [&] {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "screens/FullScreenInterface.h"
-#include "screens/character/ListSlider.h"
+#include "screens/widgets/ListScroller.h"
 
 class TBitmap;
 class TPowers;
@@ -43,7 +43,7 @@ class TPowersSelectionScreen : public TFullScreenInterface {
   int32_t SelectedIndex = 0;
   uint8_t PressedButton = 0;  // 0 none, 1 up, 2 down, 3 a list click to resolve, 4 OK
   std::unique_ptr<TBitmap> ListBitmap;  // 452 x 208
-  TListSlider List;  // TopIndex, SliderY and the step
+  TListScroller List{TListScrollLayout{PowerSelectionRows}};  // TopIndex, SliderY and the step; placed by SetCorner
 
   // Opens on the powers offered (the game state's list unless set before).
   void Init() override;

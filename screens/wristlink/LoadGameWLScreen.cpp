@@ -37,12 +37,7 @@ TLoadGameWLScreen::~TLoadGameWLScreen() { ReleaseIfActive(); }
 void TLoadGameWLScreen::Init() {
   Guard("TLoadGameWLScreen.Init", [&] {
     TVScrollWLScreen::Init();
-    // The folder the saves are written to and loaded from.
-    TStringList Found;
-    ListSubfolders(WristLinkSaveFolder(), Found);
-    Items.clear();
-    for (int I = 0; I < Found.Count(); ++I)
-      if (IsListedSave(Found[I], false)) Items.push_back(Found[I]);
+    Items = ListSavedGames();
     DetailsBitmap = BlackBitmap(129, 75);
     ThumbnailBitmap = std::make_unique<TBitmap>(226, 160);
     ListBitmap = BlackBitmap(185, 287);

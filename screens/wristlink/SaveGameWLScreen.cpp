@@ -95,14 +95,11 @@ void TSaveGameWLScreen::Release() {
 // The saves listed afresh from the folder the writer writes into; typed text is dropped. The
 // selection and the slider stay as they are (the row keys check the selection).
 void TSaveGameWLScreen::RefreshGameList() {
-  TStringList Found;
-  ListSubfolders(WristLinkSaveFolder(), Found);
   Items.assign(1, CreateNewText);
   Listed.assign(1, TListedSave{});
-  for (int I = 0; I < Found.Count(); ++I) {
-    if (!IsListedSave(Found[I], true)) continue;
-    Items.push_back(Found[I]);
-    Listed.push_back({Found[I], SubfolderTime(Found, I)});
+  for (const TListedSaveGame& Save : ListSavedGameFolders(true)) {
+    Items.push_back(Save.Name);
+    Listed.push_back({Save.Name, Save.Stamp});
   }
   Scroller.Count = int32_t(Items.size());
 }
@@ -233,7 +230,7 @@ void TSaveGameWLScreen::CloseDialog(TFullScreenInterface* AChild) {
     } else if (Code == ExitCodeYes && !Folder.empty()) {
       // Only a folder strictly inside the saved games' folder goes, never that folder itself.
       const std::string Path = SaveFolderOf(Folder);
-      if (!Path.empty() && DirectoryExists(Path) && !DeleteTree(Path, WristLinkSaveFolder()))
+      if (!Path.empty() && DirectoryExists(Path) && !DeleteTree(Path, SavedGamesFolder()))
         LogLine("Error TSaveGameWLScreen.DeleteItem : could not delete " + Folder);
       RefreshGameList();
     }

@@ -5,13 +5,6 @@
 #include "control/saves/SavedGames.h"
 #include "platform/SysUtils.h"
 
-std::string WristLinkSaveFolder() { return GamePath + SaveGamesFolder; }
-
-bool IsListedSave(const std::string& Name, bool HideAutoSave) {
-  if (!IsValidSaveName(Name)) return false;  // the writer's scratch folders, and names no save has
-  return !(HideAutoSave && SameText(Name, "AutoSave"));
-}
-
 TVScrollWLScreen::TVScrollWLScreen() = default;
 TVScrollWLScreen::~TVScrollWLScreen() = default;
 

@@ -14,12 +14,6 @@
 
 class TBitmap;
 
-// The one folder the wrist-link's pages list, save into, delete from and load from: the saved
-// games' own folder (GamePath + "savegames\"), with its separator.
-std::string WristLinkSaveFolder();
-// A listed saved-game folder that the pages offer: a plain save name, never "AutoSave" when
-// HideAutoSave.
-bool IsListedSave(const std::string& Name, bool HideAutoSave);
 // The rows of the load and save lists: the hit areas on the display, and where the text goes in
 // the list's picture.
 constexpr TRowGrid ListHitRows{110, 138, 377, 24, 24};

@@ -19,15 +19,6 @@ namespace {
 
 int32_t SavedCursorCell = 0;
 
-// The game chosen on the load page replaces the one being played.
-void LoadChosenGame(const std::string& Name) {
-  if (frmMain->AdventureLog) frmMain->AdventureLog->Clear();
-  if (MasterControlObject) MasterControlObject->Clear();
-  frmMain->JournalQueued = false;
-  frmMain->LoadASaveGame(Name);
-  CloseAllDialogs(nullptr);
-}
-
 }  // namespace
 
 void BeginWristLink(uint8_t Page) {
@@ -48,7 +39,10 @@ void CloseWristLink(TObject*) {
     MainWLScreen->Release();
     frmMain->ReattachInput();
     switch (MainWLScreen->ExitCode) {
-      case WLLoadGame: LoadChosenGame(MainWLScreen->SelectedGame); break;
+      case WLLoadGame:
+        LoadChosenGame(MainWLScreen->SelectedGame);
+        CloseAllDialogs(nullptr);
+        break;
       case WLResume:
         frmMain->InScreen = false;
         if (frmMain->StayStopped)

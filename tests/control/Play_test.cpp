@@ -378,6 +378,7 @@ TEST_F(PlayTest, AMapChangeFadesTwiceWithoutGammaThenStartsTheLevel) {
   WriteMap("house.lvl");
   Form->HasGamma = false;
   Orders.Orders.clear();
+  DefaultCursorFrame = 1;  // a power waiting for its click as the map changes
   Form->LoadNewMap("house", "", "door", "", "se");
   EXPECT_EQ(Orders.Orders, std::vector<std::string>{"facing 4"});
   EXPECT_EQ(Form->CurrentMapName, "house.lvl");
@@ -390,6 +391,7 @@ TEST_F(PlayTest, AMapChangeFadesTwiceWithoutGammaThenStartsTheLevel) {
   EXPECT_FALSE(Form->InScreen);
   EXPECT_TRUE(Form->PointerEnabled);
   EXPECT_TRUE(Form->GameRunning());
+  EXPECT_EQ(Form->PointerFrame, 0) << "the new map starts with the normal pointer";
   EXPECT_NE(Capture.Text().find("Start level"), std::string::npos) << Capture.Text();
   // The player made for the change: this map took nothing in (no registry), so it went again.
   EXPECT_EQ(::Player, nullptr);

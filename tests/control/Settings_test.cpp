@@ -183,6 +183,20 @@ TEST(Settings, TheWritersKeepTheFilesOtherLines) {
   EXPECT_FALSE(WriteHotKeys(Temp.Path, Map));
 }
 
+TEST(Settings, AHotKeyWithAnUnknownActionIsLeftOutAndLogged) {
+  TTempFolder Temp("hotkeys_");
+  TLogCapture Capture(Temp, "test.log");
+  const std::string File = Temp.Write("zarn.ini", "[HotKeys]\r\n80=kaPauseGame\r\n");
+  TKeyMap Map{};
+  Map[77] = TKeyAction::kaShowMap;
+  Map[50] = TKeyAction(250);
+  ASSERT_TRUE(WriteHotKeys(File, Map));
+  std::string Text;
+  ASSERT_TRUE(ReadFileBytes(File, Text));
+  EXPECT_EQ(Text, "[HotKeys]\r\n77=kaShowMap\r\n");
+  EXPECT_NE(Capture.Text().find("Error: the hot key 50 has the unknown action 250 and is not written"), std::string::npos);
+}
+
 TEST(Settings, HeadsUpDisplaySections) {
   EXPECT_TRUE(ReadSetting(IniOf(""), ZarnIni::ConversationBlended));
   EXPECT_FALSE(ReadSetting(IniOf("[InterFace]\nBlended=0\n"), ZarnIni::ConversationBlended));  // one section

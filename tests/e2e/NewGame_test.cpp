@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,8 +95,7 @@ const TRect PlayerBox = Rect(380, 235, 420, 290);
 // Costume swatch 3 of the demo's palette: red up, green and blue down.
 constexpr int32_t TunicSwatch = 3;
 
-// Off for now: the tunic check predates the demo hero's dressed look, whose tunic layer is drawn apart from the tinted costume layer: to be measured again on the new look.
-TEST_F(NewGameTest, DISABLED_CreationThenGalleryEachStartTheTownWithTheirCharacter) {
+TEST_F(NewGameTest, CreationThenGalleryEachStartTheTownWithTheirCharacter) {
   // ---- creation ----
   std::vector<std::string> Args = ToSubMenu();
   Args.push_back(Click(300, 400, 270));
@@ -139,21 +139,36 @@ TEST_F(NewGameTest, DISABLED_CreationThenGalleryEachStartTheTownWithTheirCharact
   ExpectBarIcons(*Selected);
 
   // ---- the look: the gallery's hero wears the tunic as drawn, the created one tinted ----
+  // The two heroes wear different clothes and the town's people walk about, so the pictures are
+  // not compared place by place: the tunic's colours as drawn (the gallery hero's blue pixels) must
+  // come back, tinted by the chosen swatch, on the created hero, and not as drawn.
   const auto Tinted = [&](TColor C) {
     const TDemoSwatch S = DemoSwatch("costume", TunicSwatch);
     auto Ch = [](int V, int P) { return std::min(255, V * P / 100); };
     return RGB(Ch(GetRValue(C), S.Red), Ch(GetGValue(C), S.Green), Ch(GetBValue(C), S.Blue));
   };
-  int Tunic = 0, AsTinted = 0;
+  const auto IsTunicBlue = [](TColor C) {
+    return GetBValue(C) >= GetRValue(C) + 60 && GetBValue(C) >= GetGValue(C) + 60;
+  };
+  std::vector<TColor> AsDrawn;
+  for (int32_t Y = PlayerBox.Top; Y < PlayerBox.Bottom; ++Y)
+    for (int32_t X = PlayerBox.Left; X < PlayerBox.Right; ++X)
+      if (IsTunicBlue(Selected->Pixel(X, Y))) AsDrawn.push_back(Selected->Pixel(X, Y));
+  const auto TintOfTheTunic = [&](TColor C) {
+    return std::any_of(AsDrawn.begin(), AsDrawn.end(), [&](TColor D) { return Near(C, Tinted(D), 12); });
+  };
+  int InChosenColour = 0, StillBlue = 0;
   for (int32_t Y = PlayerBox.Top; Y < PlayerBox.Bottom; ++Y)
     for (int32_t X = PlayerBox.Left; X < PlayerBox.Right; ++X) {
-      const TColor Plain = Selected->Pixel(X, Y);
-      if (GetBValue(Plain) < GetRValue(Plain) + 60 || GetBValue(Plain) < GetGValue(Plain) + 60) continue;
-      ++Tunic;
-      AsTinted += Near(Created->Pixel(X, Y), Tinted(Plain), 24);
+      const TColor C = Created->Pixel(X, Y);
+      StillBlue += IsTunicBlue(C);
+      InChosenColour += !IsTunicBlue(C) && TintOfTheTunic(C);
     }
-  EXPECT_GT(Tunic, 40);
-  EXPECT_GT(AsTinted, Tunic / 2) << AsTinted << " of " << Tunic << " tunic pixels drawn in the chosen colour";
+  const int Tunic = int(AsDrawn.size());
+  EXPECT_GT(Tunic, 200) << "the gallery hero's tunic in the box";
+  EXPECT_GT(InChosenColour, Tunic / 2) << InChosenColour << " pixels of the created hero in the tunic's tinted colours, "
+                                       << Tunic << " tunic pixels as drawn";
+  EXPECT_LT(StillBlue, Tunic / 10) << "the created hero's tunic is not drawn as it stands";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using gameprogram::CountNear;
 
 class StoryGameTest : public gameprogram::GameProgramTest {
@@ -29,21 +30,26 @@ class StoryGameTest : public gameprogram::GameProgramTest {
   }
 };
 
-// Off for now: the run no longer ends within its limit since the character screens and the wrist-link came in beside it: to be followed through again.
-TEST_F(StoryGameTest, DISABLED_TheStreetMapTakesThePlayerToTheKeeperWhoseStoryPlaysOut) {
+// The power selection opens as the cut scene ends and stops the frames: its inputs come by the
+// clock, a pause after the map click long enough for the map change and the cut scene.
+TEST_F(StoryGameTest, TheStreetMapTakesThePlayerToTheKeeperWhoseStoryPlaysOut) {
   const std::string House = IntToStr(DemoHouseZonePoint.X) + "," + IntToStr(DemoHouseZonePoint.Y);
   // The map opens at frame 10; while it is up no frames run, so its inputs come by the clock.
-  ASSERT_EQ(RunGame({"frames=420", "at=10,key,77", "after=6000,move," + House, "after=300,shot," + Game + "map.bmp",
-                     "after=200,click," + House, "script=30:keeper.causeevent(onactivate)",
-                     "at=60,shot," + Game + "cut.bmp", "at=110,shot," + Game + "comic.bmp",
-                     "at=170,shot," + Game + "watch1.bmp", "at=190,shot," + Game + "watch2.bmp",
-                     "script=200:addsuperpower(supersense)", "script=400:savegame(story)"}),
+  ASSERT_EQ(RunGame({"seed=1", "frames=420", "at=10,key,77", "after=6000,move," + House,
+                     "after=300,shot," + Game + "map.bmp", "after=200,click," + House,
+                     "script=30:keeper.causeevent(onactivate)", "at=60,shot," + Game + "cut.bmp",
+                     "at=110,shot," + Game + "comic.bmp", "at=170,shot," + Game + "watch1.bmp",
+                     "at=190,shot," + Game + "watch2.bmp", "script=400:savegame(story)",
+                     // The offer: its first picture, then the second row (Telekinesis) taken.
+                     "after=7000,shot," + Game + "offer.bmp", "after=200,key,40", "after=200,key,13"}),
             0);
   const std::string Text = LogText();
   EXPECT_THAT(Text, HasSubstr("Map File=house.lvl"));
   EXPECT_THAT(Text, HasSubstr("Change focus to keeper"));
-  EXPECT_THAT(Text, HasSubstr("the power selection is not available yet (offered: "));
-  EXPECT_THAT(Text, HasSubstr("supersense"));
+  EXPECT_THAT(Text, Not(HasSubstr("Error")));
+
+  // The offer shows at once over the cut scene's last frame: the dialog's navy body.
+  EXPECT_GT(CountNear(*Shot("offer.bmp"), Rect(145, 140, 655, 160), RGB(23, 27, 65), 6), 8000);
 
   // The map: the house's zone highlighted and its tooltip, yellow, beside the pointer.
   const auto MapShot = Shot("map.bmp");
@@ -69,7 +75,7 @@ TEST_F(StoryGameTest, DISABLED_TheStreetMapTakesThePlayerToTheKeeperWhoseStoryPl
   EXPECT_EQ(Index.ReadString("AdventureLog", "List", ""), DemoStoryJournalPage);
   EXPECT_EQ(Index.ReadString("mastgameobject", "messages", ""), DemoStoryMessage);
   EXPECT_THAT(Index.ReadString("mastgameobject", "flags", ""), HasSubstr(std::string(DemoStoryClockFlag) + "=1"));
-  EXPECT_EQ(Index.ReadString("PowerEnabled", "supersense", ""), "1");
+  EXPECT_EQ(Index.ReadString("PowerEnabled", "supertelekinesis", ""), "1");
   EXPECT_EQ(Index.ReadString("MapInfo", "Name", ""), "house.lvl");
 }
 

@@ -68,11 +68,7 @@ TEST(CharacterScreenPlaces, NameTypingTakesDigitsLettersAndBlanksUpToEighteen) {
 // The gallery list: 106 pixels of track, 6 rows; the power list: 165 pixels, 4 rows.
 TEST(CharacterScreenPlaces, ListSliderArithmetic) {
   const auto Gallery = [](int32_t Count) {
-    TListSlider L;
-    L.Visible = 6;
-    L.TrackTop = 182;
-    L.TrackBottom = 281;
-    L.Span = 106;
+    TListScroller L = TCharacterSelection().List;
     L.Reset(Count);
     return L;
   };
@@ -80,20 +76,20 @@ TEST(CharacterScreenPlaces, ListSliderArithmetic) {
       {4, 0, 250, 0},   {6, 0, 281, 0},  {7, 106, 281, 0}, {7, 106, 182, 0}, {9, 35, 216, 1},
       {9, 35, 281, 2},  {9, 35, 250, 1}, {20, 7, 281, 14}, {20, 7, 182, 0},  {20, 7, 300, 14}};
   for (const TCase& C : Cases) {
-    TListSlider L = Gallery(C.Count);
-    EXPECT_EQ(L.Step, C.Step) << C.Count;
-    L.SetSlider(C.SliderAt);
+    TListScroller L = Gallery(C.Count);
+    EXPECT_EQ(L.SliderStep, C.Step) << C.Count;
+    L.SetSliderPosition(C.SliderAt);
     EXPECT_EQ(L.TopIndex, C.Top) << C.Count << " at " << C.SliderAt;
   }
-  TListSlider Nine = Gallery(9);
-  for (int I = 0; I < 5; ++I) Nine.Down();
+  TListScroller Nine = Gallery(9);
+  for (int I = 0; I < 5; ++I) Nine.ScrollDown();
   EXPECT_EQ(Nine.TopIndex, 3);  // 9 - 6 rows
   EXPECT_EQ(Nine.SliderY, 281);
-  for (int I = 0; I < 5; ++I) Nine.Up();
+  for (int I = 0; I < 5; ++I) Nine.ScrollUp();
   EXPECT_EQ(Nine.TopIndex, 0);
   EXPECT_EQ(Nine.SliderY, 182);
-  TListSlider Few = Gallery(4);
-  Few.Down();
+  TListScroller Few = Gallery(4);
+  Few.ScrollDown();
   EXPECT_EQ(Few.TopIndex, 0);
   EXPECT_EQ(Few.SliderY, 182);
 }
@@ -373,7 +369,7 @@ TEST_F(SelectionTest, TheGalleryListsTheBuiltInHeroOnceAndOnlyTheTopFolder) {
   Open({"zarnik.pox", "Bob.pox", "ZARNIK.POX", "sub/Deep.pox", "notes.txt"});
   EXPECT_EQ(Screen.GalleryList, (std::vector<std::string>{"Zarnik", "Bob"}));
   EXPECT_EQ(Screen.CharacterName, "Zarnik");
-  EXPECT_EQ(Screen.List.Step, 0);
+  EXPECT_EQ(Screen.List.SliderStep, 0);
   PressIn(Screen, GalleryDownArrow);
   EXPECT_EQ(Screen.List.TopIndex, 0);
 }
@@ -381,7 +377,7 @@ TEST_F(SelectionTest, TheGalleryListsTheBuiltInHeroOnceAndOnlyTheTopFolder) {
 TEST_F(SelectionTest, RowsArrowsAndKeysSelectAndTheNameStaysEditable) {
   Open({"a1.pox", "a2.pox", "a3.pox", "a4.pox", "a5.pox", "a6.pox", "a7.pox", "a8.pox"});
   ASSERT_EQ(Screen.GalleryList.size(), 9u);
-  EXPECT_EQ(Screen.List.Step, 35);
+  EXPECT_EQ(Screen.List.SliderStep, 35);
   PressIn(Screen, GalleryRow(2));
   EXPECT_EQ(Screen.SelectedIndex, 2);
   EXPECT_EQ(Screen.CharacterName, "a2");
@@ -435,7 +431,7 @@ TEST_F(PowerSelectionTest, SevenPowersScrollByFiftyFiveAndDownFromTheFourthScrol
   Open(7);
   EXPECT_EQ(Screen.X, 135);
   EXPECT_EQ(Screen.Y, 131);
-  EXPECT_EQ(Screen.List.Step, 55);
+  EXPECT_EQ(Screen.List.SliderStep, 55);
   for (int I = 0; I < 4; ++I) Key(Screen, VK_DOWN);
   EXPECT_EQ(Screen.SelectedIndex, 4);
   EXPECT_EQ(Screen.List.TopIndex, 1);
@@ -453,7 +449,7 @@ TEST_F(PowerSelectionTest, SevenPowersScrollByFiftyFiveAndDownFromTheFourthScrol
 
 TEST_F(PowerSelectionTest, FewPowersDoNotScrollAndNoneGivesNoName) {
   Open(3);
-  EXPECT_EQ(Screen.List.Step, 0);
+  EXPECT_EQ(Screen.List.SliderStep, 0);
   PressIn(Screen, Screen.DownArrow());
   EXPECT_EQ(Screen.List.TopIndex, 0);
   PressIn(Screen, PowerSelectionRow(3));  // no fourth item

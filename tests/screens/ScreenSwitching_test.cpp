@@ -7,6 +7,7 @@
 #include "control/MainGlobals.h"
 #include "mapengine/AniView.h"
 #include "platform/Display.h"
+#include "screens/Journal.h"
 #include "screens/MainMenu.h"
 #include "screens/MousePtr.h"
 #include "screens/ScreensLayer.h"
@@ -253,6 +254,23 @@ TEST_F(GameEndTest, TheEndingAddsItsPagesOrGoesStraightToTheMenu) {
   EXPECT_EQ(Form->AdventureLog->Entries[1], "end1.jrn");
   EXPECT_EQ(Form->AdventureLog->Entries[2], "end2.jrn");
   EXPECT_EQ(Form->AdventureLog->Index, 1) << "the journal opens on the first ending page";
+  ASSERT_TRUE(JournalScreen->Active);
+  EXPECT_EQ(JournalScreen->PageIndex, -1);
+  EXPECT_EQ(JournalScreen->AdventureLog, Form->AdventureLog.get());
+  EXPECT_FALSE(Form->GameInProgress) << "no autosave may store the finished game while its pages show";
+  auto NextPage = [&] {
+    PostMessage(Form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(760, 585));
+    Pump();
+  };
+  Key(VK_ESCAPE);  // no key turns a page or leaves the ending
+  EXPECT_TRUE(JournalScreen->Active);
+  NextPage();
+  EXPECT_EQ(Form->AdventureLog->Index, 2);
+  EXPECT_TRUE(JournalScreen->Active);
+  NextPage();  // the click after the last page
+  EXPECT_FALSE(JournalScreen->Active);
+  EXPECT_TRUE(MainMenuScreen->Active);
+  MainMenuScreen->Release();
 }
 
 TEST_F(GameEndTest, TheDefeatPictureShowsUntilAKeyThenTheMenuComes) {

@@ -24,6 +24,14 @@ class TClickCounter : public TPowers {
   void RightClick(TCharacter*, TAniFigure*, int32_t, int32_t) override { ++Right; }
 };
 
+// Each click's outcome: which power it switched (-1 none), or the handle, or the map.
+enum TOutcome { Cell0, Cell1, Cell2, Drag, Flip, World };
+struct THitCase {
+  TMouseButton Button;
+  int32_t X, Y;
+  TOutcome Expected;
+};
+
 class ZarnInterfaceTest : public BarTest {
  protected:
   void SetUp() override {
@@ -46,6 +54,24 @@ class ZarnInterfaceTest : public BarTest {
     Back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &Fx);
   }
 
+  // Each case clicks a fresh bar of three powers, laid horizontally first when asked.
+  void ExpectHitCells(std::initializer_list<THitCase> Cases, bool Horizontal) {
+    for (const THitCase& C : Cases) {
+      TZarnInterface& Bar = ThreePowers();
+      if (Horizontal) Bar.Clicked(760, 5, 0, TMouseButton::mbRight);
+      Player->ActivePowers.Clear();
+      const bool Used = Bar.Clicked(C.X, C.Y, 0, C.Button);
+      const TOutcome Got = Bar.Dragging                ? Drag
+                           : Bar.Vert == Horizontal    ? Flip
+                           : On(SuperSpeed)            ? Cell0
+                           : On(SuperStrength)         ? Cell1
+                           : On(SuperFireShield)       ? Cell2
+                                                       : World;
+      EXPECT_EQ(Got, C.Expected) << C.X << "," << C.Y;
+      EXPECT_EQ(Used, C.Expected != World) << C.X << "," << C.Y;
+    }
+  }
+
   std::unique_ptr<TCharacter> Hero;
 };
 
@@ -65,17 +91,9 @@ TEST_F(ZarnInterfaceTest, TheDefaultVerticalBarLaysItsCellsDownFromTheTop) {
   EXPECT_EQ(SuperSpeed->IconSourceY, 0);
 }
 
-// Each click's outcome: which power it switched (-1 none), or the handle, or the map.
-enum TOutcome { Cell0, Cell1, Cell2, Drag, Flip, World };
-
 TEST_F(ZarnInterfaceTest, HitCellsOfTheVerticalBar) {
-  struct Case {
-    TMouseButton Button;
-    int32_t X, Y;
-    TOutcome Expected;
-  };
   using B = TMouseButton;
-  const Case Cases[] = {
+  ExpectHitCells({
       {B::mbLeft, 752, 10, Drag},    // the handle's bottom edge is the bar's top: the handle wins
       {B::mbLeft, 752, 0, Drag},     {B::mbLeft, 800, 5, Drag},   {B::mbLeft, 751, 5, World},
       {B::mbLeft, 760, 11, Cell0},   {B::mbLeft, 760, 58, Cell0},  // offset 48 is still the first cell
@@ -84,20 +102,7 @@ TEST_F(ZarnInterfaceTest, HitCellsOfTheVerticalBar) {
       {B::mbRight, 753, 1, Flip},    {B::mbRight, 752, 5, World},  // right-click edges are exclusive
       {B::mbRight, 800, 5, World},   {B::mbRight, 760, 0, World},  {B::mbRight, 760, 10, World},
       {B::mbRight, 799, 9, Flip},
-  };
-  for (const Case& C : Cases) {
-    TZarnInterface& Bar = ThreePowers();
-    Player->ActivePowers.Clear();
-    const bool Used = Bar.Clicked(C.X, C.Y, 0, C.Button);
-    const TOutcome Got = Bar.Dragging ? Drag
-                         : !Bar.Vert  ? Flip
-                         : On(SuperSpeed) ? Cell0
-                         : On(SuperStrength) ? Cell1
-                         : On(SuperFireShield) ? Cell2
-                                               : World;
-    EXPECT_EQ(Got, C.Expected) << C.X << "," << C.Y;
-    EXPECT_EQ(Used, C.Expected != World) << C.X << "," << C.Y;
-  }
+  }, false);
 }
 
 TEST_F(ZarnInterfaceTest, HitCellsOfTheHorizontalBar) {
@@ -108,33 +113,14 @@ TEST_F(ZarnInterfaceTest, HitCellsOfTheHorizontalBar) {
   EXPECT_EQ(First.Bottom, 58);
   EXPECT_EQ(SuperFireShield->IconX, 752);
   EXPECT_EQ(SuperFireShield->IconY, 10);
-  struct Case {
-    TMouseButton Button;
-    int32_t X, Y;
-    TOutcome Expected;
-  };
   using B = TMouseButton;
-  const Case Cases[] = {
+  ExpectHitCells({
       {B::mbLeft, 646, 11, Drag},   {B::mbLeft, 656, 58, Drag},   {B::mbLeft, 650, 10, World},
       {B::mbLeft, 645, 30, World},  {B::mbLeft, 657, 30, Cell0},  {B::mbLeft, 704, 30, Cell0},
       {B::mbLeft, 705, 30, Cell1},  {B::mbLeft, 753, 10, Cell2},  {B::mbLeft, 800, 58, Cell2},
       {B::mbLeft, 801, 30, World},  {B::mbRight, 647, 11, Flip},
       {B::mbRight, 646, 30, World}, {B::mbRight, 656, 30, World}, {B::mbRight, 650, 58, World},
-  };
-  for (const Case& C : Cases) {
-    TZarnInterface& Bar = ThreePowers();
-    Bar.Clicked(760, 5, 0, TMouseButton::mbRight);  // horizontal
-    Player->ActivePowers.Clear();
-    const bool Used = Bar.Clicked(C.X, C.Y, 0, C.Button);
-    const TOutcome Got = Bar.Dragging ? Drag
-                         : Bar.Vert   ? Flip
-                         : On(SuperSpeed) ? Cell0
-                         : On(SuperStrength) ? Cell1
-                         : On(SuperFireShield) ? Cell2
-                                               : World;
-    EXPECT_EQ(Got, C.Expected) << C.X << "," << C.Y;
-    EXPECT_EQ(Used, C.Expected != World) << C.X << "," << C.Y;
-  }
+  }, true);
 }
 
 TEST_F(ZarnInterfaceTest, ClicksAndDigitKeysSwitchEnabledPowersOnAndOff) {

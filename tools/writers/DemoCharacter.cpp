@@ -13,7 +13,7 @@
 #include "tools/writers/DemoFrontEnd.h"
 #include "tools/writers/PoxWriter.h"
 
-using namespace demoart;
+using namespace frontart;
 
 namespace {
 

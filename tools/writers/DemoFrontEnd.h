@@ -46,5 +46,3 @@ std::vector<std::string> PictureNames(const TPictureMakers& Makers);
 std::unique_ptr<TBitmap> MakePicture(const TPictureMakers& Makers, const std::string& Name);
 void WritePictures(const TPictureMakers& Makers, const std::string& GameDir);
 }  // namespace frontart
-// The character screens' pictures draw with the same kit.
-namespace demoart = frontart;

@@ -1,0 +1,59 @@
+// A death in the whole game, headless: on the arena the player, left with a few hit points, fights
+// the brawler, who strikes back until the player falls. The defeat picture shows; the program
+// loses the foreground while it is up, which must store no autosave of the dead game; a click
+// then brings the main menu, and Esc there ends the program in the normal way.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/Files.h"
+#include "platform/Graphics.h"
+#include "platform/Profile.h"
+#include "tests/e2e/GameProgram.h"
+#include "tools/writers/DemoMaps.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using gameprogram::CountNear;
+
+class DeathTest : public gameprogram::GameProgramTest {
+ protected:
+  void SetUp() override {
+    GameProgramTest::SetUp();
+    Temp.Write("maps/town.lvl", DemoArenaMapBytes(true));  // a loose map comes before the archive's
+    ASSERT_TRUE(WriteProfileString(Game + "zarn.ini", "Settings", "LogCombat", "true"));
+  }
+  std::unique_ptr<TBitmap> Shot(const std::string& Name) {
+    auto B = std::make_unique<TBitmap>();
+    B->LoadFromFile(Game + Name);
+    return B;
+  }
+};
+
+// The defeat picture's dark red ground (its corners, away from the glow and the words).
+const TColor DefeatGround = RGB(30, 4, 6);
+
+TEST_F(DeathTest, ThePlayerFallsInAFightAndTheDefeatPictureLeadsBackToTheMenu) {
+  const int32_t FootX = 400 + DemoArenaBrawlerOffset.X, FootY = 300 + DemoArenaBrawlerOffset.Y;
+  // Once the player has fallen no frames run: the rest comes by the clock.
+  ASSERT_EQ(RunGame({"start=map", "seed=3", "script=2:player.setproperty(hitpoints=6)",
+                     "click=" + std::to_string(FootX) + "," + std::to_string(FootY - 40), "every=30", "clicks=25",
+                     "after=20000,shot," + Game + "defeat.bmp", "after=100,focuslost", "after=300,focusback",
+                     "after=300,click,400,300", "after=1500,shot," + Game + "menu.bmp", "after=300,key,27"}),
+            0);
+  const std::string Text = LogText();
+  EXPECT_THAT(Text, HasSubstr("brawler strikes at player"));
+  EXPECT_THAT(Text, HasSubstr("player is knocked out"));
+  EXPECT_THAT(Text, Not(HasSubstr("Error")));
+  ExpectStampedInOrder({"player is knocked out", "App was Deactivated", "Freeing resources"});
+  EXPECT_FALSE(HasStampedLine("AutoSave")) << "the dead game was stored";
+  EXPECT_FALSE(DirectoryExists(Game + "savegames/AutoSave"));
+
+  const TRect Corner = Rect(0, 0, 120, 120);
+  EXPECT_GT(CountNear(*Shot("defeat.bmp"), Corner, DefeatGround), 12000) << "the defeat picture";
+  EXPECT_LT(CountNear(*Shot("menu.bmp"), Corner, DefeatGround), 1000) << "the main menu over it";
+  ExpectShutDownLines();
+}
+
+}  // namespace
