@@ -30,8 +30,8 @@ class StoryGameTest : public gameprogram::GameProgramTest {
   }
 };
 
-// The power selection opens as the cut scene ends and stops the frames: its inputs come by the
-// clock, a pause after the map click long enough for the map change and the cut scene.
+// The power selection opens as the keeper's count-down ends and stops the frames: its inputs come
+// by the clock, once the run has seen that the game stands still.
 TEST_F(StoryGameTest, TheStreetMapTakesThePlayerToTheKeeperWhoseStoryPlaysOut) {
   const std::string House = IntToStr(DemoHouseZonePoint.X) + "," + IntToStr(DemoHouseZonePoint.Y);
   // The map opens at frame 10; while it is up no frames run, so its inputs come by the clock.
@@ -40,15 +40,18 @@ TEST_F(StoryGameTest, TheStreetMapTakesThePlayerToTheKeeperWhoseStoryPlaysOut) {
                      "script=30:keeper.causeevent(onactivate)", "at=60,shot," + Game + "cut.bmp",
                      "at=110,shot," + Game + "comic.bmp", "at=170,shot," + Game + "watch1.bmp",
                      "at=190,shot," + Game + "watch2.bmp", "script=400:savegame(story)",
-                     // The offer: its first picture, then the second row (Telekinesis) taken.
-                     "after=7000,shot," + Game + "offer.bmp", "after=200,key,40", "after=200,key,13"}),
+                     // The offer comes when the keeper's count-down ends and stops the frames: once
+                     // the story is under way the inputs wait for it, then take its first picture and
+                     // the second row (Telekinesis).
+                     "after=100,frame,150", "after=100,stopped", "after=300,shot," + Game + "offer.bmp",
+                     "after=200,key,40", "after=200,key,13"}),
             0);
   const std::string Text = LogText();
   EXPECT_THAT(Text, HasSubstr("Map File=house.lvl"));
   EXPECT_THAT(Text, HasSubstr("Change focus to keeper"));
   EXPECT_THAT(Text, Not(HasSubstr("Error")));
 
-  // The offer shows at once over the cut scene's last frame: the dialog's navy body.
+  // The offer shows at once over the game's last frame: the dialog's navy body.
   EXPECT_GT(CountNear(*Shot("offer.bmp"), Rect(145, 140, 655, 160), RGB(23, 27, 65), 6), 8000);
 
   // The map: the house's zone highlighted and its tooltip, yellow, beside the pointer.
