@@ -11,6 +11,7 @@ jobs=${JOBS:-$(nproc)}
 cmake --build "$build" -j "$jobs" >/dev/null
 export ZARN_DISPLAY=headless ZARN_SOUND=silent
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
 if [ $# -gt 0 ]; then
