@@ -144,7 +144,9 @@ void TZarnInterface::AddPower(TPowers* Power) {
   LayCell(Power, N);
   Power->IconSourceX = Cell * Power->GetIconIndex();
   Power->IconSourceY = 0;
-  Power->Active = false;
+  // A bar built again in play (a power gained) keeps showing the powers the player has on, so that
+  // the next click switches them off and a save stores them on.
+  Power->Active = ActiveFor(Player, Power);
   PowerList.Add(Power);
 }
 

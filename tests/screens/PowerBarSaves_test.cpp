@@ -107,6 +107,31 @@ TEST_F(PowerBarSavesTest, ASavedGameGivesBackTheOwnedActiveAndDisabledPowers) {
   EXPECT_EQ(::Player->ContDrainCount, 2) << "each power on holds the regeneration";
 }
 
+// A power gained in play (the bar built again from the player's titles) leaves the powers that are
+// on shown as on: the next toggle switches them off, and a save and its load keep them on.
+TEST_F(PowerBarSavesTest, APowerGainedInPlayKeepsThePowersThatAreOnOnTheBarAndInTheSave) {
+  StartGame();
+  ::Player->AddTitle("superxrayvision");
+  PowersLayer->RebuildPowerBar(*::Player);
+  EXPECT_EQ(BarNames().size(), 5u);
+  EXPECT_TRUE(SuperSpeed->Active && SuperTimeSlow->Active);
+  EXPECT_FALSE(SuperFireBall->Active);
+  ASSERT_TRUE(Saves->SaveMapDataToDisk("slot"));
+  const TMemIniFile Index(GamePath + "savegames/slot/game.idx");
+  EXPECT_EQ(Index.ReadString("PowerActive", "superspeed", ""), "1");
+  EXPECT_EQ(Index.ReadString("PowerActive", "supertimeslow", ""), "1");
+  EXPECT_EQ(Index.ReadString("PowerActive", "superxrayvision", ""), "0");
+
+  Bar->TogglePowerSlot(0);  // speed off, not on a second time
+  EXPECT_FALSE(SuperSpeed->Active);
+  EXPECT_EQ(::Player->ActivePowers.CommaText(), "supertimeslow");
+
+  PlayOn();
+  ASSERT_TRUE(Saves->ReadSaveGame("slot"));
+  ASSERT_TRUE(Saves->LoadPlayer("slot"));
+  EXPECT_EQ(::Player->ActivePowers.CommaText(), "superspeed,supertimeslow");
+}
+
 TEST_F(PowerBarSavesTest, AMapChangeBringsBackOnOnlyThePowersThatKeepTheirState) {
   StartGame();
   Saves->StoreMapState();  // leaving the map

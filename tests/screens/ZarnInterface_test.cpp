@@ -54,12 +54,12 @@ class ZarnInterfaceTest : public BarTest {
     Back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &Fx);
   }
 
-  // Each case clicks a fresh bar of three powers, laid horizontally first when asked.
+  // Each case clicks a fresh bar of three powers, all off, laid horizontally first when asked.
   void ExpectHitCells(std::initializer_list<THitCase> Cases, bool Horizontal) {
     for (const THitCase& C : Cases) {
+      Player->ActivePowers.Clear();
       TZarnInterface& Bar = ThreePowers();
       if (Horizontal) Bar.Clicked(760, 5, 0, TMouseButton::mbRight);
-      Player->ActivePowers.Clear();
       const bool Used = Bar.Clicked(C.X, C.Y, 0, C.Button);
       const TOutcome Got = Bar.Dragging                ? Drag
                            : Bar.Vert == Horizontal    ? Flip
