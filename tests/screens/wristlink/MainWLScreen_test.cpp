@@ -160,9 +160,11 @@ TEST_F(MainWLScreenTest, QuitAsksAndNoReturnsToTheMenuWhileYesEndsWithThree) {
   EXPECT_EQ(Child(), nullptr);
   EXPECT_FALSE(Closed());
   ClickRow(8);
+  EXPECT_TRUE(Form->GameInProgress);
   Key('X');  // Yes
   EXPECT_TRUE(Closed());
   EXPECT_EQ(Main().ExitCode, WLQuit);
+  EXPECT_FALSE(Form->GameInProgress) << "the game left for the main menu could still be autosaved";
 }
 
 TEST_F(MainWLScreenTest, EachPageRowOpensItsPageAndEscapeOnItComesBackToTheMenu) {
