@@ -1,9 +1,14 @@
-// The demo played from the splash to the credits, headless, by one chain of scripted input: a new
-// hero made on the creation screen with the fire ball among its powers, the intro journal, the gate
-// guard's quest, the thug who fights back (the hero's strength and fire balls, Tam beside), the key
-// from the strongbox, the door into the house, the keeper's cut scene, his count-down and the power
-// he offers, a quick save and a quick load, the street map to the ember works, the Ember King who
-// casts fire balls until he falls, the ending's pages, the main menu and the credits, and out.
+// The demo played from the splash to the credits, headless, by one chain of scripted input: the
+// options on the way in (the music turned down, quick save moved to K, both written to the settings
+// file), a new hero made on the creation screen with the fire ball among its powers, the intro
+// journal, the gate guard's quest, the thug who fights back (the hero's strength and fire balls, Tam
+// beside), the key from the strongbox, the door into the house, the keeper's cut scene, his
+// count-down and the power he offers, a quick save on the moved key and a quick load with the powers
+// that were on still on, a save on the wrist-link's save page, the street map to the ember works,
+// the Ember King who casts fire balls until he falls, the ending's pages, the main menu and the
+// credits; then Load Game from the main menu brings back the wrist-link's save, and the watch's
+// quit question leads to the main menu and out. Neither the ending nor the quit leaves a game for
+// an autosave to store.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -59,12 +64,23 @@ class CampaignTest : public gameprogram::GameProgramTest {
   std::vector<std::string> Args = {"seed=1"};
 };
 
+// Display points of the wrist-link's menu.
+const char* const SaveRow = "click,300,265";
+const char* const QuitRow = "click,300,385";
+
 TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
   RunTimeLimit = 300;
   // ---- the front end: the splash pictures, the menu, a new hero ----
   Key(500, 32);
   Key(300, 32);
-  Click(600, 400, 420);  // New Game
+  // ---- the options on the way in: the music turned down, quick save moved from F2 to K ----
+  Click(800, 400, 497);  // Options
+  After(800, "shot," + Shot("options"));
+  Click(100, 600, 110);  // the music knob
+  Click(100, 250, 395);  // the QuickSave key's frame
+  Key(100, 75);          // K
+  Key(300, 27);          // back to the menu: the settings are written
+  Click(1200, 400, 420);  // New Game
   Click(300, 400, 270);  // Create a New Hero
   for (int Code : {'N', 'O', 'V', 'A'}) Key(100, Code);
   Click(100, 100, 400);  // Don't Hurt Me
@@ -100,11 +116,22 @@ TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
   Click(200, 190, 230);  // x-ray vision
   Click(300, 578, 437);  // OK
   At(1100, "where,player");
-  At(1101, "key,113");  // quick save
+  At(1101, "key,75");  // quick save, on the key the options gave it
   At(1110, "click,300,400");
   At(1160, "where,player");
   At(1170, "key,114");  // quick load: back where the save was made
   At(1240, "where,player");
+  // The wrist-link's save page: the game saved as "house".
+  At(1242, "key,87");
+  After(100, "frame,1242");
+  After(100, "stopped");
+  After(500, SaveRow);
+  for (int Code : {'H', 'O', 'U', 'S', 'E'}) Key(150, Code);
+  Key(200, 13);
+  After(600, "shot," + Shot("wristsaved"));
+  Key(200, 79);  // OK
+  Key(300, 27);  // back to the watch's menu
+  Key(300, 27);  // and to the game
 
   // ---- the street map to the ember works ----
   At(1245, "key,77");
@@ -115,8 +142,7 @@ TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
   Click(200, DemoLairZonePoint.X, DemoLairZonePoint.Y);
 
   // ---- the Ember King: fire balls at the party, then blows until he falls ----
-  At(1300, "where,player");
-  At(1302, "key,50");
+  At(1300, "where,player");  // the powers kept on across the map change are still on
   At(1330, "shot," + Shot("lair"));
   for (int F = 1400; F <= 1840; F += 40) At(F, "clickon," + std::string(DemoBossGuid));
   At(1600, "where," + std::string(DemoBossGuid));
@@ -125,6 +151,8 @@ TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
   After(100, "frame,1310");
   After(100, "stopped");
   After(1500, "shot," + Shot("ending1"));
+  After(100, "focuslost");  // the finished game must not be stored over the player's own
+  After(200, "focusback");
   Click(100, 760, 585);
   After(500, "shot," + Shot("ending2"));
   Click(100, 760, 585);
@@ -134,31 +162,90 @@ TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
   Click(100, 700, 575);
   After(300, "shot," + Shot("credits2"));
   Click(100, 700, 575);
-  Click(1200, 400, 574);  // Exit
+
+  // ---- Load Game from the main menu: the house as the wrist-link saved it; then the watch's quit ----
+  Click(1200, 400, 459);
+  After(800, "shot," + Shot("load"));
+  Key(100, 40);  // "AutoSave" is first, then "house"
+  Key(300, 13);
+  After(5000, "where,player");
+  After(100, "shot," + Shot("loaded"));
+  Key(300, 27);  // the watch
+  After(500, QuitRow);
+  After(400, "key,88");   // Yes: the main menu
+  After(1500, "focuslost");  // no game to store now
+  After(200, "focusback");
+  Click(200, 400, 574);  // Exit
 
   ASSERT_EQ(RunGame(Args), 0);
   const std::string Text = LogText();
   EXPECT_THAT(Text, Not(HasSubstr("Error")));
-  ExpectStampedInOrder({"Map File=town.lvl", "Start level", "thug is knocked out", "Map File=house.lvl",
-                        "Change focus to keeper", "Map File=house.lvl", "Map File=lair.lvl", "emberking is knocked out",
-                        "Freeing resources"});
+  ExpectStampedInOrder({"Music volume set to 68", "Map File=town.lvl", "Start level", "thug is knocked out",
+                        "Map File=house.lvl", "Change focus to keeper", "Map File=house.lvl", "Map File=lair.lvl",
+                        "emberking is knocked out", "App was Deactivated", "Input: display written to " + Shot("load"),
+                        "Map File=house.lvl", "Load complete", "App was Deactivated", "Freeing resources"});
   ExpectShutDownLines();
+  EXPECT_FALSE(HasStampedLine("AutoSave")) << "a finished or quit game was stored";
 
-  // The hero as made, the thug beaten, the boss's three fire balls paid for and one of them felt.
+  // The hero as made, the thug beaten, the boss's three fire balls paid for; they land, but the fire
+  // ball the hero still holds from the town keeps him from burning.
   EXPECT_THAT(WhereLine("Input: player named nova"),
               HasSubstr("difficulty 1, hit points 250, power points 250, titles superspeed,superstrength1,superfireball"));
   EXPECT_THAT(WhereLine("Input: frame 510,"), HasSubstr(", dead,"));
   EXPECT_THAT(WhereLine("Input: frame 1600,"), HasSubstr("power used 48, powers on superfireball"));
-  EXPECT_THAT(WhereLine("Input: frame 1300,"), ::testing::ContainsRegex("damage [1-9]"));
+  EXPECT_THAT(WhereLine("Input: frame 1300,"), HasSubstr(", damage 0,"));
+  ExpectStampedInOrder({"Map File=lair.lvl", "Player Takes 0 points of Damage", "Player strikes at emberking"});
   // The quick load put the hero back where the save was made.
-  const auto Place = [&](const std::string& Line) {
-    const std::string W = WhereLine(Line);
+  const auto PlaceIn = [](const std::string& W) {
     const size_t From = W.find("player at ");
     if (From == std::string::npos) return std::string("no player in: ") + W;
     return W.substr(From, W.find(',', W.find(',', From) + 1) - From);
   };
+  const auto Place = [&](const std::string& Line) { return PlaceIn(WhereLine(Line)); };
   EXPECT_EQ(Place("Input: frame 1240,"), Place("Input: frame 1100,"));
   EXPECT_NE(Place("Input: frame 1160,"), Place("Input: frame 1100,"));
+  // The powers on at the save (the strength from the town, the fire ball as the spell, both still
+  // on after the power the keeper gave) are on again after the quick load and after the next map.
+  const auto PowersIn = [](const std::string& W) {
+    return W.find(", powers on ") == std::string::npos ? "no powers in: " + W : W.substr(W.rfind(", powers on "));
+  };
+  const auto Powers = [&](const std::string& Line) { return PowersIn(WhereLine(Line)); };
+  EXPECT_EQ(Powers("Input: frame 1100,"), ", powers on superstrength1,superfireball");
+  EXPECT_EQ(Powers("Input: frame 1240,"), Powers("Input: frame 1100,"));
+  EXPECT_EQ(Powers("Input: frame 1300,"), Powers("Input: frame 1100,"));
+
+  // The options on the way in: written to the settings file, and the moved key saved the game.
+  const TMemIniFile Ini(Game + "zarn.ini");
+  EXPECT_EQ(Ini.ReadString("Settings", "MusicVolume", ""), "68");
+  EXPECT_EQ(Ini.ReadString("HotKeys", "75", ""), "kaQuickSave");
+  EXPECT_EQ(Ini.ReadString("HotKeys", "113", ""), "");
+  EXPECT_TRUE(Shows(*Picture("options"), *MakeScreenPicture("interface\\MainMenuOptions.bmp"), {300, 60}));
+
+  // The wrist-link's save, and Load Game from the main menu after the credits: the hero back where
+  // the save was made, with the powers that were on.
+  const TMemIniFile House(Game + "savegames/house/game.idx");
+  EXPECT_EQ(House.ReadString("MapInfo", "Name", ""), "house.lvl");
+  EXPECT_EQ(House.ReadString("PowerActive", "superstrength1", ""), "1");
+  EXPECT_EQ(House.ReadString("PowerActive", "superfireball", ""), "1");
+  EXPECT_EQ(House.ReadString("PowerActive", "superxrayvision", ""), "0");
+  const size_t LastWhere = Text.rfind("Input: frame ");
+  ASSERT_NE(LastWhere, std::string::npos);
+  const std::string AfterLoad = Text.substr(LastWhere, Text.find('\r', LastWhere) - LastWhere);
+  EXPECT_THAT(AfterLoad, HasSubstr(", map house.lvl,"));
+  EXPECT_EQ(PlaceIn(AfterLoad), Place("Input: frame 1240,"));
+  EXPECT_EQ(PowersIn(AfterLoad), Powers("Input: frame 1240,"));
+  EXPECT_TRUE(Shows(*Picture("load"), *MakeScreenPicture("interface\\LoadGameUp.bmp"), {90, 300}));
+  EXPECT_GT(CountNear(*Picture("wristsaved"), Rect(300, 165, 500, 200), clWhite, 40), 100) << "Save Complete!";
+  // The loaded game's power bar (speed, strength, x-ray, the fire ball from the top): the lit frames
+  // of the two powers that are on.
+  const TColor LitFrame = RGB(254, 210, 56);
+  for (int32_t Cell = 0; Cell < 4; ++Cell) {
+    const int32_t Lit = CountNear(*Picture("loaded"), Rect(752, 10 + 48 * Cell, 800, 58 + 48 * Cell), LitFrame);
+    if (Cell == 1 || Cell == 3)
+      EXPECT_GT(Lit, 200) << "cell " << Cell;
+    else
+      EXPECT_LT(Lit, 20) << "cell " << Cell;
+  }
 
   // The quick save holds the story so far: the house, the key, the quest, the journal page, the
   // keeper's message and count-down, the power taken.
@@ -185,10 +272,6 @@ TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
       << "the ember works' tooltip";
   EXPECT_TRUE(Shows(*Picture("credits1"), *MakeScreenPicture("interface\\CreditsPage1.bmp"), {400, 60}));
   EXPECT_TRUE(Shows(*Picture("credits2"), *MakeScreenPicture("interface\\CreditsPage2.bmp"), {400, 60}));
-  if (Text.find("the journal is not available yet") != std::string::npos) {
-    RecordProperty("ending", "the ending's journal is not wired yet: its pages are not checked");
-    return;
-  }
   for (const char* Page : {"ending1", "ending2"})
     EXPECT_TRUE(Shows(*Picture(Page), *MakeCharacterPicture(std::string("journal\\") + Page + ".jrn"), {400, 60}))
         << Page;
