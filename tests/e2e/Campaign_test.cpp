@@ -3,12 +3,12 @@
 // file), a new hero made on the creation screen with the fire ball among its powers, the intro
 // journal, the gate guard's quest, the thug who fights back (the hero's strength and fire balls, Tam
 // beside), the key from the strongbox, the door into the house, the keeper's cut scene, his
-// count-down and the power he offers, a quick save on the moved key and a quick load with the powers
-// that were on still on, a save on the wrist-link's save page, the street map to the ember works,
-// the Ember King who casts fire balls until he falls, the ending's pages, the main menu and the
-// credits; then Load Game from the main menu brings back the wrist-link's save, and the watch's
-// quit question leads to the main menu and out. Neither the ending nor the quit leaves a game for
-// an autosave to store.
+// count-down, the Slow Time he teaches and the power he offers, a quick save on the moved key and a
+// quick load with the powers that were on still on, a save on the wrist-link's save page, the street
+// map to the ember works, the Ember King, slowed by the hero, who casts fire balls until he falls,
+// the ending's pages, the main menu and the credits; then Load Game from the main menu brings back
+// the wrist-link's save, and the watch's quit question leads to the main menu and out. Neither the
+// ending nor the quit leaves a game for an autosave to store.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -143,6 +143,8 @@ TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
 
   // ---- the Ember King: fire balls at the party, then blows until he falls ----
   At(1300, "where,player");  // the powers kept on across the map change are still on
+  At(1302, "key,53");        // Slow Time, the keeper's gift
+  At(1320, "where,player");
   At(1330, "shot," + Shot("lair"));
   for (int F = 1400; F <= 1840; F += 40) At(F, "clickon," + std::string(DemoBossGuid));
   At(1600, "where," + std::string(DemoBossGuid));
@@ -187,14 +189,17 @@ TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
   ExpectShutDownLines();
   EXPECT_FALSE(HasStampedLine("AutoSave")) << "a finished or quit game was stored";
 
-  // The hero as made, the thug beaten, the boss's three fire balls paid for; they land, but the fire
-  // ball the hero still holds from the town keeps him from burning.
+  // The hero as made, the thug beaten, the boss's fire balls paid for (16 points each; slowed, he
+  // throws fewer than his three before he closes in); they land, but the fire ball the hero still
+  // holds from the town keeps him from burning.
   EXPECT_THAT(WhereLine("Input: player named nova"),
               HasSubstr("difficulty 1, hit points 250, power points 250, titles superspeed,superstrength1,superfireball"));
   EXPECT_THAT(WhereLine("Input: frame 510,"), HasSubstr(", dead,"));
-  EXPECT_THAT(WhereLine("Input: frame 1600,"), HasSubstr("power used 48, powers on superfireball"));
+  EXPECT_THAT(WhereLine("Input: frame 1600,"), ::testing::ContainsRegex("power used (16|32|48), powers on superfireball"));
   EXPECT_THAT(WhereLine("Input: frame 1300,"), HasSubstr(", damage 0,"));
   ExpectStampedInOrder({"Map File=lair.lvl", "Player Takes 0 points of Damage", "Player strikes at emberking"});
+  // Slow Time, which the keeper taught, on at the Ember King.
+  EXPECT_THAT(WhereLine("Input: frame 1320,"), HasSubstr("powers on superstrength1,superfireball,supertimeslow"));
   // The quick load put the hero back where the save was made.
   const auto PlaceIn = [](const std::string& W) {
     const size_t From = W.find("player at ");
@@ -236,10 +241,10 @@ TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
   EXPECT_EQ(PowersIn(AfterLoad), Powers("Input: frame 1240,"));
   EXPECT_TRUE(Shows(*Picture("load"), *MakeScreenPicture("interface\\LoadGameUp.bmp"), {90, 300}));
   EXPECT_GT(CountNear(*Picture("wristsaved"), Rect(300, 165, 500, 200), clWhite, 40), 100) << "Save Complete!";
-  // The loaded game's power bar (speed, strength, x-ray, the fire ball from the top): the lit frames
-  // of the two powers that are on.
+  // The loaded game's power bar (speed, strength, x-ray, the fire ball, slow time from the top): the
+  // lit frames of the two powers that are on.
   const TColor LitFrame = RGB(254, 210, 56);
-  for (int32_t Cell = 0; Cell < 4; ++Cell) {
+  for (int32_t Cell = 0; Cell < 5; ++Cell) {
     const int32_t Lit = CountNear(*Picture("loaded"), Rect(752, 10 + 48 * Cell, 800, 58 + 48 * Cell), LitFrame);
     if (Cell == 1 || Cell == 3)
       EXPECT_GT(Lit, 200) << "cell " << Cell;

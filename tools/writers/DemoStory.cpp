@@ -14,14 +14,16 @@ const char* const DemoStoryMessage = "keepermsg";
 const char* const DemoStoryClockFlag = "keepertimeup";
 // The cut scene's start script has the keeper speak; at its end his "onstory" event shows the strip
 // for 60 frames, gives the journal and the watch their entries and starts a 5-second count-down
-// whose end sets a flag and offers the powers of level 1. (The offer waits for the clock: a screen
-// opened by a script that runs while a frame is drawn would be drawn over by that frame.)
+// whose end sets a flag, teaches the hero Slow Time and offers the powers of level 1. (The offer
+// waits for the clock: a screen opened by a script that runs while a frame is drawn would be drawn
+// over by that frame.)
 const char* const DemoKeeperStory =
     "cutscene(keeper,the keeper,\"keeper.say(The city needs you.)\",12,60,\"keeper.causeevent(onstory)\");";
 const char* const DemoKeeperStoryEvent =
     "loadcomicstrip(page1.bmp,0,0);loadcomicstrip(page2.bmp,400,0);loadcomicstrip(page3.bmp,200,300);"
     "showtimecomicstrip(60);journalentry(keeper.jrn);addmessage(keepermsg);"
-    "setvisibleclock(0,5,\"gameaddflag(keepertimeup,true);buildpowerlist(1);openpowerselector\",3);";
+    "setvisibleclock(0,5,\"gameaddflag(keepertimeup,true);addsuperpower(supertimeslow);buildpowerlist(1);"
+    "openpowerselector\",3);";
 
 namespace {
 using Picture = std::unique_ptr<TBitmap>;
