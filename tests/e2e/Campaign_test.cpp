@@ -242,8 +242,8 @@ TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
   EXPECT_TRUE(Shows(*Picture("load"), *MakeScreenPicture("interface\\LoadGameUp.bmp"), {90, 300}));
   EXPECT_GT(CountNear(*Picture("wristsaved"), Rect(300, 165, 500, 200), clWhite, 40), 100) << "Save Complete!";
   // The loaded game's power bar (speed, strength, x-ray, the fire ball, slow time from the top): the
-  // lit frames of the two powers that are on.
-  const TColor LitFrame = RGB(254, 210, 56);
+  // lit frames of the two powers that are on (the demo's icons have a gold frame when lit).
+  const TColor LitFrame = RGB(255, 210, 60);
   for (int32_t Cell = 0; Cell < 5; ++Cell) {
     const int32_t Lit = CountNear(*Picture("loaded"), Rect(752, 10 + 48 * Cell, 800, 58 + 48 * Cell), LitFrame);
     if (Cell == 1 || Cell == 3)
