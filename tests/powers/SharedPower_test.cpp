@@ -3,19 +3,30 @@
 #include <gtest/gtest.h>
 
 #include "mapengine/CharacterResource.h"
+#include "mapengine/EngineLists.h"
 #include "powers/PowerClasses.h"
 #include "tests/powers/PowersFixture.h"
 
 namespace {
 
+// The powers' map is only a registry: the copies that Multiply and Multiply II make are taken in
+// there and freed with it, as the game frees the objects of a map that no view took.
 class SharedPowerTest : public PowersTest {
  protected:
   void SetUp() override {
     PowersTest::SetUp();
+    FigureInstances = &Registry;
     Init();
     MakePlayer();
     PowerBar = &Bar;
   }
+  void TearDown() override {
+    for (int I = 0; I < Registry.Count(); ++I) delete Registry.Objects(I);
+    Registry.Clear();
+    FigureInstances = nullptr;
+    PowersTest::TearDown();
+  }
+  TStringList Registry;
   // Frames of Power's drain step for User.
   static void Step(TPowers* Power, TCharacter& User, int Frames) {
     for (int I = 0; I < Frames; ++I) Power->DoFrame(&User);
