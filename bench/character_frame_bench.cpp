@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <vector>
 
@@ -153,8 +156,19 @@ void CrowdOfHundredWalkingWithTwoEffects(benchmark::State& State) {
 }
 BENCHMARK(CrowdOfHundredWalkingWithTwoEffects)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
+// The heap's bytes in use (0 where the C library does not say), so that a list or a cache that
+// grows with the run shows beside the times.
+double HeapKb() {
+#ifdef __GLIBC__
+  return double(mallinfo2().uordblks) / 1024;
+#else
+  return 0;
+#endif
+}
+
 // The view's frame over a long run: its time and the path requests it answered, averaged over the
-// first and the last 600 frames, and the slowest 600-frame stretch.
+// first and the last 600 frames, the slowest 600-frame stretch, and the heap in use after the
+// first and the last stretch.
 void CrowdOfHundredViewFrameLongRun(benchmark::State& State) {
   constexpr int Frames = 6000, Window = 600;
   for (auto _ : State) {
@@ -165,6 +179,7 @@ void CrowdOfHundredViewFrameLongRun(benchmark::State& State) {
     }
     std::vector<double> WindowMs;
     std::vector<int> WindowRequests;
+    std::vector<double> WindowHeap;
     double Ms = 0;
     int Requests = 0;
     for (int F = 1; F <= Frames; ++F) {
@@ -176,6 +191,7 @@ void CrowdOfHundredViewFrameLongRun(benchmark::State& State) {
       if (F % Window == 0) {
         WindowMs.push_back(Ms / Window);
         WindowRequests.push_back(Requests);
+        WindowHeap.push_back(HeapKb());
         Ms = 0;
         Requests = 0;
       }
@@ -186,6 +202,8 @@ void CrowdOfHundredViewFrameLongRun(benchmark::State& State) {
     State.counters["first_paths"] = double(WindowRequests.front()) / Window;
     State.counters["last_paths"] = double(WindowRequests.back()) / Window;
     State.counters["moving"] = Crowd.Moving();
+    State.counters["first_heap_kb"] = WindowHeap.front();
+    State.counters["last_heap_kb"] = WindowHeap.back();
   }
 }
 BENCHMARK(CrowdOfHundredViewFrameLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);

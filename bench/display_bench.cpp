@@ -1,9 +1,9 @@
 // The display's per-frame costs: presenting one 800 x 600 frame through the SDL2 backend (no screen
-// is needed: SDL's "dummy" video driver for the window surface path with gamma and scaling, its
-// "offscreen" one for the accelerated renderer's texture path a desktop window takes, and for
-// comparison SDL's own software renderer scaling a texture), the conversion alone, and
-// full-screen blits. Each reports, from the same run, the time of a plain memcpy of the frame's
-// bytes and its own time as a multiple of it ("x_memcpy").
+// is needed: SDL's "offscreen" video driver gives both paths a window takes, the accelerated
+// renderer's streaming texture and our conversion with gamma and scaling into the window surface,
+// and its "dummy" one SDL's own software renderer for comparison), the conversion alone by each
+// vector unit, and full-screen blits. Each reports, from the same run, the time of a plain memcpy
+// of the frame's bytes and its own time as a multiple of it ("x_memcpy").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -65,17 +65,19 @@ TDDGammaRamp Brighter() {
   return R;
 }
 
-// VideoDriver "dummy" offers SDL's software renderer only, so the window takes our conversion into
-// its surface; "offscreen" offers an OpenGL renderer (through EGL), so the window takes the path it
-// takes on a desktop: the frame converted into a streaming texture that the renderer scales.
-void PresentThroughSdl(benchmark::State& State, int32_t WindowW, int32_t WindowH, bool SdlRenderer,
-                       const char* VideoDriver = "dummy") {
+// SDL's "offscreen" video driver offers an OpenGL renderer (through EGL) as a desktop does, but
+// drawn here by the processor (Mesa's llvmpipe); "dummy" offers SDL's software renderer only. With
+// KeepAnyRenderer the window keeps that renderer and presents through a streaming texture the
+// renderer scales; without it the window makes the game's own choice, which on a machine whose
+// OpenGL is drawn by the processor is our conversion into the window surface.
+void PresentThroughSdl(benchmark::State& State, int32_t WindowW, int32_t WindowH, bool KeepAnyRenderer,
+                       const char* VideoDriver) {
   setenv("SDL_VIDEODRIVER", VideoDriver, 1);
   TSdlOptions O;
   O.FullScreen = false;
   O.WindowW = WindowW;
   O.WindowH = WindowH;
-  O.AllowSoftwareRenderer = SdlRenderer;
+  O.KeepAnyRenderer = KeepAnyRenderer;
   auto Backend = std::make_unique<TSdlBackend>(O);
   TSdlBackend* Sdl = Backend.get();
   std::string Error;
@@ -90,21 +92,27 @@ void PresentThroughSdl(benchmark::State& State, int32_t WindowW, int32_t WindowH
   DrawPicture(*Front);
   DD.SetGammaRamp(Brighter());
   RunAgainstMemcpy(State, FrameBytes, [&] { DD.Present(); });
-  State.SetLabel(Sdl->UsesWindowSurface() ? "our conversion into the window surface" : "SDL renderer, texture");
+  State.SetLabel(Sdl->UsesWindowSurface() ? "our conversion into the window surface"
+                                          : "renderer " + Sdl->RendererName() + ", texture");
 }
 
+// The path of a desktop with a graphics card: the frame converted into an 800 x 600 texture that
+// the renderer scales (here the processor scales it, which a graphics card does instead).
 void BM_PresentSdlRenderer(benchmark::State& State) {
-  PresentThroughSdl(State, int32_t(State.range(0)), int32_t(State.range(1)), false, "offscreen");
+  PresentThroughSdl(State, int32_t(State.range(0)), int32_t(State.range(1)), true, "offscreen");
 }
 BENCHMARK(BM_PresentSdlRenderer)->Args({800, 600})->Args({1920, 1080})->Args({2560, 1440});
 
+// The path the game takes where OpenGL is drawn by the processor: the frame converted and scaled
+// by us into the window surface.
 void BM_PresentSdlWindowSurface(benchmark::State& State) {
-  PresentThroughSdl(State, int32_t(State.range(0)), int32_t(State.range(1)), false);
+  PresentThroughSdl(State, int32_t(State.range(0)), int32_t(State.range(1)), false, "offscreen");
 }
 BENCHMARK(BM_PresentSdlWindowSurface)->Args({800, 600})->Args({1920, 1080})->Args({2560, 1440});
 
+// For comparison: SDL's own software renderer scaling the texture.
 void BM_PresentSdlSoftwareRenderer(benchmark::State& State) {
-  PresentThroughSdl(State, int32_t(State.range(0)), int32_t(State.range(1)), true);
+  PresentThroughSdl(State, int32_t(State.range(0)), int32_t(State.range(1)), true, "dummy");
 }
 BENCHMARK(BM_PresentSdlSoftwareRenderer)->Args({800, 600})->Args({1920, 1080});
 
@@ -123,6 +131,26 @@ void BM_ConvertFrame(benchmark::State& State) {
   });
 }
 BENCHMARK(BM_ConvertFrame)->Args({800, 600})->Args({1920, 1080});
+
+// The rows of one frame through the gamma lookup by each vector unit (0 none, 1 AVX2, 2 AVX-512
+// byte permutes), into a frame-sized output; a unit the processor lacks is skipped.
+void BM_ConvertRows(benchmark::State& State) {
+  const auto Unit = TVectorUnit(State.range(0));
+  if (Unit > BestVectorUnit()) {
+    State.SkipWithError("the processor has no such vector unit");
+    return;
+  }
+  TDDSurface Frame(W, H, TPixelFormat::pf565);
+  DrawPicture(Frame);
+  TGammaTable Gamma;
+  Gamma.SetRamp(Brighter());
+  std::vector<uint32_t> Out(size_t(W) * H);
+  const TPixelConversion& Conversion = Gamma.Conversion(TPixelFormat::pf565, XrgbLayout);
+  RunAgainstMemcpy(State, FrameBytes, [&] {
+    for (int32_t Y = 0; Y < H; ++Y) ConvertRow(Frame.Row(Y), W, Conversion, Out.data() + size_t(Y) * W, Unit);
+  });
+}
+BENCHMARK(BM_ConvertRows)->DenseRange(0, 2);
 
 void BM_PresentHeadless(benchmark::State& State) {
   TDirectDraw DD(TPixelFormat::pf565, std::make_unique<THeadlessBackend>());

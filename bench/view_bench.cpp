@@ -187,7 +187,8 @@ void PlainFrameCopy(benchmark::State& State) {
 }
 BENCHMARK(PlainFrameCopy)->Unit(benchmark::kMicrosecond);
 
-// "copies": how many plain copies of the frame's bytes one frame costs.
+// "copies": how many plain copies of the frame's bytes one frame costs; "made_timed": the
+// composites made in the timed frames.
 void RunFrames(benchmark::State& State, TCast Cast) {
   TBenchScene Scene(Cast);
   if (!Scene.Ready) {
@@ -195,6 +196,7 @@ void RunFrames(benchmark::State& State, TCast Cast) {
     return;
   }
   const double Copy = PlainCopyNs();
+  const size_t KeptBefore = LayerComposites().Count();
   int64_t Frames = 0;
   const auto Start = std::chrono::steady_clock::now();
   for (auto _ : State) {
@@ -208,6 +210,8 @@ void RunFrames(benchmark::State& State, TCast Cast) {
   // What the characters' kept bodies, silhouettes and sun shadows hold after the run.
   State.counters["composites"] = double(LayerComposites().Count());
   State.counters["composite_mb"] = double(LayerComposites().Bytes()) / double(1 << 20);
+  // Those made during the timed frames (nothing is let go below the budget), as the figures turned.
+  State.counters["made_timed"] = double(LayerComposites().Count()) - double(KeptBefore);
 }
 
 void WholeFrame100Characters(benchmark::State& State) { RunFrames(State, TCast::Characters); }

@@ -12,6 +12,7 @@
 // cache, bounded by a byte budget; the least recently used composites go first.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +42,21 @@ struct TLayerStack {
 // What a composite is made for.
 enum class TCompositeKind : uint8_t { Body, Silhouette, SunShadow };
 
+// Keys are made for every draw: only the words in use are written, copied and compared.
 struct TCompositeKey {
   static constexpr int32_t Fixed = 3;  // kind and image, plane size, colours
-  std::array<uint64_t, Fixed + MaxLayerStack + 2> Words{};  // two more for a shadow's ground and sun
+  std::array<uint64_t, Fixed + MaxLayerStack + 2> Words;  // two more for a shadow's ground and sun
   int32_t Count = 0;
 
+  TCompositeKey() = default;
+  TCompositeKey(const TCompositeKey& Other) : Count(Other.Count) {
+    std::copy_n(Other.Words.begin(), Count, Words.begin());
+  }
+  TCompositeKey& operator=(const TCompositeKey& Other) {
+    Count = Other.Count;
+    std::copy_n(Other.Words.begin(), Count, Words.begin());
+    return *this;
+  }
   bool operator==(const TCompositeKey& Other) const;
 };
 struct TCompositeKeyHash {
@@ -103,7 +114,7 @@ class TLayerComposites {
   const TLayerComposite& Find(const TCompositeKey& Key, F&& Make) {
     ForgetOtherDriver();
     if (auto It = Index.find(Key); It != Index.end()) {
-      Entries.splice(Entries.begin(), Entries, It->second);
+      if (It->second != Entries.begin()) Entries.splice(Entries.begin(), Entries, It->second);
       return It->second->Value;
     }
     Entries.emplace_front();

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -162,6 +163,35 @@ __attribute__((target("avx2"))) int32_t ConvertRowSplitAvx2(const uint16_t* Src,
   }
   return X;
 }
+
+// The same with byte permutes that look up 32 or 64 entries at once, 16 pixels at a time: each
+// lane's index sits in the byte whose answer it wants, and the other byte is zeroed.
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi"))) int32_t ConvertRowSplitVbmi(
+    const uint16_t* Src, int32_t Count, const TPixelConversion& C, uint32_t* Out) {
+  const __m256i Low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(C.Low.data()));
+  const __m256i High = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(C.High.data()));
+  const __m256i Mid0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(C.Middle.data()));
+  const __m256i Mid1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(C.Middle.data() + 32));
+  const __m256i Five = _mm256_set1_epi16(0x1F);
+  const __m256i GreenField = _mm256_set1_epi16(int16_t(C.GreenMask << 8));  // green moved to the upper byte
+  const __m128i RedShift = _mm_cvtsi32_si128(C.RedShift);
+  constexpr __mmask32 LowBytes = 0x55555555, HighBytes = 0xAAAAAAAA;
+  int32_t X = 0;
+  for (; X + 16 <= Count; X += 16) {
+    const __m256i P = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + X));
+    const __m256i Blue = _mm256_and_si256(P, Five);
+    const __m256i Red = _mm256_and_si256(_mm256_srl_epi16(P, RedShift), Five);
+    const __m256i Green = _mm256_and_si256(_mm256_slli_epi16(P, 3), GreenField);
+    const __m256i Lo = C.BlueLow ? Blue : Red, Hi = C.BlueLow ? Red : Blue;
+    const __m256i Bottom = _mm256_or_si256(_mm256_maskz_permutexvar_epi8(LowBytes, Lo, Low),
+                                           _mm256_maskz_permutex2var_epi8(HighBytes, Mid0, Green, Mid1));
+    const __m256i Top = _mm256_maskz_permutexvar_epi8(LowBytes, Hi, High);
+    const __m256i A = _mm256_unpacklo_epi16(Bottom, Top), B = _mm256_unpackhi_epi16(Bottom, Top);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + X), _mm256_permute2x128_si256(A, B, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + X + 8), _mm256_permute2x128_si256(A, B, 0x31));
+  }
+  return X;
+}
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -177,23 +207,45 @@ void StreamRow(const uint32_t* From, int32_t Count, uint32_t* To) {
 }
 void EndStreaming() { _mm_sfence(); }
 
-// Dest[X] = Line[XMap[X]] for a map that never steps back and never skips more than 8 pixels in
-// 8 (a picture magnified): each 8 outputs come from 8 inputs at the first one's place, moved
-// within one register.
-__attribute__((target("avx2"))) void GatherMagnifiedAvx2(const uint32_t* Line, int32_t LineCount, const int32_t* XMap,
-                                                         int32_t Count, uint32_t* Dest) {
-  int32_t X = 0;
-  for (; X + 8 <= Count && XMap[X] + 8 <= LineCount; X += 8) {
-    const __m256i Index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(XMap + X));
-    const __m256i Base = _mm256_set1_epi32(XMap[X]);
-    const __m256i Source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Line + XMap[X]));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dest + X),
-                        _mm256_permutevar8x32_epi32(Source, _mm256_sub_epi32(Index, Base)));
+// Dest[X] = Line[XMap[X]] for a magnified picture (the map never steps back and never skips more
+// than 8 pixels in 8), by groups of 8 outputs that come from the 8 inputs at the group's first
+// source, moved within one register. Each group's first source and its moves are worked out once
+// a frame.
+struct TGatherPlan {
+  std::vector<int32_t> First;  // a group's first source
+  std::vector<int32_t> Moves;  // 8 per group: each output's source less the group's first
+  int32_t Groups = 0;          // the groups that read inside the line; the rest go one by one
+};
+
+TGatherPlan PlanMagnifiedGather(const std::vector<int32_t>& XMap, int32_t LineCount) {
+  TGatherPlan Plan;
+  const int32_t Count = int32_t(XMap.size());
+  while ((Plan.Groups + 1) * 8 <= Count && XMap[size_t(Plan.Groups * 8)] + 8 <= LineCount) ++Plan.Groups;
+  Plan.First.resize(size_t(Plan.Groups));
+  Plan.Moves.resize(size_t(Plan.Groups) * 8);
+  for (int32_t G = 0; G < Plan.Groups; ++G) {
+    Plan.First[size_t(G)] = XMap[size_t(G * 8)];
+    for (int32_t I = 0; I < 8; ++I) Plan.Moves[size_t(G * 8 + I)] = XMap[size_t(G * 8 + I)] - XMap[size_t(G * 8)];
   }
-  for (; X < Count; ++X) Dest[X] = Line[XMap[X]];
+  return Plan;
+}
+
+__attribute__((target("avx2"))) void GatherMagnifiedAvx2(const uint32_t* Line, const TGatherPlan& Plan,
+                                                         const std::vector<int32_t>& XMap, uint32_t* Dest) {
+  for (int32_t G = 0; G < Plan.Groups; ++G) {
+    const __m256i Moves = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Plan.Moves.data() + size_t(G) * 8));
+    const __m256i Source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Line + Plan.First[size_t(G)]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dest + size_t(G) * 8), _mm256_permutevar8x32_epi32(Source, Moves));
+  }
+  for (size_t X = size_t(Plan.Groups) * 8; X < XMap.size(); ++X) Dest[X] = Line[size_t(XMap[X])];
 }
 bool HasAvx2() {
   static const bool Has = __builtin_cpu_supports("avx2");
+  return Has;
+}
+bool HasAvx512Vbmi() {
+  static const bool Has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
   return Has;
 }
 #else
@@ -203,58 +255,118 @@ void EndStreaming() {}
 
 }  // namespace
 
-void ConvertRow(const uint16_t* Src, int32_t Count, const TPixelConversion& Conversion, uint32_t* Out) {
+TVectorUnit BestVectorUnit() {
+#if defined(__x86_64__) || defined(__i386__)
+  if (HasAvx512Vbmi()) return TVectorUnit::Avx512Vbmi;
+  if (HasAvx2()) return TVectorUnit::Avx2;
+#endif
+  return TVectorUnit::None;
+}
+
+void ConvertRow(const uint16_t* Src, int32_t Count, const TPixelConversion& Conversion, uint32_t* Out,
+                TVectorUnit Unit) {
   int32_t Done = 0;
 #if defined(__x86_64__) || defined(__i386__)
-  if (Conversion.Split && HasAvx2()) Done = ConvertRowSplitAvx2(Src, Count, Conversion, Out);
+  if (Conversion.Split && Unit == TVectorUnit::Avx512Vbmi && HasAvx512Vbmi())
+    Done = ConvertRowSplitVbmi(Src, Count, Conversion, Out);
+  else if (Conversion.Split && Unit != TVectorUnit::None && HasAvx2())
+    Done = ConvertRowSplitAvx2(Src, Count, Conversion, Out);
+#else
+  (void)Unit;
 #endif
   ConvertRowByTable(Src + Done, Count - Done, Conversion.Table, Out + Done);
 }
 
 namespace {
 
-void Gather(const uint32_t* Line, int32_t LineCount, const std::vector<int32_t>& XMap, bool Magnified, uint32_t* Dest) {
-  const int32_t Count = int32_t(XMap.size());
+// Where the scaled rows come from: the output's column map, and for a magnified picture the
+// gather worked out by groups.
+class TRowScaler {
+ public:
+  TRowScaler(int32_t LineCount, int32_t Count) : XMap(size_t(Count)) {
+    for (int32_t X = 0; X < Count; ++X) XMap[size_t(X)] = NearestSource(X, Count, LineCount);
 #if defined(__x86_64__) || defined(__i386__)
-  if (Magnified && HasAvx2()) return GatherMagnifiedAvx2(Line, LineCount, XMap.data(), Count, Dest);
-#else
-  (void)LineCount;
-  (void)Magnified;
+    Vector = Count >= LineCount && HasAvx2();
+    if (Vector) Plan = PlanMagnifiedGather(XMap, LineCount);
 #endif
-  for (int32_t X = 0; X < Count; ++X) Dest[X] = Line[size_t(XMap[size_t(X)])];
+  }
+  void Scale(const uint32_t* Line, uint32_t* Dest) const {
+#if defined(__x86_64__) || defined(__i386__)
+    if (Vector) return GatherMagnifiedAvx2(Line, Plan, XMap, Dest);
+#endif
+    for (size_t X = 0; X < XMap.size(); ++X) Dest[X] = Line[size_t(XMap[X])];
+  }
+
+ private:
+  std::vector<int32_t> XMap;
+#if defined(__x86_64__) || defined(__i386__)
+  bool Vector = false;
+  TGatherPlan Plan;
+#endif
+};
+
+// What scaling one size to another needs: the source row of each output row, the column map, and
+// the rows in between. Kept from frame to frame (on each thread) while the sizes stay the same.
+struct TScaling {
+  TScaling(int32_t SW, int32_t SH, int32_t DW, int32_t DH)
+      : Columns(SW, DW), YMap(size_t(DH)), Line(size_t(SW)), Scaled(size_t(DW)) {
+    for (int32_t Y = 0; Y < DH; ++Y) YMap[size_t(Y)] = NearestSource(Y, DH, SH);
+  }
+  TRowScaler Columns;
+  std::vector<int32_t> YMap;
+  mutable std::vector<uint32_t> Line, Scaled;
+};
+
+const TScaling& Scaling(int32_t SW, int32_t SH, int32_t DW, int32_t DH) {
+  thread_local std::unique_ptr<TScaling> Kept;
+  thread_local int32_t Sizes[4] = {};
+  if (!Kept || Sizes[0] != SW || Sizes[1] != SH || Sizes[2] != DW || Sizes[3] != DH) {
+    Kept = std::make_unique<TScaling>(SW, SH, DW, DH);
+    Sizes[0] = SW, Sizes[1] = SH, Sizes[2] = DW, Sizes[3] = DH;
+  }
+  return *Kept;
+}
+
+void KeepRows(const TFrameView& Frame, int32_t From, int32_t To, uint16_t* Keep) {
+  for (int32_t Y = From; Y < To; ++Y)
+    std::memcpy(Keep + size_t(Y) * size_t(Frame.Width), Frame.Row(Y), size_t(Frame.Width) * 2);
 }
 
 }  // namespace
 
 void ConvertFrame(const TFrameView& Frame, const TPixelConversion& Conversion, uint8_t* Dest, int32_t DestPitch,
-                  const TRect& Into) {
+                  const TRect& Into, uint16_t* Keep) {
   const int32_t DW = Into.Width(), DH = Into.Height();
-  if (DW <= 0 || DH <= 0 || Frame.Width <= 0 || Frame.Height <= 0) return;
+  if (DW <= 0 || DH <= 0 || Frame.Width <= 0 || Frame.Height <= 0) {
+    if (Keep) KeepRows(Frame, 0, Frame.Height, Keep);
+    return;
+  }
   auto DestRow = [&](int32_t DY) {
     return reinterpret_cast<uint32_t*>(Dest + size_t(Into.Top + DY) * DestPitch) + Into.Left;
   };
-  // Each source row is converted once into a row of the output's width kept in the cache, which
-  // is then streamed to every output row that shows it.
-  std::vector<uint32_t> Line(static_cast<size_t>(Frame.Width));
-  std::vector<uint32_t> Scaled;
-  std::vector<int32_t> XMap;
-  const bool SameWidth = DW == Frame.Width;
-  if (!SameWidth) {
-    Scaled.resize(static_cast<size_t>(DW));
-    XMap.resize(static_cast<size_t>(DW));
-    for (int32_t X = 0; X < DW; ++X) XMap[size_t(X)] = NearestSource(X, DW, Frame.Width);
+  // A picture shown at its own size is converted straight into the output, which is read again
+  // soon (a texture is uploaded from it at once).
+  if (DW == Frame.Width && DH == Frame.Height) {
+    for (int32_t Y = 0; Y < DH; ++Y) ConvertRow(Frame.Row(Y), Frame.Width, Conversion, DestRow(Y));
+    if (Keep) KeepRows(Frame, 0, Frame.Height, Keep);
+    return;
   }
-  const bool Magnified = DW >= Frame.Width;
+  // Otherwise each source row is converted once into a row of the output's width kept in the
+  // cache, which is then streamed to every output row that shows it.
+  const TScaling& S = Scaling(Frame.Width, Frame.Height, DW, DH);
+  const bool SameWidth = DW == Frame.Width;
   int32_t LastSY = -1;
   for (int32_t DY = 0; DY < DH; ++DY) {
-    const int32_t SY = NearestSource(DY, DH, Frame.Height);
+    const int32_t SY = S.YMap[size_t(DY)];
     if (SY != LastSY) {
-      ConvertRow(Frame.Row(SY), Frame.Width, Conversion, Line.data());
-      if (!SameWidth) Gather(Line.data(), Frame.Width, XMap, Magnified, Scaled.data());
+      ConvertRow(Frame.Row(SY), Frame.Width, Conversion, S.Line.data());
+      if (Keep) KeepRows(Frame, LastSY + 1, SY + 1, Keep);
+      if (!SameWidth) S.Columns.Scale(S.Line.data(), S.Scaled.data());
       LastSY = SY;
     }
-    StreamRow(SameWidth ? Line.data() : Scaled.data(), DW, DestRow(DY));
+    StreamRow(SameWidth ? S.Line.data() : S.Scaled.data(), DW, DestRow(DY));
   }
+  if (Keep) KeepRows(Frame, LastSY + 1, Frame.Height, Keep);
   EndStreaming();
 }
 

@@ -81,12 +81,20 @@ struct TFrameView {
 };
 TFrameView ViewOf(const TDDSurface& Surface);
 
+// The vector units a row's conversion can use; each gives the same answers as the table.
+enum class TVectorUnit : uint8_t { None, Avx2, Avx512Vbmi };
+// The best one this processor has.
+TVectorUnit BestVectorUnit();
+
 // Converts Frame through Table and scales it (nearest pixel) to fill Into on a 32-bit output of
 // DestPitch bytes per row; pixels outside Into are left alone. Into must lie inside the output.
+// Keep, when given, receives a copy of every row of Frame (Frame.Width pixels a row), taken while
+// the rows are read anyway.
 void ConvertFrame(const TFrameView& Frame, const TPixelConversion& Conversion, uint8_t* Dest, int32_t DestPitch,
-                  const TRect& Into);
+                  const TRect& Into, uint16_t* Keep = nullptr);
 // One row of Count pixels (the same answers as Conversion.Table).
-void ConvertRow(const uint16_t* Src, int32_t Count, const TPixelConversion& Conversion, uint32_t* Out);
+void ConvertRow(const uint16_t* Src, int32_t Count, const TPixelConversion& Conversion, uint32_t* Out,
+                TVectorUnit Unit = BestVectorUnit());
 
 // The frame as the screen shows it, in a bitmap of the frame's size.
 void FrameToBitmap(const TFrameView& Frame, TGammaTable& Gamma, TPixelFormat Format, TBitmap& Out);

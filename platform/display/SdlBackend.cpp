@@ -28,6 +28,21 @@ void ClearBars(SDL_Surface* S, const TRect& R) {
     if (B.w > 0 && B.h > 0) SDL_FillRect(S, &B, Black);
 }
 
+// What draws for an OpenGL renderer, lower-cased ("llvmpipe (llvm 15.0.6, 256 bits)"); empty for
+// another renderer.
+std::string GlRasteriser(SDL_Renderer* Renderer) {
+  SDL_RendererInfo Info;
+  if (SDL_GetRendererInfo(Renderer, &Info) != 0) return "";
+  if (!Info.name || std::strncmp(Info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return "";
+  using TGetString = const unsigned char* (*)(unsigned int);
+  auto GetString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* Name = GetString ? GetString(0x1F01) : nullptr;  // GL_RENDERER
+  if (!Name) return "";
+  std::string Text = reinterpret_cast<const char*>(Name);
+  for (char& C : Text) C = char(std::tolower(static_cast<unsigned char>(C)));
+  return Text;
+}
+
 // True for a renderer whose drawing the processor does: SDL's own software renderer, or OpenGL
 // through Mesa's software rasterisers. Scaling a texture that way costs several times our
 // conversion straight into the window surface.
@@ -35,13 +50,7 @@ bool DrawnByProcessor(SDL_Renderer* Renderer) {
   SDL_RendererInfo Info;
   if (SDL_GetRendererInfo(Renderer, &Info) != 0) return false;
   if (Info.flags & SDL_RENDERER_SOFTWARE) return true;
-  if (!Info.name || std::strncmp(Info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
-  using TGetString = const unsigned char* (*)(unsigned int);
-  auto GetString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* Name = GetString ? GetString(0x1F01) : nullptr;  // GL_RENDERER
-  if (!Name) return false;
-  std::string Text = reinterpret_cast<const char*>(Name);
-  for (char& C : Text) C = char(std::tolower(static_cast<unsigned char>(C)));
+  const std::string Text = GlRasteriser(Renderer);
   for (const char* Soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
     if (Text.find(Soft) != std::string::npos) return true;
   return false;
@@ -82,8 +91,8 @@ bool TSdlBackend::Open(int32_t Width, int32_t Height, std::string& Error) {
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  Renderer = SDL_CreateRenderer(Window, -1, Opt.AllowSoftwareRenderer ? 0 : SDL_RENDERER_ACCELERATED);
-  if (Renderer && !Opt.AllowSoftwareRenderer && DrawnByProcessor(Renderer)) {
+  Renderer = SDL_CreateRenderer(Window, -1, Opt.KeepAnyRenderer ? 0 : SDL_RENDERER_ACCELERATED);
+  if (Renderer && !Opt.KeepAnyRenderer && DrawnByProcessor(Renderer)) {
     SDL_DestroyRenderer(Renderer);
     Renderer = nullptr;
     // SDL would otherwise back the window surface with a texture of that same renderer.
@@ -126,61 +135,61 @@ void TSdlBackend::SetGammaRamp(const TDDGammaRamp& Ramp) {
   if (Window && LastW > 0) Show();
 }
 
+// The frame is kept while it is converted (its rows are read then anyway), or copied when nothing
+// was drawn.
 void TSdlBackend::Present(const TDDSurface& Frame) {
   if (!Window) return;
-  KeepFrame(Frame);
-  Show();
-}
-
-void TSdlBackend::KeepFrame(const TDDSurface& Frame) {
   LastW = Frame.Width();
   LastH = Frame.Height();
   LastFormat = Frame.Format();
   Last.resize(size_t(LastW) * size_t(LastH));
+  const TFrameView View = ViewOf(Frame);
+  if (LastW > 0 && LastH > 0 && Show(View, Last.data())) return;
   for (int32_t Y = 0; Y < LastH; ++Y)
     std::memcpy(Last.data() + size_t(Y) * size_t(LastW), Frame.Row(Y), size_t(LastW) * 2);
 }
 
 void TSdlBackend::Show() {
   if (!Window || LastW <= 0 || LastH <= 0) return;
-  const TFrameView View{reinterpret_cast<const uint8_t*>(Last.data()), LastW, LastH, LastW * 2};
-  if (Renderer)
-    ShowThroughTexture(View);
-  else
-    ShowInWindowSurface(View);
+  Show(TFrameView{reinterpret_cast<const uint8_t*>(Last.data()), LastW, LastH, LastW * 2}, nullptr);
 }
 
-void TSdlBackend::ShowThroughTexture(const TFrameView& Frame) {
+bool TSdlBackend::Show(const TFrameView& Frame, uint16_t* Keep) {
+  return Renderer ? ShowThroughTexture(Frame, Keep) : ShowInWindowSurface(Frame, Keep);
+}
+
+bool TSdlBackend::ShowThroughTexture(const TFrameView& Frame, uint16_t* Keep) {
   if (!Texture || TextureW != Frame.Width || TextureH != Frame.Height) {
     if (Texture) SDL_DestroyTexture(Texture);
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Frame.Width,
                                 Frame.Height);
-    if (!Texture) return;
+    if (!Texture) return false;
     TextureW = Frame.Width;
     TextureH = Frame.Height;
   }
   void* Pixels = nullptr;
   int Pitch = 0;
-  if (SDL_LockTexture(Texture, nullptr, &Pixels, &Pitch) != 0) return;
+  if (SDL_LockTexture(Texture, nullptr, &Pixels, &Pitch) != 0) return false;
   ConvertFrame(Frame, Gamma.Conversion(LastFormat, XrgbLayout), static_cast<uint8_t*>(Pixels), Pitch,
-               Rect(0, 0, Frame.Width, Frame.Height));
+               Rect(0, 0, Frame.Width, Frame.Height), Keep);
   SDL_UnlockTexture(Texture);
   const SDL_Rect Into = ToSdl(PictureRect());
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
   SDL_RenderCopy(Renderer, Texture, nullptr, &Into);
   SDL_RenderPresent(Renderer);
+  return true;
 }
 
-void TSdlBackend::ShowInWindowSurface(const TFrameView& Frame) {
+bool TSdlBackend::ShowInWindowSurface(const TFrameView& Frame, uint16_t* Keep) {
   SDL_Surface* Screen = SDL_GetWindowSurface(Window);
-  if (!Screen) return;
+  if (!Screen) return false;
   SDL_Surface* Target = Screen;
   if (Screen->format->BytesPerPixel != 4) {
     if (!Staging || Staging->w != Screen->w || Staging->h != Screen->h) {
       if (Staging) SDL_FreeSurface(Staging);
       Staging = SDL_CreateRGBSurfaceWithFormat(0, Screen->w, Screen->h, 32, SDL_PIXELFORMAT_RGB888);
-      if (!Staging) return;
+      if (!Staging) return false;
     }
     Target = Staging;
   }
@@ -195,11 +204,21 @@ void TSdlBackend::ShowInWindowSurface(const TFrameView& Frame) {
   }
   const TChannelLayout Layout =
       LayoutFromMasks(Target->format->Rmask, Target->format->Gmask, Target->format->Bmask);
-  if (SDL_MUSTLOCK(Target) && SDL_LockSurface(Target) != 0) return;
-  ConvertFrame(Frame, Gamma.Conversion(LastFormat, Layout), static_cast<uint8_t*>(Target->pixels), Target->pitch, R);
+  if (SDL_MUSTLOCK(Target) && SDL_LockSurface(Target) != 0) return false;
+  ConvertFrame(Frame, Gamma.Conversion(LastFormat, Layout), static_cast<uint8_t*>(Target->pixels), Target->pitch, R,
+               Keep);
   if (SDL_MUSTLOCK(Target)) SDL_UnlockSurface(Target);
   if (Target != Screen) SDL_BlitSurface(Target, nullptr, Screen, nullptr);
   SDL_UpdateWindowSurface(Window);
+  return true;
+}
+
+std::string TSdlBackend::RendererName() const {
+  if (!Renderer) return "";
+  SDL_RendererInfo Info;
+  if (SDL_GetRendererInfo(Renderer, &Info) != 0 || !Info.name) return "";
+  const std::string Rasteriser = GlRasteriser(Renderer);
+  return Rasteriser.empty() ? std::string(Info.name) : std::string(Info.name) + " (" + Rasteriser + ")";
 }
 
 void TSdlBackend::OutputSize(int32_t& W, int32_t& H) const {

@@ -8,6 +8,7 @@
 // window messages (platform/Input.h).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/display/DisplayBackend.h"
@@ -22,8 +23,9 @@ struct TSdlOptions {
   bool FullScreen = true;
   // Window size; 0 takes the display mode's size (a full-screen window takes the desktop's).
   int32_t WindowW = 0, WindowH = 0;
-  // Keep SDL's software renderer and its texture scaling instead of our conversion (benchmarks).
-  bool AllowSoftwareRenderer = false;
+  // Keep whatever renderer SDL offers and its texture scaling, even one the processor draws (SDL's
+  // software renderer, OpenGL through a software rasteriser), instead of our conversion (benchmarks).
+  bool KeepAnyRenderer = false;
   bool Resizable = true;
 };
 
@@ -44,6 +46,8 @@ class TSdlBackend : public TDisplayBackend {
   bool Opened() const { return Window != nullptr; }
   // True when frames go through our conversion into the window surface (no texture).
   bool UsesWindowSurface() const { return Renderer == nullptr; }
+  // The renderer's name, with what draws for OpenGL ("opengl (llvmpipe ...)"); empty without one.
+  std::string RendererName() const;
   // The size of the window's drawing area in pixels and where the picture lies in it.
   void OutputSize(int32_t& W, int32_t& H) const;
   TRect PictureRect() const;
@@ -74,9 +78,12 @@ class TSdlBackend : public TDisplayBackend {
   TRect BarsRect{};
   int32_t BarsW = 0, BarsH = 0;
 
-  void KeepFrame(const TDDSurface& Frame);
+  // Draws the kept frame again.
   void Show();
-  void ShowThroughTexture(const TFrameView& Frame);
-  void ShowInWindowSurface(const TFrameView& Frame);
+  // Draws Frame, copying its rows into Keep on the way when Keep is given; false when nothing
+  // could be drawn (nothing is kept then).
+  bool Show(const TFrameView& Frame, uint16_t* Keep);
+  bool ShowThroughTexture(const TFrameView& Frame, uint16_t* Keep);
+  bool ShowInWindowSurface(const TFrameView& Frame, uint16_t* Keep);
   void UpdateInputGeometry();
 };

@@ -144,6 +144,52 @@ TEST_F(SdlDisplay, PointerMovesComeBackAsDisplayCoordinates) {
   EXPECT_TRUE(Moved);
 }
 
+// Through a renderer's streaming texture (SDL's "offscreen" driver offers OpenGL where Mesa is
+// installed): the frame comes back as drawn, and the frame kept on the way is what a new gamma
+// ramp shows again.
+TEST(SdlDisplayTexture, FramesThroughTheTextureComeBackAndAreKept) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  TSdlOptions O;
+  O.FullScreen = false;
+  O.KeepAnyRenderer = true;
+  auto B = std::make_unique<TSdlBackend>(O);
+  TSdlBackend* Sdl = B.get();
+  std::string Error;
+  if (!Sdl->InitVideo(Error)) GTEST_SKIP() << Error;
+  TDirectDraw DD(TPixelFormat::pf565, std::move(B));
+  ASSERT_EQ(DD.SetDisplayMode(800, 600, 16), DD_OK);
+  if (!Sdl->Opened() || Sdl->UsesWindowSurface()) GTEST_SKIP() << "no renderer on the offscreen driver";
+  TDDSurface *Front = nullptr, *Back = nullptr;
+  ASSERT_EQ(DD.CreatePrimary(Front, Back), DD_OK);
+  for (int32_t Y = 0; Y < 600; ++Y)
+    for (int32_t X = 0; X < 800; ++X) Back->Row(Y)[X] = uint16_t(X * 83 + Y * 2311);
+  ASSERT_EQ(DD.Flip(), DD_OK);
+  TDDGammaRamp Ramp;
+  for (int I = 0; I < 256; ++I) {
+    Ramp.Red[I] = uint16_t((255 - I) << 8);
+    Ramp.Green[I] = uint16_t(I << 8);
+    Ramp.Blue[I] = uint16_t((I / 2) << 8);
+  }
+  TGammaTable Gamma;
+  for (const bool Bent : {false, true}) {
+    if (Bent) {
+      Back->Row(0)[0] ^= 0xFFFF;  // the next frame is drawn meanwhile: the ramp shows the kept one
+      DD.SetGammaRamp(Ramp);
+      Gamma.SetRamp(Ramp);
+    }
+    const uint32_t* Table = Gamma.Table(TPixelFormat::pf565, XrgbLayout);
+    std::vector<uint32_t> Shown;
+    int32_t W = 0, H = 0;
+    ASSERT_TRUE(Sdl->ReadBack(Shown, W, H));
+    ASSERT_EQ(W, 800);
+    ASSERT_EQ(H, 600);
+    for (int32_t Y = 0; Y < 600; Y += 7)
+      for (int32_t X = 0; X < 800; X += 3)
+        ASSERT_EQ(Shown[size_t(Y) * 800 + size_t(X)], Table[Front->Row(Y)[X]]) << X << "," << Y << " bent " << Bent;
+  }
+  unsetenv("SDL_VIDEODRIVER");
+}
+
 // A machine whose video system cannot start runs headless and says so.
 TEST(SdlDisplayFallback, AVideoSystemThatFailsGivesHeadless) {
   const char* Old = std::getenv("SDL_VIDEODRIVER");

@@ -45,18 +45,21 @@ TEST(FrameConvert, EveryPixelComesOutAsTheTableSaysWhicheverWayItIsLookedUp) {
     if (C.Bent) Gamma.SetRamp(BentRamp());
     const TPixelConversion& Conversion = Gamma.Conversion(C.Format, C.Layout);
     EXPECT_EQ(Conversion.Split, C.Split);
-    for (const int32_t Start : {0, 3}) {  // unaligned rows, and tails shorter than a vector
-      const int32_t Count = int32_t(All.size()) - Start;
-      std::vector<uint32_t> Out(size_t(Count), 0xDEADBEEF);
-      ConvertRow(All.data() + Start, Count, Conversion, Out.data());
-      for (int32_t X = 0; X < Count; ++X)
-        ASSERT_EQ(Out[size_t(X)], Conversion.Table[All[size_t(Start + X)]])
-            << "pixel " << All[size_t(Start + X)] << " format " << int(C.Format) << " bent " << C.Bent;
-    }
+    // Every vector unit this processor has, and none.
+    for (int Unit = 0; Unit <= int(BestVectorUnit()); ++Unit)
+      for (const int32_t Start : {0, 3}) {  // unaligned rows, and tails shorter than a vector
+        const int32_t Count = int32_t(All.size()) - Start;
+        std::vector<uint32_t> Out(size_t(Count), 0xDEADBEEF);
+        ConvertRow(All.data() + Start, Count, Conversion, Out.data(), TVectorUnit(Unit));
+        for (int32_t X = 0; X < Count; ++X)
+          ASSERT_EQ(Out[size_t(X)], Conversion.Table[All[size_t(Start + X)]])
+              << "pixel " << All[size_t(Start + X)] << " format " << int(C.Format) << " bent " << C.Bent
+              << " unit " << Unit;
+      }
   }
 }
 
-TEST(FrameConvert, AScaledFrameFillsItsRectangleAndLeavesTheRestAlone) {
+TEST(FrameConvert, AScaledFrameFillsItsRectangleLeavesTheRestAloneAndIsKept) {
   constexpr int32_t W = 37, H = 23, OW = 100, OH = 70;
   std::vector<uint16_t> Pixels(size_t(W) * H);
   for (size_t I = 0; I < Pixels.size(); ++I) Pixels[I] = uint16_t(I * 2654435761u >> 7);
@@ -66,7 +69,9 @@ TEST(FrameConvert, AScaledFrameFillsItsRectangleAndLeavesTheRestAlone) {
   const TPixelConversion& Conversion = Gamma.Conversion(TPixelFormat::pf565, XrgbLayout);
   for (const TRect Into : {LetterboxRect(OW, OH, W, H), Rect(5, 4, 5 + W, 4 + H), Rect(1, 2, 20, 13)}) {
     std::vector<uint32_t> Out(size_t(OW) * OH, 0x12345678);
-    ConvertFrame(Frame, Conversion, reinterpret_cast<uint8_t*>(Out.data()), OW * 4, Into);
+    std::vector<uint16_t> Kept(Pixels.size(), 0xBEEF);
+    ConvertFrame(Frame, Conversion, reinterpret_cast<uint8_t*>(Out.data()), OW * 4, Into, Kept.data());
+    EXPECT_EQ(Kept, Pixels) << "every row is kept, shown or skipped";
     for (int32_t Y = 0; Y < OH; ++Y)
       for (int32_t X = 0; X < OW; ++X) {
         uint32_t Expected = 0x12345678;
