@@ -14,7 +14,10 @@ using Rows = std::vector<std::string>;
 
 class TConversationTest : public TTalkTest {
  protected:
-  TConversationTest() { WriteConversation("gate.cnv", DemoGuardConversation()); }
+  TConversationTest() {
+    WriteConversation("gate.cnv", DemoGuardConversation());
+    WriteSayText("SayText.ini", DemoSayTexts());
+  }
   void Open(const std::string& Name = "gate.cnv") { BeginConverse(Guard, Name); }
 };
 
@@ -31,9 +34,13 @@ TEST_F(TConversationTest, WalksEveryBranch) {
 
   Choose(0);  // why: no closing response, a return response
   EXPECT_EQ(Window->Section, "why");
-  EXPECT_EQ(Responses(), (Rows{"Who has the key?", "[Return]"}));
+  EXPECT_EQ(Responses(), (Rows{"Who has the key?", "I've had enough of this city. Let me out.", "[Return]"}));
+  Choose(1);  // leaving: asked once more, with the way back
+  EXPECT_EQ(Window->Section, "leave");
+  EXPECT_EQ(Responses(), (Rows{"[Leave the city for good]", "[Return]"}));
   Choose(1);
   EXPECT_EQ(Window->Section, "greet");
+  EXPECT_FALSE(MasterControlObject->NVClock->Enabled()) << "turning back leaves the game going";
 
   Choose(1);  // help: its section script gives the key
   EXPECT_EQ(Window->Section, "help");
@@ -59,6 +66,18 @@ TEST_F(TConversationTest, WalksEveryBranch) {
   Open();
   EXPECT_EQ(Window->SayText,
             "Halt, Jack Of All Trades! Madam, the gate is closed until the bandits are caught.");
+
+  // Leaving for good: the hero's farewell, and the clock that ends the game runs once the window
+  // has closed.
+  Choose(0);
+  Choose(1);
+  Choose(0);
+  EXPECT_FALSE(Window->Active);
+  ASSERT_FALSE(Balloons.Said.empty());
+  EXPECT_EQ(Balloons.Said.back().Text, "Let the Ember King have it.");
+  EXPECT_EQ(MasterControlObject->NVClock->Script, "endthegame");
+  EXPECT_TRUE(MasterControlObject->NVClock->Enabled());
+  MasterControlObject->ResetNVClock();
 }
 
 TEST_F(TConversationTest, ClicksWithoutARowAreUsedUpOnlyWhileOpen) {

@@ -59,7 +59,11 @@ TConversationFile DemoGuardConversation() {
         {"Is there anything I can do?", "all(ggo(!key_given))", "help", ""}},
        "", ""},
       {"why", "Bandits on the north road, %playername%. Nobody passes without the key.", "", "",
-       {{"Who has the key?", "", "help", ""}}, "none", "greet"},
+       {{"Who has the key?", "", "help", ""}, {"I've had enough of this city. Let me out.", "", "leave", ""}},
+       "none", "greet"},
+      // The way out of the story: the hero walks away and the game fades to black.
+      {"leave", "Leaving is free, %playername%; it's the road in that is barred. Go, then, and don't look back.", "",
+       "", {{"[Leave the city for good]", "", "", DemoGiveUpScript}}, "none", "greet"},
       // The quest: the watch's key, and a mission on the wrist-link.
       {"help", "The Ember King's gang raids the north road. Ask the keeper in the house; he knows where they hide. "
                "Take my spare key, and tell nobody where you got it.",
@@ -69,12 +73,16 @@ TConversationFile DemoGuardConversation() {
   return File;
 }
 
+std::vector<TSayTextSection> DemoSayTexts() {
+  return {{"guard.say", "Keep moving.", {{"all(ggo(gate_open))", "The road is yours.", "", "clGreen"}}},
+          {"guard.say2", "Bandits everywhere these days.", {}},
+          {"hero.leaves", "Let the Ember King have it.", {}}};
+}
+
 void WriteDemoTalk(const std::string& GameDir) {
   const std::string Dir = IncludeTrailingBackslash(GameDir);
   DemoGuardConversation().SaveToFile(Dir + "conversations\\guard.cnv");
-  SaveSayTextFile(Dir + "conversations\\SayText.ini",
-                  {{"guard.say", "Keep moving.", {{"all(ggo(gate_open))", "The road is yours.", "", "clGreen"}}},
-                   {"guard.say2", "Bandits everywhere these days.", {}}});
+  SaveSayTextFile(Dir + "conversations\\SayText.ini", DemoSayTexts());
   WriteText(Dir + "conversations\\RandText.ini",
             "[guard.say]\r\n1=Halt!\r\n2=Who goes there?\r\n[guard.say2]\r\n1=[guard.say]\r\n"
             "[guard.say3]\r\n1=Move along, %playername%.\r\n2=[guard.say2]\r\n"

@@ -4,13 +4,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/writers/ConversationWriter.h"
 
 // The guard at the town gate: a start on a game flag, responses on a character flag and a game
 // flag, a section script that gives the player the gate key (a flag), a response script that
-// opens the gate (a game flag), return and closing responses.
+// opens the gate (a game flag), return and closing responses, and a way to leave the city that
+// ends the game (DemoGiveUpScript).
 TConversationFile DemoGuardConversation();
+// The hero's farewell to the city: the end fade follows two seconds later, from the clock, so that
+// the town is shown again without the conversation's window before it darkens.
+// (The farewell comes from the say-text file: a script's own words are read lower-cased.)
+inline constexpr const char* DemoGiveUpScript = "player.say([hero.leaves]);setinvisvisibleclock(endthegame,0,2);";
+// The sections of "conversations\SayText.ini": the guard's lines and the hero's farewell.
+std::vector<TSayTextSection> DemoSayTexts();
 // The guard's GUID and the conversation file it holds: the map places the guard and its activation
 // script runs converse(guard.cnv).
 inline constexpr const char* DemoGuardGuid = "gateguard";
