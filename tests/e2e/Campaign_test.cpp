@@ -38,12 +38,6 @@ class CampaignTest : public gameprogram::GameProgramTest {
     GameProgramTest::SetUp();
     ASSERT_TRUE(WriteProfileString(Game + "zarn.ini", "Settings", "LogCombat", "true"));
   }
-  std::string Shot(const std::string& Name) { return Game + Name + ".bmp"; }
-  std::unique_ptr<TBitmap> Picture(const std::string& Name) {
-    auto B = std::make_unique<TBitmap>();
-    B->LoadFromFile(Shot(Name));
-    return B;
-  }
   // Whether the shot shows the picture's pixel at At, through the display's 16 bits.
   bool Shows(const TBitmap& Shot, const TBitmap& Want, TPoint At, int32_t Tolerance = 8) {
     const TColor W = ColorFrom16(ColorTo16(Want.Pixel(At.X, At.Y), TPixelFormat::pf565), TPixelFormat::pf565);

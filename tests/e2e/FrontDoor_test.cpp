@@ -17,7 +17,6 @@ using ::testing::HasSubstr;
 
 class FrontDoorTest : public GameProgramTest {
  protected:
-  std::string Shot(const std::string& Name) { return Game + Name + ".bmp"; }
   // The colour a picture's pixel has on the 16-bit display.
   static TColor OnDisplay(const std::string& Picture, int32_t X, int32_t Y) {
     return ColorFrom16(ColorTo16(MakeFrontEndPicture(Picture)->Pixel(X, Y), TPixelFormat::pf565), TPixelFormat::pf565);

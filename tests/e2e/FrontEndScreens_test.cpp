@@ -18,7 +18,6 @@ using ::testing::Not;
 
 class FrontEndScreensTest : public GameProgramTest {
  protected:
-  std::string Shot(const std::string& Name) { return Game + Name + ".bmp"; }
   // The shot's pixel against the picture's, through the display's 16 bits and its gamma ramp.
   void ExpectShows(const std::string& ShotName, const std::string& Picture, TPoint At, int32_t Tolerance = 6) {
     TBitmap S;

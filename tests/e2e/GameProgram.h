@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,6 +171,14 @@ class GameProgramTest : public ::testing::Test {
     EXPECT_EQ(std::vector<std::string>(Body.end() - 3, Body.end()),
               (std::vector<std::string>{"Terminating application...", "Terminating application...",
                                         "Application terminated"}));
+  }
+
+  // A screenshot's file in the game folder, and the picture read back from it.
+  std::string Shot(const std::string& Name) const { return Game + Name + ".bmp"; }
+  std::unique_ptr<TBitmap> Picture(const std::string& Name) const {
+    auto B = std::make_unique<TBitmap>();
+    B->LoadFromFile(Shot(Name));
+    return B;
   }
 
   // How long a run may take before it counts as hung and is killed.

@@ -26,12 +26,6 @@ using ::testing::Not;
 
 class GiveUpTest : public gameprogram::GameProgramTest {
  protected:
-  std::string Shot(const std::string& Name) { return Game + Name + ".bmp"; }
-  std::unique_ptr<TBitmap> Picture(const std::string& Name) {
-    auto B = std::make_unique<TBitmap>();
-    B->LoadFromFile(Shot(Name));
-    return B;
-  }
   // Dark over Lit, channel by channel, inside Box, wherever Lit's channel is bright enough to tell.
   static std::vector<double> Ratios(const TBitmap& Dark, const TBitmap& Lit, TRect Box) {
     std::vector<double> Out;

@@ -31,12 +31,6 @@ bool Near(TColor A, TColor B, int Tolerance) {
 
 class NewGameTest : public gameprogram::GameProgramTest {
  protected:
-  std::string Shot(const std::string& Name) { return Game + Name + ".bmp"; }
-  std::unique_ptr<TBitmap> Picture(const std::string& Name) {
-    auto B = std::make_unique<TBitmap>();
-    B->LoadFromFile(Shot(Name));
-    return B;
-  }
   // Past the splash (a key for each picture) into the menu's new-game sub-menu.
   std::vector<std::string> ToSubMenu() {
     return {Key(500, 32), Key(300, 32), Click(600, 400, 420)};

@@ -43,7 +43,6 @@ class WristLinkRunTest : public gameprogram::GameProgramTest {
     After(400, "key,88");
     After(1500, "key,27");
   }
-  std::string Shot(const std::string& Name) const { return Game + Name + ".bmp"; }
   uint16_t ShotPixel(const std::string& Name, int32_t X, int32_t Y) const {
     TBitmap B;
     B.LoadFromFile(Shot(Name));
