@@ -149,6 +149,9 @@ TEST_F(SdlDisplay, PointerMovesComeBackAsDisplayCoordinates) {
 // ramp shows again.
 TEST(SdlDisplayTexture, FramesThroughTheTextureComeBackAndAreKept) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // SDL's own software renderer: the same streaming texture, without a system GL driver whose
+  // unfreed allocations a sanitized run's leak check would count against this test.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
   TSdlOptions O;
   O.FullScreen = false;
   O.KeepAnyRenderer = true;
@@ -187,6 +190,7 @@ TEST(SdlDisplayTexture, FramesThroughTheTextureComeBackAndAreKept) {
       for (int32_t X = 0; X < 800; X += 3)
         ASSERT_EQ(Shown[size_t(Y) * 800 + size_t(X)], Table[Front->Row(Y)[X]]) << X << "," << Y << " bent " << Bent;
   }
+  unsetenv("SDL_RENDER_DRIVER");
   unsetenv("SDL_VIDEODRIVER");
 }
 
