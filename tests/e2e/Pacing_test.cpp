@@ -23,6 +23,9 @@ class PacingTest : public gameprogram::GameProgramTest {
     gameprogram::fs::remove(Played);
     Args.push_back("at=2,shot," + Playing);
     Args.push_back("at=" + std::to_string(LastFrame) + ",shot," + Played);
+    // A sanitized build's leak check at exit stops every thread under a tracer, which a process
+    // stopped and resumed from outside can crash; the other runs check the same game for leaks.
+    ExtraEnv = {"ASAN_OPTIONS=detect_leaks=0"};
     const pid_t Child = Start(Game + "zarn", Args);
     std::function<void()> Starve = [&] {
       if (!gameprogram::fs::exists(Playing) || gameprogram::fs::exists(Played)) return;
