@@ -15,20 +15,17 @@ class PacingTest : public gameprogram::GameProgramTest {
  protected:
   // The run; when Busy, once its play has begun (the picture of frame 2 is written) its process is
   // held stopped 50 ms of every 55, as on a machine too loaded to keep up with the frame rate:
-  // every frame comes late while the wall clock runs on. The shut-down after the last frame runs
-  // free: a sanitized build's leak check at exit must not be stopped under it.
-  void RunThrough(std::vector<std::string> Args, bool Busy, int32_t LastFrame) {
-    const std::string Playing = Game + "playing.bmp", Played = Game + "played.bmp";
+  // every frame comes late while the wall clock runs on.
+  void RunThrough(std::vector<std::string> Args, bool Busy) {
+    const std::string Playing = Game + "playing.bmp";
     gameprogram::fs::remove(Playing);
-    gameprogram::fs::remove(Played);
     Args.push_back("at=2,shot," + Playing);
-    Args.push_back("at=" + std::to_string(LastFrame) + ",shot," + Played);
     // A sanitized build's leak check at exit stops every thread under a tracer, which a process
     // stopped and resumed from outside can crash; the other runs check the same game for leaks.
     ExtraEnv = {"ASAN_OPTIONS=detect_leaks=0"};
     const pid_t Child = Start(Game + "zarn", Args);
     std::function<void()> Starve = [&] {
-      if (!gameprogram::fs::exists(Playing) || gameprogram::fs::exists(Played)) return;
+      if (!gameprogram::fs::exists(Playing)) return;
       ::kill(Child, SIGSTOP);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       ::kill(Child, SIGCONT);
@@ -53,9 +50,9 @@ TEST_F(PacingTest, TwoRunsWithTheSameInputsLogAlikeHoweverBusyTheMachine) {
   std::vector<std::string> Args = {"frames=130", "at=5,where", "at=60,where,watchnews", "at=120,where,watchnews"};
   for (int Frame : {10, 40, 70, 100}) Args.push_back("at=" + std::to_string(Frame) + ",clickon,thug");
   Args.push_back("at=125,where,thug");
-  RunThrough(Args, false, 129);
+  RunThrough(Args, false);
   const std::vector<std::string> Idle = InputLines();
-  RunThrough(Args, true, 129);
+  RunThrough(Args, true);
   const std::vector<std::string> Busy = InputLines();
   EXPECT_EQ(Idle, Busy);
   using ::testing::Contains;

@@ -163,7 +163,7 @@ TEST(SdlDisplayTexture, FramesThroughTheTextureComeBackAndAreKept) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   // The system GL driver that the offscreen driver loads keeps allocations it never frees and is
   // unloaded before a sanitized run's leak check could name it: they are not this program's leaks.
-  TSystemLibraryAllocations NotOurs;
+  [[maybe_unused]] TSystemLibraryAllocations NotOurs;
   TSdlOptions O;
   O.FullScreen = false;
   O.KeepAnyRenderer = true;
