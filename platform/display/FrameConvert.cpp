@@ -136,6 +136,13 @@ __attribute__((target("avx2"))) inline __m256i Look32(__m256i Index, __m256i T0,
 }
 
 // The split tables, 16 pixels at a time: each byte table is looked up 16 entries per shuffle.
+// Sixteen output pixels from their lower and upper 16-bit halves, in pixel order.
+__attribute__((target("avx2"))) inline void StoreSixteen(__m256i Bottom, __m256i Top, uint32_t* Out) {
+  const __m256i A = _mm256_unpacklo_epi16(Bottom, Top), B = _mm256_unpackhi_epi16(Bottom, Top);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out), _mm256_permute2x128_si256(A, B, 0x20));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + 8), _mm256_permute2x128_si256(A, B, 0x31));
+}
+
 __attribute__((target("avx2"))) int32_t ConvertRowSplitAvx2(const uint16_t* Src, int32_t Count,
                                                             const TPixelConversion& C, uint32_t* Out) {
   const __m256i Low0 = BothHalves(C.Low.data()), Low1 = BothHalves(C.Low.data() + 16);
@@ -157,9 +164,7 @@ __attribute__((target("avx2"))) int32_t ConvertRowSplitAvx2(const uint16_t* Src,
                                          _mm256_cmpgt_epi16(Green, ThirtyOne));
     const __m256i Bottom = _mm256_or_si256(Look32(Lo, Low0, Low1), _mm256_slli_epi16(G, 8));
     const __m256i Top = Look32(Hi, High0, High1);
-    const __m256i A = _mm256_unpacklo_epi16(Bottom, Top), B = _mm256_unpackhi_epi16(Bottom, Top);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + X), _mm256_permute2x128_si256(A, B, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + X + 8), _mm256_permute2x128_si256(A, B, 0x31));
+    StoreSixteen(Bottom, Top, Out + X);
   }
   return X;
 }
@@ -186,9 +191,7 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi"))) int32_t Con
     const __m256i Bottom = _mm256_or_si256(_mm256_maskz_permutexvar_epi8(LowBytes, Lo, Low),
                                            _mm256_maskz_permutex2var_epi8(HighBytes, Mid0, Green, Mid1));
     const __m256i Top = _mm256_maskz_permutexvar_epi8(LowBytes, Hi, High);
-    const __m256i A = _mm256_unpacklo_epi16(Bottom, Top), B = _mm256_unpackhi_epi16(Bottom, Top);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + X), _mm256_permute2x128_si256(A, B, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + X + 8), _mm256_permute2x128_si256(A, B, 0x31));
+    StoreSixteen(Bottom, Top, Out + X);
   }
   return X;
 }

@@ -20,7 +20,7 @@ class BossTest : public gameprogram::GameProgramTest {
  protected:
   void SetUp() override {
     GameProgramTest::SetUp();
-    ASSERT_TRUE(WriteProfileString(Game + "zarn.ini", "Settings", "LogCombat", "true"));
+    LogCombat();
   }
   // The number after Label in the "where" line of Frame ("damage", "power used").
   int Figure(int Frame, const std::string& Label) {

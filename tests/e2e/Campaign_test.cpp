@@ -36,7 +36,7 @@ class CampaignTest : public gameprogram::GameProgramTest {
  protected:
   void SetUp() override {
     GameProgramTest::SetUp();
-    ASSERT_TRUE(WriteProfileString(Game + "zarn.ini", "Settings", "LogCombat", "true"));
+    LogCombat();
   }
   // Whether the shot shows the picture's pixel at At, through the display's 16 bits.
   bool Shows(const TBitmap& Shot, const TBitmap& Want, TPoint At, int32_t Tolerance = 8) {

@@ -22,7 +22,7 @@ class DeathTest : public gameprogram::GameProgramTest {
   void SetUp() override {
     GameProgramTest::SetUp();
     Temp.Write("maps/town.lvl", DemoArenaMapBytes(true));  // a loose map comes before the archive's
-    ASSERT_TRUE(WriteProfileString(Game + "zarn.ini", "Settings", "LogCombat", "true"));
+    LogCombat();
   }
   std::unique_ptr<TBitmap> Shot(const std::string& Name) {
     auto B = std::make_unique<TBitmap>();

@@ -22,7 +22,7 @@ class FightTest : public gameprogram::GameProgramTest {
     GameProgramTest::SetUp();
     // The arena is the first map: a loose map file comes before the archive's copy.
     Temp.Write("maps/town.lvl", DemoArenaMapBytes());
-    ASSERT_TRUE(WriteProfileString(Game + "zarn.ini", "Settings", "LogCombat", "true"));
+    LogCombat();
   }
   // The pixels that differ between two shots inside a box around (X, Y).
   static int Changed(const TBitmap& A, const TBitmap& B, int32_t X, int32_t Y, int32_t HalfW, int32_t Top,

@@ -21,6 +21,7 @@
 
 #include "platform/Files.h"
 #include "platform/Graphics.h"
+#include "platform/Profile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -173,6 +174,8 @@ class GameProgramTest : public ::testing::Test {
                                         "Application terminated"}));
   }
 
+  // The game logs every blow and spell (the "where" lines then carry damage and power used).
+  void LogCombat() { ASSERT_TRUE(WriteProfileString(Game + "zarn.ini", "Settings", "LogCombat", "true")); }
   // A screenshot's file in the game folder, and the picture read back from it.
   std::string Shot(const std::string& Name) const { return Game + Name + ".bmp"; }
   std::unique_ptr<TBitmap> Picture(const std::string& Name) const {

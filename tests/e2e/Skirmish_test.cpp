@@ -20,7 +20,7 @@ class SkirmishTest : public gameprogram::GameProgramTest {
   void SetUp() override {
     GameProgramTest::SetUp();
     Temp.Write("maps/town.lvl", DemoSkirmishMapBytes());  // a loose map comes before the archive's
-    ASSERT_TRUE(WriteProfileString(Game + "zarn.ini", "Settings", "LogCombat", "true"));
+    LogCombat();
   }
   // Where the "where" input of Frame found Guid.
   std::pair<int, int> PlaceAt(int Frame, const std::string& Guid) {
