@@ -24,11 +24,6 @@ class DeathTest : public gameprogram::GameProgramTest {
     Temp.Write("maps/town.lvl", DemoArenaMapBytes(true));  // a loose map comes before the archive's
     LogCombat();
   }
-  std::unique_ptr<TBitmap> Shot(const std::string& Name) {
-    auto B = std::make_unique<TBitmap>();
-    B->LoadFromFile(Game + Name);
-    return B;
-  }
 };
 
 // The defeat picture's dark red ground (its corners, away from the glow and the words).
@@ -51,8 +46,8 @@ TEST_F(DeathTest, ThePlayerFallsInAFightAndTheDefeatPictureLeadsBackToTheMenu) {
   EXPECT_FALSE(DirectoryExists(Game + "savegames/AutoSave"));
 
   const TRect Corner = Rect(0, 0, 120, 120);
-  EXPECT_GT(CountNear(*Shot("defeat.bmp"), Corner, DefeatGround), 12000) << "the defeat picture";
-  EXPECT_LT(CountNear(*Shot("menu.bmp"), Corner, DefeatGround), 1000) << "the main menu over it";
+  EXPECT_GT(CountNear(*Picture("defeat"), Corner, DefeatGround), 12000) << "the defeat picture";
+  EXPECT_LT(CountNear(*Picture("menu"), Corner, DefeatGround), 1000) << "the main menu over it";
   ExpectShutDownLines();
 }
 

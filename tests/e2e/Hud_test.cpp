@@ -26,11 +26,6 @@ class HudGameTest : public gameprogram::GameProgramTest {
     for (int32_t y = 478 + 6; y < 478 + 113; ++y) Rows += CountNear(Shot, Rect(752 + 28, y, 752 + 39, y + 1), demohud::HitColumn, 48) > 5;
     return Rows;
   }
-  std::unique_ptr<TBitmap> Shot(const std::string& Name) {
-    auto B = std::make_unique<TBitmap>();
-    B->LoadFromFile(Game + Name);
-    return B;
-  }
 };
 
 TEST_F(HudGameTest, TheMeterFallsTheWordsShowInABalloonAndTheIconsSitInTheirCorner) {
@@ -40,7 +35,7 @@ TEST_F(HudGameTest, TheMeterFallsTheWordsShowInABalloonAndTheIconsSitInTheirCorn
             0);
   const std::string Text = LogText();
   EXPECT_THAT(Text, Not(HasSubstr("Error")));
-  const auto QuietShot = Shot("quiet.bmp"), LoudShot = Shot("loud.bmp");
+  const auto QuietShot = Picture("quiet"), LoudShot = Picture("loud");
   const TBitmap &Quiet = *QuietShot, &Loud = *LoudShot;
   ASSERT_EQ(Loud.Width(), 800);
   // The meter: whole before, lower after the blows.

@@ -22,11 +22,6 @@ using gameprogram::CountNear;
 
 class PowerBarGameTest : public gameprogram::GameProgramTest {
  protected:
-  std::unique_ptr<TBitmap> Shot(const std::string& Name) {
-    auto B = std::make_unique<TBitmap>();
-    B->LoadFromFile(Game + Name);
-    return B;
-  }
   // The "where" line of a frame, from "power used" on.
   std::string PowersAt(int Frame) {
     const std::string Text = LogText(), Mark = "Input: frame " + std::to_string(Frame) + ",";
@@ -66,7 +61,7 @@ TEST_F(PowerBarGameTest, AClickOnTheBarSwitchesAPowerOnItsDrainShowsAndASecondCl
   EXPECT_EQ(PowersAt(310), "power used 1, powers on none");
   EXPECT_EQ(PowersAt(410), "power used 0, powers on none") << "the points come back once it is off";
 
-  const auto BeforeShot = Shot("before.bmp"), OnShot = Shot("on.bmp"), OffShot = Shot("off.bmp");
+  const auto BeforeShot = Picture("before"), OnShot = Picture("on"), OffShot = Picture("off");
   const TBitmap &Before = *BeforeShot, &On = *OnShot, &Off = *OffShot;
   ASSERT_EQ(On.Width(), 800);
   // The first icon's rim: grey while off, gold while on.

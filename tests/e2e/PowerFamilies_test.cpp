@@ -20,11 +20,6 @@ using ::testing::Not;
 
 class PowerFamiliesGameTest : public gameprogram::GameProgramTest {
  protected:
-  std::unique_ptr<TBitmap> Shot(const std::string& Name) {
-    auto B = std::make_unique<TBitmap>();
-    B->LoadFromFile(Game + Name);
-    return B;
-  }
   // The "where" line of a frame, from "player at" on.
   std::string PlayerAt(int Frame) {
     const std::string Text = LogText(), Mark = "Input: frame " + std::to_string(Frame) + ",";
@@ -60,7 +55,7 @@ TEST_F(PowerFamiliesGameTest, SpeedXRayTeleportAndInvisibilityFromTheBarKeys) {
   EXPECT_THAT(PlayerAt(82), Not(HasSubstr("power used 0,"))) << "the jump costs points";
 
   // The hero is see-through while invisible (its shirt mixed with the floor), whole again after.
-  const auto Before = Shot("before.bmp"), Invisible = Shot("invisible.bmp"), After = Shot("after.bmp");
+  const auto Before = Picture("before"), Invisible = Picture("invisible"), After = Picture("after");
   ASSERT_EQ(Before->Width(), 800);
   EXPECT_GT(Shirt(*Before), 100);
   EXPECT_LT(Shirt(*Invisible), Shirt(*Before) / 4) << "mostly the floor shows through";

@@ -23,11 +23,6 @@ using gameprogram::CountNear;
 
 class StoryGameTest : public gameprogram::GameProgramTest {
  protected:
-  std::unique_ptr<TBitmap> Shot(const std::string& Name) {
-    auto B = std::make_unique<TBitmap>();
-    B->LoadFromFile(Game + Name);
-    return B;
-  }
 };
 
 // The power selection opens as the keeper's count-down ends and stops the frames: its inputs come
@@ -52,25 +47,25 @@ TEST_F(StoryGameTest, TheStreetMapTakesThePlayerToTheKeeperWhoseStoryPlaysOut) {
   EXPECT_THAT(Text, Not(HasSubstr("Error")));
 
   // The offer shows at once over the game's last frame: the dialog's navy body.
-  EXPECT_GT(CountNear(*Shot("offer.bmp"), Rect(145, 140, 655, 160), RGB(23, 27, 65), 6), 8000);
+  EXPECT_GT(CountNear(*Picture("offer"), Rect(145, 140, 655, 160), RGB(23, 27, 65), 6), 8000);
 
   // The map: the house's zone highlighted and its tooltip, yellow, beside the pointer.
-  const auto MapShot = Shot("map.bmp");
+  const auto MapShot = Picture("map");
   EXPECT_GT(CountNear(*MapShot, Rect(DemoHouseZonePoint.X + 22, DemoHouseZonePoint.Y + 30, DemoHouseZonePoint.X + 140,
                                      DemoHouseZonePoint.Y + 80),
                       RGB(255, 255, 0)),
             3000);
   // The cut scene: black bars top and bottom, the caption's yellow box in the corner.
-  const auto Cut = Shot("cut.bmp");
+  const auto Cut = Picture("cut");
   EXPECT_GT(CountNear(*Cut, Rect(200, 20, 800, 45), clBlack, 4), 14000);
   EXPECT_GT(CountNear(*Cut, Rect(0, 555, 800, 600), clBlack, 4), 34000);
   EXPECT_GT(CountNear(*Cut, Rect(0, 0, 100, 18), RGB(255, 239, 0)), 900);
   // The comic strip's first panel over the top-left quarter.
-  const auto Comic = Shot("comic.bmp");
+  const auto Comic = Picture("comic");
   EXPECT_GT(CountNear(*Comic, Rect(0, 80, 100, 300), RGB(250, 228, 170)), 15000);
   // The watch flashes for the new message: its bright cell in one of two shots a blink apart.
   const TRect Watch = Rect(10, 552, 58, 600);
-  EXPECT_GT(CountNear(*Shot("watch1.bmp"), Watch, demohud::WatchFlash) + CountNear(*Shot("watch2.bmp"), Watch, demohud::WatchFlash),
+  EXPECT_GT(CountNear(*Picture("watch1"), Watch, demohud::WatchFlash) + CountNear(*Picture("watch2"), Watch, demohud::WatchFlash),
             300);
 
   // The save: the journal page, the message, the count-down's flag and the power taken.
