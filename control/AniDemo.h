@@ -284,6 +284,9 @@ class TfrmMain : public TObject {
   // player's autosave never holds a finished or dead game.
   void ShowEnding();
   void GameEnds();
+  // Back to the main menu after a game ended (a death, the ending, the end fade, a quit): the game
+  // in progress is over, so no autosave can store the ended game over the player's.
+  void ReturnToMenuAfterGameEnded();
   void EndGame();
   // One step of the end fade (the timer's tick).
   void Timer3Timer();
@@ -439,9 +442,6 @@ class TfrmMain : public TObject {
   // One fade step: the gamma ramp down by LevelStep, or the screen darkened once. TimerName
   // names the timer in the logged failures.
   void FadeStep(uint8_t LevelStep, const char* TimerName);
-  // Back to the main menu after a game ended (a death, the ending, the end fade): the game in
-  // progress is over, so no autosave can store the ended game over the player's.
-  void ReturnToMenuAfterGameEnded();
   void FinishMapChange();
 
   // ---- LoadMapFile ----

@@ -233,8 +233,7 @@ void CloseYesNoOK(TObject*) {
         if (Message == ExitQuestion) {
           frmMain->SetGameRunning(false);
           if (SavedGames) SavedGames->CaptureSaveImage();
-          Post(WM_STARTMAINMENU);
-          frmMain->GameInProgress = false;
+          frmMain->ReturnToMenuAfterGameEnded();
         }
         break;
       case ExitCodeOK:

@@ -50,12 +50,7 @@ void CloseWristLink(TObject*) {
         else
           frmMain->SetGameRunning(true);
         break;
-      case WLQuit:
-        // The game is left as by the exit question: a loss of the foreground at the main menu
-        // must not store it over the player's autosave.
-        frmMain->GameInProgress = false;
-        PostMessage(frmMain->Handle(), WM_STARTMAINMENU);
-        break;
+      case WLQuit: frmMain->ReturnToMenuAfterGameEnded(); break;
       default:
         if (Log) Log->LogFmt("Main.CloseWristLink", "Other Exit Code");
         break;
