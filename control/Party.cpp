@@ -9,7 +9,7 @@
 #include "base/ErrorGuard.h"
 #include "base/LogFile.h"
 #include "control/AdventureLog.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/MainLog.h"
 #include "control/script/Engine.h"

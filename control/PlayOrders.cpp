@@ -3,7 +3,7 @@
 // is the character's own operation; a plain figure only walks.
 #include "control/PlayOrders.h"
 
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "platform/SysUtils.h"
 
 #include "mapengine/MapObjectSeam.h"

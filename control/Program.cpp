@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "platform/Messages.h"
 #include "platform/SingleInstance.h"
 #include "platform/SysInfo.h"

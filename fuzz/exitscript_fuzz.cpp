@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/PlayOrders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {

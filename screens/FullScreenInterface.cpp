@@ -5,7 +5,7 @@
 #include "base/FModCntrlUnit.h"
 #include "base/PAKControl.h"
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/MainLog.h"
 #include "mapengine/AniView.h"
 #include "platform/Graphics.h"

@@ -4,7 +4,7 @@
 
 #include "base/ErrorGuard.h"
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/MainLog.h"
 #include "control/state/GlobalGameControl.h"

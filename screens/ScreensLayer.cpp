@@ -2,7 +2,7 @@
 
 #include "base/ErrorGuard.h"
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/KeyActions.h"
 #include "mapengine/AniView.h"
 #include "control/MainLog.h"

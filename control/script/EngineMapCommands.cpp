@@ -4,7 +4,7 @@
 
 #include "base/LogFile.h"
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/script/EngineCommands.h"
 #include "control/script/ScriptSeams.h"
 #include "control/state/GlobalGameControl.h"

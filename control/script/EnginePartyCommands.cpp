@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/Party.h"
 #include "control/script/EngineCommands.h"
 #include "control/script/EngineObjects.h"

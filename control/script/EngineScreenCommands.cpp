@@ -8,7 +8,7 @@
 #include "base/globalDeclare.h"
 #include "base/FModCntrlUnit.h"
 #include "base/strFunctions.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
 #include "control/script/EngineCommands.h"

@@ -5,7 +5,7 @@
 #include "base/LogFile.h"
 #include "base/globalDeclare.h"
 #include "base/strFunctions.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/conversation/Conversation.h"
 #include "control/script/EngineCommands.h"
 #include "control/script/EngineObjects.h"

@@ -6,7 +6,7 @@
 #include "base/RLESprite.h"
 #include "base/VRX.h"
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/MainLog.h"
 #include "mapengine/AniView.h"
 #include "mapengine/Resource.h"

@@ -1,7 +1,7 @@
 // The main window's side of the character screens: opening them for a new game and turning their
 // results into the player.
 #include "base/ErrorGuard.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/MainLog.h"
 #include "control/NewGame.h"
 #include "mapengine/Resource.h"

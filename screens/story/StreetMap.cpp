@@ -5,7 +5,7 @@
 #include "base/PAKControl.h"
 #include "base/globalDeclare.h"
 #include "base/strFunctions.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/MainLog.h"
 #include "control/state/GlobalGameControl.h"
 #include "mapengine/AniView.h"

@@ -4,7 +4,7 @@
 
 #include "base/Arithmetic.h"
 #include "base/FModCntrlUnit.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/MainLog.h"
 #include "control/Settings.h"
 #include "control/state/GlobalGameControl.h"

@@ -2,7 +2,7 @@
 
 #include "base/ErrorGuard.h"
 #include "control/AdventureLog.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/state/GlobalGameControl.h"
 #include "platform/Messages.h"

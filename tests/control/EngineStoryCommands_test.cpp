@@ -9,7 +9,7 @@
 
 #include "base/globalDeclare.h"
 #include "control/AdventureLog.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
 #include "control/script/EngineCommands.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
 #include "control/Party.h"

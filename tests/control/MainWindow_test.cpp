@@ -6,7 +6,7 @@
 
 #include "base/FModCntrlUnit.h"
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
 #include "mapengine/AniMap.h"

@@ -3,7 +3,7 @@
 #include "screens/ScreenSwitching.h"
 
 #include "control/AdventureLog.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/MainGlobals.h"
 #include "mapengine/AniView.h"
 #include "platform/Display.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "mapengine/XRayMask.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/state/GlobalGameControl.h"
 #include "mapengine/AniView.h"

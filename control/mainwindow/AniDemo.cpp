@@ -1,6 +1,6 @@
 // The main window: creation, its window messages, keys and clicks, the frame hooks, the sound tick
 // and the test-run options.
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 
 #include "control/MainLog.h"
 

@@ -5,7 +5,7 @@
 #include "base/globalDeclare.h"
 #include "base/strFunctions.h"
 #include "control/AdventureLog.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"

@@ -11,7 +11,7 @@
 #include "base/fileFunctions.h"
 #include "base/globalDeclare.h"
 #include "control/AdventureLog.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/script/ScriptSeams.h"
 #include "control/saves/SavedGames.h"
 #include "objects/Character.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/MainLog.h"
 #include "mapengine/AniFigure.h"
 #include "platform/Files.h"

@@ -6,7 +6,7 @@
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/conversation/Conversation.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"

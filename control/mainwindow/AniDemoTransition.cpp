@@ -5,7 +5,7 @@
 #include "base/DXUtil.h"
 #include "base/PAKControl.h"
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/script/ScriptSeams.h"
 #include "control/ControlSeams.h"
 #include "control/MainLog.h"

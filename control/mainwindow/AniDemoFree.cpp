@@ -6,7 +6,7 @@
 #include "base/PAKControl.h"
 #include "base/VRX.h"
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/MapLoading.h"
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"

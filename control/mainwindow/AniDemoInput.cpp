@@ -5,7 +5,7 @@
 #include "base/fileFunctions.h"
 #include "base/Random.h"
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/conversation/Conversation.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"

@@ -5,7 +5,7 @@
 #include "base/LogFile.h"
 #include "base/RLESprite.h"
 #include "base/globalDeclare.h"
-#include "control/AniDemo.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/MainLog.h"
 #include "control/conversation/Conversation.h"
