@@ -1,8 +1,8 @@
 // The engine-wide globals the main window creates at start-up (CreateGlobals) and frees at
 // shut-down (FreeGlobals), and the radius query over the view's characters.
 //
-// They are made in a fixed order; each step that belongs to a part of the game not yet built is
-// an empty line of the table in MainGlobals.cpp, which that part fills.
+// They are made in a fixed order, one line of the table in MainGlobals.cpp each; a line with no
+// functions names a global that another step makes with its own (the registry's lists).
 #pragma once
 
 #include <cstdint>

@@ -105,8 +105,8 @@ void Free(std::unique_ptr<T>& Owner, T*& Global) {
 
 void TScreensLayer::CreateScreens() {
   // In their order: the journal, the main menu, the splash, the load screen, the street map, the
-  // wrist-link, the message box, the credits, the power selection, the options, the picture
-  // screen, the two character screens (those not built yet join as they land), then the loading box.
+  // wrist-link, the message box, the credits, the options, the picture screen, the power
+  // selection, the two character screens, then the loading box.
   Make(Journal, JournalScreen);
   Make(Menu, MainMenuScreen);
   Make(Splash, SplashScreen);

@@ -9,9 +9,14 @@
 // layers above (LoadResources), the song list, and last it posts itself the message that opens the
 // splash screen. FreeAll takes everything down again in its order, the sound control last.
 //
-// Files: AniDemo.cpp (the window, its events and input), AniDemoStart.cpp (FormShow's steps),
-// AniDemoResources.cpp (LoadResources and the window's pictures), MainGlobals.cpp (the engine-wide
-// globals), AniDemoMap.cpp (loading the first map), AniDemoFree.cpp (the shut-down).
+// Files (all in control/mainwindow/): AniDemo.cpp (creation, window messages, the frame hooks, the
+// sound tick, the run options), AniDemoStart.cpp (FormShow's steps), AniDemoResources.cpp
+// (LoadResources and the window's pictures), AniDemoMap.cpp (loading a map into the game),
+// AniDemoFrame.cpp (the overlays before the flip and the per-frame work after it), AniDemoInput.cpp
+// (the player's mouse and keys in play), AniDemoRunInput.cpp (scripted inputs of test runs),
+// AniDemoTransition.cpp (changing maps and its fade), AniDemoEnding.cpp (death, the ending pages,
+// the end fade), AniDemoFree.cpp (the shut-down). The engine-wide globals it creates are in
+// control/MainGlobals.cpp.
 #pragma once
 
 #include <cstdint>
