@@ -70,7 +70,7 @@ void TShieldPower::DeActivate(TCharacter* User) {
 TSuperFireShield::TSuperFireShield()
     : TShieldPower({"TSuperFireShield", "superfireshield", "Fire Shield", 76, 1, false, true, true, 256, false},
                    {"flameshieldactivate.pox", "engine\\fx\\flameshield.pox", 0, "superfireshield.wav", 50, 901,
-                    TShieldStyle::AliveAndUp, false, "Error TSuperFireShield.Detivate: ",
+                    TShieldStyle::AliveAndUp, true, "Error TSuperFireShield.Detivate: ",
                     "Error TSuperFireShield.Destory: "}) {}
 
 TSuperIceShield::TSuperIceShield()

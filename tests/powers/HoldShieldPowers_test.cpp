@@ -226,6 +226,33 @@ TEST_F(HoldShieldTest, AShieldGoesOnByItsGuardAndComesOffWithItsName) {
   }
 }
 
+TEST_F(HoldShieldTest, AShieldAddsItsNameAndTakesItsHoldInItsOwnOrder) {
+  // The hold stops a moving user; whether the name is already listed then shows the order.
+  struct Case {
+    TShieldPower* Power;
+    bool NameFirst;
+  } Cases[] = {
+      {SuperFireShield, true},   {SuperIceShield, false},   {SuperForceField, false},
+      {SuperShockField, true},   {SuperBulletShield, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Power->GetName());
+    TCharacter* User = Thug(700, 560);
+    int Stops = 0;
+    bool NameListed = false;
+    User->OnStop = [&](TAniFigure*) {
+      ++Stops;
+      NameListed = User->HasActivePower(C.Power->GetName());
+    };
+    User->Moving = true;
+    C.Power->Activate(User, false);
+    ASSERT_EQ(Stops, 1) << "the hold stops the user";
+    EXPECT_EQ(NameListed, C.NameFirst);
+    EXPECT_TRUE(User->HasActivePower(C.Power->GetName()));
+    C.Power->DeActivate(User);
+  }
+}
+
 TEST_F(HoldShieldTest, AShieldTakesOneHitAFlashPeriodWhileItsPowerIsOn) {
   auto Look = MakeResource({{"Default", {1, 2, 3, 4}}});
   Look->FramesPerFacing = 4;
