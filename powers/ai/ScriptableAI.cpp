@@ -240,7 +240,7 @@ void TScriptableAI::WasAttacked(TCharacter* Source, float Damage) {
 }
 
 void TScriptableAI::WasFirstAttacked(TCharacter* Source, float Damage) {
-  Guard("Error TScriptableAI.WasFirstAttacked: ", [&] {
+  Guard("Error TScriptableAI.WasAttacked: ", [&] {  // the one text for both hits
     TBaseAI::WasFirstAttacked(Source, Damage);
     ReactToHitFrom(Source, true);
   });

@@ -3,6 +3,7 @@
 // machine-gun bursts and pistol shots, and the reactions to being attacked.
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "tests/powers/AIFixture.h"
 
@@ -203,6 +204,22 @@ TEST_F(AIDutyTest, AttacksEnterTheirLabelsAndNearDeathReleasesTheCharacter) {
   AI->Character->HitPoints = 0;
   AI->WasAttacked(Enemy, 1);  // no hit points: near death, without a division by zero
   EXPECT_EQ(AI->LineIndex, 3);
+}
+
+// Both hit reactions log a failure under the one text of the later hits.
+TEST_F(AIDutyTest, AFirstHitThatFailsIsLoggedAsAHit) {
+  struct TFailingWords : IHitWords {
+    void AddPow(int32_t, int32_t, int32_t) override { throw std::runtime_error("no words"); }
+  } Words;
+  IHitWords* const Shown = HitWords;
+  HitWords = &Words;
+  TCharacter* Enemy = Person("enemy", 700, 480, {"alliance=bandits"});
+  TScriptableAI* AI = Scripted("victim", 640, 480, "end", "", {"myenemies=bandits"});
+  // A hit word comes up with one hit in two: a few hits make one.
+  for (int I = 0; I < 64 && Logged().find("no words") == std::string::npos; ++I) AI->WasFirstAttacked(Enemy, 1);
+  HitWords = Shown;
+  EXPECT_THAT(Logged(), ::testing::HasSubstr("Error TScriptableAI.WasAttacked: no words"));
+  EXPECT_EQ(Logged().find("WasFirstAttacked"), std::string::npos) << Logged();
 }
 
 TEST_F(AIDutyTest, WatchingSpotsTheWatchedCharacterInRangeAndSight) {
