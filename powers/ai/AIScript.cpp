@@ -98,6 +98,7 @@ bool TScriptableAI::ScriptStep() {
   std::string Name, Params;
   SplitAIStatement(Script.Lines[size_t(LineIndex)], Name, Params);
   const int32_t LineBefore = LineIndex;
+  JumpMissed = false;
   if (!Guard("Error TScriptAI.Execute 2: ", [&] { ProcessCommand(Name, Params); })) {
     // A line that raised without going on would raise again every frame: the script ends there.
     if (!AdvanceRequested && LineIndex == LineBefore) ScriptEnded = true;
@@ -110,11 +111,13 @@ bool TScriptableAI::ScriptStep() {
   return true;
 }
 
-// A jump that went nowhere (a missing label, a jump to its own line) would run again every frame
-// and never get on: the script ends there.
+// A jump that went nowhere (a missing label, a goto to its own line) would run again every frame
+// and never get on: the script ends there. An iif that chose its own line is a wait: its test
+// runs again at the next step.
 bool TScriptableAI::StuckLine(const std::string& Name, int32_t LineBefore) {
   if (AdvanceRequested || ScriptEnded || LineIndex != LineBefore) return false;
-  return Name == "goto" || Name == "iifproperty" || Name == "iifstatus";
+  if (Name == "goto") return true;
+  return (Name == "iifproperty" || Name == "iifstatus") && JumpMissed;
 }
 
 // ---- texts run at once ----
@@ -200,6 +203,7 @@ void TScriptableAI::Jump(const std::string& Label, const char* Command) {
   Guard(std::string("Error TScriptAI.ProcessCommand.") + Command + ": ", [&] {
     const int32_t Line = RunningScript().LabelLine(Label);
     if (Line >= 0) LineIndex = Line;
+    else JumpMissed = true;
   });
 }
 

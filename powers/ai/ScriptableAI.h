@@ -180,6 +180,7 @@ class TScriptableAI : public TBaseAI {
   void RandomSay(const std::string& Params);
   void PowerCommand(const std::string& Name, int Kind);
   bool StuckLine(const std::string& Name, int32_t LineBefore);
+  bool JumpMissed = false;  // the last jump of the running line named a label the script lacks
   int32_t TextDepth = 0;  // ExecuteText's nesting
   int32_t StopDepth = 0;  // OnStop's nesting (arrival texts that stop the character again)
 };

@@ -227,6 +227,31 @@ TEST_F(AIScriptTest, UnknownCommandsAndScriptsThatCannotGoOnAreLoggedOnce) {
   EXPECT_EQ(AI->AttackDelay, 3) << "a command that goes on before reading its number still goes on";
 }
 
+// An iif that chooses its own line waits: it tests again at every step and goes on once the test
+// holds. One whose label is missing cannot go on and ends the script.
+TEST_F(AIScriptTest, AnIifThatChoosesItsOwnLineWaitsForItsTest) {
+  struct Case {
+    const char* Script;
+    bool Ends;
+  } Cases[] = {
+      {"nextline;w:iifproperty(self.flagexists(go),nextline,w);setattackdelay(3)", false},
+      {"nextline;w:iifstatus(flagexists(go),nextline,w);setattackdelay(3)", false},
+      {"nextline;w:iifstatus(notflagexists(go),w,nextline);setattackdelay(3)", false},
+      {"nextline;iifstatus(flagexists(go),nextline,nowhere);setattackdelay(3)", true},
+  };
+  int N = 0;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Script);
+    TScriptableAI* AI = Scripted("w" + std::to_string(++N), 300 + 40 * N, 300, C.Script);
+    Step(AI, 8);
+    EXPECT_EQ(AI->ScriptEnded, C.Ends);
+    EXPECT_EQ(AI->LineIndex, 1);
+    AI->Character->AddFlag("go");
+    Step(AI, 3);
+    EXPECT_EQ(AI->AttackDelay, C.Ends ? 20 : 3);
+  }
+}
+
 TEST_F(AIScriptTest, DeepNestingIsCutOffAndLogged) {
   TScriptableAI* AI = Scripted("bob", 300, 300, "localscript(again)", "", {"again=localscript(again)"});
   Step(AI);
