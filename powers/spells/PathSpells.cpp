@@ -38,17 +38,17 @@ int32_t TFlameThrower::Range(TCharacter*) { return 90; }
 int32_t TFlameThrower::Cost(TCharacter*) { return 50; }
 void TFlameThrower::BeginCast(TCharacter*) {}
 
-// A flame on every second path point; the flames nearer the caster go out first. Without a path
-// nothing is laid and the cast costs nothing.
+// A flame on every second path point; the flames nearer the caster go out first. The cast sounds
+// and is paid before the path is looked for: without a path it is paid for nothing.
 bool TFlameThrower::Cast(TCharacter* Caster, TSpriteObject* Target) {
   bool Result = false;
   GuardTag("TFlameThrower.Cast", [&] {
     if (!Caster) return;
+    Result = TSpell::Cast(Caster, Target);
+    if (!Result) return;
     std::vector<TPoint> Path;
     int32_t N = FlyingPath(Caster, Caster->TargetPointX, Caster->TargetPointY, FlameSearchLimit, Path);
-    if (N <= 0) return;
-    Result = TSpell::Cast(Caster, Target);
-    if (!Result || !SpriteManager) return;
+    if (N <= 0 || !SpriteManager) return;
     if (N > MaxPathPoints) N = MaxPathPoints;
     else if (Caster->PowerPoints < N) N = std::max(Caster->PowerPoints, 0);
     const int32_t H = LaunchHeight(Caster);

@@ -400,19 +400,37 @@ TEST_F(SpellTest, ABoltTooLongStopsShortAtFortyPointsAndHurtsNobody) {
   EXPECT_TRUE(Live<TLightningProjectile>().empty());
 }
 
-TEST_F(SpellTest, ABoltWithoutAPathIsFreeAndShowsNothing) {
+// A cast at a point no path reaches shows nothing: the bolt is free and silent at its cast frame,
+// the flame thrower sounds and is paid all the same.
+TEST_F(SpellTest, ACastWithoutAPathShowsNothingTheBoltIsFreeTheFlamesArePaid) {
+  TSilentSound Sound(Folder, {"superfirecast.wav", "superelectricbolt.wav"}, 600, 1200);
   LoadSpells();
-  TCharacter* Caster = Place(600, 1200, "mages");
-  Caster->CurrentSpell = LightningSpell;
-  Caster->State = S::Ready;
-  Caster->CastPoint(-500, -500);  // off the map: no path
-  const int32_t Drain = Caster->PowerDrain;
-  for (int I = 0; I < 20 && Caster->State == S::Casting; ++I) {
-    Caster->UpDateScript();
-    Caster->DoFrame();
+  const auto Sounding = TSilentSound::Sounding;
+  struct TCase {
+    TSpell* Spell;
+    int32_t Paid;
+    int AfterCastFrame;  // the point cast's opening sound is one of them
+  } Cases[] = {{LightningSpell, 0, 1}, {FlameThrowerSpell, 50, 2}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Spell->SpellName());
+    TCharacter* Caster = Place(600, 1200, "mages");
+    Caster->SetPowerPointRecovery(1);  // nothing comes back while it casts
+    Caster->CurrentSpell = C.Spell;
+    Caster->State = S::Ready;
+    Caster->CastPoint(-500, -500);  // off the map: no path
+    ASSERT_EQ(Caster->State, S::Casting);
+    const int32_t Drain = Caster->PowerDrain;
+    for (int I = 0; I < 20 && Caster->State == S::Casting; ++I) {
+      Caster->UpDateScript();
+      Caster->DoFrame();
+    }
+    EXPECT_EQ(Caster->PowerDrain, Drain + C.Paid);
+    EXPECT_EQ(Sounding(), C.AfterCastFrame);
+    EXPECT_TRUE(Live().empty());
+    for (int32_t Channel = 0; Channel < snd::GetMaxChannels(); ++Channel) snd::StopSound(Channel);
+    Caster->SetEnabled(false);
   }
-  EXPECT_EQ(Caster->PowerDrain, Drain);
-  EXPECT_TRUE(Live().empty());
+  FreeSpells();
 }
 
 // ---- the flame thrower ----
@@ -444,8 +462,8 @@ TEST_F(SpellTest, TheFlameThrowerLaysAFlameOnEverySecondPointUpToItsCap) {
   ASSERT_TRUE(CastAt(FlameThrowerSpell, Caster, nullptr, 600, Y));
   EXPECT_EQ(int32_t(Live<TProjectile>().size()), (N - 3) / 2);
   for (TSpriteObject* Spr : Live()) Spr->SetEnabled(false);
-  // No path: nothing is laid and the cast costs nothing.
-  EXPECT_FALSE(CastAt(FlameThrowerSpell, Caster, nullptr, -500, -500));
+  // No path: nothing is laid, but the cast went off.
+  EXPECT_TRUE(CastAt(FlameThrowerSpell, Caster, nullptr, -500, -500));
   EXPECT_TRUE(Live().empty());
 }
 
