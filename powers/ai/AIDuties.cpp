@@ -55,9 +55,10 @@ int32_t AwayFrom(int32_t Base, int32_t Range) {
 }
 }  // namespace
 
+// The meander and the keep-away draw their period at every step, before the timer is tested,
+// whether or not it is armed then.
 void TScriptableAI::MeanderStep() {
-  const int32_t Period = DutyTimer == 0 ? 200 + Random(200) : 0;
-  if (!TimerFires(DutyTimer, Period)) return;
+  if (!TimerFires(DutyTimer, 200 + Random(200))) return;
   if (MeanderRange == 0) {
     MoveTo(HomeX, HomeY, 48, false);
     return;
@@ -87,8 +88,7 @@ void TScriptableAI::FigureStep(bool Run) {
 }
 
 void TScriptableAI::KeepAwayStep() {
-  const int32_t Period = DutyTimer == 0 ? 100 + Random(100) : 0;
-  if (!TimerFires(DutyTimer, Period)) return;
+  if (!TimerFires(DutyTimer, 100 + Random(100))) return;
   const int32_t X = AwayFrom(HomeX, 300);
   const int32_t Y = AwayFrom(HomeY, 300);
   MoveTo(X, Y, 48, true);

@@ -123,6 +123,32 @@ TEST_F(AIDutyTest, AKeepAwayRunsToFarPointsAboutHome) {
   EXPECT_GE(Stops, 3);
 }
 
+// The meander and the keep-away test their timer at every step with a period drawn there and
+// then, armed or not: one draw of the shared generator a step while the timer runs.
+TEST_F(AIDutyTest, AMeanderAndAKeepAwayDrawTheirPeriodAtEveryStep) {
+  struct Case {
+    const char* Script;
+    int32_t Range;
+  } Cases[] = {{"meander(40)", 200}, {"avoidfigure", 100}};
+  int N = 0;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Script);
+    TScriptableAI* AI = Scripted("d" + std::to_string(++N), 560 + 80 * N, 480, C.Script);
+    AI->Character->Drawn = true;
+    AI->Execute();  // the duty is set
+    AI->DutyTimer = int32_t(AI->FrameCounter) + 1000;  // armed, far from firing
+    const uint32_t Before = GetRandomSeed();
+    for (int I = 0; I < 5; ++I) {
+      AI->Character->Drawn = true;
+      AI->Execute();
+    }
+    const uint32_t After = GetRandomSeed();
+    SetRandomSeed(Before);
+    for (int I = 0; I < 5; ++I) Random(C.Range);
+    EXPECT_EQ(After, GetRandomSeed());
+  }
+}
+
 TEST_F(AIDutyTest, AMeleeFighterStrikesByTheComboTable) {
   TCharacter* Victim = Person("victim", 660, 480, {"hitpoints=100000", "alliance=sheep"});
   TScriptableAI* AI = Scripted("brute", 640, 480, "setcombatduty(melee);attackcharacter(victim)", "",
