@@ -165,7 +165,7 @@ const TStrikeKind ForceHandKind = {
     .ReceiveLook = "engine\\fx\\forcehandreceive.pox",
     .Show = TStrikeKind::CastAndCastLook,
     .Strike = [](TTargetedPower& P, TCharacter* User,
-                 TCharacter* Target) { Target->AddEffect(NewHandEffect(P.ReceiveLook(), Target, User, 75, 2)); },
+                 TCharacter* Target) { Target->AddEffect(NewHandEffect(P.ReceiveLook(), User, 75, 2)); },
     .Prerequisite = TelekinesisFirst,
 };
 
@@ -215,7 +215,7 @@ const TStrikeKind WindBlastKind = {
     .ReceiveLook = "engine\\fx\\windblastreceive.pox",
     .Strike =
         [](TTargetedPower& P, TCharacter* User, TCharacter* Target) {
-          Target->AddEffect(NewHandEffect(P.ReceiveLook(), Target, User, 75, 2));
+          Target->AddEffect(NewHandEffect(P.ReceiveLook(), User, 75, 2));
           TTargetedPower::Hurt(User, Target);
         },
 };
@@ -229,7 +229,7 @@ const TStrikeKind KnockOutGasKind = {
     .ReceiveLook = "engine\\fx\\knockoutgas.pox",
     .Strike =
         [](TTargetedPower& P, TCharacter* User, TCharacter* Target) {
-          Target->AddEffect(NewHandEffect(P.ReceiveLook(), Target, User, 0, 6, ekKnockoutGas));
+          Target->AddEffect(NewHandEffect(P.ReceiveLook(), User, 0, 6, ekKnockoutGas));
           Target->Say("zzzz...", 0);
         },
 };

@@ -338,8 +338,7 @@ bool TWhirl::DoFrame() {
 
 // ---- makers ----
 
-THandEffect* NewHandEffect(TResource* Receive, TCharacter* Target, TSpriteObject* Source, int32_t Distance,
-                           int32_t Strength, int32_t Kind) {
+THandEffect* NewHandEffect(TResource* Receive, TCharacter* Source, int32_t Distance, int32_t Strength, int32_t Kind) {
   auto* Hand = new THandEffect;
   Hand->SetResource(Receive);
   if (Receive) Hand->Duration = Receive->FramesPerFacing * Receive->FrameMultiplier;
@@ -347,7 +346,7 @@ THandEffect* NewHandEffect(TResource* Receive, TCharacter* Target, TSpriteObject
   Hand->Distance = Distance;
   Hand->Strength = Strength;
   Hand->Kind = Kind;
-  Hand->DoAction("Default", Target ? Target->FacingString() : std::string());
+  Hand->DoAction("Default", Source ? Source->FacingString() : std::string());  // the way the blow goes
   return Hand;
 }
 

@@ -137,9 +137,10 @@ class TWhirl : public TEffect {
 };
 
 // The hand strike of Force Hand and Wind Blast (Distance 75) and Knockout Gas (Distance 0,
-// Strength 6, kind 1065): the receive look on Target, struck by Source.
-THandEffect* NewHandEffect(TResource* Receive, TCharacter* Target, TSpriteObject* Source, int32_t Distance,
-                           int32_t Strength = 2, int32_t Kind = 0);
+// Strength 6, kind 1065) by Source: the receive look played in the striker's facing, for the
+// target it is added to.
+THandEffect* NewHandEffect(TResource* Receive, TCharacter* Source, int32_t Distance, int32_t Strength = 2,
+                           int32_t Kind = 0);
 // Whirl Wind's spin: the receive look on Target, for its frames + 90, kind 1061.
 TWhirl* NewWhirlEffect(TResource* Receive, TCharacter* Target);
 // A looping aura in the power's look.

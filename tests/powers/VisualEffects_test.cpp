@@ -145,12 +145,20 @@ TEST_F(VisualEffectTest, HandStrikesAtItsFifthFrameFacingItsSource) {
     int32_t Distance, Strength, Kind;
     bool Pushed;
   };
+  // A look with a script for each way the blow may go.
+  auto Look = MakeResource({{"Default", {1, 2, 3, 4, 5, 6, 7, 8}}, {"DefaultWW", {1, 2, 3, 4, 5, 6, 7, 8}},
+                            {"DefaultNN", {1, 2, 3, 4, 5, 6, 7, 8}}});
+  Look->FramesPerFacing = 8;
+  Look->FrameMultiplier = 1;
   for (const TCase Case : {TCase{75, 2, 0, true}, TCase{0, 6, ekKnockoutGas, false}}) {
     TCharacter& Victim = Add(400, 400);
     TCharacter& Caster = Add(500, 400);
-    THandEffect* Hand = NewHandEffect(ReceiveLook(), &Victim, &Caster, Case.Distance, Case.Strength, Case.Kind);
+    Victim.SetFacing(TFacing::NN);
+    Caster.SetFacing(TFacing::WW);  // turned to the victim to strike
+    THandEffect* Hand = NewHandEffect(Look.get(), &Caster, Case.Distance, Case.Strength, Case.Kind);
     EXPECT_EQ(Hand->Duration, 8);
     EXPECT_EQ(Hand->Kind, Case.Kind);
+    EXPECT_EQ(Hand->Script, Look->GetScript("DefaultWW")) << "played the way the striker faces";
     Victim.AddEffect(Hand);
     EXPECT_EQ(Victim.Facing, TFacing::EE) << "faces the one who struck";
     Step(Victim, 4);
