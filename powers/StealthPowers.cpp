@@ -150,7 +150,7 @@ TCharacter* TSuperIllusionDecoy::MakeDecoy(TCharacter* User) {
   Copy->Stand();
   Copy->IgnoreSave = true;
   Copy->MakeFriend(User->Alliance);
-  Copy->Name = "Illusion Decoy";
+  Copy->CharacterName = "Illusion Decoy";  // the name it shows, as the multiply copies
   Copy->SetAIMode(TAIMode::Party);
   Copy->Alliance = "party";
   Copy->Gender = User->Gender;

@@ -96,6 +96,7 @@ TEST_F(StealthPowerTest, SmokeScreenEndsOnTheFrameTheCountReaches1301) {
 TEST_F(StealthPowerTest, TheDecoyDrawsTheEnemiesAndGivesThemBack) {
   TCharacter* P = Hero(400, 400);
   P->FrameCounter = 77;
+  P->CharacterName = "Zarn";
   TCharacter* Hunter = Foe("hunter", 600, 400);
   TCharacter* Idle = Foe("idle", 700, 400);
   TCharacter* Folk = Friend("folk", 300, 400);
@@ -116,6 +117,7 @@ TEST_F(StealthPowerTest, TheDecoyDrawsTheEnemiesAndGivesThemBack) {
   EXPECT_FALSE(Decoy->IsClone);
   EXPECT_EQ(Decoy->Alliance, "party");
   EXPECT_EQ(Decoy->RequestedAIMode, TAIMode::Party);
+  EXPECT_EQ(Decoy->GetName(), "Illusion Decoy") << "the name a character shows";
 
   SuperIllusionDecoy->Activate(P, false);
   EXPECT_EQ(P->ActivePowers.Count(), 1) << "no second use while the decoy stands";
