@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
       "openattack(round,turret);setattackdelay(x);waitrandomtime(-3);localscript(again);gosub(onstop);onstop:returni",
       "giveorders(friend,hello);face(friend);settrack(track);iifstatus(alldead(round),a,b);a:end;b:disable",
       "activatepower(superspeed);deactivatepower(superesp);activatepowereffect(x);runscript(say(hi));meander(0)",
+      "w:iifproperty(friend.dead(),nextline,w);v:iifstatus(flagexists(go),nextline,v);iifstatus(endconverse(),u,u)|"
+      "onattacked:iifstatus(flagexists(x),nextline,onattacked);returni",
   };
   for (const char* Seed : Seeds) Write(Seed);
   return 0;
