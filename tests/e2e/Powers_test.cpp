@@ -3,7 +3,7 @@
 // hurts him and empties his power points, a shape shift changes him, the quake knocks him down in
 // its sixteenth frame and is over by its thirtieth, and Multiply adds three copies to the party.
 // From the power bar, the hero's Copy Power takes the thug's Super Speed and his Mind Control brings
-// the thug over to the hero's side.
+// the thug over to the hero's side. A flame thrower cast that no path takes is paid all the same.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -62,6 +62,19 @@ TEST_F(PowersGameTest, TheHeroWieldsAPowerOfEachFamilyAtTheThug) {
   EXPECT_THAT(WhereAt(85), HasSubstr("powers on superpsychicblast,supermultiply"));
   EXPECT_THAT(Text, MatchesRegex("(.|\r|\n)*Party: tam at [0-9,]+ PMI[0-9]+0 at [0-9,]+ PMI[0-9]+1 at [0-9,]+ "
                                  "PMI[0-9]+2 at [0-9,]+(.|\r|\n)*"));
+}
+
+// A flame thrower cast that no path can take (at the hero's own feet) sounds and costs its 50
+// points all the same, and lays no flame.
+TEST_F(PowersGameTest, AFlameThrowerCastNoPathTakesIsPaidForNothing) {
+  ASSERT_EQ(RunGame({"frames=45", "script=6:activatesuperpower(superflamethrower)", "at=8,where,player",
+                     "script=10:cast(player)", "at=40,where,player"}),
+            0);
+  const std::string Text = LogText();
+  EXPECT_THAT(Text, Not(HasSubstr("Error")));
+  EXPECT_THAT(WhereAt(8), HasSubstr("power used 0, powers on superflamethrower"));
+  // 50 paid at the cast frame, less the few points that came back since.
+  EXPECT_THAT(WhereAt(40), MatchesRegex(".*power used (4[0-9]|50), powers on superflamethrower"));
 }
 
 TEST_F(PowersGameTest, CopyPowerTakesTheThugsPowerAndMindControlBringsHimOver) {
