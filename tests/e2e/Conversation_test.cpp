@@ -46,7 +46,7 @@ class ConversationTest : public gameprogram::GameProgramTest {
 TEST_F(ConversationTest, ClickingTheGuardOpensHisConversationAndTheChosenResponsesSetTheFlags) {
   const std::string Shot = Game + "shot.bmp";
   const std::vector<std::string> Args = {
-      "frames=300", "seed=1", At(10, std::string("clickon,") + DemoGuardGuid), At(90, "where"),
+      "frames=300", "seed=2", At(10, std::string("clickon,") + DemoGuardGuid), At(90, "where"),
       At(95, "key,109"),  // the screenshot key, ignored while the window is open
       // greet: why / anything I can do? / farewell; help: thank you / return;
       // greet again: why / I have the gate key / farewell; open: farewell.

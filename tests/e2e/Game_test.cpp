@@ -95,7 +95,7 @@ TEST_F(GameTest, HoldingTheButtonWalksAndTheScreenshotKeyWritesAPicture) {
 // play asks the exit question: the front door's runs answer it.)
 TEST_F(GameTest, ThePlayerWalksFightsAndTakesTheDoorToTheHouseAndBack) {
   // A fixed seed: the blows' rolls and the townsfolk's wanderings are the same at every run.
-  std::vector<std::string> Args = {"frames=731", "seed=7", "at=5,where", "at=6,click,500,300", "at=40,where",
+  std::vector<std::string> Args = {"frames=731", "seed=1", "at=5,where", "at=6,click,500,300", "at=40,where",
                                    "at=45,hold,300,250", "at=70,release,300,250", "at=75,where"};
   for (int Frame : {80, 130, 160, 190}) Args.push_back("at=" + std::to_string(Frame) + ",clickon,thug");
   for (const char* A : {"at=220,where,thug", "at=225,key,109", "at=240,clickon,towndoor", "at=310,clickon,towndoor,48,6",
