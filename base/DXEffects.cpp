@@ -2,6 +2,11 @@
 #include "base/DXEffects.h"
 
 #include <algorithm>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "base/ErrorGuard.h"
 #include "platform/Graphics.h"
@@ -50,6 +55,78 @@ TRect ClipTo(const TRect& R, const TDDSurface& S) {
   return TRect{std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, S.Width()), std::min(R.Bottom, S.Height())};
 }
 
+// One subtraction's settings: Dest's format, the source's strength and its key.
+struct TSubtraction {
+  TPixelFormat Format;
+  int32_t Alpha;  // 0..255; 255 subtracts the source as it is
+  bool Keyed;
+  uint16_t Key;
+};
+
+// Subtracts one pixel (already in Sub.Format) from another, channel by channel, stopping at 0.
+inline uint16_t SubtractPixel(uint16_t Dest, uint16_t P, const TSubtraction& Sub) {
+  TChannels C = Split(P, Sub.Format);
+  if (Sub.Alpha < 255) C = {(C.R * Sub.Alpha) >> 8, (C.G * Sub.Alpha) >> 8, (C.B * Sub.Alpha) >> 8};
+  return Subtract(Dest, C, Sub.Format);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same for sixteen pixels at a time: each channel taken out into its own 16-bit lanes, scaled,
+// subtracted with saturation and put back; keyed pixels keep Dest's value.
+__attribute__((target("avx2"))) int32_t SubtractSixteens(uint16_t* D, const uint16_t* S, const uint16_t* Keys,
+                                                         int32_t Count, const TSubtraction& Sub) {
+  const bool Is555 = Sub.Format == TPixelFormat::pf555;
+  const __m128i RShift = _mm_cvtsi32_si128(Is555 ? 10 : 11);
+  const __m256i GMask = _mm256_set1_epi16(Is555 ? 31 : 63), BMask = _mm256_set1_epi16(31);
+  const __m256i RMask = _mm256_set1_epi16(31);
+  const __m256i Alpha = _mm256_set1_epi16(int16_t(Sub.Alpha));
+  const __m256i Key = _mm256_set1_epi16(int16_t(Sub.Key));
+  const bool Scaled = Sub.Alpha < 255;
+  int32_t I = 0;
+  for (; I + 16 <= Count; I += 16) {
+    const __m256i P = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + I));
+    const __m256i Q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D + I));
+    __m256i R = _mm256_and_si256(_mm256_srl_epi16(P, RShift), RMask);
+    __m256i G = _mm256_and_si256(_mm256_srli_epi16(P, 5), GMask);
+    __m256i B = _mm256_and_si256(P, BMask);
+    if (Scaled) {
+      R = _mm256_srli_epi16(_mm256_mullo_epi16(R, Alpha), 8);
+      G = _mm256_srli_epi16(_mm256_mullo_epi16(G, Alpha), 8);
+      B = _mm256_srli_epi16(_mm256_mullo_epi16(B, Alpha), 8);
+    }
+    R = _mm256_subs_epu16(_mm256_and_si256(_mm256_srl_epi16(Q, RShift), RMask), R);
+    G = _mm256_subs_epu16(_mm256_and_si256(_mm256_srli_epi16(Q, 5), GMask), G);
+    B = _mm256_subs_epu16(_mm256_and_si256(Q, BMask), B);
+    __m256i Out = _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi16(R, RShift), _mm256_slli_epi16(G, 5)), B);
+    __m256i Skip;
+    if (Keys) Skip = _mm256_cmpgt_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Keys + I)), _mm256_setzero_si256());
+    else if (Sub.Keyed) Skip = _mm256_cmpeq_epi16(P, Key);
+    else Skip = _mm256_setzero_si256();
+    Out = _mm256_blendv_epi8(Out, Q, Skip);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + I), Out);
+  }
+  return I;
+}
+
+bool HasAvx2() {
+  static const bool Has = __builtin_cpu_supports("avx2");
+  return Has;
+}
+#endif
+
+// Subtracts Count source pixels (in Sub.Format) from Dest; a pixel is skipped where Keys (when
+// given) is not 0, else where it equals the key of a keyed subtraction.
+void SubtractRow(uint16_t* D, const uint16_t* S, const uint16_t* Keys, int32_t Count, const TSubtraction& Sub) {
+  int32_t I = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if (HasAvx2()) I = SubtractSixteens(D, S, Keys, Count, Sub);
+#endif
+  for (; I < Count; ++I) {
+    if (Keys ? Keys[I] != 0 : Sub.Keyed && S[I] == Sub.Key) continue;
+    D[I] = SubtractPixel(D[I], S[I], Sub);
+  }
+}
+
 }  // namespace
 
 void DrawSub(TDDSurface* Dest, const TRect& DestRect, const TRect& SrcRect, TDDSurface* Src, bool Transparent,
@@ -60,29 +137,49 @@ void DrawSub(TDDSurface* Dest, const TRect& DestRect, const TRect& SrcRect, TDDS
     if (DW <= 0 || DH <= 0 || SW <= 0 || SH <= 0) return;
     const TRect D = ClipTo(DestRect, *Dest), S = ClipTo(SrcRect, *Src);
     if (D.IsEmpty() || S.IsEmpty()) return;
+    // The source column of a destination column only grows with it, so the columns whose source
+    // lies on Src are one run [X0, X1).
+    auto SourceColumn = [&](int32_t X) { return int32_t(SrcRect.Left + (X - DestRect.Left) * SW / DW); };
+    int32_t X0 = D.Left, X1 = D.Right;
+    while (X0 < X1 && SourceColumn(X0) < S.Left) ++X0;
+    while (X1 > X0 && SourceColumn(X1 - 1) >= S.Right) --X1;
+    if (X0 >= X1) return;
     TLockedSurface DL(Dest);
     if (!DL.Ok) return;
     TLockedSurface SL(Src);
     if (!SL.Ok) return;
     TDDColorKey Key;
-    const bool Keyed = Transparent && !Failed(Src->GetColorKey(DDCKEY_SRCBLT, Key));
-    const int32_t A = std::clamp(Alpha, 0, 255);
-    const TPixelFormat DF = Dest->Format(), SF = Src->Format();
+    // A key beyond 16 bits matches no pixel.
+    const bool Keyed = Transparent && !Failed(Src->GetColorKey(DDCKEY_SRCBLT, Key)) && Key.Low <= 0xFFFF;
+    const TSubtraction Sub{Dest->Format(), std::clamp(Alpha, 0, 255), Keyed, uint16_t(Key.Low)};
+    const TPixelFormat SF = Src->Format();
+    const int32_t Count = X1 - X0;
+    // Unless a source row is shown as it is (same width, same format), its pixels for [X0, X1)
+    // are gathered first, each converted to Dest's format with its key noted.
+    const bool AsItIs = SW == DW && SF == Sub.Format;
+    std::vector<int32_t> Columns;
+    std::vector<uint16_t> Gathered, Keys;
+    if (!AsItIs) {
+      Columns.resize(size_t(Count));
+      for (int32_t X = X0; X < X1; ++X) Columns[size_t(X - X0)] = SourceColumn(X);
+      Gathered.resize(size_t(Count));
+      Keys.resize(size_t(Count));
+    }
     for (int32_t Y = D.Top; Y < D.Bottom; ++Y) {
       const int32_t SY = int32_t(SrcRect.Top + (Y - DestRect.Top) * SH / DH);
       if (SY < S.Top || SY >= S.Bottom) continue;
       const uint16_t* SRow = SL.Row(SY);
-      uint16_t* DRow = DL.Row(Y);
-      for (int32_t X = D.Left; X < D.Right; ++X) {
-        const int32_t SX = int32_t(SrcRect.Left + (X - DestRect.Left) * SW / DW);
-        if (SX < S.Left || SX >= S.Right) continue;
-        uint16_t P = SRow[SX];
-        if (Keyed && P == Key.Low) continue;
-        if (SF != DF) P = ColorTo16(ColorFrom16(P, SF), DF);
-        TChannels C = Split(P, DF);
-        if (A < 255) C = {(C.R * A) >> 8, (C.G * A) >> 8, (C.B * A) >> 8};
-        DRow[X] = Subtract(DRow[X], C, DF);
+      uint16_t* DRow = DL.Row(Y) + X0;
+      if (AsItIs) {
+        SubtractRow(DRow, SRow + SourceColumn(X0), nullptr, Count, Sub);
+        continue;
       }
+      for (int32_t I = 0; I < Count; ++I) {
+        const uint16_t P = SRow[Columns[size_t(I)]];
+        Keys[size_t(I)] = Keyed && P == Sub.Key;
+        Gathered[size_t(I)] = SF == Sub.Format ? P : ColorTo16(ColorFrom16(P, SF), Sub.Format);
+      }
+      SubtractRow(DRow, Gathered.data(), Keys.data(), Count, Sub);
     }
   });
 }
