@@ -174,11 +174,7 @@ bool TSdlBackend::ShowPartThroughTexture(const TFrameView& Frame, const TRect& A
     ConvertRow(Frame.Row(Y) + Area.Left, Area.Width(), Conversion,
                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(Pixels) + size_t(Y - Area.Top) * size_t(Pitch)));
   SDL_UnlockTexture(Texture);
-  const SDL_Rect Into = ToSdl(PictureRect());
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  SDL_RenderCopy(Renderer, Texture, nullptr, &Into);
-  SDL_RenderPresent(Renderer);
+  RenderTexture();
   return true;
 }
 
@@ -215,6 +211,14 @@ bool TSdlBackend::Show(const TFrameView& Frame, uint16_t* Keep) {
   return Renderer ? ShowThroughTexture(Frame, Keep) : ShowInWindowSurface(Frame, Keep);
 }
 
+void TSdlBackend::RenderTexture() {
+  const SDL_Rect Into = ToSdl(PictureRect());
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  SDL_RenderCopy(Renderer, Texture, nullptr, &Into);
+  SDL_RenderPresent(Renderer);
+}
+
 bool TSdlBackend::ShowThroughTexture(const TFrameView& Frame, uint16_t* Keep) {
   if (!Texture || TextureW != Frame.Width || TextureH != Frame.Height) {
     if (Texture) SDL_DestroyTexture(Texture);
@@ -230,11 +234,7 @@ bool TSdlBackend::ShowThroughTexture(const TFrameView& Frame, uint16_t* Keep) {
   ConvertFrame(Frame, Gamma.Conversion(LastFormat, XrgbLayout), static_cast<uint8_t*>(Pixels), Pitch,
                Rect(0, 0, Frame.Width, Frame.Height), Keep);
   SDL_UnlockTexture(Texture);
-  const SDL_Rect Into = ToSdl(PictureRect());
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  SDL_RenderCopy(Renderer, Texture, nullptr, &Into);
-  SDL_RenderPresent(Renderer);
+  RenderTexture();
   return true;
 }
 

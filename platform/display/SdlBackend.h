@@ -88,6 +88,8 @@ class TSdlBackend : public TDisplayBackend {
   bool Show(const TFrameView& Frame, uint16_t* Keep);
   bool ShowThroughTexture(const TFrameView& Frame, uint16_t* Keep);
   bool ShowInWindowSurface(const TFrameView& Frame, uint16_t* Keep);
+  // The texture scaled into the picture's place, the bars black, on the screen.
+  void RenderTexture();
   bool ShowPartThroughTexture(const TFrameView& Frame, const TRect& Area);
   bool ShowPartInWindowSurface(const TFrameView& Frame, const TRect& Area);
   void UpdateInputGeometry();
