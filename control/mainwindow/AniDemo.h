@@ -89,7 +89,8 @@ void FreeMainLog();
 
 // What a run of the program is asked to do besides playing, from its command line (tests and
 // tools): "frames=N" ends the program after N frames of the game loop, or sooner when the game ends
-// (the player's death, the ending, the end fade, a quit), and logs where the player stands then, "shot=FILE" writes the last frame shown as a BMP picture to FILE when it ends,
+// (the player's death, the ending, the end fade, a quit), and logs where the player stands then;
+// "shot=FILE" writes the last frame shown as a BMP picture to FILE when it ends,
 // "click=X,Y" clicks the left button at that screen point once the first frame is shown,
 // "hold=X,Y" presses it there and keeps it down, "key=CODE" presses that virtual key then;
 // "key=CODE@N" presses it once N frames have been shown, "map=NAME@N" changes to that map then
