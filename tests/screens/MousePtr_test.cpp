@@ -93,7 +93,9 @@ TEST_F(MousePtrTest, TheScreenShowsThePointerWhereItIsAndOnlyItsSquaresArePresen
     Pointer->MouseTimerEvent(Pointer->Timer.get());
     EXPECT_EQ(Headless->PartCount() - Before, M.Parts) << M.To.X;
     EXPECT_EQ(Shown(M.To.X, M.To.Y), Px(Cell0)) << M.To.X;
-    if (M.Parts == 2) EXPECT_EQ(Shown(At.X, At.Y), Px(Other)) << "put back on the screen, " << At.X;
+    if (M.Parts == 2) {
+      EXPECT_EQ(Shown(At.X, At.Y), Px(Other)) << "put back on the screen, " << At.X;
+    }
     At = M.To;
   }
   EXPECT_EQ(Headless->PresentCount(), Whole);
