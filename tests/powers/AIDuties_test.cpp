@@ -133,7 +133,8 @@ TEST_F(AIDutyTest, AMeanderAndAKeepAwayDrawTheirPeriodAtEveryStep) {
   int N = 0;
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Script);
-    TScriptableAI* AI = Scripted("d" + std::to_string(++N), 560 + 80 * N, 480, C.Script);
+    ++N;
+    TScriptableAI* AI = Scripted("d" + std::to_string(N), 560 + 80 * N, 480, C.Script);
     AI->Character->Drawn = true;
     AI->Execute();  // the duty is set
     AI->DutyTimer = int32_t(AI->FrameCounter) + 1000;  // armed, far from firing

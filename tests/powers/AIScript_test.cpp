@@ -242,7 +242,8 @@ TEST_F(AIScriptTest, AnIifThatChoosesItsOwnLineWaitsForItsTest) {
   int N = 0;
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Script);
-    TScriptableAI* AI = Scripted("w" + std::to_string(++N), 300 + 40 * N, 300, C.Script);
+    ++N;
+    TScriptableAI* AI = Scripted("w" + std::to_string(N), 300 + 40 * N, 300, C.Script);
     Step(AI, 8);
     EXPECT_EQ(AI->ScriptEnded, C.Ends);
     EXPECT_EQ(AI->LineIndex, 1);
