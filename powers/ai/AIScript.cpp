@@ -128,8 +128,14 @@ void TScriptableAI::ExecuteText(const std::string& Text) {
     if (Log) Log->Log("Error TScriptAI.ExecuteText: texts nested too deep");
     return;
   }
+  if (TextDepth == 0) TextStatements = 0;
   ++TextDepth;
   for (const std::string& Statement : Fields(Text, ';')) {
+    if (++TextStatements > MaxAITextStatements) {
+      if (TextStatements == MaxAITextStatements + 1 && Log)
+        Log->Log("Error TScriptAI.ExecuteText: too many statements in one text");
+      break;
+    }
     std::string Name, Params;
     SplitAIStatement(Statement, Name, Params);
     if (Name == "waittime" || Name == "repeat" || Name == "watchfor" || Name == "endrepeat" || Name == "endwatchfor")

@@ -54,6 +54,9 @@ int32_t ComboStrength(int32_t& Counter);
 constexpr uint8_t aiCombat = 0, aiIdle = 1;
 // Beyond these, a text run from a text or an event is refused and subroutine returns are dropped.
 constexpr int32_t MaxAITextDepth = 16;
+// The statements one text may run with all the texts it runs in turn: a text that runs itself
+// twice at every level would otherwise double its work at each of the sixteen.
+constexpr int32_t MaxAITextStatements = 4096;
 constexpr size_t MaxGosubDepth = 256;
 
 class TScriptableAI : public TBaseAI {
@@ -182,5 +185,6 @@ class TScriptableAI : public TBaseAI {
   bool StuckLine(const std::string& Name, int32_t LineBefore);
   bool JumpMissed = false;  // the last jump of the running line named a label the script lacks
   int32_t TextDepth = 0;  // ExecuteText's nesting
+  int32_t TextStatements = 0;  // statements run since the outermost text began
   int32_t StopDepth = 0;  // OnStop's nesting (arrival texts that stop the character again)
 };

@@ -257,6 +257,11 @@ TEST_F(AIScriptTest, DeepNestingIsCutOffAndLogged) {
   TScriptableAI* AI = Scripted("bob", 300, 300, "localscript(again)", "", {"again=localscript(again)"});
   Step(AI);
   EXPECT_THAT(Logged(), HasSubstr("Error TScriptAI.ExecuteText: texts nested too deep"));
+  // A text that runs itself twice doubles at every level: it stops at its budget of statements.
+  TScriptableAI* Twice =
+      Scripted("cy", 380, 300, "localscript(twice)", "", {"twice=localscript(twice);localscript(twice)"});
+  Step(Twice);
+  EXPECT_THAT(Logged(), HasSubstr("Error TScriptAI.ExecuteText: too many statements in one text"));
   AI = Scripted("ann", 340, 300, "end;oncollideobject:nextline");
   for (int I = 0; I < 300; ++I) AI->GiveOrders("oncollideobject");
   EXPECT_EQ(AI->GosubStack.size(), MaxGosubDepth);
