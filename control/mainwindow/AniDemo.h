@@ -106,8 +106,9 @@ void FreeMainLog();
 // character, its damage, whether it is dead, the power points it has used and its active powers, for
 // an event timer the ticks left and whether it has stopped; a second line then gives the
 // character's name, difficulty, hit and power points and titles),
-// "shot,FILE" (writes what the display shows to FILE as a BMP picture), and "focuslost" and
-// "focusback" (the program loses the foreground, as to another window, and gets it back).
+// "shot,FILE" (writes what the display shows to FILE as a BMP picture), "pointer" (logs the
+// pointer's cell and the message beside it), and "focuslost" and "focusback" (the program loses
+// the foreground, as to another window, and gets it back).
 //
 // "after=MS,WHAT[,ARGUMENTS]" (any number of them, in their order) posts the same inputs by the
 // clock instead, each MS milliseconds after the one before (the first after the start-up), also
@@ -128,8 +129,10 @@ struct TRunInput {
 // "seed=N" seeds the generator with N wherever the game would seed it from the clock, so that a
 // run repeats draw for draw (a run with "frames=" also times its sound players and event timers by
 // its frames); "powers=NAME,NAME..." gives a new game's player those powers (script
-// names) besides its own (the power bar shows them all in the registry's order). Other arguments
-// are left to others (the log reads "DEBUG=").
+// names) besides its own (the power bar shows them all in the registry's order);
+// "loadshots=PREFIX" writes what the display shows to PREFIX1.bmp, PREFIX2.bmp, ... as each
+// phase of a map load's bar ends (the next phase's colour comes, or the loading box goes). Other
+// arguments are left to others (the log reads "DEBUG=").
 struct TRunOptions {
   std::vector<TRunInput> Inputs;  // in frame order
   std::vector<TRunInput> After;   // in their order; Frame holds the milliseconds
@@ -137,6 +140,8 @@ struct TRunOptions {
   size_t NextInput = 0;           // the first input not posted yet
   int64_t FrameLimit = -1;  // -1: no limit
   std::string ShotFile;     // "" : no picture
+  std::string LoadShots;    // "" : no pictures of the loading bar
+  int32_t LoadShotsWritten = 0;
   bool Click = false;
   bool Hold = false;        // the button stays down after the press
   TPoint ClickAt;
@@ -330,6 +335,8 @@ class TfrmMain : public TObject {
   bool LoadMapFile(bool NewGame = true, bool PlaceParty = false);
   // Applies a gamma step to the display (brought into 10..511 first).
   void SetGamma(int32_t Value);
+  // A phase of the loading bar has ended: a run asked for "loadshots" writes the display.
+  void WriteLoadShot();
 
   // ---- state others read ----
   TRunOptions RunOptions;
@@ -462,6 +469,8 @@ class TfrmMain : public TObject {
   void FreeDisplay();
   void FreeSound();
 
+  // What the display shows, as a BMP picture in File; logs Written + File (or the failure).
+  void WriteDisplay(const std::string& File, const std::string& Written);
   void WriteShot();
   void EndRun();
   void PostClick();
