@@ -381,6 +381,7 @@ void TfrmMain::WndProc(TMessage& M) {
         break;
       case WM_PLAYERDEATH: BeginDeathSequence(); break;
       case WM_QUICKLOAD: QuickLoad(); break;
+      case WM_ENDINGDONE: EndWithoutPages(); break;
       case WM_ACTIVATEAPP:
         if (M.WParam)
           AppActivate();

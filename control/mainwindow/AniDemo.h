@@ -64,6 +64,8 @@ constexpr uint32_t WM_PLAYERDEATH = 0x0430;
 // A quick load asked for while a script or a frame still held the map's objects: it runs once
 // neither does.
 constexpr uint32_t WM_QUICKLOAD = 0x0431;
+// Posted by an ending with no pages to show: the game ends once no script holds the map.
+constexpr uint32_t WM_ENDINGDONE = 0x0432;
 // The sound tick: music fades, and the map's sound players and event timers.
 constexpr uint32_t SFXTimerId = 1;
 constexpr uint32_t SFXTimerInterval = 100;
@@ -288,8 +290,8 @@ class TfrmMain : public TObject {
   void RemoveFromParty(TCharacter* Character);
   // The mouse pointer takes part in the play, or not (and is drawn, or not).
   void SetPointerEnabled(bool Value);
-  // The end of the story: the ending's journal pages, then the main menu (ShowEnding); the end
-  // fade, then the main menu (EndGame). Each ends the game in progress as it begins (GameEnds): a
+  // The end of the story: the ending's journal pages, then the main menu (ShowEnding; without
+  // pages the map goes at once, as after them); the end fade, then the main menu (EndGame). Each ends the game in progress as it begins (GameEnds): a
   // loss of the foreground during the pages, the fade or the defeat picture saves nothing, so the
   // player's autosave never holds a finished or dead game.
   void ShowEnding();
@@ -427,6 +429,10 @@ class TfrmMain : public TObject {
   void InitializeVRX();
   void StartSongList(const TCustomIniFile& Ini);
   void StartGame();
+
+  // ---- the ending without pages ----
+  bool EndingPending = false;
+  void EndWithoutPages();
 
   // ---- LoadResources ----
   void LoadConsole();
