@@ -405,6 +405,18 @@ void TfrmMain::AppException(const std::string& ClassName, const std::string& Mes
 
 bool TfrmMain::AtSafePoint() const { return ScriptDepth <= 0 && !(View && View->InFrame); }
 
+// A message handled from a script's pump or inside the frame comes again until the map's objects
+// are free to go.
+bool TfrmMain::DueAtSafePoint(bool& Pending, uint32_t Msg) {
+  if (!Pending) return false;
+  if (!AtSafePoint()) {
+    PostMessage(Window, Msg);
+    return false;
+  }
+  Pending = false;
+  return true;
+}
+
 void TfrmMain::Close() {
   Closing = true;
   SetGameRunning(false);

@@ -331,6 +331,9 @@ class TfrmMain : public TObject {
   // across the messages it pumps between statements) and the view is not inside its frame.
   // Map changes, loads and the death sequence wait for this.
   bool AtSafePoint() const;
+  // The step that Msg asked for (Pending set) is due: true once at a safe point (Pending then
+  // cleared); before it Msg is posted again and false returned.
+  bool DueAtSafePoint(bool& Pending, uint32_t Msg);
   // Loads CurrentMapName (the demo's first map when none is set) with its scene: false (logged)
   // when it could not be loaded, and then the program ends. Unless NewGame the map's stored state
   // comes back; with PlaceParty the party stands on StartPoint.

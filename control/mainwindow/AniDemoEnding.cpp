@@ -107,13 +107,7 @@ void TfrmMain::ShowEnding() {
 }
 
 void TfrmMain::EndWithoutPages() {
-  if (!EndingPending) return;
-  if (!AtSafePoint()) {
-    PostMessage(Window, WM_ENDINGDONE);
-    return;
-  }
-  EndingPending = false;
-  CloseEnding();
+  if (DueAtSafePoint(EndingPending, WM_ENDINGDONE)) CloseEnding();
 }
 
 void TfrmMain::CloseEnding() {

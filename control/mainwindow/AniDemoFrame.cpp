@@ -173,15 +173,8 @@ bool TfrmMain::CheckDeath() {
   return true;
 }
 
-// A message handled from a script's pump or inside the frame comes again until the map's objects
-// are free to go.
 void TfrmMain::BeginDeathSequence() {
-  if (!DeathPending) return;
-  if (!AtSafePoint()) {
-    PostMessage(Window, WM_PLAYERDEATH);
-    return;
-  }
-  DeathPending = false;
+  if (!DueAtSafePoint(DeathPending, WM_PLAYERDEATH)) return;
   GameEnds();
   GuardTag("Main.BeginDeath", [&] {
     ClearResources(true);

@@ -6,11 +6,8 @@
 
 #include <string>
 
-#include "platform/Display.h"
-#include "platform/Graphics.h"
 #include "platform/Profile.h"
 #include "tests/e2e/GameProgram.h"
-#include "tools/writers/DemoFrontEnd.h"
 #include "tools/writers/DemoTalk.h"
 
 namespace {
@@ -34,13 +31,7 @@ TEST_F(EndingTest, AnEndingWithoutPagesEndsTheGameAndTheMenuComes) {
   EXPECT_THAT(Text, HasSubstr("map town.lvl, player at "));
   // The map's objects are gone and the menu's cover fills the display, no town drawn over it.
   EXPECT_THAT(Text, HasSubstr(Guard + " not here"));
-  const auto Menu = Picture("menu");
-  const auto Cover = MakeFrontEndPicture("interface\\QuelvaneCover2.bmp");
-  for (TPoint P : {TPoint{100, 100}, TPoint{400, 150}, TPoint{700, 300}, TPoint{340, 488}}) {
-    const TColor Want = ColorFrom16(ColorTo16(Cover->Pixel(P.X, P.Y), TPixelFormat::pf565), TPixelFormat::pf565);
-    EXPECT_EQ(gameprogram::CountNear(*Menu, Rect(P.X, P.Y, P.X + 1, P.Y + 1), Want, 4), 1)
-        << "the menu at " << P.X << "," << P.Y;
-  }
+  gameprogram::ExpectTheMainMenu(*Picture("menu"));
 }
 
 }  // namespace
