@@ -180,6 +180,7 @@ void TfrmMain::BeginDeathSequence() {
     ClearResources(true);
     if (PlayOverlays) PlayOverlays->BeginDeath();
   });
+  EndRunWithTheGame();
 }
 
 void TfrmMain::WalkWhileHeld() {
