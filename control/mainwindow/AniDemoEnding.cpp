@@ -89,7 +89,13 @@ void TfrmMain::ShowEnding() {
   std::string Pages;
   if (auto Ini = OpenSettings()) Pages = ReadSetting(*Ini, ZarnIni::Ending);
   if (Pages.empty()) {
-    ReturnToMenuAfterGameEnded();
+    // Nothing to show: the game ends as it does when the ending's last page is turned, once the
+    // script that asked for it has let go of the map.
+    SetGameRunning(false);
+    DetachInput();
+    InScreen = true;
+    EndingPending = true;
+    PostMessage(Window, WM_ENDINGDONE);
     return;
   }
   // One page at a time: the log's Index then points at the first of them.
@@ -106,6 +112,10 @@ void TfrmMain::ShowEnding() {
   InScreen = true;
   if (PlayOverlays) PlayOverlays->BeginEnding();
   EndRunWithTheGame();
+}
+
+void TfrmMain::EndWithoutPages() {
+  if (DueAtSafePoint(EndingPending, WM_ENDINGDONE)) CloseEnding();
 }
 
 void TfrmMain::CloseEnding() {

@@ -19,11 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"
 #include "platform/Profile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tools/writers/DemoFrontEnd.h"
 
 extern char** environ;
 
@@ -54,6 +56,15 @@ inline int CountNear(const TBitmap& Shot, TRect Box, TColor Colour, int Toleranc
            std::abs(GetBValue(P) - GetBValue(Colour)) <= Tolerance;
     }
   return N;
+}
+
+// Shot shows the main menu's cover as the demo drew it, at full brightness.
+inline void ExpectTheMainMenu(const TBitmap& Shot) {
+  const auto Cover = MakeFrontEndPicture("interface\\QuelvaneCover2.bmp");
+  for (TPoint P : {TPoint{100, 100}, TPoint{400, 150}, TPoint{700, 300}, TPoint{340, 488}}) {
+    const TColor Want = ColorFrom16(ColorTo16(Cover->Pixel(P.X, P.Y), TPixelFormat::pf565), TPixelFormat::pf565);
+    EXPECT_EQ(CountNear(Shot, Rect(P.X, P.Y, P.X + 1, P.Y + 1), Want, 4), 1) << "the menu at " << P.X << "," << P.Y;
+  }
 }
 
 class GameProgramTest : public ::testing::Test {

@@ -96,13 +96,7 @@ TEST_F(GiveUpTest, LeavingTheCityFadesTheGameToBlackAndReturnsToTheMenu) {
   const auto Off = std::count_if(Scale.begin(), Scale.end(), [&](double R) { return std::abs(R - Median) > 0.05; });
   EXPECT_LT(Off, std::ptrdiff_t(Scale.size() / 20)) << "one factor over the bar: the same picture, darkened";
   // Then the main menu's cover as the demo drew it, at full brightness: the display's own ramp is back.
-  const auto Menu = Picture("menu");
-  const auto Cover = MakeFrontEndPicture("interface\\QuelvaneCover2.bmp");
-  for (TPoint P : {TPoint{100, 100}, TPoint{400, 150}, TPoint{700, 300}, TPoint{340, 488}}) {
-    const TColor Want = ColorFrom16(ColorTo16(Cover->Pixel(P.X, P.Y), TPixelFormat::pf565), TPixelFormat::pf565);
-    EXPECT_EQ(gameprogram::CountNear(*Menu, Rect(P.X, P.Y, P.X + 1, P.Y + 1), Want, 4), 1)
-        << "the menu at " << P.X << "," << P.Y;
-  }
+  gameprogram::ExpectTheMainMenu(*Picture("menu"));
 }
 
 }  // namespace
