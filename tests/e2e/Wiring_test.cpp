@@ -82,7 +82,7 @@ TEST_F(WiringTest, TamKnockedOutLeavesTheParty) {
   ASSERT_EQ(RunGame({"frames=120", "script=20:tam.takedamage(1000,0)", At(60, "where,tam"), At(70, "key,113")}), 0);
   const std::string Text = LogText();
   EXPECT_THAT(WhereAt(60, "tam"), HasSubstr(", dead,")) << Text;
-  EXPECT_THAT(Text, Not(HasSubstr("Party: tam"))) << "the run ended with her still in the party";
+  EXPECT_EQ(Text.find("Party: tam"), std::string::npos) << "the run ended with her still in the party";
   const TMemIniFile Quick(Game + "savegames/quicksave/game.idx");
   EXPECT_EQ(Quick.ReadString("Party", "0", ""), "");
   EXPECT_THAT(Text, Not(HasSubstr("Error")));
