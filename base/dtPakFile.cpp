@@ -20,7 +20,11 @@ void TPakFile::Open(const std::string& AFileName) {
   RealPath = Real;
   Entries.Blank();
   Streams.clear();
-  if (!Guard(OpenErrorPrefix(FileName), [&] { ReadDirectory(); })) {
+  Problem.clear();
+  try {
+    ReadDirectory();
+  } catch (...) {
+    Report(guard_detail::CurrentMessage());
     Entries.Blank();  // a directory that cannot be trusted as a whole gives an archive with no entries
     Streams.clear();
   }
@@ -66,8 +70,14 @@ void TPakFile::ReadDirectory() {
   }
 }
 
-void TPakFile::LogBadRecord(int Record, const std::string& Problem) const {
-  if (Log) Log->Log(OpenErrorPrefix(FileName) + "directory record " + IntToStr(Record) + " " + Problem);
+void TPakFile::LogBadRecord(int Record, const std::string& What) {
+  Report("directory record " + IntToStr(Record) + " " + What);
+}
+
+void TPakFile::Report(const std::string& What) {
+  const std::string Line = OpenErrorPrefix(FileName) + What;
+  if (Problem.empty()) Problem = Line;
+  if (Log) Log->Log(Line);
 }
 
 int TPakFile::IndexOf(const std::string& Name) const {

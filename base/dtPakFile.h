@@ -55,6 +55,8 @@ class TPakFile : public TObject {
  public:
   std::string FileName;
   std::string RealPath;  // FileName as found on disk when it was opened
+  // The first line logged about a damaged directory by the last Open; empty when it read whole.
+  std::string Problem;
   std::vector<std::shared_ptr<TMemoryStream>> Streams;  // parallel to Entries: the cached data of entry i, or null
   TMyList Entries;                  // TPakDirEntry, in directory order
 
@@ -77,5 +79,7 @@ class TPakFile : public TObject {
 
  private:
   void ReadDirectory();
-  void LogBadRecord(int Record, const std::string& Problem) const;
+  void LogBadRecord(int Record, const std::string& What);
+  // Logs "Error TPakFile.Open: " + FileName + ": " + What and keeps the first such line.
+  void Report(const std::string& What);
 };

@@ -88,8 +88,9 @@ bool CreateMainLog();
 void FreeMainLog();
 
 // What a run of the program is asked to do besides playing, from its command line (tests and
-// tools): "frames=N" ends the program after N frames of the game loop (and logs where the player
-// stands then), "shot=FILE" writes the last frame shown as a BMP picture to FILE when it ends,
+// tools): "frames=N" ends the program after N frames of the game loop, or sooner when the game ends
+// (the player's death, the ending, the end fade, a quit), and logs where the player stands then;
+// "shot=FILE" writes the last frame shown as a BMP picture to FILE when it ends,
 // "click=X,Y" clicks the left button at that screen point once the first frame is shown,
 // "hold=X,Y" presses it there and keeps it down, "key=CODE" presses that virtual key then;
 // "key=CODE@N" presses it once N frames have been shown, "map=NAME@N" changes to that map then
@@ -296,6 +297,9 @@ class TfrmMain : public TObject {
   // Back to the main menu after a game ended (a death, the ending, the end fade, a quit): the game
   // in progress is over, so no autosave can store the ended game over the player's.
   void ReturnToMenuAfterGameEnded();
+  // A run with a frame limit ends when the game does: the defeat picture, the ending's first page
+  // or the way back to the main menu is the last thing it shows.
+  void EndRunWithTheGame();
   void EndGame();
   // One step of the end fade (the timer's tick).
   void Timer3Timer();

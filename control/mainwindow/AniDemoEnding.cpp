@@ -33,6 +33,13 @@ void TfrmMain::GameEnds() { GameInProgress = false; }
 void TfrmMain::ReturnToMenuAfterGameEnded() {
   GameInProgress = false;
   PostMessage(Window, WM_STARTMAINMENU);
+  EndRunWithTheGame();
+}
+
+// No frames run under the defeat picture, the ending's pages or the main menu, so a run's frame
+// limit would never be reached: such a run ends with the game, showing what the game shows then.
+void TfrmMain::EndRunWithTheGame() {
+  if (FramePaced() && !Closing) EndRun();
 }
 
 // ---- the death ----
@@ -98,6 +105,7 @@ void TfrmMain::ShowEnding() {
   SetPointerEnabled(true);
   InScreen = true;
   if (PlayOverlays) PlayOverlays->BeginEnding();
+  EndRunWithTheGame();
 }
 
 void TfrmMain::CloseEnding() {

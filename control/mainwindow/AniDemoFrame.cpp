@@ -185,6 +185,7 @@ void TfrmMain::BeginDeathSequence() {
     ClearResources(true);
     if (PlayOverlays) PlayOverlays->BeginDeath();
   });
+  EndRunWithTheGame();
 }
 
 void TfrmMain::WalkWhileHeld() {

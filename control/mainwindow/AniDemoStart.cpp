@@ -41,11 +41,26 @@ void LogStep(const std::string& Text) {
   FlushLog();
 }
 
+// The game plays on without an archive or with what is left of a damaged one (files on disk may
+// stand in), but a town without its people or its ground needs a word: one line for each archive
+// that is missing, damaged or empty, in the log and on the terminal.
 TPakManager* OpenArchive(const std::string& FileName) {
-  // The game plays on without it (files on disk may stand in): one line says what is missing.
-  if (!FileName.empty() && !FileExists(FileName)) LogStep("*** Error: archive not found: " + FileName);
   auto* Manager = new TPakManager;
   Manager->SetFileName(FileName);
+  if (FileName.empty()) return Manager;
+  const TPakFile* Pak = Manager->PakFile.get();
+  std::string Line;
+  if (!FileExists(FileName)) {
+    Line = "*** Error: archive not found: " + FileName;
+    LogStep(Line);
+  } else if (Pak && !Pak->Problem.empty()) {
+    Line = Pak->Problem;  // the reader has logged it
+    FlushLog();
+  } else if (!Pak || Pak->Count() == 0) {
+    Line = "*** Error: archive empty or not an archive: " + FileName;
+    LogStep(Line);
+  }
+  if (!Line.empty()) std::fprintf(stderr, "%s\n", Line.c_str());
   return Manager;
 }
 

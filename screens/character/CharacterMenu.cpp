@@ -328,19 +328,21 @@ void TCharacterMenu::UpDatePowerSelector(int32_t X, int32_t Y) {
       TPowers* P = OfferedPowers[size_t(N)];
       if (!P) return;
       PlaySelectSound();
+      // A pick or an unpick shows at once: drawn only into the back buffer it would wait for the
+      // pointer's next move, and a second press meant to confirm the pick would undo it unseen.
       for (TPowers*& Slot : SuperPowers)
         if (Slot == P) {
           P->Active = false;
           UnSelectAPower(P);
           Slot = nullptr;
-          DrawPowerSelector();
+          UpdateTheScreen(X, Y);
           return;
         }
       const auto Empty = std::find(SuperPowers.begin(), SuperPowers.end(), nullptr);
       if (Empty == SuperPowers.end() || !P->Selectable) return;
       P->Active = true;
       *Empty = P;
-      DrawPowerSelector();
+      UpdateTheScreen(X, Y);
       return;
     }
   });

@@ -114,6 +114,7 @@ class TCharacterMenu : public TFullScreenInterface {
   virtual void ClickedCloseButton();
 
   void DrawPowerSelector();
+  // A press in the pick-three panel picks or unpicks the power under it; the screen then shows it.
   void UpDatePowerSelector(int32_t X, int32_t Y);
   void WriteCharacterName();
   void WritePowerDescription(TPowers* Power);

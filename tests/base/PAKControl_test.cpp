@@ -149,8 +149,15 @@ TEST_F(PakTest, DamagedArchivesKeepTheGoodEntriesAndLogTheRest) {
     EXPECT_EQ(Names, C.Survivors);
     for (const std::string& Name : Names) EXPECT_EQ(Text(Pak.GetEntryByName(Name)), Data.at(Name));
     std::string NewLines = LogText().substr(LogBefore);
-    if (C.Logged) EXPECT_THAT(NewLines, HasSubstr("Error TPakFile.Open: "));
-    else EXPECT_EQ(NewLines, "");
+    if (C.Logged) {
+      EXPECT_THAT(NewLines, HasSubstr("Error TPakFile.Open: "));
+      // The archive keeps its first line for the start-up to show.
+      EXPECT_THAT(Pak.Problem, HasSubstr("Error TPakFile.Open: "));
+      EXPECT_THAT(NewLines.substr(0, NewLines.find("\r\n")), ::testing::EndsWith(Pak.Problem));
+    } else {
+      EXPECT_EQ(NewLines, "");
+      EXPECT_EQ(Pak.Problem, "");
+    }
   }
 }
 

@@ -51,4 +51,33 @@ TEST_F(DeathTest, ThePlayerFallsInAFightAndTheDefeatPictureLeadsBackToTheMenu) {
   ExpectShutDownLines();
 }
 
+// A run with a frame limit counts the frames of play; once the game has ended none run, so the run
+// ends with the game, however it ends, with a picture of what the game then shows.
+TEST_F(DeathTest, AFrameLimitedRunEndsWithTheGameHoweverItEnds) {
+  struct TCase {
+    const char* What;
+    const char* Script;
+    TColor Ground;  // of the picture shown at the end, in the top-left corner
+  };
+  const TCase Cases[] = {
+      {"death", "player.takedamage(1000,0)", DefeatGround},
+      {"ending", "showending", RGB(222, 204, 160)},  // the ending's first page
+      {"end fade", "endthegame", clBlack},
+  };
+  constexpr int Limit = 50000;  // far more than any of these runs shows
+  RunTimeLimit = 60;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    ASSERT_TRUE(DeleteFile(Game + "Zarn.log") || !FileExists(Game + "Zarn.log"));
+    ASSERT_EQ(RunGame({"frames=" + std::to_string(Limit), "shot=" + Shot("end"), std::string("script=5:") + C.Script}), 0);
+    const std::string Text = LogText();
+    const size_t At = Text.find("Run ended after ");
+    ASSERT_NE(At, std::string::npos) << Text;
+    EXPECT_LT(std::stoi(Text.substr(At + 16)), Limit);
+    EXPECT_THAT(Text, HasSubstr("Frame written to " + Shot("end")));
+    EXPECT_GT(CountNear(*Picture("end"), Rect(0, 0, 120, 120), C.Ground), 12000) << "what the game shows at its end";
+    ExpectShutDownLines();
+  }
+}
+
 }  // namespace

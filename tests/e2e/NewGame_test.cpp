@@ -165,4 +165,65 @@ TEST_F(NewGameTest, CreationThenGalleryEachStartTheTownWithTheirCharacter) {
   EXPECT_LT(StillBlue, Tunic / 10) << "the created hero's tunic is not drawn as it stands";
 }
 
+// The creation screen as a newcomer meets it: its six arrow buttons show their arrows; a power
+// pressed in the pick-three panel shows lit at once, with no move of the pointer after the press
+// (a second press, meant to confirm, would otherwise undo the pick unseen); and each of the
+// costume's sixteen swatches dresses the preview in a colour of its own.
+TEST_F(NewGameTest, TheCreationScreenShowsItsArrowsAPickAtOnceAndEverySwatch) {
+  std::vector<std::string> Args = ToSubMenu();
+  Args.push_back(Click(300, 400, 270));
+  Args.push_back("after=1500,shot," + Shot("creation"));
+  Args.push_back(Click(300, 300, 470));  // Choose Super Powers
+  Args.push_back(Click(300, 202, 313));  // super speed, the first of the panel
+  Args.push_back("after=300,shot," + Shot("picked"));
+  Args.push_back(Click(150, 575, 443));  // the panel's Close
+  Args.push_back("after=300,shot," + Shot("slots"));
+  Args.push_back(Click(200, 130, 300));  // the costume's colour
+  for (int K = 1; K <= 16; ++K) {
+    const int X = 36 * ((K - 1) % 4 + 1) + 223, Y = 36 * ((K - 1) / 4 + 1) + 134;  // the swatch's middle
+    Args.push_back(Click(150, X, Y));
+    Args.push_back("after=250,shot," + Shot("swatch" + std::to_string(K)));
+  }
+  for (const std::string& A : {Key(200, 27), Key(1000, 27)}) Args.push_back(A);
+  ASSERT_EQ(RunGame(Args), 0);
+  EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
+
+  // The arrows: the buttons' pale ink inside each of them.
+  const auto Creation = Picture("creation");
+  const TColor Ink = RGB(236, 232, 220);
+  for (const TRect& Arrow : {Rect(309, 186, 331, 207), Rect(436, 187, 458, 208), Rect(309, 222, 331, 243),
+                             Rect(436, 223, 458, 244), Rect(309, 257, 331, 278), Rect(436, 258, 458, 279)})
+    EXPECT_GT(gameprogram::CountNear(*Creation, Arrow, Ink), 40) << "the arrow at " << Arrow.Left << "," << Arrow.Top;
+
+  // The pick: super speed's lit cell (icon 2: the sheet's cell 3) at its place in the panel, and
+  // once the panel is closed its normal cell in the first slot.
+  TBitmap Sheet;
+  Sheet.LoadFromFile(Game + "interface/SuperPowerIcons.bmp");
+  const auto Picked = Picture("picked"), Slots = Picture("slots");
+  for (const TPoint D : {TPoint{24, 10}, TPoint{12, 24}, TPoint{30, 18}, TPoint{24, 40}}) {
+    EXPECT_TRUE(Near(Picked->Pixel(178 + D.X, 289 + D.Y), Sheet.Pixel(48 * 3 + D.X, D.Y), 8)) << D.X << "," << D.Y;
+    EXPECT_TRUE(Near(Slots->Pixel(303 + D.X, 389 + D.Y), Sheet.Pixel(48 * 2 + D.X, D.Y), 8)) << D.X << "," << D.Y;
+  }
+
+  // The swatches: sixteen in the panel and sixteen previews, no two alike.
+  const auto Panel = Picture("swatch16");
+  const auto SwatchColour = [&](int K) {  // up and left of the middle of swatch K, clear of the pointer
+    return Panel->Pixel(36 * ((K - 1) % 4 + 1) + 223 - 8, 36 * ((K - 1) / 4 + 1) + 134 - 8);
+  };
+  for (int A = 1; A <= 16; ++A)
+    for (int B = A + 1; B <= 16; ++B)
+      EXPECT_FALSE(Near(SwatchColour(A), SwatchColour(B), 12)) << "swatches " << A << " and " << B << " look alike";
+  std::vector<std::unique_ptr<TBitmap>> Previews;
+  for (int K = 1; K <= 16; ++K) Previews.push_back(Picture("swatch" + std::to_string(K)));
+  const TRect Preview = Rect(570, 170, 648, 300);
+  for (int A = 0; A < 16; ++A)
+    for (int B = A + 1; B < 16; ++B) {
+      int Differ = 0;
+      for (int32_t Y = Preview.Top; Y < Preview.Bottom; ++Y)
+        for (int32_t X = Preview.Left; X < Preview.Right; ++X)
+          Differ += !Near(Previews[size_t(A)]->Pixel(X, Y), Previews[size_t(B)]->Pixel(X, Y), 2);
+      EXPECT_GT(Differ, 100) << "swatches " << A + 1 << " and " << B + 1 << " dress the preview alike";
+    }
+}
+
 }  // namespace

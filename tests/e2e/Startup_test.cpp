@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/Classes.h"
@@ -84,10 +85,15 @@ TEST_F(StartupTest, WithoutASettingsFileEverySettingHasItsDefault) {
 // start-up goes on to its end.
 TEST_F(StartupTest, AMissingArchiveIsNoErrorButIsNamed) {
   fs::remove(Game + "sprite.ag");
+  StderrFile = Game + "terminal.txt";
   ExpectStartupCarriesOn();
   // the archives' paths are lower-cased with the art folder
-  EXPECT_TRUE(HasStampedLine("*** Error: archive not found: " + LowerCase(Game) + "sprite.ag")) << LogText();
+  const std::string Line = "*** Error: archive not found: " + LowerCase(Game) + "sprite.ag";
+  EXPECT_TRUE(HasStampedLine(Line)) << LogText();
   EXPECT_TRUE(HasStampedLine("*** Error: the map town.lvl has no player"));
+  std::string Terminal;
+  ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
+  EXPECT_EQ(Terminal, Line + "\n");
 }
 
 TEST_F(StartupTest, AMissingEffectsDriverIsLoggedAndTheStartUpCarriesOn) {
@@ -162,15 +168,44 @@ TEST_F(StartupTest, PathsComeFromTheSettingsFile) {
   ExpectShutDownLines();
 }
 
-TEST_F(StartupTest, ADamagedArchiveIsLoggedAndTheStartUpCarriesOn) {
-  std::string Bytes;
-  ASSERT_TRUE(ReadFileBytes(Game + "sprite.ag", Bytes));
-  ASSERT_TRUE(WriteFileAtomic(Game + "sprite.ag", Bytes.substr(0, Bytes.size() - 1)));
-  ASSERT_EQ(RunGame(), 0);
-  // The last record of the directory is the one cut short, whichever number it has.
-  EXPECT_THAT(LogText(), ::testing::ContainsRegex("sprite\\.ag: directory record [0-9]+ cut short"));
-  ExpectStampedInOrder({"ArtPath=" + Game, "SaveGamePath=" + Game + "savegames\\", "Freeing PAK managers"});
-  ExpectShutDownLines();
+// A damaged or empty archive leaves the town without its people or its ground, and the game plays
+// on as it can; the one line that names the archive's fault is in the log and on the terminal.
+TEST_F(StartupTest, ADamagedArchiveIsLoggedAndSaidOnTheTerminalAndTheStartUpCarriesOn) {
+  struct TCase {
+    const char* Archive;
+    std::function<std::string(const std::string&)> Damage;
+    const char* Line;  // a pattern of the line
+  };
+  const std::vector<TCase> Cases = {
+      // the directory is at the end: half the file has none
+      {"sprite.ag", [](const std::string& B) { return B.substr(0, B.size() / 2); },
+       "^Error TPakFile\\.Open: .*sprite\\.ag: the directory offset [0-9]+ lies outside the file"},
+      // the last record of the directory is the one cut short, whichever number it has
+      {"sprite.ag", [](const std::string& B) { return B.substr(0, B.size() - 1); },
+       "^Error TPakFile\\.Open: .*sprite\\.ag: directory record [0-9]+ cut short"},
+      {"static.ag", [](const std::string&) { return std::string(); },
+       "^\\*\\*\\* Error: archive empty or not an archive: .*static\\.ag$"},
+      {"interface.ag", [](const std::string& B) { return "PAK!" + B.substr(4); },
+       "^\\*\\*\\* Error: archive empty or not an archive: .*interface\\.ag$"},
+  };
+  StderrFile = Game + "terminal.txt";
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Archive + std::string(" ") + C.Line);
+    const std::string Path = Game + C.Archive;
+    std::string Bytes;
+    ASSERT_TRUE(ReadFileBytes(Path, Bytes));
+    ASSERT_TRUE(WriteFileAtomic(Path, C.Damage(Bytes)));
+    ExpectStartupCarriesOn();
+    std::string Terminal;
+    ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
+    ASSERT_FALSE(Terminal.empty()) << "nothing on the terminal";
+    EXPECT_EQ(Terminal.find('\n'), Terminal.size() - 1) << "one line: " << Terminal;
+    const std::string Line = Terminal.substr(0, Terminal.size() - 1);
+    EXPECT_THAT(Line, ::testing::ContainsRegex(C.Line));
+    EXPECT_TRUE(HasStampedLine(Line)) << "the terminal's line is the log's";
+    ExpectStampedInOrder({"ArtPath=" + Game, "SaveGamePath=" + Game + "savegames\\", "Freeing PAK managers"});
+    ASSERT_TRUE(WriteFileAtomic(Path, Bytes));
+  }
 }
 
 TEST_F(StartupTest, ASecondCopyThatCannotMakeItsLogEndsSilently) {

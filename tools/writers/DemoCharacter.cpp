@@ -53,6 +53,12 @@ std::unique_ptr<TBitmap> ArrowPicture(int32_t W, int32_t H, char Way, TColor Key
   return B;
 }
 
+// An arrow button as it stands, a pale arrow on the button's own colour, at (X, Y), W x H (the
+// pressed look is a picture of its own, drawn over it while the button is held).
+void ArrowButton(TBitmap& B, int32_t X, int32_t Y, int32_t W, int32_t H, char Way, TColor Fill) {
+  B.Canvas()->Draw(X, Y, *ArrowPicture(W, H, Way, Fill, Ink));
+}
+
 // The parts both character screens share: name box, difficulties, power slots, the buttons.
 void CharacterMenuParts(TBitmap& B, const char* Title) {
   Label(B, TRect{0, 20, 800, 70}, Title, MakeFont("Times New Roman", 26, true, Gold), RGB(30, 10, 10));
@@ -88,8 +94,8 @@ std::unique_ptr<TBitmap> CreationBack() {
   for (int32_t I = 0; I < 3; ++I) {
     const int32_t Y = RowY[I];
     Label(*B, TRect{331, Y, 436, Y + 22}, Rows[I], MakeFont("Arial", 9, true, Ink));
-    FillRect(*B, TRect{309, Y, 331, Y + 22}, RGB(50, 60, 110));
-    FillRect(*B, TRect{436, Y + 1, 458, Y + 23}, RGB(50, 60, 110));
+    ArrowButton(*B, 309, Y, 22, 22, 'l', RGB(50, 60, 110));
+    ArrowButton(*B, 436, Y + 1, 22, 22, 'r', RGB(50, 60, 110));
   }
   FillRect(*B, TRect{570, 170, 718, 300}, RGB(12, 14, 30));
   Frame(*B, TRect{568, 168, 720, 302}, PanelEdge, 1);
@@ -103,6 +109,8 @@ std::unique_ptr<TBitmap> SelectionBack() {
   FillRect(*B, TRect{67, 160, 330, 307}, Well);
   Frame(*B, TRect{65, 158, 332, 309}, PanelEdge, 1);
   FillRect(*B, TRect{332, 159, 356, 311}, RGB(40, 46, 90));
+  ArrowButton(*B, 332, 159, 24, 21, 'u', RGB(40, 46, 90));
+  ArrowButton(*B, 332, 288, 24, 23, 'd', RGB(40, 46, 90));
   FillRect(*B, TRect{573, 169, 719, 296}, RGB(12, 14, 30));
   Frame(*B, TRect{571, 167, 721, 298}, PanelEdge, 1);
   return B;
@@ -144,6 +152,8 @@ std::unique_ptr<TBitmap> PowerSelectDialog() {
   Label(*B, TRect{0, 20, 530, 60}, "A New Super Power", MakeFont("Times New Roman", 20, true, Gold));
   FillRect(*B, TRect{28, 73, 481, 282}, Well);
   FillRect(*B, TRect{482, 75, 504, 283}, RGB(40, 46, 90));
+  ArrowButton(*B, 482, 74, 22, 22, 'u', RGB(40, 46, 90));
+  ArrowButton(*B, 482, 261, 22, 22, 'd', RGB(40, 46, 90));
   Button(*B, TRect{404, 293, 484, 321}, "OK");
   return B;
 }
@@ -191,7 +201,9 @@ const std::map<std::string, std::function<std::unique_ptr<TBitmap>()>>& Makers()
       {"interface\\creating.bmp", Creating},
       {"interface\\NewGameUp2.bmp", CreationBack},
       {"interface\\ColorPick.bmp", ColorPick},
-      {"interface\\WhiteSq.bmp", [] { return Blank(34, 34, RGB(255, 255, 255)); }},
+      // Mid grey: the swatches show their tints up to twice over unclipped (on white every tint
+      // above 100 per cent would be full, and unlike tints would look alike).
+      {"interface\\WhiteSq.bmp", [] { return Blank(34, 34, RGB(128, 128, 128)); }},
       {"interface\\Costm_D.bmp", [] { return LitButton(140, 30, "Costume Colour"); }},
       {"interface\\Acc_D.bmp", [] { return LitButton(140, 30, "Accent Colour"); }},
       {"interface\\Base_D.bmp", [] { return LitButton(140, 30, "Body Colour"); }},
@@ -233,16 +245,18 @@ std::unique_ptr<TBitmap> MakeCharacterPicture(const std::string& Name) {
   return It == Makers().end() ? nullptr : It->second();
 }
 
-// Swatch 4 (the one every palette starts on) is plain; the others walk round the colour wheel,
-// each palette from its own starting hue.
+// Swatch 4 (the one every palette starts on) is plain; the others walk round a wheel of eight
+// hues, each palette from its own starting hue, the first two rows bright and the last two darker,
+// so that no two swatches of a palette are alike.
 TDemoSwatch DemoSwatch(const std::string& Section, int32_t N) {
   if (N == 4) return {100, 100, 100};
+  static const int32_t Offsets[4] = {0, 5, 2, 7};  // body, costume, hair, accent
   int32_t Offset = 0;
   for (int32_t I = 0; I < 4; ++I)
-    if (SameText(Section, PaletteSectionNames[I])) Offset = 3 * I;
-  const int32_t Hue = (N + Offset) % 6;
-  static const TDemoSwatch Wheel[6] = {{190, 40, 40}, {180, 150, 30}, {40, 170, 50},
-                                       {40, 160, 170}, {50, 60, 190}, {170, 50, 170}};
+    if (SameText(Section, PaletteSectionNames[I])) Offset = Offsets[I];
+  const int32_t Hue = (N + Offset) % 8;
+  static const TDemoSwatch Wheel[8] = {{190, 40, 40}, {190, 110, 30}, {180, 170, 30}, {40, 170, 50},
+                                       {40, 160, 170}, {50, 60, 190}, {120, 50, 190}, {170, 50, 170}};
   TDemoSwatch S = Wheel[Hue];
   const int32_t Shade = N > 8 ? 60 : 100;  // the second half darker
   return {S.Red * Shade / 100, S.Green * Shade / 100, S.Blue * Shade / 100};
