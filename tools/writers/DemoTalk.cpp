@@ -46,6 +46,10 @@ void WriteText(const std::string& Path, const std::string& Text) {
 }
 }  // namespace
 
+std::string DemoWatchReliefCall() {
+  return "spawn(2,northroad,relief," + IntToStr(DemoWatchReliefDelay) + ",watchrelief);";
+}
+
 TConversationFile DemoGuardConversation() {
   TConversationFile File;
   File.Else = "greet";
@@ -56,7 +60,7 @@ TConversationFile DemoGuardConversation() {
       {"greet", "Halt, %playername%! %Sir|Madam%, the gate is closed until the bandits are caught.", "", "",
        {{"Why is the gate closed?", "", "why", ""},
         {"I have the gate key. Open up!", "all(flg(gatekey))", "open",
-         std::string("gameaddflag(gate_open,1);") + DemoWatchReliefCall},
+         "gameaddflag(gate_open,1);" + DemoWatchReliefCall()},
         {"Is there anything I can do?", "all(ggo(!key_given))", "help", ""}},
        "", ""},
       {"why", "Bandits on the north road, %playername%. Nobody passes without the key.", "", "",

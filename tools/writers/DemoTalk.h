@@ -31,7 +31,7 @@ inline constexpr int DemoDeputyHitPoints = 20;
 // Opening the gate calls in the watch's relief from the north road (the town's "northroad" path
 // corners, the pattern guard of the group "watchrelief"): "relief1" at once, "relief2"
 // DemoWatchReliefDelay frames later.
-inline constexpr const char* DemoWatchReliefCall = "spawn(2,northroad,relief,60,watchrelief);";
 inline constexpr int DemoWatchReliefDelay = 60;
+std::string DemoWatchReliefCall();
 // Writes all of it into GameDir. Raises when a file cannot be written.
 void WriteDemoTalk(const std::string& GameDir);
