@@ -73,6 +73,7 @@ class IPlayOverlays {
   virtual ~IPlayOverlays() = default;
   // The before-display steps: balloons (last first), hit words, health and power bar, watch and
   // map icon, conversation window, comic strip, cut-scene border, count-down clock, pop-up.
+  // (The conversation window is game control's own; the layer draws it in its place.)
   virtual void DrawOverlays() = 0;
   // The map's hover stops while one of these is up.
   virtual bool ConversationOpen() const = 0;
@@ -111,6 +112,8 @@ class IPlayOverlays {
   virtual void InitLoader(const std::string& Picture) = 0;
   virtual void SetLoaderPercent(int32_t Percent) = 0;
   virtual void ReleaseLoader() = 0;
+  // A map load gives the icons back: both enabled and available, the watch no longer broken.
+  virtual void GiveIconsBack() = 0;
   // The death screen, once the map of the dead player has been cleared: the defeat picture (or
   // the one a script set), whose close calls the main window's CloseDeath.
   virtual void BeginDeath() = 0;

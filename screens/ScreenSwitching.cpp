@@ -1,6 +1,6 @@
 #include "screens/ScreenSwitching.h"
 
-#include <initializer_list>
+#include <vector>
 
 #include "base/ErrorGuard.h"
 #include "base/globalDeclare.h"
@@ -42,9 +42,21 @@ void Post(uint32_t Msg) {
   if (frmMain) PostMessage(frmMain->Handle(), Msg);
 }
 
-void ReleaseActive(std::initializer_list<TFullScreenInterface*> Screens) {
+void ReleaseActive(const std::vector<TFullScreenInterface*>& Screens) {
   for (TFullScreenInterface* S : Screens)
     if (S && S->Active) S->Release();
+}
+
+// Every screen that can be open while a game is shown, the front end's included.
+std::vector<TFullScreenInterface*> EveryScreen() {
+  return {ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainWLScreen, MainMenuScreen,
+          YesNoOKScreen,     OptionsScreen, SplashScreen,   JournalScreen,   PowersSelectionScreen};
+}
+
+bool AnyScreenOpen() {
+  for (TFullScreenInterface* S : EveryScreen())
+    if (S && S->Active) return true;
+  return false;
 }
 
 void PointerToDefault() {
@@ -91,7 +103,7 @@ void CloseAllDialogs(TObject*) {
     if (!frmMain) return;
     if (Game) Game->LMouseButton = false;
     // Every screen that can be open at the time.
-    ReleaseActive({ShowGraphicScreen, CreditsScreen, LoadGameScreen, StreetMapScreen, MainWLScreen, MainMenuScreen, YesNoOKScreen, OptionsScreen, SplashScreen, JournalScreen, PowersSelectionScreen});
+    ReleaseActive(EveryScreen());
     frmMain->ReattachInput();
     ResumeUnlessStayStopped();
   });
@@ -342,8 +354,11 @@ void BeginMap() {
   GuardTag("Main.BeginMap", [&] {
     if (!StreetMapScreen) return;
     StreetMapScreen->OnZoneScriptDone = [](TObject*) {
-      // A zone whose script changed no map (none there, or the map of the moment) plays on.
-      if (frmMain && !frmMain->GameRunning() && frmMain->FadeCounter <= 0 && !StreetMapScreen->Active)
+      // A zone whose script changed no map (none there, or the map of the moment) plays on, unless
+      // the script opened a screen (the journal, the power selection, the ending's pages) or ended
+      // the game: that screen's close takes it on from there.
+      if (frmMain && frmMain->GameInProgress && !frmMain->GameRunning() && frmMain->FadeCounter <= 0 &&
+          !AnyScreenOpen())
         ResumeUnlessStayStopped();
     };
     OpenDialog(StreetMapScreen, [](TObject* Sender) { CloseMap(Sender); });

@@ -4,6 +4,7 @@
 #include "base/globalDeclare.h"
 #include "control/mainwindow/AniDemo.h"
 #include "control/KeyActions.h"
+#include "control/conversation/Conversation.h"
 #include "mapengine/AniView.h"
 #include "control/MainLog.h"
 #include "platform/Input.h"
@@ -157,20 +158,21 @@ void TScreensLayer::FreeScreens() {
 
 void TScreensLayer::DrawOverlays() {
   // In this order: the balloons (last first) and the hit words, the health bar and the power bar,
-  // the watch and map icons, the conversation window (drawn by the main window), the comic strip,
-  // the cut-scene border, the count-down clock, and last the pop-up.
+  // the watch and map icons, the conversation window, the comic strip, the cut-scene border, the
+  // count-down clock, and last the pop-up.
   UpdateBalloons();
   if (Cheese) Cheese->Display(lpDDSBack);
   if (HealthBar) HealthBar->Display(lpDDSBack);
   if (ZarnInterface) ZarnInterface->Display(lpDDSBack);
   if (WatchIcon) WatchIcon->Display(lpDDSBack);
   if (MapIcon) MapIcon->Display(lpDDSBack);
+  if (ConversationWindow) ConversationWindow->Draw();
   DrawStoryOverlays();
   if (MasterControlObject) MasterControlObject->DrawCountDown();
   if (Popup) Popup->Draw();
 }
 
-bool TScreensLayer::ConversationOpen() const { return false; }
+bool TScreensLayer::ConversationOpen() const { return ConversationWindow && ConversationWindow->Active; }
 
 bool TScreensLayer::ComicOrCutSceneShown() const { return ::ComicOrCutSceneShown(); }
 
@@ -245,18 +247,60 @@ void TScreensLayer::InitLoader(const std::string& Picture) {
   if (!LoadingBox) return;
   LoadingBox->PictureName = Picture;
   LoadingBox->Init();
+  LoadingBarDrawn = false;
 }
 
 // The map loads report per cent: the bar's whole width is 100.
 void TScreensLayer::SetLoaderPercent(int32_t Percent) {
   if (!LoadingBox) return;
   LoadingBox->BarMax = 100;
-  LoadingBox->SetBar(Percent);
+  SetLoadingBar(Percent);
 }
 
 void TScreensLayer::ReleaseLoader() {
-  if (LoadingBox) LoadingBox->Release();
+  if (!LoadingBox) return;
+  LoadingBarPhaseEnds();  // the bar as the load leaves it
+  LoadingBox->Release();
 }
+
+// A test run keeps a picture of each phase of the bar (the run option "loadshots").
+void TScreensLayer::LoadingBarPhaseEnds() {
+  if (LoadingBarDrawn && frmMain) frmMain->WriteLoadShot();
+  LoadingBarDrawn = false;
+}
+
+// ---- the map reader's bar and lost surfaces ----
+
+void TScreensLayer::SetLoadingBarMax(int32_t Value) {
+  if (LoadingBox) LoadingBox->BarMax = Value;
+}
+
+void TScreensLayer::SetLoadingBar(int32_t Value) {
+  if (!LoadingBox) return;
+  LoadingBox->SetBar(Value);
+  LoadingBarDrawn = LoadingBarDrawn || Value > 0;
+}
+
+// A new colour starts the next phase of the read: the bar of the one before is complete.
+void TScreensLayer::SetLoadingBarColor(TColor Color) {
+  if (!LoadingBox) return;
+  if (Color != LoadingBarColor) LoadingBarPhaseEnds();
+  LoadingBarColor = Color;
+  LoadingBox->SetBarColor(Color);
+}
+
+// The view's list: the power bar, the health bar, the watch and map icons, then the pointer's sheet.
+void TScreensLayer::RestoreSurfaces() {
+  if (ZarnInterface) ZarnInterface->RestoreSurfaces();
+  if (HealthBar) HealthBar->RestoreSurfaces();
+  if (WatchIcon) WatchIcon->RestoreSurfaces();
+  if (MapIcon) MapIcon->RestoreSurfaces();
+  if (Pointer) Pointer->ReloadCursorSheet();
+}
+
+// ---- the icons at a map load ----
+
+void TScreensLayer::GiveIconsBack() { ::GiveIconsBack(); }
 
 // ---- installing ----
 
@@ -265,10 +309,12 @@ void InstallScreensLayer() {
   TheLayer = std::make_unique<TScreensLayer>();
   ScreensLayer = TheLayer.get();
   PlayOverlays = TheLayer.get();
+  ScreenSeam = TheLayer.get();
 }
 
 void RemoveScreensLayer() {
   if (ScreensLayer == TheLayer.get()) ScreensLayer = nullptr;
   if (PlayOverlays == TheLayer.get()) PlayOverlays = nullptr;
+  if (ScreenSeam == TheLayer.get()) ScreenSeam = nullptr;
   TheLayer.reset();
 }

@@ -1,6 +1,8 @@
 // The screens layer as the main window sees it: the one implementation of IScreensLayer (what the
-// start-up and the shut-down make and free) and of IPlayOverlays (what the play draws over the
-// map each frame, the clicks the overlays take, the pointer, the screens the play opens).
+// start-up and the shut-down make and free), of IPlayOverlays (what the play draws over the map
+// each frame, the clicks the overlays take, the pointer, the screens the play opens) and of the map
+// engine's IScreenSeam (the loading box's bar while a map is read, the overlays' surfaces again
+// after the display lost them).
 //
 // Every overlay is composed here, in its order; each part plugs into the marked place of
 // ScreensLayer.cpp when it lands (the power bar, the health bar, the icons, the balloons and hit
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "control/ControlSeams.h"
+#include "mapengine/EngineSeams.h"
 
 class TCreditsScreen;
 class TLoadGame;
@@ -46,7 +49,7 @@ extern TPowersSelectionScreen* PowersSelectionScreen;
 extern TCharacterCreation* CharacterCreationScreen;
 extern TCharacterSelection* CharacterSelectionScreen;
 
-class TScreensLayer : public IScreensLayer, public IPlayOverlays {
+class TScreensLayer : public IScreensLayer, public IPlayOverlays, public IScreenSeam {
  public:
   TScreensLayer();
   ~TScreensLayer() override;
@@ -90,8 +93,15 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   void InitLoader(const std::string& Picture) override;
   void SetLoaderPercent(int32_t Percent) override;
   void ReleaseLoader() override;
+  void GiveIconsBack() override;
   void BeginDeath() override;
   void BeginEnding() override;
+
+  // ---- IScreenSeam ----
+  void SetLoadingBarMax(int32_t Value) override;
+  void SetLoadingBar(int32_t Value) override;
+  void SetLoadingBarColor(TColor Color) override;
+  void RestoreSurfaces() override;
 
  private:
   std::unique_ptr<TMousePtr> Pointer;
@@ -110,8 +120,12 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays {
   std::unique_ptr<TCharacterCreation> Creation;
   std::unique_ptr<TCharacterSelection> Selection;
   std::unique_ptr<TMainWLScreen> WristLink;
+  TColor LoadingBarColor = 0;   // the colour the map reader asked for last
+  bool LoadingBarDrawn = false;  // the bar grew since the last phase ended
+  void LoadingBarPhaseEnds();
 };
 
-// Makes the layer and sets ScreensLayer and PlayOverlays to it; RemoveScreensLayer undoes it.
+// Makes the layer and sets ScreensLayer, PlayOverlays and ScreenSeam to it; RemoveScreensLayer
+// undoes it.
 void InstallScreensLayer();
 void RemoveScreensLayer();

@@ -43,6 +43,9 @@ class EConversationError : public std::runtime_error {
 namespace ConversationLayout {
 constexpr TRect SayPanel{100, 50, 700, 150};        // the upper panel (shaded when blended)
 constexpr TRect ResponsePanel{200, 400, 600, 500};  // the lower panel
+// The panels with their frames: what the open window covers.
+constexpr TRect SayFrame{93, 43, 708, 158};
+constexpr TRect ResponseFrame{193, 393, 608, 508};
 constexpr int32_t RowHeight = 24;
 // Row I of the responses is hit by the pointer in (210, 410 + 24 I)-(590, 434 + 24 I).
 constexpr int32_t RowLeft = 210, RowRight = 590, RowTop = 410;

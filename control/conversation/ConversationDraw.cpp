@@ -152,11 +152,12 @@ void TConversation::Draw(TDDSurface& Back) {
       DrawShade(Back, SayPanel);
       DrawShade(Back, ResponsePanel);
     }
-    BlitKeyed(Back, TextBorderSurface.get(), 93, 43, 615, 115);
+    BlitKeyed(Back, TextBorderSurface.get(), SayFrame.Left, SayFrame.Top, SayFrame.Width(), SayFrame.Height());
     BlitKeyed(Back, PortraitSurface.get(), 105, 55, PortraitSide, PortraitSide);
     RenderSayText();
     BlitKeyed(Back, SaySurface.get(), SayPanel.Left, SayPanel.Top, SayWidth, SayHeight);
-    BlitKeyed(Back, ResponseBorderSurface.get(), 193, 393, 415, 115);
+    BlitKeyed(Back, ResponseBorderSurface.get(), ResponseFrame.Left, ResponseFrame.Top, ResponseFrame.Width(),
+              ResponseFrame.Height());
     RenderResponses();
     const std::unique_ptr<TDDSurface> Responses = SurfaceOf(*ResponseBitmap);
     BlitKeyed(Back, Responses.get(), ResponsePanel.Left, ResponsePanel.Top, ResponseWidth, ResponseHeight);

@@ -117,7 +117,8 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
   if (Input.What == "key") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0 && Input.X < 256;
   if (Input.What == "frame") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0;
   if (Input.What == "stopped") return Parts.size() == 2;
-  if (Input.What == "focuslost" || Input.What == "focusback" || Input.What == "seams") return Parts.size() == 2;
+  if (Input.What == "focuslost" || Input.What == "focusback" || Input.What == "pointer" || Input.What == "seams")
+    return Parts.size() == 2;
   if (Input.What == "where") {
     Input.Name = LowerCase(Parts.size() == 3 ? Parts[2] : std::string());
     return Parts.size() <= 3;
@@ -152,6 +153,8 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& Args) {
       if (TryStrToInt(Value, N) && N >= 0) Options.Seed = N;
     } else if (SameText(Key, "shot")) {
       Options.ShotFile = Value;
+    } else if (SameText(Key, "loadshots")) {
+      Options.LoadShots = Value;
     } else if (SameText(Key, "powers")) {
       for (size_t From = 0; From <= Value.size();) {
         const size_t Comma = std::min(Value.find(',', From), Value.size());
@@ -379,6 +382,7 @@ void TfrmMain::WndProc(TMessage& M) {
         break;
       case WM_PLAYERDEATH: BeginDeathSequence(); break;
       case WM_QUICKLOAD: QuickLoad(); break;
+      case WM_ENDINGDONE: EndWithoutPages(); break;
       case WM_ACTIVATEAPP:
         if (M.WParam)
           AppActivate();
@@ -434,13 +438,22 @@ void TfrmMain::EndRun() {
   Close();
 }
 
+void TfrmMain::WriteDisplay(const std::string& File, const std::string& Written) {
+  const std::string Bytes = lpDD ? lpDD->ScreenshotBmp() : std::string();
+  if (Bytes.empty() || !WriteFileAtomic(File, Bytes))
+    LogLine("*** Error: the picture could not be written to " + File);
+  else
+    LogLine(Written + File);
+}
+
 void TfrmMain::WriteShot() {
   if (RunOptions.ShotFile.empty() || !lpDD) return;
-  const std::string Bytes = lpDD->ScreenshotBmp();
-  if (Bytes.empty() || !WriteFileAtomic(RunOptions.ShotFile, Bytes))
-    LogLine("*** Error: the picture could not be written to " + RunOptions.ShotFile);
-  else
-    LogLine("Frame written to " + RunOptions.ShotFile);
+  WriteDisplay(RunOptions.ShotFile, "Frame written to ");
+}
+
+void TfrmMain::WriteLoadShot() {
+  if (RunOptions.LoadShots.empty() || !lpDD) return;
+  WriteDisplay(RunOptions.LoadShots + IntToStr(++RunOptions.LoadShotsWritten) + ".bmp", "Loading bar written to ");
 }
 
 void TfrmMain::CheckStopRequest() {

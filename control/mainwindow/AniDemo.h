@@ -64,6 +64,8 @@ constexpr uint32_t WM_PLAYERDEATH = 0x0430;
 // A quick load asked for while a script or a frame still held the map's objects: it runs once
 // neither does.
 constexpr uint32_t WM_QUICKLOAD = 0x0431;
+// Posted by an ending with no pages to show: the game ends once no script holds the map.
+constexpr uint32_t WM_ENDINGDONE = 0x0432;
 // The sound tick: music fades, and the map's sound players and event timers.
 constexpr uint32_t SFXTimerId = 1;
 constexpr uint32_t SFXTimerInterval = 100;
@@ -109,10 +111,10 @@ void FreeMainLog();
 // whether it is hidden (not enabled: a spawned copy still waiting), for
 // an event timer the ticks left and whether it has stopped; a second line then gives the
 // character's name, difficulty, hit and power points and titles),
-// "shot,FILE" (writes what the display shows to FILE as a BMP picture), "focuslost" and
-// "focusback" (the program loses the foreground, as to another window, and gets it back), and
-// "seams" (logs every seam of the layers, "Seam NAME: CLASS", the class of the object that answers
-// it, or "null" while nobody does).
+// "shot,FILE" (writes what the display shows to FILE as a BMP picture), "pointer" (logs the
+// pointer's cell and the message beside it), "focuslost" and "focusback" (the program loses the
+// foreground, as to another window, and gets it back), and "seams" (logs every seam of the layers,
+// "Seam NAME: CLASS", the class of the object that answers it, or "null" while nobody does).
 //
 // "after=MS,WHAT[,ARGUMENTS]" (any number of them, in their order) posts the same inputs by the
 // clock instead, each MS milliseconds after the one before (the first after the start-up), also
@@ -133,8 +135,10 @@ struct TRunInput {
 // "seed=N" seeds the generator with N wherever the game would seed it from the clock, so that a
 // run repeats draw for draw (a run with "frames=" also times its sound players and event timers by
 // its frames); "powers=NAME,NAME..." gives a new game's player those powers (script
-// names) besides its own (the power bar shows them all in the registry's order). Other arguments
-// are left to others (the log reads "DEBUG=").
+// names) besides its own (the power bar shows them all in the registry's order);
+// "loadshots=PREFIX" writes what the display shows to PREFIX1.bmp, PREFIX2.bmp, ... as each
+// phase of a map load's bar ends (the next phase's colour comes, or the loading box goes). Other
+// arguments are left to others (the log reads "DEBUG=").
 struct TRunOptions {
   std::vector<TRunInput> Inputs;  // in frame order
   std::vector<TRunInput> After;   // in their order; Frame holds the milliseconds
@@ -142,6 +146,8 @@ struct TRunOptions {
   size_t NextInput = 0;           // the first input not posted yet
   int64_t FrameLimit = -1;  // -1: no limit
   std::string ShotFile;     // "" : no picture
+  std::string LoadShots;    // "" : no pictures of the loading bar
+  int32_t LoadShotsWritten = 0;
   bool Click = false;
   bool Hold = false;        // the button stays down after the press
   TPoint ClickAt;
@@ -288,8 +294,8 @@ class TfrmMain : public TObject {
   void RemoveFromParty(TCharacter* Character);
   // The mouse pointer takes part in the play, or not (and is drawn, or not).
   void SetPointerEnabled(bool Value);
-  // The end of the story: the ending's journal pages, then the main menu (ShowEnding); the end
-  // fade, then the main menu (EndGame). Each ends the game in progress as it begins (GameEnds): a
+  // The end of the story: the ending's journal pages, then the main menu (ShowEnding; without
+  // pages the map goes at once, as after them); the end fade, then the main menu (EndGame). Each ends the game in progress as it begins (GameEnds): a
   // loss of the foreground during the pages, the fade or the defeat picture saves nothing, so the
   // player's autosave never holds a finished or dead game.
   void ShowEnding();
@@ -338,6 +344,8 @@ class TfrmMain : public TObject {
   bool LoadMapFile(bool NewGame = true, bool PlaceParty = false);
   // Applies a gamma step to the display (brought into 10..511 first).
   void SetGamma(int32_t Value);
+  // A phase of the loading bar has ended: a run asked for "loadshots" writes the display.
+  void WriteLoadShot();
 
   // ---- state others read ----
   TRunOptions RunOptions;
@@ -429,6 +437,10 @@ class TfrmMain : public TObject {
   void StartSongList(const TCustomIniFile& Ini);
   void StartGame();
 
+  // ---- the ending without pages ----
+  bool EndingPending = false;
+  void EndWithoutPages();
+
   // ---- LoadResources ----
   void LoadConsole();
   void CreateConversationWindow();
@@ -470,6 +482,8 @@ class TfrmMain : public TObject {
   void FreeDisplay();
   void FreeSound();
 
+  // What the display shows, as a BMP picture in File; logs Written + File (or the failure).
+  void WriteDisplay(const std::string& File, const std::string& Written);
   void WriteShot();
   void EndRun();
   void PostClick();

@@ -89,7 +89,13 @@ void TfrmMain::ShowEnding() {
   std::string Pages;
   if (auto Ini = OpenSettings()) Pages = ReadSetting(*Ini, ZarnIni::Ending);
   if (Pages.empty()) {
-    ReturnToMenuAfterGameEnded();
+    // Nothing to show: the game ends as it does when the ending's last page is turned, once the
+    // script that asked for it has let go of the map.
+    SetGameRunning(false);
+    DetachInput();
+    InScreen = true;
+    EndingPending = true;
+    PostMessage(Window, WM_ENDINGDONE);
     return;
   }
   // One page at a time: the log's Index then points at the first of them.
@@ -106,6 +112,16 @@ void TfrmMain::ShowEnding() {
   InScreen = true;
   if (PlayOverlays) PlayOverlays->BeginEnding();
   EndRunWithTheGame();
+}
+
+void TfrmMain::EndWithoutPages() {
+  if (!EndingPending) return;
+  if (!AtSafePoint()) {
+    PostMessage(Window, WM_ENDINGDONE);
+    return;
+  }
+  EndingPending = false;
+  CloseEnding();
 }
 
 void TfrmMain::CloseEnding() {

@@ -34,17 +34,15 @@ void Unhighlight(TAniFigure* F) {
 
 }  // namespace
 
+// The overlays in their order, the conversation window among them (the screens layer draws it
+// between the icons and the comic strip).
 void TfrmMain::AniView1BeforeDisplay(TObject* /*Sender*/) {
   GuardTag("Main.AniView1BeforeDisplay", [&] {
     const bool WasRunning = GameRunning();
     if (PlayOverlays) PlayOverlays->DrawOverlays();
     // A script the overlays ran (a cut scene's end) may have opened a screen, which drew itself:
     // the rest of this frame must not be flipped over it.
-    if (WasRunning && !GameRunning() && View) {
-      View->KeepDisplayedPicture = true;
-      return;
-    }
-    if (ConversationWindow) ConversationWindow->Draw();
+    if (WasRunning && !GameRunning() && View) View->KeepDisplayedPicture = true;
   });
 }
 
@@ -86,8 +84,12 @@ void TfrmMain::HoverMapExit() {
                                                                   PlayOverlays->ComicOrCutSceneShown())) ||
                        (Focus && PlayOrders->IsFrozen(Focus));
   if (Blocked) {
+    // The exit's message goes with its pointer: a conversation opened with the pointer on an exit
+    // shows neither.
     if (LastZoneId != -1) {
       ShowPointer(DefaultCursorFrame);
+      OverMapExit = false;
+      MouseMessage.clear();
       LastZoneId = -1;
     }
   } else {

@@ -49,6 +49,8 @@ bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
     const std::string Picture = TransitionPicture.empty() ? DefaultTransition : TransitionPicture + ".bmp";
     LogLine("Init");
     if (PlayOverlays) PlayOverlays->InitLoader(Picture);
+    // Every map gives the icons back, whatever the last one's scripts did to them.
+    if (PlayOverlays) PlayOverlays->GiveIconsBack();
     EarthQuakeActive = false;
     if (HasGamma && lpDD) {
       const HRESULT R = SetGammaLevel(lpDD, Gamma > 0 ? Gamma : 100);

@@ -135,11 +135,10 @@ void TfrmMain::PostInput(const TRunInput& Input) {
   } else if (Input.What == "focuslost" || Input.What == "focusback") {
     PostMessage(Window, WM_ACTIVATEAPP, Input.What == "focusback" ? 1 : 0, 0);
   } else if (Input.What == "shot") {
-    const std::string Bytes = lpDD ? lpDD->ScreenshotBmp() : std::string();
-    if (Bytes.empty() || !WriteFileAtomic(Input.Name, Bytes))
-      LogLine("*** Error: the picture could not be written to " + Input.Name);
-    else
-      LogLine("Input: display written to " + Input.Name);
+    WriteDisplay(Input.Name, "Input: display written to ");
+  } else if (Input.What == "pointer") {
+    LogLine("Input: frame " + IntToStr(int64_t(FramesShown)) + ", pointer cell " + IntToStr(PointerFrame) +
+            ", message \"" + MouseMessage + "\"");
   } else if (Input.What == "seams") {
     for (const TSeamState& Seam : ReportAllSeams())
       LogLine("Seam " + Seam.Name + ": " + (Seam.Class.empty() ? std::string("null") : Seam.Class));

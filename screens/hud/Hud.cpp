@@ -1,6 +1,7 @@
 #include "screens/hud/Hud.h"
 
 #include "base/globalDeclare.h"
+#include "control/conversation/Conversation.h"
 #include "control/script/ScriptSeams.h"
 #include "control/state/GlobalGameControl.h"
 #include "mapengine/AniView.h"
@@ -59,9 +60,20 @@ class TMapIconProperties : public IScriptScreens {
   }
 };
 
+// A conversation withholds both icons while it runs; at its end the map icon comes back, the watch
+// only when it is enabled.
+class TConversationIcons : public IConversationHost {
+ public:
+  void SetIconsAvailable(bool Available) override {
+    if (MapIcon) MapIcon->SetAvailable(Available);
+    if (WatchIcon) WatchIcon->SetAvailable(Available && WatchIcon->Enabled);
+  }
+};
+
 THitWordState HitWordState;
 THitWordSink HitWordSink;
 TMapIconProperties MapIconProperties;
+TConversationIcons ConversationIcons;
 TBalloonMaker SetBalloons;
 
 bool Overlap(const TRect& A, const TRect& B) {
@@ -94,6 +106,7 @@ void CreateIcons(const TIconClickEvent& OnClick) {
   WatchIcon->OnClick = OnClick;
   MapIcon->OnClick = OnClick;
   ScriptScreens = &MapIconProperties;
+  ConversationHost = &ConversationIcons;
 }
 
 void CreateCheese() {
@@ -113,6 +126,7 @@ void FreeHud() {
   if (GameStateScreens == &HitWordState) GameStateScreens = nullptr;
   if (HitWords == &HitWordSink) HitWords = nullptr;
   if (ScriptScreens == &MapIconProperties) ScriptScreens = nullptr;
+  if (ConversationHost == &ConversationIcons) ConversationHost = nullptr;
   if (PowerBar == ZarnInterface) PowerBar = nullptr;
   Free(HealthBar);
   Free(ZarnInterface);
@@ -121,6 +135,18 @@ void FreeHud() {
   Free(Cheese);
   Free(WordBalloonSet);
   Free(ThoughtBalloonSet);
+}
+
+void GiveIconsBack() {
+  if (MapIcon) {
+    MapIcon->SetEnabled(true);
+    MapIcon->SetAvailable(true);
+  }
+  if (WatchIcon) {
+    WatchIcon->SetAvailable(true);
+    WatchIcon->SetEnabled(true);
+    WatchIcon->SetBroken(false);
+  }
 }
 
 void ShowInterface(bool Visible) {

@@ -23,7 +23,8 @@ void CreateHealthBar();
 // The power bar, hidden until ShowInterface; it reads [Interface] (InterfaceEnabled among it), and
 // the powers reach it through their PowerBar seam from now on.
 void CreatePowerBar();
-// The watch icon with tag 6, the map icon with tag 5, both clicking OnClick.
+// The watch icon with tag 6, the map icon with tag 5, both clicking OnClick; from now on the
+// conversations withhold them while they run (the ConversationHost seam).
 void CreateIcons(const TIconClickEvent& OnClick);
 // The hit words, switched on; the game state's "cheesemode" follows them, and the characters' hits
 // (the objects' HitWords seam) raise them, from now on.
@@ -34,6 +35,9 @@ void CreateBalloonSets();
 // Frees every part (the bar and the icons write their places back); safe twice, and after a
 // start-up that stopped half-way.
 void FreeHud();
+
+// A map load makes both icons enabled and available and the watch whole again.
+void GiveIconsBack();
 
 // Shows or hides the health bar, the power bar and both icons at once.
 void ShowInterface(bool Visible);

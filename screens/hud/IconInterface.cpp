@@ -81,7 +81,8 @@ void TIconInterface::MouseUp(TMouseButton, TShiftState, int32_t X, int32_t Y) {
   const bool WasDragging = Dragging;
   Dragging = false;
   Pressed = false;
-  if (WasDragging || !Visible || X < Left || X >= GetRight() || Y < Top || Y >= GetBottom()) return;
+  // A withheld icon is not drawn, and nothing is there to click (a conversation withholds both).
+  if (WasDragging || !Visible || !Available || X < Left || X >= GetRight() || Y < Top || Y >= GetBottom()) return;
   const TIconClickEvent Handler = OnClick;  // the handler may rebind or free its owner
   if (Handler) Handler(Tag);
 }

@@ -31,7 +31,8 @@ class TIconInterface {
   // After a press: a move of more than 10 pixels on either axis starts a drag; a drag keeps the
   // icon's centre under the pointer.
   virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
-  // Ends a drag; otherwise a release over the shown icon fires OnClick (Tag), wherever the press was.
+  // Ends a drag; otherwise a release over the shown icon (visible and available) fires OnClick
+  // (Tag), wherever the press was.
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual void Display(TDDSurface* Surface);
   virtual void RestoreSurfaces();

@@ -60,6 +60,19 @@ void DrawDot(TCanvas& Canvas, TPoint At, TColor Colour) {
   Canvas.Brush.Color = Colour;
   Canvas.Ellipse(TRect{At.X - 2, At.Y - 2, At.X + 5, At.Y + 5});
 }
+
+// Labels and the marker are placed on the map picture: a place off it shows nothing, and one far
+// off would not even stay a place once the dot and the text are put around it.
+bool OnPicture(const TBitmap& Picture, TPoint At) {
+  return At.X >= 0 && At.Y >= 0 && At.X < Picture.Width() && At.Y < Picture.Height();
+}
+
+// A dot with its text beside it, red on a white box.
+void DrawMark(TCanvas& Canvas, TPoint At, TColor Colour, const std::string& Text) {
+  DrawDot(Canvas, At, Colour);
+  Canvas.Brush.Color = clWhite;
+  Canvas.TextOut(At.X + 5, At.Y, Text);
+}
 }  // namespace
 
 void ReadStreetZones(const TMemIniFile& Ini, TStreetZones& Zones) {
@@ -131,29 +144,41 @@ void TStreetMap::Init() {
   UpdateTheScreen(0, 0);
 }
 
-void TStreetMap::DrawLabels(TBitmap& Picture) {
+bool DrawMapLabel(TBitmap& Picture, const std::string& Label) {
+  std::string Name;
+  TPoint At;
+  if (!ParseMapLabel(Label, Name, At) || !OnPicture(Picture, At)) return false;
   TCanvas& Canvas = *Picture.Canvas();
+  Canvas.Font.Name = "Tahoma";
+  Canvas.Font.Size = 8;
+  Canvas.Font.Color = Red;
+  DrawMark(Canvas, At, Red, strCapitalised(Name));
+  return true;
+}
+
+bool DrawYouAreHere(TBitmap& Picture, TPoint At) {
+  if (!OnPicture(Picture, At)) return false;
+  DrawMark(*Picture.Canvas(), At, Green, "You Are Here!");
+  return true;
+}
+
+// A damaged saved label is left out; one placed off the picture is left out with a line in the log.
+void TStreetMap::DrawLabels(TBitmap& Picture) {
   if (MasterControlObject) {
     const TStringList& Labels = MasterControlObject->Labels;
     for (int I = 0; I < Labels.Count(); ++I) {
       std::string Name;
       TPoint At;
-      if (!ParseMapLabel(Labels[I], Name, At)) continue;  // a damaged saved label is left out
-      Canvas.Font.Name = "Tahoma";
-      Canvas.Font.Size = 8;
-      Canvas.Font.Color = Red;
-      DrawDot(Canvas, At, Red);
-      Canvas.Brush.Color = clWhite;
-      Canvas.TextOut(At.X + 5, At.Y, strCapitalised(Name));
+      if (ParseMapLabel(Labels[I], Name, At) && !DrawMapLabel(Picture, Labels[I]))
+        LogLine("*** Error: the map label \"" + Labels[I] + "\" lies off the map");
     }
   }
   TMemIniFile Ini;
   LoadMapData(Ini);
+  const std::string MapName = frmMain ? frmMain->CurrentMapName : std::string();
   TPoint Here;
-  if (!ReadYouAreHere(Ini, frmMain ? frmMain->CurrentMapName : std::string(), Here)) return;
-  DrawDot(Canvas, Here, Green);
-  Canvas.Brush.Color = clWhite;
-  Canvas.TextOut(Here.X + 5, Here.Y, "You Are Here!");
+  if (ReadYouAreHere(Ini, MapName, Here) && !DrawYouAreHere(Picture, Here))
+    LogLine("*** Error: the You Are Here! marker of " + MapName + " lies off the map");
 }
 
 void TStreetMap::LoadSurfaces() {

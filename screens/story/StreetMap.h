@@ -39,6 +39,12 @@ void ReadStreetZones(const TMemIniFile& Ini, TStreetZones& Zones);
 bool ReadYouAreHere(const TMemIniFile& Ini, const std::string& MapName, TPoint& At);
 // A label "name=x|y" of the game state: false when x or y is not an integer.
 bool ParseMapLabel(const std::string& Label, std::string& Name, TPoint& At);
+// The label's red dot at (x, y) of Picture and its name, capitalised, beside it (Tahoma 8, red on
+// white): false, and nothing drawn, when Label is not a label or (x, y) lies off the picture.
+bool DrawMapLabel(TBitmap& Picture, const std::string& Label);
+// The marker's green dot at At and "You Are Here!" beside it, in the canvas's font as it stands;
+// false, and nothing drawn, when At lies off the picture.
+bool DrawYouAreHere(TBitmap& Picture, TPoint At);
 // The tooltip's text: lower case, each letter after a run of delimiters (controls, blanks and
 // the punctuation the tooltip breaks at) upper case.
 std::string TooltipCase(const std::string& Text);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "control/conversation/Conversation.h"
 #include "mapengine/EngineLists.h"
 #include "objects/character/SpriteObject.h"
 #include "screens/hud/Hud.h"
@@ -109,6 +110,28 @@ TEST_F(BalloonTest, ABalloonAtTheEdgeShowsTheRightPartOnTheScreenAndOffItNothing
   B.Draw(900, 100, Back);
   B.Draw(100, -500, Back);
   EXPECT_EQ(DrawnAnywhere(), 0);
+}
+
+// The conversation window lies over the balloons and its panels are shaded, not hidden: a balloon
+// reaching into its lower frame is drawn around it, above and beside it, and whole once it closes.
+TEST_F(BalloonTest, WhileAConversationIsOpenABalloonIsLeftOutWhereTheWindowLies) {
+  using ConversationLayout::ResponseFrame;
+  TConversation Window("interface\\");
+  Window.Active = true;
+  ConversationWindow = &Window;
+  TWordBalloon B("Over here! The gate is this way.", clBlack);
+  const int32_t X = ResponseFrame.Left - 30, Y = ResponseFrame.Top - B.Height / 2;
+  const TRect Whole = Rect(X, Y, X + B.Width, Y + B.Height);
+  B.Draw(X, Y, Back);
+  EXPECT_EQ(DrawnIn(ResponseFrame), 0);
+  EXPECT_GT(DrawnIn(Rect(X, Y, Whole.Right, ResponseFrame.Top)), 200) << "above the frame";
+  EXPECT_GT(DrawnIn(Rect(X, ResponseFrame.Top, ResponseFrame.Left, Whole.Bottom)), 200) << "left of it";
+  EXPECT_EQ(DrawnAnywhere(), DrawnIn(Whole));
+  Window.Active = false;
+  Clear();
+  B.Draw(X, Y, Back);
+  EXPECT_GT(DrawnIn(ResponseFrame), 1000);
+  ConversationWindow = nullptr;
 }
 
 // The view's back buffer as the speakers find it.

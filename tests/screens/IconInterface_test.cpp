@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "control/conversation/Conversation.h"
 #include "platform/Profile.h"
+#include "mapengine/EngineSeams.h"
+#include "screens/ScreensLayer.h"
 #include "screens/hud/Hud.h"
 #include "tests/screens/HudFixture.h"
 
@@ -215,6 +218,53 @@ TEST_F(HudPairTest, ShowInterfaceShowsAndHidesBothIcons) {
   EXPECT_FALSE(WatchIcon->Visible || MapIcon->Visible);
   ShowInterface(true);
   EXPECT_TRUE(WatchIcon->Visible && MapIcon->Visible);
+}
+
+// A conversation withholds both icons: neither is drawn and a release over them clicks nothing. At
+// its end the map comes back, the watch only when it is enabled; the next map load gives both back
+// whole.
+TEST_F(HudPairTest, AConversationWithholdsTheIconsAndAMapLoadGivesThemBack) {
+  ASSERT_TRUE(ConversationHost);
+  ConversationHost->SetIconsAvailable(false);
+  EXPECT_FALSE(WatchIcon->Available || MapIcon->Available);
+  WatchIcon->Display(Back);
+  MapIcon->Display(Back);
+  EXPECT_EQ(DrawnAnywhere(), 0);
+  IconsClicked(TMouseButton::mbLeft, 0, 20, 560);
+  HudMouseUp(TMouseButton::mbLeft, 0, 20, 560);
+  EXPECT_TRUE(Clicks.empty());
+  WatchIcon->SetEnabled(false);
+  ConversationHost->SetIconsAvailable(true);
+  EXPECT_TRUE(MapIcon->Available);
+  EXPECT_FALSE(WatchIcon->Available);
+  MapIcon->SetEnabled(false);
+  WatchIcon->SetBroken(true);
+  GiveIconsBack();
+  EXPECT_TRUE(WatchIcon->Available && WatchIcon->Enabled && !WatchIcon->Broken);
+  EXPECT_TRUE(MapIcon->Available && MapIcon->Enabled);
+  FreeHud();
+  EXPECT_FALSE(ConversationHost);
+}
+
+// The view's flip reports a lost display: the screens layer's seam loads the pictures of the
+// bars and the icons again.
+TEST_F(HudPairTest, ALostDisplayGivesTheBarsAndTheIconsTheirPicturesAgain) {
+  InstallScreensLayer();
+  ASSERT_TRUE(ScreenSeam);
+  CreateHealthBar();
+  CreatePowerBar();
+  const bool BarArt = ZarnInterface->Mask != nullptr;
+  WatchIcon->IconSurface.reset();
+  WatchIcon->MaskSurface.reset();
+  MapIcon->IconSurface.reset();
+  HealthBar->MeterSurface.reset();
+  ZarnInterface->Mask.reset();
+  ScreenSeam->RestoreSurfaces();
+  EXPECT_TRUE(WatchIcon->IconSurface && WatchIcon->MaskSurface && MapIcon->IconSurface);
+  EXPECT_TRUE(HealthBar->MeterSurface);
+  EXPECT_EQ(ZarnInterface->Mask != nullptr, BarArt);
+  RemoveScreensLayer();
+  EXPECT_FALSE(ScreenSeam);
 }
 
 }  // namespace

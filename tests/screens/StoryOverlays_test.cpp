@@ -233,6 +233,28 @@ TEST(StreetMapData, MarkersLabelsAndTooltipPlaces) {
   EXPECT_EQ(TooltipPlace(700, 509), (TPoint{700, 432}));
 }
 
+// The places are points of the map picture; one off it, however far, draws nothing and is refused.
+TEST(StreetMapData, LabelsAndTheMarkerOffThePictureAreRefused) {
+  struct {
+    const char* Label;
+    bool Drawn;
+  } Cases[] = {{"square=120|80", true},           {"corner=0|0", true},         {"last=199|149", true},
+               {"far=2147483647|0", false},       {"low=0|2147483647", false},  {"west=-2147483648|10", false},
+               {"left=-1|10", false},             {"right=200|10", false},      {"damaged=a|b", false}};
+  for (const auto& C : Cases) {
+    TBitmap Picture(200, 150);  // white
+    EXPECT_EQ(DrawMapLabel(Picture, C.Label), C.Drawn) << C.Label;
+    int32_t Marked = 0;
+    for (int32_t Y = 0; Y < 150; ++Y)
+      for (int32_t X = 0; X < 200; ++X) Marked += Picture.Pixel(X, Y) != clWhite;
+    EXPECT_EQ(Marked > 0, C.Drawn) << C.Label;
+  }
+  TBitmap Picture(200, 150);
+  EXPECT_TRUE(DrawYouAreHere(Picture, TPoint{0, 0}));
+  EXPECT_FALSE(DrawYouAreHere(Picture, TPoint{2147483647, 2147483647}));
+  EXPECT_FALSE(DrawYouAreHere(Picture, TPoint{-2147483647 - 1, 0}));
+}
+
 class StreetMapTest : public StoryTest {
  protected:
   void SetUp() override {
