@@ -2,6 +2,12 @@
 #include "base/DXEffects.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "base/ErrorGuard.h"
 #include "platform/Graphics.h"
@@ -50,6 +56,135 @@ TRect ClipTo(const TRect& R, const TDDSurface& S) {
   return TRect{std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, S.Width()), std::min(R.Bottom, S.Height())};
 }
 
+// One subtraction's settings: Dest's format, the source's strength and its key.
+struct TSubtraction {
+  TPixelFormat Format;
+  int32_t Alpha;  // 0..255; 255 subtracts the source as it is
+  bool Keyed;
+  uint16_t Key;
+};
+
+// Subtracts one pixel (already in Sub.Format) from another, channel by channel, stopping at 0.
+inline uint16_t SubtractPixel(uint16_t Dest, uint16_t P, const TSubtraction& Sub) {
+  TChannels C = Split(P, Sub.Format);
+  if (Sub.Alpha < 255) C = {(C.R * Sub.Alpha) >> 8, (C.G * Sub.Alpha) >> 8, (C.B * Sub.Alpha) >> 8};
+  return Subtract(Dest, C, Sub.Format);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same for sixteen pixels at a time. Red and blue, masked in place, lie in the two bytes of a
+// pixel with nothing above them in their byte, and so does green once shifted into the upper byte:
+// a saturating byte subtraction then stops each channel at 0 by itself. A source below full
+// strength has its channels scaled in their own lanes first. Keyed pixels keep Dest's value.
+struct TSixteens {
+  __m128i RShift, GShift;
+  __m256i RBMask, GMask, ChannelMask, GFieldMask, Alpha, Key;
+  bool Scaled, Keyed;
+  __attribute__((target("avx2"))) explicit TSixteens(const TSubtraction& Sub) {
+    const bool Is555 = Sub.Format == TPixelFormat::pf555;
+    RShift = _mm_cvtsi32_si128(Is555 ? 10 : 11);
+    GShift = _mm_cvtsi32_si128(Is555 ? 6 : 5);  // green's field to the top of the upper byte
+    RBMask = _mm256_set1_epi16(int16_t(Is555 ? 0x7C1F : 0xF81F));
+    GMask = _mm256_set1_epi16(int16_t(Is555 ? 0x03E0 : 0x07E0));
+    ChannelMask = _mm256_set1_epi16(31);
+    GFieldMask = _mm256_set1_epi16(Is555 ? 31 : 63);
+    Alpha = _mm256_set1_epi16(int16_t(uint16_t(Sub.Alpha << 8)));
+    Key = _mm256_set1_epi16(int16_t(Sub.Key));
+    Scaled = Sub.Alpha < 255;
+    Keyed = Sub.Keyed;
+  }
+  // KeyMode 0: no key; 1: Keys marks the skipped pixels; 2: source pixels equal to Key are skipped.
+  template <bool Scale, int KeyMode>
+  __attribute__((target("avx2"), always_inline)) inline __m256i Block(const uint16_t* D, const uint16_t* S,
+                                                                      const uint16_t* Keys) const {
+    const __m256i P = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S));
+    const __m256i Q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D));
+    __m256i SRB, SG;
+    if constexpr (Scale) {
+      // floor(C A / 256) for each channel C, as the high half of C times A 2^8.
+      const __m256i R = _mm256_mulhi_epu16(_mm256_and_si256(_mm256_srl_epi16(P, RShift), ChannelMask), Alpha);
+      const __m256i G = _mm256_mulhi_epu16(_mm256_and_si256(_mm256_srli_epi16(P, 5), GFieldMask), Alpha);
+      const __m256i B = _mm256_mulhi_epu16(_mm256_and_si256(P, ChannelMask), Alpha);
+      SRB = _mm256_or_si256(_mm256_sll_epi16(R, RShift), B);
+      SG = _mm256_sll_epi16(_mm256_slli_epi16(G, 5), GShift);
+    } else {
+      SRB = _mm256_and_si256(P, RBMask);
+      SG = _mm256_sll_epi16(_mm256_and_si256(P, GMask), GShift);
+    }
+    const __m256i RB = _mm256_subs_epu8(_mm256_and_si256(Q, RBMask), SRB);
+    const __m256i G = _mm256_subs_epu8(_mm256_sll_epi16(_mm256_and_si256(Q, GMask), GShift), SG);
+    const __m256i Out = _mm256_or_si256(RB, _mm256_srl_epi16(G, GShift));
+    if constexpr (KeyMode == 1) {
+      const __m256i Skip =
+          _mm256_cmpgt_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Keys)), _mm256_setzero_si256());
+      return _mm256_blendv_epi8(Out, Q, Skip);
+    } else if constexpr (KeyMode == 2) {
+      return _mm256_blendv_epi8(Out, Q, _mm256_cmpeq_epi16(P, Key));
+    } else {
+      return Out;
+    }
+  }
+};
+
+// Rows of sixteen pixels or more: the last sixteen are worked out from Dest as it was before the
+// row was touched, so where they overlap the blocks before them they store the same values again.
+template <bool Scale, int KeyMode>
+__attribute__((target("avx2"))) void SubtractSixteensAs(const TSixteens& Lanes, uint16_t* D, const uint16_t* S,
+                                                        const uint16_t* Keys, int32_t Count) {
+  const int32_t Last = Count - 16;
+  const __m256i Tail = Lanes.Block<Scale, KeyMode>(D + Last, S + Last, Keys + (KeyMode == 1 ? Last : 0));
+  for (int32_t I = 0; I < Last; I += 16)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + I),
+                        Lanes.Block<Scale, KeyMode>(D + I, S + I, Keys + (KeyMode == 1 ? I : 0)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + Last), Tail);
+}
+
+bool HasAvx2() {
+  static const bool Has = __builtin_cpu_supports("avx2");
+  return Has;
+}
+#endif
+
+// Subtracts rows of source pixels (in Sub.Format) from Dest, the way chosen once for all rows; a
+// pixel is skipped where Keys (when given) is not 0, else where it equals the key of a keyed
+// subtraction.
+class TRowSubtractor {
+ public:
+  explicit TRowSubtractor(const TSubtraction& ASub, bool WithKeys) : Sub(ASub) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (!HasAvx2()) return;
+    Lanes.emplace(Sub);
+    const int KeyMode = WithKeys ? 1 : Sub.Keyed ? 2 : 0;
+    using TFn = void (*)(const TSixteens&, uint16_t*, const uint16_t*, const uint16_t*, int32_t);
+    static constexpr TFn Scaled[3] = {SubtractSixteensAs<true, 0>, SubtractSixteensAs<true, 1>, SubtractSixteensAs<true, 2>};
+    static constexpr TFn Full[3] = {SubtractSixteensAs<false, 0>, SubtractSixteensAs<false, 1>, SubtractSixteensAs<false, 2>};
+    Sixteens = (Sub.Alpha < 255 ? Scaled : Full)[KeyMode];
+#else
+    (void)WithKeys;
+#endif
+  }
+  void operator()(uint16_t* D, const uint16_t* S, const uint16_t* Keys, int32_t Count) const {
+#if defined(__x86_64__) || defined(__i386__)
+    if (Count >= 16 && Sixteens) {
+      static const uint16_t NoKeys[1] = {0};
+      Sixteens(*Lanes, D, S, Keys ? Keys : NoKeys, Count);
+      return;
+    }
+#endif
+    for (int32_t I = 0; I < Count; ++I) {
+      if (Keys ? Keys[I] != 0 : Sub.Keyed && S[I] == Sub.Key) continue;
+      D[I] = SubtractPixel(D[I], S[I], Sub);
+    }
+  }
+
+ private:
+  TSubtraction Sub;
+#if defined(__x86_64__) || defined(__i386__)
+  std::optional<TSixteens> Lanes;
+  void (*Sixteens)(const TSixteens&, uint16_t*, const uint16_t*, const uint16_t*, int32_t) = nullptr;
+#endif
+};
+
 }  // namespace
 
 void DrawSub(TDDSurface* Dest, const TRect& DestRect, const TRect& SrcRect, TDDSurface* Src, bool Transparent,
@@ -60,29 +195,51 @@ void DrawSub(TDDSurface* Dest, const TRect& DestRect, const TRect& SrcRect, TDDS
     if (DW <= 0 || DH <= 0 || SW <= 0 || SH <= 0) return;
     const TRect D = ClipTo(DestRect, *Dest), S = ClipTo(SrcRect, *Src);
     if (D.IsEmpty() || S.IsEmpty()) return;
+    // The source column of a destination column only grows with it, so the columns whose source
+    // lies on Src are one run [X0, X1).
+    auto SourceColumn = [&](int32_t X) { return int32_t(SrcRect.Left + (X - DestRect.Left) * SW / DW); };
+    int32_t X0 = D.Left, X1 = D.Right;
+    while (X0 < X1 && SourceColumn(X0) < S.Left) ++X0;
+    while (X1 > X0 && SourceColumn(X1 - 1) >= S.Right) --X1;
+    if (X0 >= X1) return;
     TLockedSurface DL(Dest);
     if (!DL.Ok) return;
     TLockedSurface SL(Src);
     if (!SL.Ok) return;
     TDDColorKey Key;
-    const bool Keyed = Transparent && !Failed(Src->GetColorKey(DDCKEY_SRCBLT, Key));
-    const int32_t A = std::clamp(Alpha, 0, 255);
-    const TPixelFormat DF = Dest->Format(), SF = Src->Format();
+    // A key beyond 16 bits matches no pixel.
+    const bool Keyed = Transparent && !Failed(Src->GetColorKey(DDCKEY_SRCBLT, Key)) && Key.Low <= 0xFFFF;
+    const TSubtraction Sub{Dest->Format(), std::clamp(Alpha, 0, 255), Keyed, uint16_t(Key.Low)};
+    const TPixelFormat SF = Src->Format();
+    const int32_t Count = X1 - X0;
+    // Unless a source row is shown as it is (same width, same format), its pixels for [X0, X1)
+    // are gathered first, each converted to Dest's format with its key noted.
+    const bool AsItIs = SW == DW && SF == Sub.Format;
+    const int32_t FirstColumn = SourceColumn(X0);
+    const TRowSubtractor SubtractRow(Sub, !AsItIs);
+    std::vector<int32_t> Columns;
+    std::vector<uint16_t> Gathered, Keys;
+    if (!AsItIs) {
+      Columns.resize(size_t(Count));
+      for (int32_t X = X0; X < X1; ++X) Columns[size_t(X - X0)] = SourceColumn(X);
+      Gathered.resize(size_t(Count));
+      Keys.resize(size_t(Count));
+    }
     for (int32_t Y = D.Top; Y < D.Bottom; ++Y) {
-      const int32_t SY = int32_t(SrcRect.Top + (Y - DestRect.Top) * SH / DH);
+      const int32_t SY = int32_t(SrcRect.Top + (SH == DH ? Y - DestRect.Top : (Y - DestRect.Top) * SH / DH));
       if (SY < S.Top || SY >= S.Bottom) continue;
       const uint16_t* SRow = SL.Row(SY);
-      uint16_t* DRow = DL.Row(Y);
-      for (int32_t X = D.Left; X < D.Right; ++X) {
-        const int32_t SX = int32_t(SrcRect.Left + (X - DestRect.Left) * SW / DW);
-        if (SX < S.Left || SX >= S.Right) continue;
-        uint16_t P = SRow[SX];
-        if (Keyed && P == Key.Low) continue;
-        if (SF != DF) P = ColorTo16(ColorFrom16(P, SF), DF);
-        TChannels C = Split(P, DF);
-        if (A < 255) C = {(C.R * A) >> 8, (C.G * A) >> 8, (C.B * A) >> 8};
-        DRow[X] = Subtract(DRow[X], C, DF);
+      uint16_t* DRow = DL.Row(Y) + X0;
+      if (AsItIs) {
+        SubtractRow(DRow, SRow + FirstColumn, nullptr, Count);
+        continue;
       }
+      for (int32_t I = 0; I < Count; ++I) {
+        const uint16_t P = SRow[Columns[size_t(I)]];
+        Keys[size_t(I)] = Keyed && P == Sub.Key;
+        Gathered[size_t(I)] = SF == Sub.Format ? P : ColorTo16(ColorFrom16(P, SF), Sub.Format);
+      }
+      SubtractRow(DRow, Gathered.data(), Keys.data(), Count);
     }
   });
 }

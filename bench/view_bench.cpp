@@ -106,7 +106,7 @@ struct TBenchScene {
   std::unique_ptr<TCrowdEffects> Effects;
   bool Ready = false;
 
-  explicit TBenchScene(TCast Cast) {
+  explicit TBenchScene(TCast Cast, int Crowd = 100) {
     ResetInputState();
     LayerComposites().Clear();  // each run starts with nothing kept
     Stage = std::make_unique<TViewStage>(
@@ -141,7 +141,7 @@ struct TBenchScene {
     const TRect Yard = Rect(Scene.Start.X - 700, Scene.Start.Y - 100, Scene.Start.X + 500, Scene.Start.Y + 300);
     TAniFigure* Key = Add(Scene.Start.X, Scene.Start.Y, Yard);
     const TRect Near = Rect(Scene.Start.X - 380, Scene.Start.Y - 260, Scene.Start.X + 380, Scene.Start.Y + 260);
-    for (int i = 1; i < 100; ++i) Add(Near.Left + Random(Near.Width()), Near.Top + Random(Near.Height()), Near);
+    for (int i = 1; i < Crowd; ++i) Add(Near.Left + Random(Near.Width()), Near.Top + Random(Near.Height()), Near);
     Game->KeyFigure = Key;
     Game->CameraX = Key->X;
     Game->CameraY = Key->Y;
@@ -188,9 +188,10 @@ void PlainFrameCopy(benchmark::State& State) {
 BENCHMARK(PlainFrameCopy)->Unit(benchmark::kMicrosecond);
 
 // "copies": how many plain copies of the frame's bytes one frame costs; "made_timed": the
-// composites made in the timed frames.
-void RunFrames(benchmark::State& State, TCast Cast) {
-  TBenchScene Scene(Cast);
+// composites made in the timed frames. Cold: every composite is let go before each frame (not
+// timed), so that each frame makes every body, silhouette and sun shadow it draws afresh.
+void RunFrames(benchmark::State& State, TCast Cast, int Crowd = 100, bool Cold = false) {
+  TBenchScene Scene(Cast, Crowd);
   if (!Scene.Ready) {
     State.SkipWithError("no effects driver found beside the benchmark");
     return;
@@ -198,13 +199,22 @@ void RunFrames(benchmark::State& State, TCast Cast) {
   const double Copy = PlainCopyNs();
   const size_t KeptBefore = LayerComposites().Count();
   int64_t Frames = 0;
-  const auto Start = std::chrono::steady_clock::now();
+  double Made = 0, TimedNs = 0;
+  auto Start = std::chrono::steady_clock::now();
   for (auto _ : State) {
+    if (Cold) {
+      LayerComposites().Clear();
+      Start = std::chrono::steady_clock::now();
+    }
     Game->DrawFrame();
     ++Frames;
+    if (Cold) {
+      TimedNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count();
+      Made += double(LayerComposites().Count());
+    }
   }
-  const double FrameNs =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() / double(std::max<int64_t>(Frames, 1));
+  if (!Cold) TimedNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count();
+  const double FrameNs = TimedNs / double(std::max<int64_t>(Frames, 1));
   State.counters["copies"] = FrameNs / Copy;
   State.counters["ms_per_frame"] = FrameNs / 1e6;
   // What the characters' kept bodies, silhouettes and sun shadows hold after the run.
@@ -212,6 +222,7 @@ void RunFrames(benchmark::State& State, TCast Cast) {
   State.counters["composite_mb"] = double(LayerComposites().Bytes()) / double(1 << 20);
   // Those made during the timed frames (nothing is let go below the budget), as the figures turned.
   State.counters["made_timed"] = double(LayerComposites().Count()) - double(KeptBefore);
+  if (Cold) State.counters["made_per_frame"] = Made / double(std::max<int64_t>(Frames, 1));
 }
 
 void WholeFrame100Characters(benchmark::State& State) { RunFrames(State, TCast::Characters); }
@@ -225,6 +236,14 @@ BENCHMARK(WholeFrame100CharactersWithEffects)->Unit(benchmark::kMillisecond);
 // composites are made as the figures turn.
 void WholeFrame100CharactersTenLooks(benchmark::State& State) { RunFrames(State, TCast::TenLooks); }
 BENCHMARK(WholeFrame100CharactersTenLooks)->Unit(benchmark::kMillisecond);
+
+// The same ten looks with every composite let go before each frame: each frame makes all it draws.
+void WholeFrame100CharactersTenLooksCold(benchmark::State& State) { RunFrames(State, TCast::TenLooks, 100, true); }
+BENCHMARK(WholeFrame100CharactersTenLooksCold)->Unit(benchmark::kMillisecond);
+
+// Four times the crowd on the same yard.
+void WholeFrame400Characters(benchmark::State& State) { RunFrames(State, TCast::Characters, 400); }
+BENCHMARK(WholeFrame400Characters)->Unit(benchmark::kMillisecond);
 
 void WholeFrame100Walkers(benchmark::State& State) { RunFrames(State, TCast::Walkers); }
 BENCHMARK(WholeFrame100Walkers)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // Surfaces and the blitter are in display/Surface.cpp, the backends in display/.
 #include "platform/Display.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -186,6 +187,14 @@ HRESULT TDirectDraw::Flip() {
 
 void TDirectDraw::Present() {
   if (PrimarySurface) BackendPtr->Present(*PrimarySurface);
+}
+
+void TDirectDraw::PresentRect(const TRect& Area) {
+  if (!PrimarySurface) return;
+  const TRect R{std::max(Area.Left, 0), std::max(Area.Top, 0), std::min(Area.Right, PrimarySurface->Width()),
+                std::min(Area.Bottom, PrimarySurface->Height())};
+  if (R.IsEmpty()) return;
+  BackendPtr->PresentRect(*PrimarySurface, R);
 }
 
 HRESULT TDirectDraw::GetGammaRamp(TDDGammaRamp& Ramp) const {

@@ -149,6 +149,9 @@ class TDirectDraw {
   HRESULT Flip();
   // Shows the primary surface as it is now (for drawing done straight onto it).
   void Present();
+  // Shows only Area of the primary surface as it is now (clipped to it); the rest of the screen
+  // keeps what was shown last. For small drawings straight onto it, such as the pointer.
+  void PresentRect(const TRect& Area);
 
   bool HasGammaRamp() const { return true; }
   HRESULT GetGammaRamp(TDDGammaRamp& Ramp) const;

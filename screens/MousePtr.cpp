@@ -106,7 +106,7 @@ void TMousePtr::Cleanup() {
     if (!Plotted) return;
     PutBackBackground(Position, ClipX, ClipY);
     Plotted = false;
-    Present();
+    Present(CellArea(Position, ClipX, ClipY));
   });
 }
 
@@ -129,8 +129,12 @@ void TMousePtr::PutBackBackground(TPoint At, int32_t AClipX, int32_t AClipY) {
   Primary->BltFast(At.X, At.Y, SaveUnder.get(), &Saved, DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT);
 }
 
-void TMousePtr::Present() {
-  if (lpDD && Primary == lpDD->Primary()) lpDD->Present();
+TRect TMousePtr::CellArea(TPoint At, int32_t AClipX, int32_t AClipY) {
+  return {At.X, At.Y, At.X + CursorCellSize - AClipX, At.Y + CursorCellSize - AClipY};
+}
+
+void TMousePtr::Present(const TRect& Area) {
+  if (lpDD && Primary == lpDD->Primary()) lpDD->PresentRect(Area);
 }
 
 void TMousePtr::MouseTimerEvent(TObject* Sender) {
@@ -170,8 +174,25 @@ void TMousePtr::MouseTimerEvent(TObject* Sender) {
       Primary->BltFast(Position.X, Position.Y, SheetSurface.get(), &Part, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
     }
     Plotted = true;
-    // The display shows the primary again only when the pointer changed on it.
-    if (!WasPlotted || Moved || OldCell != CurrentCell || !Sender) Present();
+    // The display shows the pointer's squares again only when the pointer changed on them: where
+    // it was put back and where it is now (one rectangle when they touch).
+    if (!WasPlotted || Moved || OldCell != CurrentCell || !Sender) {
+      const TRect Now = CellArea(Position, ClipX, ClipY);
+      if (!(WasPlotted && Moved)) {
+        Present(Now);
+      } else {
+        const TRect Before = CellArea(Old, OldClipX, OldClipY);
+        const bool Touch = Before.Left <= Now.Right && Now.Left <= Before.Right && Before.Top <= Now.Bottom &&
+                           Now.Top <= Before.Bottom;
+        if (Touch) {
+          Present(TRect{std::min(Before.Left, Now.Left), std::min(Before.Top, Now.Top), std::max(Before.Right, Now.Right),
+                        std::max(Before.Bottom, Now.Bottom)});
+        } else {
+          Present(Before);
+          Present(Now);
+        }
+      }
+    }
   } catch (const std::exception& E) {
     if (Log) Log->Log(std::string("*** Error TMousePtr.MouseTimerEvent ") + E.what());
   }

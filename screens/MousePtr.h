@@ -64,5 +64,9 @@ class TMousePtr : public TObject {
   void LoadSurfaces();
   void SaveBackground();
   void PutBackBackground(TPoint At, int32_t AClipX, int32_t AClipY);
-  void Present();
+  // The display area the cell covers at At with those clips.
+  static TRect CellArea(TPoint At, int32_t AClipX, int32_t AClipY);
+  // Puts Area of the primary on the screen (only that rectangle), when the pointer draws on the
+  // displayed surface.
+  void Present(const TRect& Area);
 };

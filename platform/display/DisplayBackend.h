@@ -23,6 +23,9 @@ class TDisplayBackend {
   virtual void SetGammaRamp(const TDDGammaRamp& Ramp) = 0;
   // Shows Frame (the primary surface) as it is now.
   virtual void Present(const TDDSurface& Frame) = 0;
+  // Shows only Area of Frame (inside it, not empty) as it is now, the rest as shown last; a
+  // backend that cannot shows the whole frame.
+  virtual void PresentRect(const TDDSurface& Frame, const TRect& /*Area*/) { Present(Frame); }
 };
 
 enum class TBackendKind { Headless, Window, FullScreen };

@@ -373,6 +373,35 @@ void ConvertFrame(const TFrameView& Frame, const TPixelConversion& Conversion, u
   EndStreaming();
 }
 
+TRect ConvertFramePart(const TFrameView& Frame, const TPixelConversion& Conversion, uint8_t* Dest, int32_t DestPitch,
+                       const TRect& Into, const TRect& Part) {
+  const int32_t DW = Into.Width(), DH = Into.Height();
+  if (DW <= 0 || DH <= 0 || Frame.Width <= 0 || Frame.Height <= 0 || Part.IsEmpty()) return TRect{};
+  // The first output position whose source lies at or after S (the scaling only grows).
+  auto FirstShowing = [](int32_t S, int32_t DestLen, int32_t SrcLen) {
+    return int32_t((int64_t(S) * DestLen + SrcLen - 1) / SrcLen);
+  };
+  const int32_t C0 = FirstShowing(Part.Left, DW, Frame.Width), C1 = FirstShowing(Part.Right, DW, Frame.Width);
+  const int32_t R0 = FirstShowing(Part.Top, DH, Frame.Height), R1 = FirstShowing(Part.Bottom, DH, Frame.Height);
+  if (C0 >= C1 || R0 >= R1) return TRect{};
+  std::vector<uint32_t> Line(size_t(Part.Width()));
+  int32_t LastSY = -1;
+  for (int32_t DY = R0; DY < R1; ++DY) {
+    const int32_t SY = NearestSource(DY, DH, Frame.Height);
+    if (SY != LastSY) {
+      ConvertRow(Frame.Row(SY) + Part.Left, Part.Width(), Conversion, Line.data());
+      LastSY = SY;
+    }
+    uint32_t* Out = reinterpret_cast<uint32_t*>(Dest + size_t(Into.Top + DY) * DestPitch) + Into.Left;
+    if (DW == Frame.Width) {
+      std::memcpy(Out + C0, Line.data(), size_t(C1 - C0) * 4);
+      continue;
+    }
+    for (int32_t DX = C0; DX < C1; ++DX) Out[DX] = Line[size_t(NearestSource(DX, DW, Frame.Width) - Part.Left)];
+  }
+  return TRect{Into.Left + C0, Into.Top + R0, Into.Left + C1, Into.Top + R1};
+}
+
 void FrameToBitmap(const TFrameView& Frame, TGammaTable& Gamma, TPixelFormat Format, TBitmap& Out) {
   Out.SetSize(Frame.Width, Frame.Height);
   Out.SetPixelFormat(TBitmapPixelFormat::pf24bit);

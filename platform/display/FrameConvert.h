@@ -92,6 +92,11 @@ TVectorUnit BestVectorUnit();
 // the rows are read anyway.
 void ConvertFrame(const TFrameView& Frame, const TPixelConversion& Conversion, uint8_t* Dest, int32_t DestPitch,
                   const TRect& Into, uint16_t* Keep = nullptr);
+// Converts only the output pixels of Into that show pixels of Part (a rectangle inside Frame), each
+// as ConvertFrame converts it; the rest of the output is left alone. Returns the rectangle of the
+// output written (empty when no output pixel shows Part).
+TRect ConvertFramePart(const TFrameView& Frame, const TPixelConversion& Conversion, uint8_t* Dest, int32_t DestPitch,
+                       const TRect& Into, const TRect& Part);
 // One row of Count pixels (the same answers as Conversion.Table).
 void ConvertRow(const uint16_t* Src, int32_t Count, const TPixelConversion& Conversion, uint32_t* Out,
                 TVectorUnit Unit = BestVectorUnit());

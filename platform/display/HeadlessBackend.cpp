@@ -51,6 +51,20 @@ void THeadlessBackend::Present(const TDDSurface& Frame) {
   ++Count;
 }
 
+void THeadlessBackend::PresentRect(const TDDSurface& Frame, const TRect& Area) {
+  if (History.empty() || History.back().Width != Frame.Width() || History.back().Height != Frame.Height() ||
+      History.back().Format != Frame.Format() || History.back().Ramp.Red != CurrentRamp.Red ||
+      History.back().Ramp.Green != CurrentRamp.Green || History.back().Ramp.Blue != CurrentRamp.Blue) {
+    Present(Frame);
+    return;
+  }
+  TPresentedFrame& F = History.back();
+  for (int32_t Y = Area.Top; Y < Area.Bottom; ++Y)
+    std::memcpy(F.Pixels.data() + size_t(Y) * size_t(F.Width) + size_t(Area.Left), Frame.Row(Y) + Area.Left,
+                size_t(Area.Width()) * 2);
+  ++Parts;
+}
+
 const TPresentedFrame* THeadlessBackend::Back(size_t Age) const {
   if (Age >= History.size()) return nullptr;
   return &History[History.size() - 1 - Age];

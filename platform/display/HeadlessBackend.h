@@ -38,11 +38,16 @@ class THeadlessBackend : public TDisplayBackend {
   void Close() override { IsOpen = false; }
   void SetGammaRamp(const TDDGammaRamp& Ramp) override { CurrentRamp = Ramp; }
   void Present(const TDDSurface& Frame) override;
+  // Area is written into the last frame kept (no new frame, PresentCount stays); without a last
+  // frame of Frame's size, format and ramp, the whole frame is presented.
+  void PresentRect(const TDDSurface& Frame, const TRect& Area) override;
 
   bool Opened() const { return IsOpen; }
   int32_t Width() const { return OpenW; }
   int32_t Height() const { return OpenH; }
   uint64_t PresentCount() const { return Count; }
+  // The presentations of a part written into the last frame.
+  uint64_t PartCount() const { return Parts; }
   bool HasFrame() const { return !History.empty(); }
   // The last presented frame; Back(1) the one before it, and so on while kept. HasFrame first.
   const TPresentedFrame& LastFrame() const { return History.back(); }
@@ -56,7 +61,7 @@ class THeadlessBackend : public TDisplayBackend {
   size_t Depth;
   bool IsOpen = false;
   int32_t OpenW = 0, OpenH = 0;
-  uint64_t Count = 0;
+  uint64_t Count = 0, Parts = 0;
   TDDGammaRamp CurrentRamp;
   std::deque<TPresentedFrame> History;
 };

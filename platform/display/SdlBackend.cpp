@@ -149,6 +149,59 @@ void TSdlBackend::Present(const TDDSurface& Frame) {
     std::memcpy(Last.data() + size_t(Y) * size_t(LastW), Frame.Row(Y), size_t(LastW) * 2);
 }
 
+void TSdlBackend::PresentRect(const TDDSurface& Frame, const TRect& Area) {
+  if (!Window) return;
+  if (LastW != Frame.Width() || LastH != Frame.Height() || LastFormat != Frame.Format() ||
+      Last.size() != size_t(LastW) * size_t(LastH)) {
+    Present(Frame);
+    return;
+  }
+  for (int32_t Y = Area.Top; Y < Area.Bottom; ++Y)
+    std::memcpy(Last.data() + size_t(Y) * size_t(LastW) + size_t(Area.Left), Frame.Row(Y) + Area.Left,
+                size_t(Area.Width()) * 2);
+  const TFrameView View = ViewOf(Frame);
+  if (!(Renderer ? ShowPartThroughTexture(View, Area) : ShowPartInWindowSurface(View, Area))) Show();
+}
+
+bool TSdlBackend::ShowPartThroughTexture(const TFrameView& Frame, const TRect& Area) {
+  if (!Texture || TextureW != Frame.Width || TextureH != Frame.Height) return false;
+  const SDL_Rect Part = ToSdl(Area);
+  void* Pixels = nullptr;
+  int Pitch = 0;
+  if (SDL_LockTexture(Texture, &Part, &Pixels, &Pitch) != 0) return false;
+  const TPixelConversion& Conversion = Gamma.Conversion(LastFormat, XrgbLayout);
+  for (int32_t Y = Area.Top; Y < Area.Bottom; ++Y)
+    ConvertRow(Frame.Row(Y) + Area.Left, Area.Width(), Conversion,
+               reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(Pixels) + size_t(Y - Area.Top) * size_t(Pitch)));
+  SDL_UnlockTexture(Texture);
+  RenderTexture();
+  return true;
+}
+
+bool TSdlBackend::ShowPartInWindowSurface(const TFrameView& Frame, const TRect& Area) {
+  SDL_Surface* Screen = SDL_GetWindowSurface(Window);
+  if (!Screen) return false;
+  SDL_Surface* Target = Screen->format->BytesPerPixel != 4 ? Staging : Screen;
+  if (!Target || Target->w != Screen->w || Target->h != Screen->h) return false;
+  const TRect R = LetterboxRect(Target->w, Target->h, Frame.Width, Frame.Height);
+  // A window that changed since the last frame is drawn whole (its bars too).
+  if (Target != BarsSurface || R != BarsRect || Target->w != BarsW || Target->h != BarsH) return false;
+  const TChannelLayout Layout =
+      LayoutFromMasks(Target->format->Rmask, Target->format->Gmask, Target->format->Bmask);
+  if (SDL_MUSTLOCK(Target) && SDL_LockSurface(Target) != 0) return false;
+  const TRect Written = ConvertFramePart(Frame, Gamma.Conversion(LastFormat, Layout),
+                                         static_cast<uint8_t*>(Target->pixels), Target->pitch, R, Area);
+  if (SDL_MUSTLOCK(Target)) SDL_UnlockSurface(Target);
+  if (Written.IsEmpty()) return true;
+  SDL_Rect Part = ToSdl(Written);
+  if (Target != Screen) {
+    SDL_Rect To = Part;
+    SDL_BlitSurface(Target, &Part, Screen, &To);
+  }
+  SDL_UpdateWindowSurfaceRects(Window, &Part, 1);
+  return true;
+}
+
 void TSdlBackend::Show() {
   if (!Window || LastW <= 0 || LastH <= 0) return;
   Show(TFrameView{reinterpret_cast<const uint8_t*>(Last.data()), LastW, LastH, LastW * 2}, nullptr);
@@ -156,6 +209,14 @@ void TSdlBackend::Show() {
 
 bool TSdlBackend::Show(const TFrameView& Frame, uint16_t* Keep) {
   return Renderer ? ShowThroughTexture(Frame, Keep) : ShowInWindowSurface(Frame, Keep);
+}
+
+void TSdlBackend::RenderTexture() {
+  const SDL_Rect Into = ToSdl(PictureRect());
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  SDL_RenderCopy(Renderer, Texture, nullptr, &Into);
+  SDL_RenderPresent(Renderer);
 }
 
 bool TSdlBackend::ShowThroughTexture(const TFrameView& Frame, uint16_t* Keep) {
@@ -173,11 +234,7 @@ bool TSdlBackend::ShowThroughTexture(const TFrameView& Frame, uint16_t* Keep) {
   ConvertFrame(Frame, Gamma.Conversion(LastFormat, XrgbLayout), static_cast<uint8_t*>(Pixels), Pitch,
                Rect(0, 0, Frame.Width, Frame.Height), Keep);
   SDL_UnlockTexture(Texture);
-  const SDL_Rect Into = ToSdl(PictureRect());
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  SDL_RenderCopy(Renderer, Texture, nullptr, &Into);
-  SDL_RenderPresent(Renderer);
+  RenderTexture();
   return true;
 }
 

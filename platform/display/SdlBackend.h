@@ -42,6 +42,9 @@ class TSdlBackend : public TDisplayBackend {
   void Close() override;
   void SetGammaRamp(const TDDGammaRamp& Ramp) override;
   void Present(const TDDSurface& Frame) override;
+  // Converts only Area and puts only its rectangle of the window on the screen (a window whose size
+  // or surface changed since the last frame is drawn whole).
+  void PresentRect(const TDDSurface& Frame, const TRect& Area) override;
 
   bool Opened() const { return Window != nullptr; }
   // True when frames go through our conversion into the window surface (no texture).
@@ -85,5 +88,9 @@ class TSdlBackend : public TDisplayBackend {
   bool Show(const TFrameView& Frame, uint16_t* Keep);
   bool ShowThroughTexture(const TFrameView& Frame, uint16_t* Keep);
   bool ShowInWindowSurface(const TFrameView& Frame, uint16_t* Keep);
+  // The texture scaled into the picture's place, the bars black, on the screen.
+  void RenderTexture();
+  bool ShowPartThroughTexture(const TFrameView& Frame, const TRect& Area);
+  bool ShowPartInWindowSurface(const TFrameView& Frame, const TRect& Area);
   void UpdateInputGeometry();
 };

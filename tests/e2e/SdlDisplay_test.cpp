@@ -113,6 +113,47 @@ TEST_F(SdlDisplay, ScaledWindowsShowTheFrameLetterboxed) {
   }
 }
 
+// What the pointer does: a square drawn straight onto the shown picture and presented alone shows
+// in the window, scaled as the whole picture is, while the rest of the window keeps the frame shown
+// last (a square drawn elsewhere and not presented does not show).
+TEST_F(SdlDisplay, APresentedRectangleShowsOnlyThatPartAtEveryWindowSize) {
+  const uint16_t White = ColorTo16(clWhite, TPixelFormat::pf565), Black = 0;
+  for (const TPoint Size : {TPoint{800, 600}, TPoint{1000, 700}, TPoint{1600, 1200}, TPoint{640, 480}}) {
+    DrawTestPicture(*Back);
+    ASSERT_EQ(DD->Flip(), DD_OK);
+    Sdl->SetWindowSize(Size.X, Size.Y);
+    DD->Present();
+    std::vector<uint32_t> Picture(800 * 600);
+    for (int32_t Y = 0; Y < 600; ++Y)
+      for (int32_t X = 0; X < 800; ++X) Picture[size_t(Y) * 800 + size_t(X)] = Expected(X, Y);
+    const TRect Square = Rect(300, 200, 332, 232), Elsewhere = Rect(600, 400, 632, 432);
+    TDDBltFx Fx;
+    Fx.FillColor = White;
+    Front->Blt(&Square, nullptr, nullptr, DDBLT_COLORFILL, &Fx);
+    Fx.FillColor = Black;
+    Front->Blt(&Elsewhere, nullptr, nullptr, DDBLT_COLORFILL, &Fx);
+    DD->PresentRect(Square);
+    std::vector<uint32_t> Shown;
+    int32_t W = 0, H = 0;
+    ASSERT_TRUE(Sdl->ReadBack(Shown, W, H));
+    ASSERT_EQ(W, Size.X);
+    const TRect Pic = Sdl->PictureRect();
+    int32_t WhiteShown = 0;
+    for (int32_t Y = Pic.Top; Y < Pic.Bottom; ++Y)
+      for (int32_t X = Pic.Left; X < Pic.Right; ++X) {
+        const int32_t SX = NearestSource(X - Pic.Left, Pic.Width(), 800), SY = NearestSource(Y - Pic.Top, Pic.Height(), 600);
+        const bool InSquare = SX >= Square.Left && SX < Square.Right && SY >= Square.Top && SY < Square.Bottom;
+        WhiteShown += InSquare;
+        ASSERT_EQ(Shown[size_t(Y) * size_t(W) + size_t(X)], InSquare ? Xrgb(clWhite) : Picture[size_t(SY) * 800 + size_t(SX)])
+            << Size.X << ": " << X << "," << Y;
+      }
+    EXPECT_GT(WhiteShown, 0);
+    if (Pic.Left > 0) {
+      EXPECT_EQ(Shown[size_t(H / 2) * size_t(W)], 0u) << "the bars stay black";
+    }
+  }
+}
+
 TEST_F(SdlDisplay, GammaRampShowsInTheWindowAtOnce) {
   const uint16_t Grey = ColorTo16(RGB(128, 128, 128), TPixelFormat::pf565);
   TDDBltFx Fx;

@@ -411,6 +411,31 @@ TEST_F(TDisplayFixture, FlipSwapsTheBuffersAndPresentsTheNewFront) {
   Back->Unlock();
 }
 
+TEST_F(TDisplayFixture, APresentedRectangleChangesOnlyThatPartOfTheShownFrame) {
+  Make(pf565);
+  Fill(*Front, nullptr, 0x1111);
+  DD->PresentRect(Rect(2, 2, 4, 4));  // nothing shown yet: the whole frame is
+  EXPECT_EQ(Headless->PresentCount(), 1u);
+  EXPECT_EQ(Headless->LastFrame().Pixel16(10, 6), 0x1111);
+  Fill(*Front, nullptr, 0x3333);
+  DD->PresentRect(Rect(-5, 5, 3, 20));  // clipped to the surface
+  EXPECT_EQ(Headless->PresentCount(), 1u);
+  EXPECT_EQ(Headless->PartCount(), 1u);
+  for (int32_t Y = 0; Y < 8; ++Y)
+    for (int32_t X = 0; X < 16; ++X)
+      EXPECT_EQ(Headless->LastFrame().Pixel16(X, Y), X < 3 && Y >= 5 ? 0x3333 : 0x1111) << X << "," << Y;
+  DD->PresentRect(Rect(20, 20, 30, 30));  // outside: nothing
+  EXPECT_EQ(Headless->PartCount(), 1u);
+  // Under another ramp the whole frame is presented again.
+  TDDGammaRamp Ramp;
+  DD->GetGammaRamp(Ramp);
+  Ramp.Red[10] = 1;
+  DD->SetGammaRamp(Ramp);
+  DD->PresentRect(Rect(0, 0, 1, 1));
+  EXPECT_EQ(Headless->PresentCount(), 2u);
+  EXPECT_EQ(Headless->LastFrame().Pixel16(10, 1), 0x3333);
+}
+
 TEST_F(TDisplayFixture, GammaRampAppliesAtPresentNotToSurfaces) {
   for (TPixelFormat F : {pf565, pf555}) {
     Make(F);

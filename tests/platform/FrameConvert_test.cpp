@@ -59,15 +59,31 @@ TEST(FrameConvert, EveryPixelComesOutAsTheTableSaysWhicheverWayItIsLookedUp) {
   }
 }
 
-TEST(FrameConvert, AScaledFrameFillsItsRectangleLeavesTheRestAloneAndIsKept) {
-  constexpr int32_t W = 37, H = 23, OW = 100, OH = 70;
-  std::vector<uint16_t> Pixels(size_t(W) * H);
-  for (size_t I = 0; I < Pixels.size(); ++I) Pixels[I] = uint16_t(I * 2654435761u >> 7);
-  const TFrameView Frame{reinterpret_cast<const uint8_t*>(Pixels.data()), W, H, W * 2};
+// A 37 x 23 frame of scattered pixels under the bent ramp, and the rectangles of a 100 x 70 output
+// it is shown in: letterboxed (magnified), at its own size, shrunk.
+struct TScaledCase {
+  static constexpr int32_t W = 37, H = 23, OW = 100, OH = 70;
+  std::vector<uint16_t> Pixels = std::vector<uint16_t>(size_t(W) * H);
+  TFrameView Frame{reinterpret_cast<const uint8_t*>(Pixels.data()), W, H, W * 2};
   TGammaTable Gamma;
-  Gamma.SetRamp(BentRamp());
-  const TPixelConversion& Conversion = Gamma.Conversion(TPixelFormat::pf565, XrgbLayout);
-  for (const TRect Into : {LetterboxRect(OW, OH, W, H), Rect(5, 4, 5 + W, 4 + H), Rect(1, 2, 20, 13)}) {
+  const TPixelConversion& Conversion;
+  TScaledCase() : Conversion(Ramped(Gamma)) {
+    for (size_t I = 0; I < Pixels.size(); ++I) Pixels[I] = uint16_t(I * 2654435761u >> 7);
+  }
+  static const TPixelConversion& Ramped(TGammaTable& G) {
+    G.SetRamp(BentRamp());
+    return G.Conversion(TPixelFormat::pf565, XrgbLayout);
+  }
+  static std::vector<TRect> Intos() { return {LetterboxRect(OW, OH, W, H), Rect(5, 4, 5 + W, 4 + H), Rect(1, 2, 20, 13)}; }
+};
+
+TEST(FrameConvert, AScaledFrameFillsItsRectangleLeavesTheRestAloneAndIsKept) {
+  const TScaledCase C;
+  const int32_t W = C.W, H = C.H, OW = C.OW, OH = C.OH;
+  const std::vector<uint16_t>& Pixels = C.Pixels;
+  const TFrameView& Frame = C.Frame;
+  const TPixelConversion& Conversion = C.Conversion;
+  for (const TRect Into : C.Intos()) {
     std::vector<uint32_t> Out(size_t(OW) * OH, 0x12345678);
     std::vector<uint16_t> Kept(Pixels.size(), 0xBEEF);
     ConvertFrame(Frame, Conversion, reinterpret_cast<uint8_t*>(Out.data()), OW * 4, Into, Kept.data());
@@ -83,6 +99,37 @@ TEST(FrameConvert, AScaledFrameFillsItsRectangleLeavesTheRestAloneAndIsKept) {
         ASSERT_EQ(Out[size_t(Y) * OW + size_t(X)], Expected) << X << "," << Y;
       }
   }
+}
+
+// A part of the frame comes out exactly as the whole frame's conversion shows it there, and nothing
+// else of the output is touched: at the frame's own size, magnified, shrunk, and at the edges.
+TEST(FrameConvert, APartComesOutAsTheWholeFrameShowsItThereAndTouchesNothingElse) {
+  const TScaledCase C;
+  const int32_t W = C.W, H = C.H, OW = C.OW, OH = C.OH;
+  const TFrameView& Frame = C.Frame;
+  const TPixelConversion& Conversion = C.Conversion;
+  for (const TRect Into : C.Intos())
+    for (const TRect Part : {Rect(3, 2, 9, 7), Rect(0, 0, W, H), Rect(W - 5, H - 3, W, H), Rect(0, 10, 1, 11)}) {
+      std::vector<uint32_t> Whole(size_t(OW) * OH, 0x12345678), Out(size_t(OW) * OH, 0x12345678);
+      ConvertFrame(Frame, Conversion, reinterpret_cast<uint8_t*>(Whole.data()), OW * 4, Into);
+      const TRect Written = ConvertFramePart(Frame, Conversion, reinterpret_cast<uint8_t*>(Out.data()), OW * 4, Into, Part);
+      int32_t Shown = 0;
+      for (int32_t Y = 0; Y < OH; ++Y)
+        for (int32_t X = 0; X < OW; ++X) {
+          bool ShowsPart = false;
+          if (X >= Into.Left && X < Into.Right && Y >= Into.Top && Y < Into.Bottom) {
+            const int32_t SX = NearestSource(X - Into.Left, Into.Width(), W);
+            const int32_t SY = NearestSource(Y - Into.Top, Into.Height(), H);
+            ShowsPart = SX >= Part.Left && SX < Part.Right && SY >= Part.Top && SY < Part.Bottom;
+          }
+          Shown += ShowsPart;
+          const bool InWritten = X >= Written.Left && X < Written.Right && Y >= Written.Top && Y < Written.Bottom;
+          ASSERT_EQ(InWritten, ShowsPart) << X << "," << Y;
+          ASSERT_EQ(Out[size_t(Y) * OW + size_t(X)], ShowsPart ? Whole[size_t(Y) * OW + size_t(X)] : 0x12345678u)
+              << X << "," << Y;
+        }
+      EXPECT_EQ(Shown == 0, Written.IsEmpty());
+    }
 }
 
 }  // namespace

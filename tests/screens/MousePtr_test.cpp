@@ -67,6 +67,49 @@ TEST_F(MousePtrTest, AfterAFlipNothingSavedFromTheOldPictureComesBack) {
   EXPECT_EQ(Front(300, 300), Px(Cell0));
 }
 
+// The screen shows the pointer where it is, after a flip and as it moves, while only the pointer's
+// squares are put on it: the flip is the frame's one whole presentation.
+TEST_F(MousePtrTest, TheScreenShowsThePointerWhereItIsAndOnlyItsSquaresArePresented) {
+  Pointer->SetEnabled(true);
+  Fill(lpDDSBack, Other);
+  ASSERT_EQ(lpDD->Flip(), DD_OK);
+  const uint64_t Whole = Headless->PresentCount(), Parts = Headless->PartCount();
+  Pointer->SetPlotDirty(false);  // as the frame's end redraws it
+  EXPECT_EQ(Shown(100, 100), Px(Cell0));
+  EXPECT_EQ(Shown(131, 131), Px(Other));  // the key
+  EXPECT_EQ(Shown(300, 300), Px(Other));
+  EXPECT_EQ(Headless->PresentCount(), Whole) << "no second whole presentation";
+  EXPECT_EQ(Headless->PartCount(), Parts + 1);
+  for (int I = 0; I < 3; ++I) Pointer->MouseTimerEvent(Pointer->Timer.get());  // at rest
+  EXPECT_EQ(Headless->PartCount(), Parts + 1) << "nothing presented while the pointer rests";
+  struct TMove {
+    TPoint To;
+    uint64_t Parts;  // presented for the move: one square where the two touch, else two
+  } Moves[] = {{{110, 105}, 1}, {{400, 300}, 2}, {{790, 599}, 2}, {{0, 0}, 2}};
+  TPoint At{100, 100};
+  for (const TMove& M : Moves) {
+    const uint64_t Before = Headless->PartCount();
+    SetCursorPos(M.To.X, M.To.Y);
+    Pointer->MouseTimerEvent(Pointer->Timer.get());
+    EXPECT_EQ(Headless->PartCount() - Before, M.Parts) << M.To.X;
+    EXPECT_EQ(Shown(M.To.X, M.To.Y), Px(Cell0)) << M.To.X;
+    if (M.Parts == 2) {
+      EXPECT_EQ(Shown(At.X, At.Y), Px(Other)) << "put back on the screen, " << At.X;
+    }
+    At = M.To;
+  }
+  EXPECT_EQ(Headless->PresentCount(), Whole);
+  // The next frame: the whole picture once, the pointer's square on it.
+  Fill(lpDDSBack, Ground);
+  ASSERT_EQ(lpDD->Flip(), DD_OK);
+  Pointer->SetPlotDirty(false);
+  EXPECT_EQ(Shown(5, 5), Px(Cell0));
+  EXPECT_EQ(Shown(100, 100), Px(Ground));
+  EXPECT_EQ(Headless->PresentCount(), Whole + 1);
+  Pointer->Cleanup();
+  EXPECT_EQ(Shown(5, 5), Px(Ground));
+}
+
 TEST_F(MousePtrTest, AtTheRightAndBottomEdgesOnlyTheVisiblePartIsSavedAndDrawn) {
   Pointer->SetEnabled(true);
   SetCursorPos(790, 599);

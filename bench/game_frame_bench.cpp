@@ -1,0 +1,265 @@
+// The game's own frame: the whole program playing the demo's town (written by the demo builder)
+// with 100 of its own characters (the town's guards and townsfolk, copied by the game's spawn as a
+// script's "spawn" copies them: their blob shadows, their minds and paths, the lamps, the fire and
+// the hero's powers), the heads-up display, the pointer, and every frame presented to an 800 x 600
+// SDL window surface (SDL's "offscreen" video driver: no screen is needed, and where OpenGL is
+// drawn by the processor the game converts into the window surface, as it does here).
+//
+// The game reads everything from the folder its program lies in, so the benchmark writes the demo
+// game folder afresh, copies itself into it and runs the game there in a child process; the child
+// times each game frame (from one frame's end to the next: the message pump, the pointer's timer,
+// the characters' minds, the drawing, the flip and the presentation) and hands the times back.
+// Reported as milliseconds a frame and as plain 800 x 600 16-bit frame copies ("copies"), measured
+// in the parent just before.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/Random.h"
+#include "base/globalDeclare.h"
+#include "control/MainGlobals.h"
+#include "control/mainwindow/AniDemo.h"
+#include "mapengine/AniView.h"
+#include "mapengine/EngineLists.h"
+#include "objects/Character.h"
+#include "platform/Display.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/SysInfo.h"
+#include "powers/PowersLayer.h"
+#include "powers/ai/AIClasses.h"
+#include "screens/ScreensLayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TClock = std::chrono::steady_clock;
+
+constexpr int32_t FrameBytes = 800 * 600 * 2;
+const char* const ChildVariable = "ZARN_GAME_FRAME_BENCH";
+// The frames before the crowd is there, the frames it needs to spread out, and the timed frames.
+constexpr int SpawnFrame = 5, SettleFrames = 60, TimedFrames = 400;
+// The town's own people the crowd is copied from.
+const char* const Templates[] = {"townsman", "townswoman", "doorguard", "gateguard"};
+
+double PlainCopyNs() {
+  std::vector<uint8_t> From(FrameBytes, 1), To(FrameBytes);
+  const int Rounds = 400;
+  const auto Start = TClock::now();
+  for (int I = 0; I < Rounds; ++I) {
+    From[size_t(I)] = uint8_t(I);
+    std::memcpy(To.data(), From.data(), FrameBytes);
+    benchmark::DoNotOptimize(To.data());
+  }
+  return std::chrono::duration<double, std::nano>(TClock::now() - Start).count() / Rounds;
+}
+
+// ---- the child: the game itself ----
+
+struct TChildRun {
+  int Crowd = 100;
+  bool PointerMoves = false;
+  std::string Results;
+};
+
+TCharacter* FindCharacter(const std::string& Guid) {
+  if (!FigureInstances) return nullptr;
+  for (int I = 0; I < FigureInstances->Count(); ++I)
+    if ((*FigureInstances)[I] == Guid)
+      if (auto* C = dynamic_cast<TCharacter*>(FigureInstances->Objects(I))) return C;
+  return nullptr;
+}
+
+// Copies the town's people until the map holds Crowd characters, on free points of the square
+// around the player, as the game's spawn does (the copies appear through the spawn list).
+void SpawnCrowd(int Crowd) {
+  std::vector<TCharacter*> From;
+  for (const char* Guid : Templates)
+    if (TCharacter* C = FindCharacter(Guid)) From.push_back(C);
+  TCharacter* Hero = FindCharacter("player");
+  if (From.empty() || !Hero || !SpawnList) return;
+  int Have = 0;
+  for (int I = 0; I < FigureInstances->Count(); ++I) Have += dynamic_cast<TCharacter*>(FigureInstances->Objects(I)) != nullptr;
+  SetRandomSeed(5);
+  for (int I = 1; Have < Crowd && I < 4 * Crowd; ++I) {
+    TCharacter* Copy = nullptr;
+    From[size_t(I) % From.size()]->Clone(Copy, "crowd" + std::to_string(I));
+    if (!Copy) continue;
+    Copy->SetPos(Hero->X - 360 + Random(720), Hero->Y - 240 + Random(480), 0);
+    Copy->SpawnDelay = 0;
+    SpawnList->Add(Copy);
+    ++Have;
+  }
+}
+
+int RunChild(const TChildRun& Run) {
+  const std::string Exe = ExeName();
+  const std::string Frames = "frames=" + std::to_string(SpawnFrame + SettleFrames + TimedFrames + 2);
+  // ZARN_GAME_FRAME_SHOT=FILE keeps the last frame shown as a picture (to look at the scene).
+  const char* Shot = std::getenv("ZARN_GAME_FRAME_SHOT");
+  const std::string ShotArg = std::string("shot=") + (Shot ? Shot : "");
+  const char* Args[] = {Exe.c_str(), "seed=1", Frames.c_str(), ShotArg.c_str()};
+  SetCommandLine(Shot ? 4 : 3, Args);
+  InstallPowersLayer();
+  InstallAIClasses();
+  InstallScreensLayer();
+  GamePath = ExeFolder();
+  if (!CreateMainLog()) return 3;
+  std::vector<double> Ms;
+  {
+    TApplication App;
+    Application = &App;
+    App.Title = "Zarnik";
+    TfrmMain Form;
+    Form.FormShow();
+    if (!Game) return 4;
+    const TNotifyEvent Original = Game->OnAfterDisplay;
+    int Frame = 0;
+    TClock::time_point Last;
+    SetCursorPos(400, 300);
+    Game->OnAfterDisplay = [&](TObject* Sender) {
+      ++Frame;
+      if (Frame == SpawnFrame) SpawnCrowd(Run.Crowd);
+      // The pointer moves across the square a few pixels each frame, or rests in its middle.
+      if (Run.PointerMoves) SetCursorPos(200 + (Frame * 7) % 400, 200 + (Frame * 3) % 200);
+      if (Original) Original(Sender);
+      const auto Now = TClock::now();
+      if (Frame > SpawnFrame + SettleFrames) Ms.push_back(std::chrono::duration<double, std::milli>(Now - Last).count());
+      Last = Now;
+      // The next frame starts at once: the loop's wait for the frame interval ends straight away.
+      Game->FrameStart = GetTickCount() - 100000;
+    };
+    if (!Form.Closing) App.Run();
+    Form.FreeAll();
+    Application = nullptr;
+  }
+  FreeMainLog();
+  std::ofstream Out(Run.Results);
+  for (double M : Ms) Out << M << "\n";
+  return Out ? 0 : 5;
+}
+
+// ---- the parent: the demo folder, the child, the figures ----
+
+struct TGameFolder {
+  fs::path Folder;
+  bool Ready = false;
+  TGameFolder() {
+    char Pattern[] = "/tmp/zarn-game-frame-XXXXXX";
+    if (!mkdtemp(Pattern)) return;
+    Folder = Pattern;
+    const fs::path Build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+    const std::string Demo = (Build / "zarn_demo").string() + " " + Folder.string() + " > /dev/null";
+    if (std::system(Demo.c_str()) != 0) return;
+    // The game loop draws the frames one after another (the frame timer would hold each to its
+    // 30 ms); the loop's wait is cut short by the child after every frame.
+    std::string Ini;
+    {
+      std::ifstream In(Folder / "zarn.ini", std::ios::binary);
+      Ini.assign(std::istreambuf_iterator<char>(In), {});
+    }
+    const size_t At = Ini.find("UseTimer=true");
+    if (At == std::string::npos) return;
+    Ini.replace(At, 13, "UseTimer=false");
+    std::ofstream(Folder / "zarn.ini", std::ios::binary) << Ini;
+    std::error_code E;
+    fs::copy_file("/proc/self/exe", Folder / "zarn_frame", E);
+    Ready = !E;
+  }
+  ~TGameFolder() {
+    std::error_code E;
+    if (!Folder.empty()) fs::remove_all(Folder, E);
+  }
+};
+
+TGameFolder& Folder() {
+  static TGameFolder F;
+  return F;
+}
+
+void GameFrame(benchmark::State& State, int Crowd, bool PointerMoves) {
+  TGameFolder& G = Folder();
+  if (!G.Ready) {
+    State.SkipWithError("the demo game folder could not be written");
+    return;
+  }
+  const std::string Results = (G.Folder / "frames.txt").string();
+  std::vector<double> Ms;
+  double Copy = 0;
+  for (auto _ : State) {
+    Copy = PlainCopyNs();
+    const pid_t Child = fork();
+    if (Child == 0) {
+      setenv(ChildVariable, (std::to_string(Crowd) + (PointerMoves ? ",moving" : ",rest") + "," + Results).c_str(), 1);
+      setenv("ZARN_DISPLAY", "window", 1);
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      setenv("ZARN_SOUND", "silent", 1);
+      unsetenv("CI");
+      const std::string Exe = (G.Folder / "zarn_frame").string();
+      execl(Exe.c_str(), Exe.c_str(), "--benchmark_filter=^GameFrameChild/", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int Status = 0;
+    waitpid(Child, &Status, 0);
+    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
+      State.SkipWithError(("the game ended with " + std::to_string(Status)).c_str());
+      return;
+    }
+    std::ifstream In(Results);
+    for (double M; In >> M;) Ms.push_back(M);
+  }
+  if (Ms.empty()) {
+    State.SkipWithError("no frames were timed");
+    return;
+  }
+  std::vector<double> Sorted = Ms;
+  std::sort(Sorted.begin(), Sorted.end());
+  double Sum = 0;
+  for (double M : Ms) Sum += M;
+  const double Mean = Sum / double(Ms.size());
+  State.counters["ms_per_frame"] = Mean;
+  State.counters["median_ms"] = Sorted[Sorted.size() / 2];
+  State.counters["copies"] = Mean * 1e6 / Copy;
+  State.counters["median_copies"] = Sorted[Sorted.size() / 2] * 1e6 / Copy;
+  State.counters["copy_us"] = Copy / 1e3;
+  State.counters["frames"] = double(Ms.size());
+}
+
+// The child's entry: runs the game when the parent asked for it, else nothing.
+void GameFrameChild(benchmark::State& State) {
+  for (auto _ : State) {
+  }
+  const char* Asked = std::getenv(ChildVariable);
+  if (!Asked) return;
+  const std::string A = Asked;
+  const size_t C1 = A.find(','), C2 = A.find(',', C1 + 1);
+  TChildRun Run;
+  Run.Crowd = std::atoi(A.substr(0, C1).c_str());
+  Run.PointerMoves = A.substr(C1 + 1, C2 - C1 - 1) == "moving";
+  Run.Results = A.substr(C2 + 1);
+  std::fflush(nullptr);
+  _exit(RunChild(Run));
+}
+BENCHMARK(GameFrameChild)->Iterations(1);
+
+// The town with 100 characters, the pointer resting in the middle of the screen.
+void GameFrameTown100(benchmark::State& State) { GameFrame(State, 100, false); }
+BENCHMARK(GameFrameTown100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same while the pointer moves every frame.
+void GameFrameTown100PointerMoving(benchmark::State& State) { GameFrame(State, 100, true); }
+BENCHMARK(GameFrameTown100PointerMoving)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
