@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/SeamReport.h"
 #include "platform/Messages.h"
 
 // The powers, spells and effects (the power registry, the spell list, the effect art).
@@ -34,6 +35,9 @@ class IPowersLayer {
   virtual std::vector<TPowers*> BuildPowerList(int32_t) { return {}; }
   // The player's owned powers from its titles, and the power bar rebuilt from them.
   virtual void RebuildPowerBar(TCharacter&) {}
+  // ---- the program's report of its seams ----
+  // The seams the powers layer declares, as they stand.
+  virtual void ReportSeams(TSeamStates&) const {}
 };
 extern IPowersLayer* PowersLayer;
 
@@ -142,3 +146,8 @@ class ISavedGames {
   virtual void ClearGame() = 0;
 };
 extern ISavedGames* SavedGames;
+
+// Game control's own seams as they stand, and every seam of the program: those of the layers
+// below, game control's, and the powers layer's (through PowersLayer), in the layers' order.
+void ReportControlSeams(TSeamStates& States);
+TSeamStates ReportAllSeams();

@@ -11,7 +11,9 @@
 #include "mapengine/Parts.h"
 #include "objects/ObjectSeams.h"
 #include "mapengine/Resource.h"
+#include "objects/Character.h"
 #include "objects/MapObjects.h"
+#include "objects/Titles.h"
 #include "objects/projectiles/SpriteManager.h"
 #include "objects/items/ItemDatabase.h"
 #include "platform/Classes.h"
@@ -56,6 +58,10 @@ void FreeMapLists() {
   FreeEngineLists();
 }
 
+// The titles table: each title's stat offsets for the characters that hold it.
+void CreateTitlesDatabase() { TitlesDatabase = new TTitlesDB(TitlesDBFile); }
+void FreeTitlesDatabase() { FreeAndNil(TitlesDatabase); }
+
 void CreateVisitedMaps() {
   VisitedMaps = new TStringList;
   VisitedMaps->SetSorted(true);
@@ -88,7 +94,7 @@ const TGlobalStep GlobalSteps[] = {
     {"SoundPlayerList", nullptr, nullptr},  // `Sounds`: made with the registry
     {"PendingTriggers", nullptr, nullptr},  // `ActiveTriggers`: made with the registry
     {"PartManager", CreatePartManager, FreePartManager},
-    {"TitlesDatabase", nullptr, nullptr},  // objects: the titles table from TitlesDBFile
+    {"TitlesDatabase", CreateTitlesDatabase, FreeTitlesDatabase},
     {"PartyList", CreatePartyList, FreePartyList},  // the player first
     {"ThemeList", nullptr, nullptr},       // `Themes`: made with the registry
     {"VisitedMaps", CreateVisitedMaps, FreeVisitedMaps},
@@ -96,10 +102,6 @@ const TGlobalStep GlobalSteps[] = {
     {"SpawnList", CreateSpawnList, FreeSpawnList},
     {"ScriptObject", CreateScriptInterpreter, FreeScriptInterpreter},
 };
-
-// A figure's GUID for the radius query. The game objects give their characters one; the
-// figures of today's scene have none.
-std::string CharacterGUID(TAniFigure*) { return ""; }
 
 }  // namespace
 
@@ -124,10 +126,10 @@ std::unique_ptr<TStringList> GetCharactersInRadius(int32_t X, int32_t Y, float R
     std::unique_ptr<TList> Near = Game->FindFiguresInRadius(X, Y, Radius);
     if (!Near) return;
     for (int I = 0; I < Near->Count(); ++I) {
-      auto* Figure = static_cast<TAniFigure*>(Near->Get(I));
-      if (!CharacterOf(Figure)) continue;
+      auto* Character = dynamic_cast<TCharacter*>(static_cast<TAniFigure*>(Near->Get(I)));
+      if (!Character) continue;
       if (!Found) Found = std::make_unique<TStringList>();
-      Found->AddObject(CharacterGUID(Figure), Figure);
+      Found->AddObject(Character->GUID, Character);
     }
   });
   return Found;

@@ -3,6 +3,7 @@
 // is the character's own operation; a plain figure only walks.
 #include "control/PlayOrders.h"
 
+#include "control/ControlSeams.h"
 #include "control/mainwindow/AniDemo.h"
 #include "platform/SysUtils.h"
 
@@ -11,11 +12,16 @@
 #include "objects/character/FrameSeams.h"
 #include "objects/character/Helpers.h"
 #include "objects/character/Item.h"
+#include "objects/character/Plugins.h"
 #include "objects/machinery/Machinery.h"
 
 namespace {
 
 TCharacter* AsCharacter(TAniFigure* F) { return dynamic_cast<TCharacter*>(F); }
+TAI* AIOf(TAniFigure* F) {
+  TCharacter* C = AsCharacter(F);
+  return C ? C->AI.get() : nullptr;
+}
 
 class TCharacterOrders : public IPlayOrders {
  public:
@@ -51,8 +57,12 @@ class TCharacterOrders : public IPlayOrders {
     TCharacter *A = AsCharacter(Of), *B = AsCharacter(F);
     return A && B && A->IsAlly(B);
   }
-  void TellHighlighted(TAniFigure*) override {}
-  void TellApproached(TAniFigure*) override {}
+  void TellHighlighted(TAniFigure* F) override {
+    if (TAI* AI = AIOf(F)) AI->Highlighted();
+  }
+  void TellApproached(TAniFigure* F) override {
+    if (TAI* AI = AIOf(F)) AI->Approached();
+  }
   bool IsFrozen(TAniFigure* F) const override {
     TCharacter* C = AsCharacter(F);
     return C && C->Frozen;
@@ -91,7 +101,15 @@ class TCharacterOrders : public IPlayOrders {
     TCharacter* C = AsCharacter(F);
     return C && C->Dead ? C->DeadCount : 0;
   }
-  void ClearPendingOrders(TAniFigure*) override {}
+  // A new press forgets what the character was still to do: the order queued while it was busy,
+  // and the wish to use what it was sent to.
+  void ClearPendingOrders(TAniFigure* F) override {
+    TCharacter* C = AsCharacter(F);
+    if (!C) return;
+    C->QueuedOrder = qoNone;
+    C->QueuedTarget = nullptr;
+    C->ActivateOnArrival = false;
+  }
   void SetTrack(TAniFigure* F, TAniFigure* Target) override {
     if (TCharacter* C = AsCharacter(F)) C->Track = dynamic_cast<TGameObject*>(Target);
   }
@@ -138,7 +156,13 @@ class TCharacterOrders : public IPlayOrders {
   void CastPoint(TAniFigure* F, int32_t X, int32_t Y) override {
     if (TCharacter* C = AsCharacter(F)) C->CastPoint(X, Y);
   }
-  void DeactivatePower(TAniFigure*, const std::string&) override {}
+  void DeactivatePower(TAniFigure* F, const std::string& Name) override {
+    TCharacter* C = AsCharacter(F);
+    TPowers* Power = C && PowersLayer ? PowersLayer->FindPower(Name) : nullptr;
+    if (!Power) return;
+    Power->DeActivate(C);
+    Power->Active = false;
+  }
   void Think(TAniFigure* F, const std::string& Text, uint32_t Colour) override {
     if (TCharacter* C = AsCharacter(F)) C->Think(Text, TColor(Colour));
   }
@@ -155,7 +179,13 @@ class TCharacterOrders : public IPlayOrders {
     if (TTrigger* T = TriggerOfZone(Zone)) T->Trigger(::Player);
   }
   void RunPendingTriggers() override { RunActiveTriggers(); }
-  bool SpawnDue(TObject*) override { return true; }
+  // A spawned copy waits out its start delay, a frame at a time.
+  bool SpawnDue(TObject* Spawn) override {
+    auto* C = dynamic_cast<TCharacter*>(Spawn);
+    if (!C || C->SpawnDelay <= 0) return true;
+    --C->SpawnDelay;
+    return false;
+  }
   TAniFigure* FigureOfObject(TObject* O) const override { return dynamic_cast<TAniFigure*>(O); }
   void TickSoundPlayers() override { RunSoundTick(); }
 };

@@ -90,6 +90,7 @@ void TCharacterResource::Draw(TAniFigure* Figure) {
 }
 
 void TCharacterResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) {
+  RebuildFreedPlane();
   if (!Layered) {
     TResource::RenderFrame(Figure, Dest);
     return;
@@ -262,6 +263,7 @@ void DrawPlayerParts(const TCharacterResource& R, int32_t I, const TBitPlaneDesc
 
 std::unique_ptr<TRLESprite> BuildLayeredSprite(TCharacterResource* Resource, TAniFigure* Character) {
   auto Sprite = std::make_unique<TRLESprite>();
+  if (Resource) Resource->RebuildFreedPlane();
   if (!Resource || !Resource->Plane) return Sprite;
   TRLESprite* Naked = ImageOf(Resource->NakedLayer);
   const int32_t N = Naked ? int32_t(std::min<uint32_t>(Naked->FrameCount, UINT16_MAX)) : 0;

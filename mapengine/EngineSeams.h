@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drivers/RLESpriteRecords.h"
+#include "base/SeamReport.h"
 #include "platform/Types.h"
 
 class TAniFigure;
@@ -111,3 +112,7 @@ class IScreenSeam {
   virtual void RestoreSurfaces() = 0;  // power bar, health bar, icons, pointer
 };
 extern IScreenSeam* ScreenSeam;
+
+// The map engine's seams (GameSeam, FigureCanvas, ScreenSeam, MapObjectFactory, PopListSeam and
+// ItemMaker) as they stand, for the program's report of its seams.
+void ReportMapEngineSeams(TSeamStates& States);

@@ -64,6 +64,17 @@ void TResource::MakePlane() {
   Plane->SetKeyColor(KeyColor);
 }
 
+void TResource::FreeBitPlane() {
+  PlaneFreed = PlaneFreed || Plane != nullptr;
+  Plane.reset();
+}
+
+void TResource::RebuildFreedPlane() {
+  if (!PlaneFreed) return;
+  PlaneFreed = false;
+  MakePlane();
+}
+
 void TResource::LoadData(TStringIniFile& Ini) {
   GuardTag("TResource.LoadData", [&] {
     ReadHeaderKeys(Ini);

@@ -86,6 +86,11 @@ class TResource : public TAniResource {
   virtual void RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest);
   virtual int32_t MemSize();
 
+  // Frees the bit plane when one was built (the map it served is being left); the next drawing
+  // of the resource builds it again.
+  void FreeBitPlane();
+  void RebuildFreedPlane();
+
   int32_t GetFrameCount() const;
   void LoadImage();  // the image of an on-demand resource; nothing when there is one
   void LoadScript(const std::string& Text, const std::string& Name, int32_t Multiplier);
@@ -133,6 +138,7 @@ class TResource : public TAniResource {
   void MakePlane();
 
  private:
+  bool PlaneFreed = false;
   void ReadHeaderKeys(TStringIniFile& Ini);
   void DrawLightShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette);
   void DrawSilhouette(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette,

@@ -174,6 +174,7 @@ void TResource::DrawLightShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, 
 }
 
 void TResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) {
+  RebuildFreedPlane();
   if (!Image && OnDemand) LoadImage();
   if (!Image || !Figure) return;
   const int32_t F = int32_t(Figure->Frame) - 1;

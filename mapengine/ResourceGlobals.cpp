@@ -2,7 +2,11 @@
 #include <cmath>
 
 #include "base/LogFile.h"
+#include "base/SeamReport.h"
+#include "mapengine/AniView.h"
 #include "mapengine/EngineSeams.h"
+#include "mapengine/MapObjectSeam.h"
+#include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
 
 TStringList* Figures = nullptr;
@@ -15,6 +19,15 @@ TRLESprite* IceTrailSprite = nullptr;
 IGameSeam* GameSeam = nullptr;
 IFigureCanvas* FigureCanvas = nullptr;
 IScreenSeam* ScreenSeam = nullptr;
+
+void ReportMapEngineSeams(TSeamStates& States) {
+  AddSeam(States, "GameSeam", GameSeam);
+  AddSeam(States, "FigureCanvas", FigureCanvas);
+  AddSeam(States, "ScreenSeam", ScreenSeam);
+  AddSeam(States, "MapObjectFactory", MapObjectFactory);
+  AddSeam(States, "PopListSeam", PopListSeam);
+  AddSeam(States, "ItemMaker", ItemMaker);
+}
 
 ICharacterState* CharacterOf(TAniFigure* Figure) { return Figure ? Figure->CharacterState() : nullptr; }
 

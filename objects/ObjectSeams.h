@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "base/SeamReport.h"
 #include "mapengine/EngineLists.h"
 #include "mapengine/EngineSeams.h"
 #include "platform/Classes.h"
@@ -69,3 +70,7 @@ IGameSeam* CharacterGameSeam();
 // the map file reader that fills them: mapengine/EngineLists.h.
 // The party, the player first (not owned).
 extern TList* PartyList;
+
+// The game objects' seams (ScriptRunner, BalloonMaker, HitWords, CharacterWorld and
+// ObjectInventory) as they stand, for the program's report of its seams.
+void ReportObjectSeams(TSeamStates& States);

@@ -78,6 +78,8 @@ void TPowersLayer::SetPowerState(TCharacter& Player, const std::string& Name, bo
   Power->Enabled = Enabled;
 }
 
+void TPowersLayer::ReportSeams(TSeamStates& States) const { AddSeam(States, "PowerBar", PowerBar); }
+
 void InstallPowersLayer() {
   PowersLayer = &TheLayer;
   SavedPowerBar = &TheLayer;

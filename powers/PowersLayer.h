@@ -18,6 +18,7 @@ class TPowersLayer : public IPowersLayer, public ISavedPowerBar {
   void DeActivateAllPowers() override;
   std::vector<TPowers*> BuildPowerList(int32_t Level) override;
   void RebuildPowerBar(TCharacter& Player) override;
+  void ReportSeams(TSeamStates& States) const override;  // PowerBar
 
   // ---- ISavedPowerBar ----
   std::vector<TBarPowerState> BarPowers() const override;

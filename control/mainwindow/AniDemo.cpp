@@ -117,7 +117,8 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
   if (Input.What == "key") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0 && Input.X < 256;
   if (Input.What == "frame") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0;
   if (Input.What == "stopped") return Parts.size() == 2;
-  if (Input.What == "focuslost" || Input.What == "focusback" || Input.What == "pointer") return Parts.size() == 2;
+  if (Input.What == "focuslost" || Input.What == "focusback" || Input.What == "pointer" || Input.What == "seams")
+    return Parts.size() == 2;
   if (Input.What == "where") {
     Input.Name = LowerCase(Parts.size() == 3 ? Parts[2] : std::string());
     return Parts.size() <= 3;
@@ -126,7 +127,7 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
     Input.Name = Parts.size() == 3 ? Parts[2] : std::string();
     return !Input.Name.empty();
   }
-  if (Input.What == "clickon" || Input.What == "rclickon") {
+  if (Input.What == "clickon" || Input.What == "rclickon" || Input.What == "moveon") {
     Input.Name = LowerCase(Parts.size() >= 3 ? Parts[2] : std::string());
     Input.Offset = Parts.size() == 5;
     return !Input.Name.empty() && (Parts.size() == 3 || (Input.Offset && Number(3, Input.X) && Number(4, Input.Y)));

@@ -103,15 +103,18 @@ void FreeMainLog();
 // already rests: no move before it), "hold,X,Y" (pressed and left down),
 // "release,X,Y", "move,X,Y", "key,CODE", "clickon,GUID[,DX,DY]" (the pointer moves onto the map
 // object of that GUID, or to the map point DX, DY from its position, and clicks there two frames
-// later, once the view has seen the pointer there) and
+// later, once the view has seen the pointer there), "moveon,GUID[,DX,DY]" (the pointer moves
+// there and stays, no click), and
 // "rclick,X,Y", "rpress,X,Y" and "rclickon,GUID[,DX,DY]" (the same with the right button),
 // "where[,GUID]" (logs the map and where the player stands, and that object's place and, for a
-// character, its damage, whether it is dead, the power points it has used and its active powers, for
+// character, its damage, whether it is dead, the power points it has used, its active powers and
+// whether it is hidden (not enabled: a spawned copy still waiting), for
 // an event timer the ticks left and whether it has stopped; a second line then gives the
 // character's name, difficulty, hit and power points and titles),
 // "shot,FILE" (writes what the display shows to FILE as a BMP picture), "pointer" (logs the
-// pointer's cell and the message beside it), and "focuslost" and "focusback" (the program loses
-// the foreground, as to another window, and gets it back).
+// pointer's cell and the message beside it), "focuslost" and "focusback" (the program loses the
+// foreground, as to another window, and gets it back), and "seams" (logs every seam of the layers,
+// "Seam NAME: CLASS", the class of the object that answers it, or "null" while nobody does).
 //
 // "after=MS,WHAT[,ARGUMENTS]" (any number of them, in their order) posts the same inputs by the
 // clock instead, each MS milliseconds after the one before (the first after the start-up), also

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/globalDeclare.h"
+#include "control/ControlSeams.h"
 #include "control/mainwindow/AniDemo.h"
 #include "control/MainLog.h"
 #include "mapengine/AniFigure.h"
@@ -41,7 +42,8 @@ std::string DescribeObject(const std::string& Guid) {
   std::string Text = " at " + IntToStr(F->X) + "," + IntToStr(F->Y);
   if (auto* C = dynamic_cast<TCharacter*>(F))
     Text += ", damage " + IntToStr(C->HitDrain) + (C->Dead ? ", dead" : "") + ", power used " + IntToStr(C->PowerDrain) +
-            ", powers on " + (C->ActivePowers.Count() ? C->ActivePowers.CommaText() : std::string("none"));
+            ", powers on " + (C->ActivePowers.Count() ? C->ActivePowers.CommaText() : std::string("none")) +
+            (C->Enabled ? "" : ", hidden");
   if (auto* T = dynamic_cast<TEventTimer*>(F))
     Text += ", ticks left " + IntToStr(T->Countdown) + (T->TimerEnabled ? "" : ", stopped");
   return Text;
@@ -116,13 +118,14 @@ void TfrmMain::PostInput(const TRunInput& Input) {
     PostMessage(Window, WM_MOUSEMOVE, 0, At);
   } else if (Input.What == "key") {
     PostMessage(Window, WM_KEYDOWN, uintptr_t(Input.X), 0);
-  } else if (What == "clickon") {
+  } else if (What == "clickon" || What == "moveon") {
     TPoint P;
     if (!ScreenPointOf(Input, P)) {
-      LogLine("Input: no object " + Input.Name + " to click on");
+      LogLine("Input: no object " + Input.Name + " to " + (What == "moveon" ? "move onto" : "click on"));
       return;
     }
     PostInput({0, "move", P.X, P.Y, "", false});
+    if (What == "moveon") return;
     // The click follows once the view has found the object under the pointer.
     TRunInput Click{int64_t(FramesShown) + ClickOnDelayFrames, Right ? "rclick" : "click", P.X, P.Y, "", false};
     auto& Inputs = RunOptions.Inputs;
@@ -136,6 +139,9 @@ void TfrmMain::PostInput(const TRunInput& Input) {
   } else if (Input.What == "pointer") {
     LogLine("Input: frame " + IntToStr(int64_t(FramesShown)) + ", pointer cell " + IntToStr(PointerFrame) +
             ", message \"" + MouseMessage + "\"");
+  } else if (Input.What == "seams") {
+    for (const TSeamState& Seam : ReportAllSeams())
+      LogLine("Seam " + Seam.Name + ": " + (Seam.Class.empty() ? std::string("null") : Seam.Class));
   } else if (Input.What == "where") {
     std::string Line = "Input: frame " + IntToStr(int64_t(FramesShown)) + ", map " + CurrentMapName;
     if (Player) Line += ", player at " + IntToStr(Player->X) + "," + IntToStr(Player->Y);

@@ -18,6 +18,7 @@
 #include "objects/ObjectSeams.h"
 #include "mapengine/AniFigure.h"
 #include "mapengine/AniView.h"
+#include "mapengine/Resource.h"
 #include "objects/projectiles/SpriteManager.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
@@ -231,8 +232,13 @@ void TfrmMain::FreeUnplacedPlayer() {
   delete Made;
 }
 
-// The art's bit planes are made when a figure first draws; the next map makes its own.
-void TfrmMain::FreeFigureImages() {}
+// The bit planes of the art go with the map; art that is drawn again builds its plane anew.
+void TfrmMain::FreeFigureImages() {
+  GuardTag("Main.FreeFigureImages", [&] {
+    for (int32_t I = 0; Figures && I < Figures->Count(); ++I)
+      if (auto* Art = dynamic_cast<TResource*>(Figures->Objects(I))) Art->FreeBitPlane();
+  });
+}
 
 void TfrmMain::PlaceNPCList() {
   GuardTag("Main.PlaceNPCList", [&] {

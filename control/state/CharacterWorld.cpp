@@ -1,10 +1,11 @@
 // What the characters ask of game control: the pop lists of broken walls go to the game state.
 // The effects of the powers layer answer through CharacterEffects, its AI classes through
 // AIClasses, the power registry and the power bar through PowersLayer; companions follow with game
-// control's own party AI.
+// control's own party AI, and one knocked out leaves the party through the main window.
 #include "control/state/CharacterWorld.h"
 
 #include "control/ControlSeams.h"
+#include "control/mainwindow/AniDemo.h"
 #include "control/state/GlobalGameControl.h"
 
 IAIClasses* AIClasses = nullptr;
@@ -32,6 +33,10 @@ class TGameCharacterWorld : public ICharacterWorld {
   }
   TAI* AssignHumanoidAI(const std::string& ClassName, TCharacter*) override {
     return AIClasses ? AIClasses->AssignHumanoidAI(ClassName) : nullptr;
+  }
+  // A companion knocked out leaves the player's company.
+  void RemoveFromParty(TCharacter* Character) override {
+    if (frmMain) frmMain->RemoveFromParty(Character);
   }
   TResource* KnockoutEffect() override { return CharacterEffects ? CharacterEffects->KnockoutEffect() : nullptr; }
   TEffect* NewBoomEffect() override { return CharacterEffects ? CharacterEffects->NewBoomEffect() : nullptr; }

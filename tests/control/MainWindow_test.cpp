@@ -14,6 +14,8 @@
 #include "mapengine/EngineSeams.h"
 #include "mapengine/Parts.h"
 #include "mapengine/Resource.h"
+#include "objects/Character.h"
+#include "objects/Titles.h"
 #include "platform/Input.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -217,42 +219,65 @@ TEST_F(MainWindowTest, TheGlobalsAreMadeAndFreedAndFreeingTwiceIsSafe) {
   CreateGlobals();
   EXPECT_NE(Figures, nullptr);
   EXPECT_NE(PartManager, nullptr);
+  EXPECT_NE(TitlesDatabase, nullptr);
   ASSERT_NE(VisitedMaps, nullptr);
   EXPECT_TRUE(VisitedMaps->Sorted());
   EXPECT_NE(SpawnList, nullptr);
   FreeGlobals();
   EXPECT_EQ(Figures, nullptr);
   EXPECT_EQ(PartManager, nullptr);
+  EXPECT_EQ(TitlesDatabase, nullptr);
   EXPECT_EQ(VisitedMaps, nullptr);
   EXPECT_EQ(SpawnList, nullptr);
   FreeGlobals();  // over globals that are gone
 }
 
-// A figure the drawing takes for a character.
-class TTestCharacter : public TAniFigure, public ICharacterState {
- public:
-  TTestCharacter(int32_t X, int32_t Y) : TAniFigure(X, Y, 0, 1, true) {}
-  bool IsDead() const override { return false; }
-  bool IsDown() const override { return false; }
-  bool IsCasting() const override { return false; }
-  int32_t RecoveryCount() const override { return 0; }
-  TResource* CastResource() const override { return nullptr; }
-  TResource* EquipmentLayer(int32_t) const override { return nullptr; }
-  bool HasActivePower(const std::string&) const override { return false; }
-  void RenderEffects(const TBitPlaneDesc&) override {}
-  ICharacterState* CharacterState() override { return this; }
-};
-
-TEST_F(MainWindowTest, GetCharactersInRadiusFindsOnlyCharacters) {
+TEST_F(MainWindowTest, GetCharactersInRadiusGivesTheCharactersNearByTheirGUIDs) {
   Game->AddFigure(std::make_unique<TAniFigure>(100, 100, 0, 1, true));  // an item or a projectile
   EXPECT_EQ(GetCharactersInRadius(100, 100, 50), nullptr);  // nil, not an empty list
-  TAniFigure* Near = Game->AddFigure(std::make_unique<TTestCharacter>(130, 110));
-  Game->AddFigure(std::make_unique<TTestCharacter>(100, 140));  // 80 away: the vertical counts twice
+  const auto Character = [](int32_t X, int32_t Y, const char* Guid) {
+    auto C = std::make_unique<TCharacter>(X, Y, 0, 1, true);
+    C->GUID = Guid;
+    return C;
+  };
+  TAniFigure* Near = Game->AddFigure(Character(130, 110, "tam"));
+  TAniFigure* Beside = Game->AddFigure(Character(70, 95, "thug"));
+  const int32_t Reach = 50 + Near->CollisionRadius;
+  Game->AddFigure(Character(100, 100 + Reach / 2 + 5, "far"));  // the vertical counts twice
   std::unique_ptr<TStringList> Found = GetCharactersInRadius(100, 100, 50);
   ASSERT_NE(Found, nullptr);
-  ASSERT_EQ(Found->Count(), 1);
+  ASSERT_EQ(Found->Count(), 2);
+  EXPECT_EQ((*Found)[0], "tam");
   EXPECT_EQ(Found->Objects(0), Near);
+  EXPECT_EQ((*Found)[1], "thug");
+  EXPECT_EQ(Found->Objects(1), Beside);
   Game->FreeResource();
+}
+
+// Leaving a map frees the bit planes its art built; art drawn again (a companion's, which travels
+// to the next map) builds its plane anew.
+TEST_F(MainWindowTest, FreeFigureImagesFreesTheBitPlanesTheArtBuilt) {
+  Figures = new TStringList(true);
+  auto* Built = new TResource;
+  Built->ImageWidth = 40;
+  Built->ImageHeight = 30;
+  Built->Plane = std::make_unique<TBitPlane>(40, 30);
+  auto* None = new TResource;  // never built one
+  Figures->AddObject("built", Built);
+  Figures->AddObject("none", None);
+  Figures->AddObject("nothing", nullptr);
+  ASSERT_NE(Built->Plane, nullptr);
+  Form->FreeFigureImages();
+  EXPECT_EQ(Built->Plane, nullptr);
+  TAniFigure Figure(0, 0, 0, 1, true);
+  TBitPlane Screen(64, 64);
+  Built->RenderFrame(&Figure, Screen.Desc);
+  ASSERT_NE(Built->Plane, nullptr) << "drawn again, the art builds its plane";
+  EXPECT_EQ(Built->Plane->Desc.Width, 40);
+  None->RenderFrame(&Figure, Screen.Desc);
+  EXPECT_EQ(None->Plane, nullptr);
+  delete Figures;
+  Figures = nullptr;
 }
 
 TEST(RunOptions, FramesAndShotComeFromTheCommandLine) {

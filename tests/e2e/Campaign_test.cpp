@@ -183,11 +183,13 @@ TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
   ExpectShutDownLines();
   EXPECT_FALSE(HasStampedLine("AutoSave")) << "a finished or quit game was stored";
 
-  // The hero as made, the thug beaten, the boss's fire balls paid for (16 points each; slowed, he
-  // throws fewer than his three before he closes in); they land, but the fire ball the hero still
-  // holds from the town keeps him from burning.
+  // The hero as made and sworn in as a deputy of the watch (the title's hit points on his 250), the
+  // thug beaten, the boss's fire balls paid for (16 points each; slowed, he throws fewer than his
+  // three before he closes in); they land, but the fire ball the hero still holds from the town
+  // keeps him from burning.
   EXPECT_THAT(WhereLine("Input: player named nova"),
-              HasSubstr("difficulty 1, hit points 250, power points 250, titles superspeed,superstrength1,superfireball"));
+              HasSubstr("difficulty 1, hit points " + std::to_string(250 + DemoDeputyHitPoints) +
+                        ", power points 250, titles superspeed,superstrength1,superfireball," + DemoDeputyTitle));
   EXPECT_THAT(WhereLine("Input: frame 510,"), HasSubstr(", dead,"));
   EXPECT_THAT(WhereLine("Input: frame 1600,"), ::testing::ContainsRegex("power used (16|32|48), powers on superfireball"));
   EXPECT_THAT(WhereLine("Input: frame 1300,"), HasSubstr(", damage 0,"));

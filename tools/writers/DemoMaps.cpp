@@ -277,7 +277,9 @@ std::string DemoTownMapBytes() {
                {"OnActivate", DemoGuardConverse}});
   // The door guard walks his round of the square; the townsfolk stroll and chat, each in its own
   // time slice.
-  TProps DoorGuard = {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player,party"}, {"CharacterName", "Door Guard"}};
+  // ESP reads his idle thoughts: the random text's "guard.think" lines.
+  TProps DoorGuard = {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player,party"}, {"CharacterName", "Door Guard"},
+                      {"Thinkidle", "guard"}};
   for (auto& P : DemoPatrolMind("watchround")) DoorGuard.push_back(P);
   O.Character(okGuard, L.At(-Wall + 4 * Door + 4, -Wall + 3), "doorguard", DoorGuard);
   WriteDemoRound(W, okPathCorner, "watchround", {L.At(8, -11), L.At(11, -2), L.At(4, 2), L.At(0, -9)}, 2, "EE");
@@ -299,8 +301,11 @@ std::string DemoTownMapBytes() {
   WriteDemoCorners(W, okPathCorner, "Start", {L.At(3, -3), L.At(1, -3)});
   O.LooseItems(L, DemoTownMap);
   O.Sound(L.At(0, 0), "fountain", "Watch.wav");
-  WriteTownMachinery(W, okSound, L.At(0, 0), L.At(Court - 3, 4),
-                     [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okGuard, Foot, Guid, std::move(P)); });
+  const TPlaceGuard Guard = [&](TPoint Foot, const std::string& Guid, TProps P) {
+    O.Character(okGuard, Foot, Guid, std::move(P));
+  };
+  WriteTownMachinery(W, okSound, L.At(0, 0), L.At(Court - 3, 4), Guard);
+  WriteWatchRelief(W, okPathCorner, L.At(-2, Wall + 2), L.At(-2, Wall + 8), Guard);
   W.Scene({0xFF9E80, 55, 1, "Default Scene"}).Scene({0xFF6040, 25, 3, "Night"});
   W.Theme(0, "town", {"fill_S1.ogg", "fill_S2.ogg"}).Theme(1, "night", {"fill_S3.ogg"});
   return W.Bytes();

@@ -1,6 +1,7 @@
 #include "tools/writers/DemoMapsMachinery.h"
 
 #include "platform/SysUtils.h"
+#include "tools/writers/DemoMapsParty.h"
 #include "tools/writers/DemoMapsPlay.h"
 #include "tools/writers/LvlWriter.h"
 
@@ -37,4 +38,11 @@ void WriteTownMachinery(TLvlWriter& W, int32_t EditorObject, TPoint Square, TPoi
   TDemoProps Gunner = {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player,party"}, {"CharacterName", "Watch Gunner"}};
   for (auto& P : DemoGunnerMind()) Gunner.push_back(P);
   Guard(Lantern, "gunguard", std::move(Gunner));
+}
+
+void WriteWatchRelief(TLvlWriter& W, int32_t PathCornerKind, TPoint Road, TPoint Pattern, const TPlaceGuard& Guard) {
+  WriteDemoCorners(W, PathCornerKind, "northroad", {Road, {Road.X + 40, Road.Y + 20}});
+  Guard(Pattern, "watchpattern",
+        {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player,party"}, {"CharacterName", "Watchman"},
+         {"GroupName", "watchrelief"}, {"Enabled", "false"}});
 }

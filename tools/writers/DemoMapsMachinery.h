@@ -19,3 +19,8 @@ using TPlaceGuard = std::function<void(TPoint Foot, const std::string& Guid, TDe
 // Adds the objects to the town's object block: EditorObject is the list position of an editor
 // object (art-less), Square the middle of the town square, Lantern where the gun guard stands.
 void WriteTownMachinery(TLvlWriter& W, int32_t EditorObject, TPoint Square, TPoint Lantern, const TPlaceGuard& Guard);
+
+// The watch's relief, waiting out on the north road while the gate is shut: a guard kept out of
+// play as their pattern (the group "watchrelief") and the road's two path corners ("northroad")
+// where they come in when the gate opens (DemoWatchReliefCall).
+void WriteWatchRelief(TLvlWriter& W, int32_t PathCornerKind, TPoint Road, TPoint Pattern, const TPlaceGuard& Guard);

@@ -46,6 +46,10 @@ void WriteText(const std::string& Path, const std::string& Text) {
 }
 }  // namespace
 
+std::string DemoWatchReliefCall() {
+  return "spawn(2,northroad,relief," + IntToStr(DemoWatchReliefDelay) + ",watchrelief);";
+}
+
 TConversationFile DemoGuardConversation() {
   TConversationFile File;
   File.Else = "greet";
@@ -55,7 +59,8 @@ TConversationFile DemoGuardConversation() {
   File.Sections = {
       {"greet", "Halt, %playername%! %Sir|Madam%, the gate is closed until the bandits are caught.", "", "",
        {{"Why is the gate closed?", "", "why", ""},
-        {"I have the gate key. Open up!", "all(flg(gatekey))", "open", "gameaddflag(gate_open,1);"},
+        {"I have the gate key. Open up!", "all(flg(gatekey))", "open",
+         "gameaddflag(gate_open,1);" + DemoWatchReliefCall()},
         {"Is there anything I can do?", "all(ggo(!key_given))", "help", ""}},
        "", ""},
       {"why", "Bandits on the north road, %playername%. Nobody passes without the key.", "", "",
@@ -67,7 +72,9 @@ TConversationFile DemoGuardConversation() {
       // The quest: the watch's key, and a mission on the wrist-link.
       {"help", "The Ember King's gang raids the north road. Ask the keeper in the house; he knows where they hide. "
                "Take my spare key, and tell nobody where you got it.",
-       "gameaddflag(key_given,1);player.addflag(gatekey);addobjective(mission1);", "", {}, "Thank you!", "greet"},
+       std::string("gameaddflag(key_given,1);player.addflag(gatekey);addobjective(mission1);player.addtitle(") +
+           DemoDeputyTitle + ");",
+       "", {}, "Thank you!", "greet"},
       {"open", "The gate is open. Safe travels, %playername%!", "", "", {}, "", ""},
   };
   return File;

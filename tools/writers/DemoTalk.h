@@ -9,9 +9,10 @@
 #include "tools/writers/ConversationWriter.h"
 
 // The guard at the town gate: a start on a game flag, responses on a character flag and a game
-// flag, a section script that gives the player the gate key (a flag), a response script that
-// opens the gate (a game flag), return and closing responses, and a way to leave the city that
-// ends the game (DemoGiveUpScript).
+// flag, a section script that gives the player the gate key (a flag) and swears the hero in as a
+// deputy of the watch (a title, DemoDeputyTitle), a response script that opens the gate (a game
+// flag) and calls the watch's relief in from the road (DemoWatchReliefCall), return and closing
+// responses, and a way to leave the city that ends the game (DemoGiveUpScript).
 TConversationFile DemoGuardConversation();
 // The hero's farewell to the city: the end fade follows two seconds later, from the clock, so that
 // the town is shown again without the conversation's window before it darkens.
@@ -23,5 +24,14 @@ std::vector<TSayTextSection> DemoSayTexts();
 // script runs converse(guard.cnv).
 inline constexpr const char* DemoGuardGuid = "gateguard";
 inline constexpr const char* DemoGuardConverse = "converse(guard.cnv);";
+// The title the guard gives with his quest: sworn in as a deputy of the watch, the hero is tougher
+// (more hit points) and surer (a better hit); the titles table ("titles.db") holds its record.
+inline constexpr const char* DemoDeputyTitle = "deputy";
+inline constexpr int DemoDeputyHitPoints = 20;
+// Opening the gate calls in the watch's relief from the north road (the town's "northroad" path
+// corners, the pattern guard of the group "watchrelief"): "relief1" at once, "relief2"
+// DemoWatchReliefDelay frames later.
+inline constexpr int DemoWatchReliefDelay = 60;
+std::string DemoWatchReliefCall();
 // Writes all of it into GameDir. Raises when a file cannot be written.
 void WriteDemoTalk(const std::string& GameDir);

@@ -5,6 +5,7 @@
 #include "objects/Titles.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
+#include "tools/writers/DemoTalk.h"
 #include "tools/writers/IniWriter.h"
 
 std::string TextTableLine(const std::string& Key, const std::vector<std::string>& Fields) {
@@ -34,7 +35,8 @@ void WriteDemoTables(const std::string& GameDir) {
       TitleLine("Brawler", Modifier({{smMinDamage, 2}, {smMaxDamage, 4}, {smAttackSpeed, 2}})) + "\r\n" +
       TitleLine("Quick", Modifier({{smDodge, 10}, {smHitRecovery, -2}})) + "\r\n" +
       TitleLine("Tough", Modifier({{smHitPoints, 50}, {smHitPointRecovery, 60}})) + "\r\n" +
-      TitleLine("NoAntiPath", TStatModifier()) + "\r\n";
+      TitleLine("NoAntiPath", TStatModifier()) + "\r\n" +
+      TitleLine(DemoDeputyTitle, Modifier({{smHitPoints, DemoDeputyHitPoints}, {smHit, 5}})) + "\r\n";
   if (!WriteFileAtomic(Dir + "titles.db", Titles)) throw std::runtime_error("cannot write " + Dir + "titles.db");
   TIniWriter Symbols;
   Symbols.Section("CharacterName").Key("guard", "Sergeant Brask").Key("merchant", "Old Tamsin");
