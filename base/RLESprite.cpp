@@ -41,6 +41,21 @@ TBlitEffect BlendEffect(int32_t A, int32_t B) {
 // empty frame.
 std::vector<uint8_t> BuildFrame(const TBitPlaneDesc& Source, uint32_t Key, TRLEFrameHeader& Header,
                                 const TRLEFrameHeader* First) {
+  // The most a frame of the software driver can take: the row table, and per row a count, a run
+  // for every other pixel and every pixel. A plane of a few hundred rows is built in one call into
+  // a buffer of that size, kept for the next.
+  const uint64_t W = uint64_t(std::max(Source.Width, 0)), H = uint64_t(std::max(Source.Height, 0));
+  const uint64_t Most = 8 + H * (4 + 2 + 4 * ((W + 1) / 2) + 2 * W);
+  if (Most <= (uint64_t(1) << 20)) {
+    thread_local std::vector<uint8_t> Scratch;
+    if (Scratch.size() < Most) Scratch.resize(size_t(Most));
+    const uint32_t Size = GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, Scratch.data(), First, uint32_t(Most));
+    if (Size <= Most) {
+      Header.Words[4] = Header.Words[0];
+      Header.Words[5] = Header.Words[1];
+      return std::vector<uint8_t>(Scratch.data(), Scratch.data() + Size);
+    }
+  }
   std::vector<uint8_t> Data(GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, nullptr, First));
   if (!Data.empty() &&
       GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, Data.data(), First, uint32_t(Data.size())) != Data.size())

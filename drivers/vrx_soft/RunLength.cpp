@@ -147,6 +147,19 @@ void ForEachStretch(SolidBitsFn SolidBits, const uint16_t* Row, int32_t Width, u
   if (Open >= 0) Run(Open, Width - Open);
 }
 
+// The stretches of non-key pixels of a row and their pixels, counted in the masks: a stretch
+// begins at each solid pixel whose left neighbour is not.
+void CountStretches(SolidBitsFn SolidBits, const uint16_t* Row, int32_t Width, uint16_t Key, uint32_t& Runs,
+                    uint32_t& Pixels) {
+  uint64_t Carry = 0;  // the last pixel of the mask before was solid
+  for (int32_t Base = 0; Base < Width; Base += 64) {
+    const uint64_t Solid = SolidBits(Row + Base, std::min(64, Width - Base), Key);
+    Pixels += uint32_t(__builtin_popcountll(Solid));
+    Runs += uint32_t(__builtin_popcountll(Solid & ~(Solid << 1 | Carry)));
+    Carry = Solid >> 63;
+  }
+}
+
 // Bytes of one stored row; the rows with pixels.
 struct Measure {
   std::vector<uint32_t> RowBytes;
@@ -162,7 +175,7 @@ Measure MeasureFrame(SourceRows& Rows, const TBitPlaneDesc& Src, uint16_t Key) {
   int32_t First = -1, Last = -1;
   for (int32_t Y = 0; Y < Src.Height; ++Y) {
     uint32_t Runs = 0, Pixels = 0;
-    ForEachStretch(SolidBits, Rows.Row(Y), Src.Width, Key, [&](int32_t, int32_t N) { ++Runs, Pixels += uint32_t(N); });
+    CountStretches(SolidBits, Rows.Row(Y), Src.Width, Key, Runs, Pixels);
     M.RowBytes[Y] = 2 + 4 * Runs + 2 * Pixels;
     if (Runs) {
       if (First < 0) First = Y;
