@@ -232,14 +232,18 @@ void MakeSilhouetteComposite(TLayerComposite& Composite, const TLayerStack& Stac
   if (Plane.Desc.Format == DriverPixelMode &&
       GlimraxConvertColor(DriverHandle, GetRValue(C), GetGValue(C), GetBValue(C)) != Plane.DriverKeyColor &&
       RunUnion(Stack, Index, Plane, false, Union)) {
-    // Every run pixel drawn in a colour that is not the key: their box is the silhouette's.
-    DrawLayers(Stack, Index, Plane, true, Color);
-    Plane.MarkDirty(Union);
-    Composite.Box = Union;
-  } else {
-    int64_t Solid = 0;
-    Composite.Box = DrawMonoFound(Stack, Index, Plane, Color, Solid);
+    // Every run pixel drawn in a colour that is not the key: their box is the silhouette's, and
+    // they are drawn straight into its pixels.
+    const TRect& B = Composite.Box = Union;
+    Composite.Pixels.assign(size_t(B.Width()) * size_t(B.Height()), uint16_t(Plane.DriverKeyColor));
+    const TBitPlaneDesc Own{Composite.Pixels.data(), B.Width(), B.Height(), Plane.Desc.Format, 2 * B.Width(),
+                            B.Left, B.Top};
+    for (int32_t I = 0; I < Stack.Count && !B.IsEmpty(); ++I)
+      if (TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage()) Image->DrawMono(Index, 0, 0, Own, Color);
+    return;
   }
+  int64_t Solid = 0;
+  Composite.Box = DrawMonoFound(Stack, Index, Plane, Color, Solid);
   const TRect& B = Composite.Box;
   Composite.Pixels.resize(size_t(B.Width()) * size_t(B.Height()));
   for (int32_t Y = B.Top; Y < B.Bottom; ++Y)
@@ -297,14 +301,22 @@ void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silh
   Source.OffsetX = Ground.X - X - Dest.OffsetX;
   Source.OffsetY = Ground.Y - Y - Dest.OffsetY;
   Cast.DrawShadow(Source, X, Y, Dest, 100, 0, Direction, Length);
-  TRect Solid;
-  if (SolidPixels(Cast, Solid) == 0) return;
-  Composite.Frame->LoadFromBitPlane(Cast, Solid);
+  // The whole cast is built (a frame leaves out the rows and columns without a pixel of their own);
+  // its runs then tell whether anything was cast, where the plane need not be looked at again.
+  Composite.Frame->LoadFromBitPlane(Cast);
   if (Composite.Frame->FrameCount != 1) {
     Composite.Frame.reset();
     return;
   }
-  Composite.Box = Rect(Reach.Left + Solid.Left, Reach.Top + Solid.Top, Reach.Left + Solid.Right, Reach.Top + Solid.Bottom);
+  TRect Solid;
+  bool HoldsKey = false;
+  const bool Known = Composite.Frame->FrameRuns(0, uint16_t(Cast.DriverKeyColor), Solid, HoldsKey);
+  if (!Known && SolidPixels(Cast, Solid) == 0) Solid = TRect{};
+  if (Solid.IsEmpty()) {
+    Composite.Frame = std::make_unique<TRLESprite>();  // nothing cast: no frames
+    return;
+  }
+  Composite.Box = Reach;  // the frame is the whole cast
 }
 
 size_t TLayerComposite::Bytes() const {
