@@ -280,6 +280,25 @@ TRect ShadowReach(const TRect& Box, TPoint Ground, int32_t Direction, int32_t Le
               int32_t(std::ceil(Y1)) + 3);
 }
 
+// A clean plane of at least W x H pixels in Like's pixel mode and key, kept for the next shadow
+// (it is cleared where the last one was cast).
+TBitPlane& CastPlane(int32_t W, int32_t H, const TBitPlane& Like) {
+  thread_local std::unique_ptr<TBitPlane> Cast;
+  if (!Cast || Cast->Desc.Width < W || Cast->Desc.Height < H || Cast->Desc.Format != Like.Desc.Format) {
+    const int32_t OldW = Cast ? Cast->Desc.Width : 0, OldH = Cast ? Cast->Desc.Height : 0;
+    Cast = std::make_unique<TBitPlane>(std::max(W, OldW), std::max(H, OldH));
+    Cast->Desc.Format = Like.Desc.Format;
+    Cast->SetKeyColor(Like.KeyColor);
+    Cast->Clear();
+  } else {
+    const uint32_t Key = Cast->DriverKeyColor;
+    Cast->SetKeyColor(Like.KeyColor);  // the driver's pixel of the key may have changed with its mode
+    if (Cast->DriverKeyColor != Key) Cast->Clear();
+  }
+  Cast->ClearDirty();
+  return *Cast;
+}
+
 }  // namespace
 
 void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane,
@@ -289,13 +308,12 @@ void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silh
   Composite.Frame = std::make_unique<TRLESprite>();
   if (Reach.IsEmpty()) return;
   // Cast at full strength onto the key: the shadow's pixels become the silhouette's colour.
-  TBitPlane Cast(Reach.Width(), Reach.Height());
-  Cast.Desc.Format = Plane.Desc.Format;
-  Cast.SetKeyColor(Plane.KeyColor);
-  Cast.Clear();
+  TBitPlane& Cast = CastPlane(Reach.Width(), Reach.Height(), Plane);
+  const TRect Area = Rect(0, 0, Reach.Width(), Reach.Height());
   TBitPlaneDesc Source = SilhouettePixels(Silhouette, Plane);
   const int32_t X = Silhouette.Box.Left, Y = Silhouette.Box.Top;
-  TBitPlaneDesc Dest = Cast.Desc;
+  TBitPlaneDesc Dest = Cast.Part(Area);
+  Cast.MarkDirty(Area);
   Dest.OffsetX = Ground.X + Reach.Left;  // the ground point lands at (-Reach.Left, -Reach.Top)
   Dest.OffsetY = Ground.Y + Reach.Top;
   Source.OffsetX = Ground.X - X - Dest.OffsetX;
@@ -303,7 +321,7 @@ void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silh
   Cast.DrawShadow(Source, X, Y, Dest, 100, 0, Direction, Length);
   // The whole cast is built (a frame leaves out the rows and columns without a pixel of their own);
   // its runs then tell whether anything was cast, where the plane need not be looked at again.
-  Composite.Frame->LoadFromBitPlane(Cast);
+  Composite.Frame->LoadFromBitPlane(Cast, Area);
   if (Composite.Frame->FrameCount != 1) {
     Composite.Frame.reset();
     return;
@@ -311,7 +329,7 @@ void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silh
   TRect Solid;
   bool HoldsKey = false;
   const bool Known = Composite.Frame->FrameRuns(0, uint16_t(Cast.DriverKeyColor), Solid, HoldsKey);
-  if (!Known && SolidPixels(Cast, Solid) == 0) Solid = TRect{};
+  if (!Known && SolidPixels(Cast, Area, Solid) == 0) Solid = TRect{};
   if (Solid.IsEmpty()) {
     Composite.Frame = std::make_unique<TRLESprite>();  // nothing cast: no frames
     return;

@@ -269,7 +269,7 @@ Failure DrawFrame(uintptr_t* V) {
   switch (E.Kind) {
     case SpanEffect::Copy:
       Whole = DrawRunsOf(F, Box, *Dest, OX, OY,
-                         [](uint16_t* D, const uint8_t* S, int32_t N) { std::memcpy(D, S, size_t(N) * 2); });
+                         [](uint16_t* D, const uint8_t* S, int32_t N) { CopyRun(D, S, N); });
       break;
     case SpanEffect::Fill:
       Whole = DrawRunsOf(F, Box, *Dest, OX, OY, [Color = E.Color](uint16_t* D, const uint8_t*, int32_t N) { FillRun(D, N, Color); });
