@@ -93,16 +93,20 @@ void TRLESprite::Clear() {
 
 // The frame's data goes at the end of the block; when the block must move, every header is
 // pointed at its place in the new one.
-void TRLESprite::Append(TRLEFrameHeader Header, const std::vector<uint8_t>& Data) {
+void TRLESprite::Append(TRLEFrameHeader Header, std::vector<uint8_t>&& Data) {
   if (uint64_t(Block.size()) + Data.size() > UINT32_MAX) throw EPlatformError("Sprite data too large");
-  if (Block.capacity() < Block.size() + Data.size()) {
-    std::vector<size_t> Offsets;
-    for (const TRLEFrameHeader& F : Frames) Offsets.push_back(size_t(F.Data - Block.data()));
-    Block.reserve(std::max(Block.size() + Data.size(), 2 * Block.capacity()));
-    for (size_t I = 0; I < Frames.size(); ++I) Frames[I].Data = Block.data() + Offsets[I];
+  const size_t At = Block.size();
+  if (Frames.empty() && Block.empty() && Block.capacity() < Data.size()) {
+    Block = std::move(Data);  // the first frame's data becomes the block
+  } else {
+    if (Block.capacity() < Block.size() + Data.size()) {
+      std::vector<size_t> Offsets;
+      for (const TRLEFrameHeader& F : Frames) Offsets.push_back(size_t(F.Data - Block.data()));
+      Block.reserve(std::max(Block.size() + Data.size(), 2 * Block.capacity()));
+      for (size_t I = 0; I < Frames.size(); ++I) Frames[I].Data = Block.data() + Offsets[I];
+    }
+    Block.insert(Block.end(), Data.begin(), Data.end());
   }
-  size_t At = Block.size();
-  Block.insert(Block.end(), Data.begin(), Data.end());
   Header.Data = Block.data() + At;
   Frames.push_back(Header);
   Drawable.push_back(true);
@@ -251,7 +255,7 @@ void TRLESprite::LoadFromBitmap(const TBitmap& Bitmap, int32_t FrameWidth, int32
         Total += Data[I].size();
       }
     Block.reserve(Total);
-    for (size_t I = 0; I < Headers.size(); ++I) Append(Headers[I], Data[I]);
+    for (size_t I = 0; I < Headers.size(); ++I) Append(Headers[I], std::move(Data[I]));
   });
 }
 
@@ -262,7 +266,7 @@ void TRLESprite::LoadFromBitPlane(const TBitPlane& Plane, const TRect& Area) {
     Clear();
     TRLEFrameHeader Header;
     std::vector<uint8_t> Data = BuildFrame(Plane.Part(Area), Plane.DriverKeyColor, Header, &Header);
-    Append(Header, Data);
+    Append(Header, std::move(Data));
   });
 }
 
@@ -270,7 +274,7 @@ void TRLESprite::LoadMoreFromBitPlane(const TBitPlane& Plane) {
   GuardError("TRLESprite.LoadMoreFromBitPlane ", [&] {
     TRLEFrameHeader Header;
     std::vector<uint8_t> Data = BuildFrame(Plane.Desc, Plane.DriverKeyColor, Header, Frames.empty() ? &Header : &Frames[0]);
-    Append(Header, Data);
+    Append(Header, std::move(Data));
   });
 }
 
