@@ -150,10 +150,11 @@ bool HoldsPixel(const uint8_t* P, uint32_t N, uint16_t Key) {
   return false;
 }
 
-// The runs of a frame in the software driver's layout: a row table after the first stored row and
-// the number of rows, then per row a count and runs of (column, pixels, the pixels). Checked as the
-// driver checks a frame before drawing it, so that a frame read here is one the driver draws whole.
-bool ReadRuns(const TRLEFrameHeader& H, uint16_t Key, TRect& Box, bool& HoldsKey) {
+// The runs of a frame in the software driver's layout, and when asked whether a pixel of theirs is
+// Key: a row table after the first stored row and the number of rows, then per row a count and
+// runs of (column, pixels, the pixels). Checked as the driver checks a frame before drawing it, so
+// that a frame read here is one the driver draws whole.
+bool ReadRuns(const TRLEFrameHeader& H, uint16_t Key, TRect& Box, bool* HoldsKey) {
   constexpr uint64_t Table = 4;
   const uint32_t Width = H.Words[0], Height = H.Words[1], Mode = H.Words[3], Size = H.Words[6];
   const uint8_t* Data = H.Data;
@@ -164,7 +165,7 @@ bool ReadRuns(const TRLEFrameHeader& H, uint16_t Key, TRect& Box, bool& HoldsKey
   const uint64_t TableEnd = Table + 4 * uint64_t(Rows);
   if (Top + Rows > Height || TableEnd > Size || ((Width == 0 || Height == 0) && Rows > 0)) return false;
   int32_t X0 = INT32_MAX, X1 = -1, Y0 = INT32_MAX, Y1 = -1;
-  HoldsKey = false;
+  if (HoldsKey) *HoldsKey = false;
   for (uint32_t R = 0; R < Rows; ++R) {
     uint64_t At = Read32(Data + Table + 4 * R);
     if (At < TableEnd || (At & 1) || At + 2 > Size) return false;
@@ -178,7 +179,7 @@ bool ReadRuns(const TRLEFrameHeader& H, uint16_t Key, TRect& Box, bool& HoldsKey
       if (N) {
         X0 = std::min(X0, int32_t(X)), X1 = std::max(X1, int32_t(X + N));
         Y0 = std::min(Y0, int32_t(Top + R)), Y1 = int32_t(Top + R + 1);
-        HoldsKey = HoldsKey || HoldsPixel(Data + At + 4, N, Key);
+        if (HoldsKey && !*HoldsKey) *HoldsKey = HoldsPixel(Data + At + 4, N, Key);
       }
       At = Next;
     }
@@ -194,14 +195,20 @@ bool TRLESprite::FrameRuns(int32_t Index, uint16_t Key, TRect& Box, bool& HoldsK
   if (!H || !Drawable[size_t(Index)]) return false;
   if (Facts.size() != Frames.size()) Facts.assign(Frames.size(), TRunFacts{});
   TRunFacts& F = Facts[size_t(Index)];
-  if (!F.Asked || F.Data != H->Data || F.Size != H->Words[6] || F.Mode != H->Words[3] || F.Key != Key) {
+  if (!F.Asked || F.Data != H->Data || std::memcmp(F.Words, H->Words, sizeof F.Words) != 0 || F.Key != Key) {
     F.Asked = true;
-    F.Data = H->Data, F.Size = H->Words[6], F.Mode = H->Words[3], F.Key = Key;
-    F.Known = ReadRuns(*H, Key, F.Box, F.HoldsKey);
+    F.Data = H->Data, F.Key = Key;
+    std::memcpy(F.Words, H->Words, sizeof F.Words);
+    F.Known = ReadRuns(*H, Key, F.Box, &F.HoldsKey);
   }
   Box = F.Box;
   HoldsKey = F.HoldsKey;
   return F.Known;
+}
+
+bool TRLESprite::FrameBox(int32_t Index, TRect& Box) {
+  const TRLEFrameHeader* H = GetImage(Index);
+  return H && Drawable[size_t(Index)] && ReadRuns(*H, 0, Box, nullptr);
 }
 
 void TRLESprite::DrawWith(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, const TBlitEffect& Effect) {

@@ -64,12 +64,14 @@ class TRLESprite : public TObject {
   // before drawing (anything else gives false and tells nothing). The answer is kept with the
   // frame for the next question with the same key.
   bool FrameRuns(int32_t Index, uint16_t Key, TRect& Box, bool& HoldsKey);
+  // The box alone, read afresh (for a frame just built).
+  bool FrameBox(int32_t Index, TRect& Box);
 
  private:
   // What FrameRuns found of a frame, and for which data and key.
   struct TRunFacts {
     const uint8_t* Data = nullptr;
-    uint32_t Size = 0, Mode = 0;
+    uint32_t Words[7] = {};
     uint16_t Key = 0;
     bool Asked = false, Known = false, HoldsKey = false;
     TRect Box;

@@ -327,9 +327,7 @@ void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silh
     return;
   }
   TRect Solid;
-  bool HoldsKey = false;
-  const bool Known = Composite.Frame->FrameRuns(0, uint16_t(Cast.DriverKeyColor), Solid, HoldsKey);
-  if (!Known && SolidPixels(Cast, Area, Solid) == 0) Solid = TRect{};
+  if (!Composite.Frame->FrameBox(0, Solid) && SolidPixels(Cast, Area, Solid) == 0) Solid = TRect{};
   if (Solid.IsEmpty()) {
     Composite.Frame = std::make_unique<TRLESprite>();  // nothing cast: no frames
     return;

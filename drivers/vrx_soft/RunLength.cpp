@@ -147,6 +147,14 @@ void ForEachStretch(SolidBitsFn SolidBits, const uint16_t* Row, int32_t Width, u
   if (Open >= 0) Run(Open, Width - Open);
 }
 
+// The bits set (a few operations: the build is for processors that may lack a count instruction).
+inline uint32_t Ones(uint64_t V) {
+  V -= (V >> 1) & 0x5555555555555555ull;
+  V = (V & 0x3333333333333333ull) + ((V >> 2) & 0x3333333333333333ull);
+  V = (V + (V >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return uint32_t((V * 0x0101010101010101ull) >> 56);
+}
+
 // The stretches of non-key pixels of a row and their pixels, counted in the masks: a stretch
 // begins at each solid pixel whose left neighbour is not.
 void CountStretches(SolidBitsFn SolidBits, const uint16_t* Row, int32_t Width, uint16_t Key, uint32_t& Runs,
@@ -154,8 +162,8 @@ void CountStretches(SolidBitsFn SolidBits, const uint16_t* Row, int32_t Width, u
   uint64_t Carry = 0;  // the last pixel of the mask before was solid
   for (int32_t Base = 0; Base < Width; Base += 64) {
     const uint64_t Solid = SolidBits(Row + Base, std::min(64, Width - Base), Key);
-    Pixels += uint32_t(__builtin_popcountll(Solid));
-    Runs += uint32_t(__builtin_popcountll(Solid & ~(Solid << 1 | Carry)));
+    Pixels += Ones(Solid);
+    Runs += Ones(Solid & ~(Solid << 1 | Carry));
     Carry = Solid >> 63;
   }
 }
