@@ -166,6 +166,8 @@ uint16_t TAStar::Search(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_
 template <class TTest>
 int32_t TAStar::UnreachableBelow(TTest& Test) {
   if (Pocket.size() != Nodes.size()) return 0;  // nothing is known to be out of reach
+  ExpandSpan = int32_t(std::min<int64_t>(int64_t(StartDistance) + SearchLimit, MaxTotalCost));
+  OpenSpan = int32_t(std::min<int64_t>(std::max<int64_t>(StartDistance, ExpandSpan) + 2, MaxTotalCost));
   int32_t Budget = ScanBudget;
   // Ring D holds the nodes D steps from the goal; every ring below the one returned is cleared.
   for (int32_t D = 0; D < BestDistance; ++D) {
@@ -179,6 +181,7 @@ int32_t TAStar::UnreachableBelow(TTest& Test) {
         if (!InGrid(X, Y) || Pocket[IndexOf(X, Y)] == Stamp) continue;
         const TNode& N = Node(X, Y);
         if (N.Stamp == Stamp && !(N.Flags & Closed)) return D;  // open: reached
+        if (N.Stamp != Stamp && Span(X, Y) > OpenSpan) continue;  // beyond the reach: never opened
         if (--Budget < 0) return D;
         if (!Test(int16_t(X), int16_t(Y), int16_t(X), int16_t(Y))) continue;
         if (N.Stamp == Stamp || !SealedPocket(int16_t(X), int16_t(Y), Budget, Test)) return D;
@@ -205,6 +208,7 @@ bool TAStar::SealedPocket(int16_t X, int16_t Y, int32_t& Budget, TTest& Test) {
         const TNode& N = Nodes[Index];
         const bool Reached = N.Stamp == Stamp;
         if (Reached && (N.Flags & Closed) == 0) return false;  // open in this search
+        if (!Reached && Span(NX, NY) > ExpandSpan) continue;  // never expanded: opens nothing
         if (--Budget < 0) return false;
         if (!Test(int16_t(NX), int16_t(NY), int16_t(NX), int16_t(NY))) continue;
         if (Reached) return false;  // closed by expansion: the search stood there
