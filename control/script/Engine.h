@@ -101,6 +101,8 @@ class TScriptObject : public TObject, public IScriptRunner {
   TScriptObject();  // the commands of the game's table
 
   TRSVars* CurrentVars = nullptr;  // the innermost run in progress; nullptr between runs
+  // False: every text is read as it runs, none is kept (the two ways must give the same runs).
+  bool KeepReadings = true;
 
   // Runs Text with Sender as the default object. Never raises.
   void RunScript(TGameObject* Sender, const std::string& Text) override;

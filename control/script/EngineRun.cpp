@@ -176,7 +176,7 @@ void TScriptObject::RunScript(TGameObject* Sender, const std::string& Text) {
   TRSVars Vars;
   bool NeedsSymbols = false;
   try {
-    Read = Found != ReadScripts.end() ? Found->second : KeptReading(Text);
+    if (KeepReadings) Read = Found != ReadScripts.end() ? Found->second : KeptReading(Text);
     Vars.Read = Read.get();
     Vars.Script = Read ? Read->Script : LowerScript(Text, NeedsSymbols);
     Vars.Sender = Sender;
