@@ -247,12 +247,8 @@ class SteppedShadow {
     X0 = From + M.PX, X1 = To + M.PX;
   }
 
-  // Row Y's plane pixels for the destination columns [X0, X0 + N) into Out (the key where none).
-  void Gather(int64_t Y, int64_t X0, int32_t N, uint16_t Key, uint16_t* Out) const {
-    if (!Stepped) {
-      for (int32_t I = 0; I < N; ++I) Out[I] = M.Sample(Src, Key, X0 + I, Y);
-      return;
-    }
+  // The stepping of row Y from destination column X0 on.
+  SteppedRow RowAt(int64_t Y, int64_t X0, uint16_t Key) const {
     const int64_t DX = X0 - M.PX, DY = Y - M.PY;
     // The plane column is S >> 32; the row, T >> 32 with T = (GY + 1) 2^32 - 1 - fixed(H + 0.5),
     // which is GY - floor(H + 0.5). U and H are 0 at the ground point.
@@ -264,12 +260,43 @@ class SteppedShadow {
     R.Width = uint64_t(Src.Width), R.Height = uint64_t(Src.Height);
     R.Bits = reinterpret_cast<const uint8_t*>(Src.Bits), R.Pitch = Src.Pitch;
     R.Key = Key;
+    return R;
+  }
+
+  // Row Y's plane pixels for the destination columns [X0, X0 + N) into Out (the key where none).
+  void Gather(int64_t Y, int64_t X0, int32_t N, uint16_t Key, uint16_t* Out) const {
+    if (!Stepped) {
+      for (int32_t I = 0; I < N; ++I) Out[I] = M.Sample(Src, Key, X0 + I, Y);
+      return;
+    }
+    const SteppedRow R = RowAt(Y, X0, Key);
     int32_t Exact[MaxRow];
     const int32_t Exacts = Sampler(R, N, Out, Exact);
     for (int32_t K = 0; K < Exacts; ++K) Out[Exact[K]] = M.Sample(Src, Key, X0 + Exact[K], Y);
   }
 
-  static constexpr int32_t MaxRow = 256;  // the most pixels one Gather takes
+  // Row Y's destination pixels D[X0, X0 + N) darkened by E where they show a solid pixel.
+  void Draw(int64_t Y, int64_t X0, int32_t N, uint16_t Key, const SpanEffect& E, const OneColour& One,
+            uint16_t* D) const {
+    if (Stepped && Row) {
+      SteppedRow R = RowAt(Y, X0, Key);
+      int32_t Exact[MaxRow];
+      const int32_t Exacts = Row(R, N, E, One, D, Exact);
+      if (Exacts >= 0) {
+        for (int32_t K = 0; K < Exacts; ++K)
+          if (const uint16_t P = M.Sample(Src, Key, X0 + Exact[K], Y); P != Key) D[Exact[K]] = WeighPixel(E, P, D[Exact[K]]);
+        return;
+      }
+    }
+    uint16_t Pixels[MaxRow];
+    Gather(Y, X0, N, Key, Pixels);
+    ApplyKeyedSpan(E, D, Pixels, N, Key);
+  }
+
+  // Whether Draw samples and weighs rows in one pass, with a OneColour's tables.
+  bool DrawsRows() const { return Stepped && Row; }
+
+  static constexpr int32_t MaxRow = 256;  // the most pixels one Gather or Draw takes
 
  private:
   const ShadowMapping& M;
@@ -277,6 +304,7 @@ class SteppedShadow {
   const SolidBox& Solids;
   Band Across, Up;
   GatherFn Sampler = ChosenGather();
+  ShadowRowFn Row = ChosenShadowRow();
   bool Stepped = false;
   int64_t UStep = 0, URowStep = 0, HStep = 0, HRowStep = 0;
 };
@@ -356,7 +384,20 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
   if (Solids.Empty()) return nullptr;
   const SteppedShadow Stepper(M, Src, Box, Solids);
   constexpr int32_t Chunk = SteppedShadow::MaxRow;
-  uint16_t Pixels[Chunk];
+  OneColour One;
+  if (Stepper.DrawsRows()) {
+    const uint16_t* Top = RowOf(Src, Solids.Y0);
+    One.Colour = Top[FirstSolid(Top, Src.Width, Key)];
+    // Each channel as the weigh works it out (WeighPixel), for every destination value.
+    const Layout& L = LayoutOf(E.Mode);
+    auto Fill = [&](uint16_t* Table, uint32_t Count, int32_t Channel, uint32_t Shift, uint32_t Max) {
+      const uint32_t S = (One.Colour >> Shift & Max) * E.Src[Channel];
+      for (uint32_t C = 0; C < Count; ++C) Table[C] = uint16_t(std::min((S + (C & Max) * E.Dst[Channel]) / 100, Max) << Shift);
+    };
+    Fill(One.R, 32, 0, L.RShift, L.RMax);
+    Fill(One.G, 64, 1, L.GShift, L.GMax);
+    Fill(One.B, 32, 2, 0, L.BMax);
+  }
   int64_t FirstRow = Box.DstY, EndRow = int64_t(Box.DstY) + Box.Height;
   Stepper.Rows(FirstRow, EndRow);
   for (int64_t DY = FirstRow; DY < EndRow; ++DY) {
@@ -365,8 +406,7 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
     uint16_t* D = RowOf(Dest, DY);
     for (int64_t At = X0; At < X1; At += Chunk) {
       const int32_t N = int32_t(std::min<int64_t>(Chunk, X1 - At));
-      Stepper.Gather(DY, At, N, Key, Pixels);
-      ApplyKeyedSpan(E, D + At, Pixels, N, Key);
+      Stepper.Draw(DY, At, N, Key, E, One, D + At);
     }
   }
   return nullptr;
