@@ -63,25 +63,39 @@ __attribute__((always_inline)) inline int32_t WalkRow(const SteppedRow& R, int32
     Hi = _mm512_add_epi32(Hi, Hi16);
     Hi = _mm512_mask_add_epi32(Hi, Carry, Hi, One);
   };
+  // The row's values as locals: the stores through Put and Exact cannot change them.
+  const uint8_t* const Bits = R.Bits;
+  const int64_t SStep = R.SStep, TStep = R.TStep, RowBytes = R.Pitch;
+  const int64_t Width = int64_t(R.Width), Height = int64_t(R.Height);
+  const int64_t S15 = 15 * SStep, T15 = 15 * TStep, S16Step = 16 * SStep, T16Step = 16 * TStep;
   int64_t S = R.S, T = R.T;  // lane 0's values, stepped along with the lanes
   int32_t Exacts = 0;
-  for (int32_t I = 0; I < N; I += 16, S += 16 * R.SStep, T += 16 * R.TStep) {
-    const __mmask16 Kept = I + 16 <= N ? __mmask16(0xFFFF) : __mmask16((1u << (N - I)) - 1);
+  auto Block = [&](int32_t I, __mmask16 Kept) __attribute__((always_inline)) {
     const __mmask16 NearLanes = (Near(SLo) | Near(TLo)) & Kept;
     // The columns and rows of lanes 0 and 15 bound every lane's, the steps being the same.
-    const int64_t X0 = S >> 32, X15 = (S + 15 * R.SStep) >> 32, Y0 = T >> 32, Y15 = (T + 15 * R.TStep) >> 32;
+    const int64_t X0 = S >> 32, X15 = (S + S15) >> 32, Y0 = T >> 32, Y15 = (T + T15) >> 32;
     const int64_t Left = std::min(X0, X15), Top = std::min(Y0, Y15);
     __m256i Pixels;
     if (std::max(X0, X15) - Left < 16 && std::max(Y0, Y15) - Top < 4) {
       // Sixteen columns from Left of rows Top to Top + 3, the key for those outside the plane.
-      const __mmask16 Inside = _mm512_cmplt_epu32_mask(_mm512_add_epi32(_mm512_set1_epi32(int32_t(Left)), Columns), W);
-      const uintptr_t From = uintptr_t(R.Bits) + uintptr_t(Top * R.Pitch) + uintptr_t(2 * Left);
-      auto Piece = [&](int64_t K) {
-        const __mmask16 Where = uint64_t(Top + K) < R.Height ? Inside : __mmask16(0);
-        return _mm256_mask_loadu_epi16(Key16, Where, reinterpret_cast<const void*>(From + uintptr_t(K * R.Pitch)));
-      };
-      const __m512i Low = _mm512_inserti64x4(_mm512_castsi256_si512(Piece(0)), Piece(1), 1);
-      const __m512i High = _mm512_inserti64x4(_mm512_castsi256_si512(Piece(2)), Piece(3), 1);
+      const uintptr_t From = uintptr_t(Bits) + uintptr_t(Top * RowBytes) + uintptr_t(2 * Left);
+      auto Row = [&](int64_t K) { return reinterpret_cast<const void*>(From + uintptr_t(K * RowBytes)); };
+      __m256i P0, P1, P2, P3;
+      if (Left >= 0 && Left + 16 <= Width && Top >= 0 && Top + 4 <= Height) {
+        P0 = _mm256_loadu_si256(static_cast<const __m256i*>(Row(0)));
+        P1 = _mm256_loadu_si256(static_cast<const __m256i*>(Row(1)));
+        P2 = _mm256_loadu_si256(static_cast<const __m256i*>(Row(2)));
+        P3 = _mm256_loadu_si256(static_cast<const __m256i*>(Row(3)));
+      } else {
+        const __mmask16 Inside = _mm512_cmplt_epu32_mask(_mm512_add_epi32(_mm512_set1_epi32(int32_t(Left)), Columns), W);
+        auto Piece = [&](int64_t K) {
+          const __mmask16 Where = uint64_t(Top + K) < uint64_t(Height) ? Inside : __mmask16(0);
+          return _mm256_mask_loadu_epi16(Key16, Where, Row(K));
+        };
+        P0 = Piece(0), P1 = Piece(1), P2 = Piece(2), P3 = Piece(3);
+      }
+      const __m512i Low = _mm512_inserti64x4(_mm512_castsi256_si512(P0), P1, 1);
+      const __m512i High = _mm512_inserti64x4(_mm512_castsi256_si512(P2), P3, 1);
       const __m512i Index = _mm512_add_epi32(_mm512_sub_epi32(SHi, _mm512_set1_epi32(int32_t(Left))),
                                              _mm512_slli_epi32(_mm512_sub_epi32(THi, _mm512_set1_epi32(int32_t(Top))), 4));
       const __m512i Picked = _mm512_permutex2var_epi16(Low, _mm512_castsi256_si512(_mm512_cvtepi32_epi16(Index)), High);
@@ -90,14 +104,18 @@ __attribute__((always_inline)) inline int32_t WalkRow(const SteppedRow& R, int32
       const __mmask16 In = _mm512_cmplt_epu32_mask(SHi, W) & _mm512_cmplt_epu32_mask(THi, H) & Kept;
       const __m512i At = _mm512_add_epi32(_mm512_mullo_epi32(THi, Pitch), _mm512_add_epi32(SHi, SHi));
       const __m512i Word = _mm512_min_epu32(At, LastWord);
-      const __m512i Words = _mm512_mask_i32gather_epi32(KeyV, In, Word, R.Bits, 1);
+      const __m512i Words = _mm512_mask_i32gather_epi32(KeyV, In, Word, Bits, 1);
       Pixels = _mm512_cvtepi32_epi16(_mm512_mask_srlv_epi32(Words, In, Words, _mm512_slli_epi32(_mm512_sub_epi32(At, Word), 3)));
     }
     Put(I, Kept, NearLanes, Pixels);
     for (unsigned Lanes = NearLanes; Lanes; Lanes &= Lanes - 1) Exact[Exacts++] = I + __builtin_ctz(Lanes);
     Step(SLo, SHi, SLo16, SHi16);
     Step(TLo, THi, TLo16, THi16);
-  }
+    S += S16Step, T += T16Step;
+  };
+  int32_t I = 0;
+  for (; I + 16 <= N; I += 16) Block(I, __mmask16(0xFFFF));
+  if (I < N) Block(I, __mmask16((1u << (N - I)) - 1));
   return Exacts;
 }
 
