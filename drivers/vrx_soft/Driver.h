@@ -151,10 +151,18 @@ inline bool NearBorder(int64_t F) { return uint32_t(uint32_t(F) + StepMargin) < 
 using GatherFn = int32_t (*)(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
 int32_t GatherPortable(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
 GatherFn ChosenGather();
-// A row of a shadow sampled and drawn in one pass (where the instruction set has one): each of
-// D[0..N) whose plane pixel is solid weighed with it by E (a weigh), except the pixels listed in
-// Exact as a gather lists them, which are left for the caller; returns how many it listed, or -1
-// when it took none of the row (the caller then gathers and weighs it).
+// Rows of a shadow sampled and drawn in one pass (where the instruction set has it): for each job,
+// each of D[0..N) whose plane pixel is solid weighed with it by E (a weigh), except the pixels its
+// stepping lists as a gather lists them, which are left for the caller: they are put in Exact +
+// K MaxRow for job K and counted in its Exacts, -1 when the job's row was not taken at all (the
+// caller then gathers and weighs it). The jobs share all of R but S and T.
+struct ShadowRowJob {
+  static constexpr int32_t MaxRow = 256;  // the most pixels of one job
+  SteppedRow R;
+  int32_t N = 0;
+  uint16_t* D = nullptr;
+  int32_t Exacts = 0;
+};
 // One's tables, when given, are the weigh of the plane's first solid colour: a shadow is mostly
 // cast by a silhouette of one colour.
 struct OneColour {
@@ -163,9 +171,9 @@ struct OneColour {
   // mod 32, green by (D >> 5) mod 64, blue by D mod 32, each pixel the three ORed.
   alignas(64) uint16_t R[32], G[64], B[32];
 };
-using ShadowRowFn = int32_t (*)(const SteppedRow& R, int32_t N, const SpanEffect& E, const OneColour& One,
-                                uint16_t* D, int32_t* Exact);
-ShadowRowFn ChosenShadowRow();  // nullptr where there is none
+using ShadowRowsFn = void (*)(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One,
+                              int32_t* Exact);
+ShadowRowsFn ChosenShadowRows();  // nullptr where there is none
 
 // Whether every pixel of Row[0..N) is the key (the shadow's solid box).
 using AllKeyFn = bool (*)(const uint16_t* Row, int32_t N, uint16_t Key);

@@ -28,7 +28,7 @@ struct WeighTable {
   GatherFn Gather;  // the shadow's sampling, its solid box and the outline, which go with the same instruction set
   AllKeyFn AllKey;
   OutlineFn Outline;
-  ShadowRowFn ShadowRow = nullptr;
+  ShadowRowsFn ShadowRows = nullptr;
 };
 const WeighTable& PortableWeighs();
 #if VRX_PACKED

@@ -275,26 +275,29 @@ class SteppedShadow {
     for (int32_t K = 0; K < Exacts; ++K) Out[Exact[K]] = M.Sample(Src, Key, X0 + Exact[K], Y);
   }
 
-  // Row Y's destination pixels D[X0, X0 + N) darkened by E where they show a solid pixel.
-  void Draw(int64_t Y, int64_t X0, int32_t N, uint16_t Key, const SpanEffect& E, const OneColour& One,
-            uint16_t* D) const {
-    if (Stepped && Row) {
-      SteppedRow R = RowAt(Y, X0, Key);
-      int32_t Exact[MaxRow];
-      const int32_t Exacts = Row(R, N, E, One, D, Exact);
-      if (Exacts >= 0) {
-        for (int32_t K = 0; K < Exacts; ++K)
-          if (const uint16_t P = M.Sample(Src, Key, X0 + Exact[K], Y); P != Key) D[Exact[K]] = WeighPixel(E, P, D[Exact[K]]);
-        return;
+  // The jobs' rows darkened by E where they show a solid pixel (DrawsRows): job K is row Ys[K]
+  // from destination column Xs[K] on.
+  void DrawJobs(ShadowRowJob* Jobs, const int64_t* Ys, const int64_t* Xs, int32_t Count, uint16_t Key,
+                const SpanEffect& E, const OneColour& One) const {
+    int32_t Exact[ShadowBatch * ShadowRowJob::MaxRow];
+    RowsAtOnce(Jobs, Count, E, One, Exact);
+    for (int32_t K = 0; K < Count; ++K) {
+      const ShadowRowJob& J = Jobs[K];
+      if (J.Exacts < 0) {
+        uint16_t Pixels[MaxRow];
+        Gather(Ys[K], Xs[K], J.N, Key, Pixels);
+        ApplyKeyedSpan(E, J.D, Pixels, J.N, Key);
+        continue;
       }
+      for (const int32_t* X = Exact + K * ShadowRowJob::MaxRow; X < Exact + K * ShadowRowJob::MaxRow + J.Exacts; ++X)
+        if (const uint16_t P = M.Sample(Src, Key, Xs[K] + *X, Ys[K]); P != Key) J.D[*X] = WeighPixel(E, P, J.D[*X]);
     }
-    uint16_t Pixels[MaxRow];
-    Gather(Y, X0, N, Key, Pixels);
-    ApplyKeyedSpan(E, D, Pixels, N, Key);
   }
 
-  // Whether Draw samples and weighs rows in one pass, with a OneColour's tables.
-  bool DrawsRows() const { return Stepped && Row; }
+  static constexpr int32_t ShadowBatch = 16;  // the rows one DrawJobs takes
+
+  // Whether rows are sampled and weighed in one pass (DrawJobs), with a OneColour's tables.
+  bool DrawsRows() const { return Stepped && RowsAtOnce; }
 
   static constexpr int32_t MaxRow = 256;  // the most pixels one Gather or Draw takes
 
@@ -304,7 +307,7 @@ class SteppedShadow {
   const SolidBox& Solids;
   Band Across, Up;
   GatherFn Sampler = ChosenGather();
-  ShadowRowFn Row = ChosenShadowRow();
+  ShadowRowsFn RowsAtOnce = ChosenShadowRows();
   bool Stepped = false;
   int64_t UStep = 0, URowStep = 0, HStep = 0, HRowStep = 0;
 };
@@ -400,15 +403,28 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
   }
   int64_t FirstRow = Box.DstY, EndRow = int64_t(Box.DstY) + Box.Height;
   Stepper.Rows(FirstRow, EndRow);
+  const bool InJobs = Stepper.DrawsRows();
+  ShadowRowJob Jobs[SteppedShadow::ShadowBatch];
+  int64_t Ys[SteppedShadow::ShadowBatch], Xs[SteppedShadow::ShadowBatch];
+  int32_t Count = 0;
+  uint16_t Pixels[Chunk];
   for (int64_t DY = FirstRow; DY < EndRow; ++DY) {
     int64_t X0, X1;
     Stepper.Reach(DY, Box.DstX, int64_t(Box.DstX) + Box.Width, X0, X1);
     uint16_t* D = RowOf(Dest, DY);
     for (int64_t At = X0; At < X1; At += Chunk) {
       const int32_t N = int32_t(std::min<int64_t>(Chunk, X1 - At));
-      Stepper.Draw(DY, At, N, Key, E, One, D + At);
+      if (!InJobs) {
+        Stepper.Gather(DY, At, N, Key, Pixels);
+        ApplyKeyedSpan(E, D + At, Pixels, N, Key);
+        continue;
+      }
+      Jobs[Count].R = Stepper.RowAt(DY, At, Key), Jobs[Count].N = N, Jobs[Count].D = D + At;
+      Ys[Count] = DY, Xs[Count] = At;
+      if (++Count == SteppedShadow::ShadowBatch) Stepper.DrawJobs(Jobs, Ys, Xs, Count, Key, E, One), Count = 0;
     }
   }
+  if (Count) Stepper.DrawJobs(Jobs, Ys, Xs, Count, Key, E, One);
   return nullptr;
 }
 

@@ -144,7 +144,7 @@ const WeighTable& ChooseWeighs() {
 }
 
 GatherFn ChosenGather() { return Weighs().Gather; }
-ShadowRowFn ChosenShadowRow() { return Weighs().ShadowRow; }
+ShadowRowsFn ChosenShadowRows() { return Weighs().ShadowRows; }
 OutlineFn ChosenOutline() { return Weighs().Outline; }
 AllKeyFn ChosenAllKey() { return Weighs().AllKey; }
 

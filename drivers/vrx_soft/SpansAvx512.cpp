@@ -28,9 +28,11 @@ bool Walkable(const SteppedRow& R, int32_t N) {
 // words: a pixel's word starts at the pixel itself, or two bytes before it for the plane's very
 // last pixel, so that no word reaches past the plane. Each block's pixels (the key outside the
 // plane) go to Put(I, Kept, Near, Pixels): the lanes kept (those before N) and those near a
-// border, which Exact lists. Returns how many it listed.
+// border, which Exact lists. Returns how many it listed. The row starts at S0, T0 (R's own S and
+// T are not read), so that a walk of many rows can keep what they share outside the walk.
 template <class PutFn>
-__attribute__((always_inline)) inline int32_t WalkRow(const SteppedRow& R, int32_t N, int32_t* Exact, PutFn&& Put) {
+__attribute__((always_inline)) inline int32_t WalkRow(const SteppedRow& R, int64_t S0, int64_t T0, int32_t N,
+                                                      int32_t* Exact, PutFn&& Put) {
   // The byte offset of the last pixel; the plane holds [0, Last + 2).
   const uint32_t Last = uint32_t((R.Height - 1) * uint64_t(R.Pitch) + 2 * (R.Width - 1));
   const __m512i Columns = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -46,8 +48,8 @@ __attribute__((always_inline)) inline int32_t WalkRow(const SteppedRow& R, int32
     Hi = _mm512_permutex2var_epi32(A, Odd, B);
   };
   __m512i SLo, SHi, TLo, THi;
-  Split(R.S, R.SStep, SLo, SHi);
-  Split(R.T, R.TStep, TLo, THi);
+  Split(S0, R.SStep, SLo, SHi);
+  Split(T0, R.TStep, TLo, THi);
   const uint64_t S16 = uint64_t(16 * R.SStep), T16 = uint64_t(16 * R.TStep);
   const __m512i SLo16 = _mm512_set1_epi32(int32_t(uint32_t(S16))), SHi16 = _mm512_set1_epi32(int32_t(uint32_t(S16 >> 32)));
   const __m512i TLo16 = _mm512_set1_epi32(int32_t(uint32_t(T16))), THi16 = _mm512_set1_epi32(int32_t(uint32_t(T16 >> 32)));
@@ -68,7 +70,7 @@ __attribute__((always_inline)) inline int32_t WalkRow(const SteppedRow& R, int32
   const int64_t SStep = R.SStep, TStep = R.TStep, RowBytes = R.Pitch;
   const int64_t Width = int64_t(R.Width), Height = int64_t(R.Height);
   const int64_t S15 = 15 * SStep, T15 = 15 * TStep, S16Step = 16 * SStep, T16Step = 16 * TStep;
-  int64_t S = R.S, T = R.T;  // lane 0's values, stepped along with the lanes
+  int64_t S = S0, T = T0;  // lane 0's values, stepped along with the lanes
   int32_t Exacts = 0;
   auto Block = [&](int32_t I, __mmask16 Kept) __attribute__((always_inline)) {
     const __mmask16 NearLanes = (Near(SLo) | Near(TLo)) & Kept;
@@ -122,21 +124,20 @@ __attribute__((always_inline)) inline int32_t WalkRow(const SteppedRow& R, int32
 // The plane pixels of a row into Out; rows that cannot be walked go to the AVX2 form.
 int32_t GatherAvx512(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact) {
   if (!Walkable(R, N)) return GatherAvx2Eight(R, N, Out, Exact);
-  return WalkRow(R, N, Exact, [Out](int32_t I, __mmask16 Kept, __mmask16, __m256i Pixels) {
+  return WalkRow(R, R.S, R.T, N, Exact, [Out](int32_t I, __mmask16 Kept, __mmask16, __m256i Pixels) {
     _mm256_mask_storeu_epi16(Out + I, Kept, Pixels);
   });
 }
 
-// A row of a shadow sampled and weighed in one pass, the weigh that of AVX2's sixteen lanes on
-// the solid pixels not near a border.
-// Blocks whose solid pixels are all One's colour are weighed by its tables (each channel of the
-// destination looked up; the permutes read only the index bits they need), others as AVX2 weighs.
+// Rows of a shadow sampled and weighed in one pass, the weigh that of AVX2's sixteen lanes on
+// the solid pixels not near a border. Blocks whose solid pixels are all One's colour are weighed
+// by its tables (each channel of the destination looked up; the permutes read only the index bits
+// they need).
 template <int32_t Mode, bool WithDest>
-int32_t ShadowRowAs(const SteppedRow& R, int32_t N, const SpanEffect& E, const OneColour& One, uint16_t* D,
-                    int32_t* Exact) {
-  if (!Walkable(R, N)) return -1;
+void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
+  const SteppedRow Shared = Jobs[0].R;  // a copy: no store through D can change it
   const PackedWeights<Avx2Ops> Amounts(E);
-  const __m256i Key16 = _mm256_set1_epi16(int16_t(R.Key)), Colour = _mm256_set1_epi16(int16_t(One.Colour));
+  const __m256i Key16 = _mm256_set1_epi16(int16_t(Shared.Key)), Colour = _mm256_set1_epi16(int16_t(One.Colour));
   const __m512i TR = _mm512_load_si512(One.R), TGLow = _mm512_load_si512(One.G), TGHigh = _mm512_load_si512(One.G + 32);
   const __m512i TB = _mm512_load_si512(One.B);
   constexpr uint32_t RShift = Mode == VRXMode555 ? 10 : 11;
@@ -146,27 +147,35 @@ int32_t ShadowRowAs(const SteppedRow& R, int32_t N, const SpanEffect& E, const O
     const __m512i RB = _mm512_or_si512(_mm512_permutexvar_epi16(_mm512_srli_epi16(U, RShift), TR), _mm512_permutexvar_epi16(U, TB));
     return _mm512_castsi512_si256(_mm512_or_si512(RB, _mm512_permutex2var_epi16(TGLow, _mm512_srli_epi16(U, 5), TGHigh)));
   };
-  return WalkRow(R, N, Exact, [&](int32_t I, __mmask16 Kept, __mmask16 Near, __m256i Pixels) {
-    const __mmask16 Solid = _mm256_cmpneq_epi16_mask(Pixels, Key16) & Kept & ~Near;
-    if (!Solid) return;  // planes are mostly key around a figure
-    if (Kept == 0xFFFF) {  // plain load and store: a masked store costs more on some processors
-      const __m256i Under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D + I));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + I), _mm256_mask_mov_epi16(Under, Solid, Weigh(Solid, Pixels, Under)));
-    } else {
-      const __m256i Under = _mm256_maskz_loadu_epi16(Solid, D + I);
-      _mm256_mask_storeu_epi16(D + I, Solid, Weigh(Solid, Pixels, Under));
+  for (int32_t K = 0; K < Count; ++K) {
+    ShadowRowJob& J = Jobs[K];
+    if (!Walkable(J.R, J.N)) {
+      J.Exacts = -1;
+      continue;
     }
-  });
+    uint16_t* const D = J.D;
+    J.Exacts = WalkRow(Shared, J.R.S, J.R.T, J.N, Exact + K * ShadowRowJob::MaxRow,
+                       [&](int32_t I, __mmask16 Kept, __mmask16 Near, __m256i Pixels) {
+      const __mmask16 Solid = _mm256_cmpneq_epi16_mask(Pixels, Key16) & Kept & ~Near;
+      if (!Solid) return;  // planes are mostly key around a figure
+      if (Kept == 0xFFFF) {  // plain load and store: a masked store costs more on some processors
+        const __m256i Under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D + I));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + I), _mm256_mask_mov_epi16(Under, Solid, Weigh(Solid, Pixels, Under)));
+      } else {
+        const __m256i Under = _mm256_maskz_loadu_epi16(Solid, D + I);
+        _mm256_mask_storeu_epi16(D + I, Solid, Weigh(Solid, Pixels, Under));
+      }
+    });
+  }
 }
 
-int32_t ShadowRowAvx512(const SteppedRow& R, int32_t N, const SpanEffect& E, const OneColour& One, uint16_t* D,
-                        int32_t* Exact) {
+void ShadowRowsAvx512(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
   const bool WithDest = (E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0;
   if (E.Mode == VRXMode555)
-    return WithDest ? ShadowRowAs<VRXMode555, true>(R, N, E, One, D, Exact)
-                    : ShadowRowAs<VRXMode555, false>(R, N, E, One, D, Exact);
-  return WithDest ? ShadowRowAs<VRXMode565, true>(R, N, E, One, D, Exact)
-                  : ShadowRowAs<VRXMode565, false>(R, N, E, One, D, Exact);
+    return WithDest ? ShadowRowsAs<VRXMode555, true>(Jobs, Count, E, One, Exact)
+                    : ShadowRowsAs<VRXMode555, false>(Jobs, Count, E, One, Exact);
+  return WithDest ? ShadowRowsAs<VRXMode565, true>(Jobs, Count, E, One, Exact)
+                  : ShadowRowsAs<VRXMode565, false>(Jobs, Count, E, One, Exact);
 }
 
 }  // namespace
@@ -178,7 +187,7 @@ const WeighTable& Avx512Weighs() {
   static const WeighTable Table = [] {
     WeighTable T = Avx2Weighs();
     T.Gather = GatherAvx512;
-    T.ShadowRow = ShadowRowAvx512;
+    T.ShadowRows = ShadowRowsAvx512;
     return T;
   }();
   return Table;
