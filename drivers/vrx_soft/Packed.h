@@ -29,6 +29,7 @@ struct WeighTable {
   AllKeyFn AllKey;
   OutlineFn Outline;
   ShadowRowsFn ShadowRows = nullptr;
+  SolidBoxFn SolidBox = nullptr;
 };
 const WeighTable& PortableWeighs();
 #if VRX_PACKED

@@ -111,6 +111,12 @@ inline bool AllKeyIn(AllKeyFn AllKey, const uint16_t* Row, int32_t From, int32_t
 // Only the empty rows at the top and bottom are read whole; the rows between are read left of
 // the box found so far and right of it.
 SolidBox SolidBoxOf(const TBitPlaneDesc& Src, uint16_t Key) {
+  if (const SolidBoxFn Find = ChosenSolidBox()) {
+    int64_t Found[4];
+    SolidBox B;
+    if (Find(Src, Key, Found)) B.X0 = Found[0], B.X1 = Found[1], B.Y0 = Found[2], B.Y1 = Found[3];
+    return B;
+  }
   const int32_t W = Src.Width;
   const AllKeyFn AllKey = ChosenAllKey();
   auto Empty = [&](int32_t Y) { return AllKey(RowOf(Src, Y), W, Key); };

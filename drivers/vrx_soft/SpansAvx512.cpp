@@ -178,6 +178,30 @@ void ShadowRowsAvx512(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, co
                   : ShadowRowsAs<VRXMode565, false>(Jobs, Count, E, One, Exact);
 }
 
+// Every row read whole, thirty-two pixels a compare (the last ones masked).
+bool SolidBoxAvx512(const TBitPlaneDesc& Src, uint16_t Key, int64_t* Box) {
+  const int32_t W = Src.Width;
+  const __m512i KeyV = _mm512_set1_epi16(int16_t(Key));
+  const __mmask32 Tail = W % 32 ? __mmask32((1u << (W % 32)) - 1) : __mmask32(0xFFFFFFFF);
+  int32_t X0 = W, X1 = -1, Y0 = -1, Y1 = -1;
+  for (int32_t Y = 0; Y < Src.Height; ++Y) {
+    const uint16_t* Row = RowOf(Src, Y);
+    int32_t First = -1, Last = -1;
+    for (int32_t X = 0; X < W; X += 32) {
+      const __mmask32 Lanes = X + 32 <= W ? __mmask32(0xFFFFFFFF) : Tail;
+      const uint32_t Solid = _mm512_mask_cmpneq_epi16_mask(Lanes, _mm512_maskz_loadu_epi16(Lanes, Row + X), KeyV);
+      if (!Solid) continue;
+      if (First < 0) First = X + __builtin_ctz(Solid);
+      Last = X + 31 - __builtin_clz(Solid);
+    }
+    if (First < 0) continue;
+    if (Y0 < 0) Y0 = Y;
+    Y1 = Y, X0 = std::min(X0, First), X1 = std::max(X1, Last);
+  }
+  Box[0] = X0, Box[1] = X1, Box[2] = Y0, Box[3] = Y1;
+  return Y0 >= 0;
+}
+
 }  // namespace
 #endif
 
@@ -188,6 +212,7 @@ const WeighTable& Avx512Weighs() {
     WeighTable T = Avx2Weighs();
     T.Gather = GatherAvx512;
     T.ShadowRows = ShadowRowsAvx512;
+    T.SolidBox = SolidBoxAvx512;
     return T;
   }();
   return Table;
