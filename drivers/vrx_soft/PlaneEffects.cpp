@@ -305,7 +305,7 @@ class SteppedShadow {
   // Whether rows are sampled and weighed in one pass (DrawJobs), with a OneColour's tables.
   bool DrawsRows() const { return Stepped && RowsAtOnce; }
 
-  static constexpr int32_t MaxRow = 256;  // the most pixels one Gather or Draw takes
+  static constexpr int32_t MaxRow = 256;  // the most pixels one Gather or job takes
 
  private:
   const ShadowMapping& M;
