@@ -21,10 +21,21 @@ TDemoProps DemoFighterMind(bool Strolls) {
                   "end;ontargetdeath:runidlescript");
 }
 
+TDemoProps DemoThugMind() {
+  // He keeps his spot and looks out for the player three times a second: one who comes within
+  // reach (or strikes him, or has him struck) gets the fight. The player's death (or a knock-out)
+  // sends him back to his watch.
+  return Scripted("standstill;watch:iifproperty(player.distance(" + IntToStr(DemoThugReach) +
+                      "),fight,nextline);waittime(10);goto(watch);"
+                      "fight:settrack(player);setcombatduty(melee);runcombatscript;"
+                      "onfirstattack:goto(fight);onattacked:goto(fight)",
+                  "end;ontargetdeath:runidlescript");
+}
+
 // A new game's player and its companions are of the alliance "party", the map's own hero "player".
 void WriteTownThug(TPoint Foot, const TPlaceGuard& Place) {
   TDemoProps P = {{"Alliance", "thugs"}, {"MyEnemies", "player,party"}, {"CharacterName", "Thug"}, {"GroupName", "thugs"}};
-  Append(P, DemoFighterMind(true));
+  Append(P, DemoThugMind());
   Place(Foot, "thug", std::move(P));
 }
 
