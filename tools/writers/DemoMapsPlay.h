@@ -25,9 +25,10 @@ TDemoProps DemoFighterMind(bool Strolls);
 // The AI properties of a fighter who comes at the player at once and fights it in melee.
 TDemoProps DemoAttackerMind();
 // The Ember King of the ember works: an enemy of the party who casts fire balls through the spell
-// registry (the fire ball power made his current spell) and melees up close; his death script
-// (DemoBossDeath) shows the ending.
+// registry (the fire ball power made his current spell; holding it, he does not burn) and melees
+// up close; his death script (DemoBossDeath) shows the ending. Tam keeps off him.
 TDemoProps DemoBossProperties();
+constexpr int32_t DemoBossHitPoints = 1800;
 extern const char* const DemoBossDeath;  // the ending, two seconds after his fall
 // The AI properties of the watch gunner: it loads a gun and fires at the thug once the thug has
 // someone to fight.
