@@ -103,20 +103,21 @@ TEST_F(BossTest, TheEmberKingCastsFireBallsAtThePlayerAndPaysForEach) {
 }
 
 // The hero arrives and does nothing: the Ember King greets him, burns him and beats him down, and
-// does not fall. Even on "Bring It On" the hero still stands five seconds after he came.
+// does not fall. Even on "Bring It On" the hero still stands ten seconds after he came: he has had
+// time to act.
 TEST_F(BossTest, AHeroWhoStandsStillLosesToTheEmberKing) {
   RunTimeLimit = 240;
   for (int Difficulty : {ImReady, BringItOn}) {
     SCOPED_TRACE(Difficulty == ImReady ? "I'm Ready" : "Bring It On");
     std::vector<std::string> Args = HeroAtTheLair(Difficulty, 3600);
     for (int F = 300; F <= 3600; F += 300) Args.push_back("at=" + std::to_string(F) + ",where," + DemoBossGuid);
-    Args.push_back("at=170,where,player");
+    Args.push_back("at=300,where,player");
     ASSERT_EQ(RunGame(Args), 0);
     const std::string Text = LogText();
     EXPECT_THAT(Text, HasSubstr("player named nova, difficulty " + std::to_string(Difficulty == ImReady ? 2 : 3)));
-    EXPECT_THAT(Text, ::testing::ContainsRegex("Input: frame 170, map lair.lvl, player at [0-9,]+, player at [0-9,]+, "
+    EXPECT_THAT(Text, ::testing::ContainsRegex("Input: frame 300, map lair.lvl, player at [0-9,]+, player at [0-9,]+, "
                                                "damage [0-9]+, power used"))
-        << "alive five seconds after he came";
+        << "alive ten seconds after he came";
     EXPECT_THAT(Text, Not(HasSubstr("emberking is knocked out")));
     EXPECT_EQ(FrameHeFell(), -1);
     EXPECT_GE(BossDamageAtTheEnd(), 0);
@@ -141,7 +142,7 @@ TEST_F(BossTest, AHeroWhoFightsWithHisPowersBeatsTheEmberKing) {
     ASSERT_EQ(RunGame(Args), 0);
     const std::string Text = LogText();
     EXPECT_THAT(Text, HasSubstr("powers on superstrength1,supertimeslow,superfireshield"));
-    EXPECT_THAT(Text, HasSubstr("Player Takes 0 points of Damage")) << "a fire ball on the shield";
+    EXPECT_THAT(Text, HasSubstr("Player Takes 0 points of Damage")) << "a fire ball or a blow on the shield";
     EXPECT_THAT(Text, HasSubstr("emberking is knocked out"));
     const int Fell = FrameHeFell();
     EXPECT_GT(Fell, 0);
