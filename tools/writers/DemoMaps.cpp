@@ -295,8 +295,8 @@ std::string DemoTownMapBytes() {
   // Tam joins as the town loads and takes her place beside the player, on the side away from the
   // thug (out of her sight of him, so that she leaves the fight to the player); the party comes
   // back through the door onto the town's gate corners.
-  WriteDemoCompanion(W, okCompanion, L.At(1, -1), "tamspot");
-  WriteDemoCorners(W, okPathCorner, "tamspot", {L.At(3, -3), L.At(1, -1)});
+  WriteDemoCompanion(W, okCompanion, L.At(-1, -3), "tamspot");
+  WriteDemoCorners(W, okPathCorner, "tamspot", {L.At(3, -3), L.At(-1, -3)});
   WriteDemoCorners(W, okPathCorner, DemoTownStart, {L.At(-13, 5), L.At(-13, 7)});
   // A new game's party starts where the map's own player stands.
   WriteDemoCorners(W, okPathCorner, "Start", {L.At(3, -3), L.At(1, -3)});
