@@ -22,7 +22,7 @@ TDemoProps DemoFighterMind(bool Strolls) {
 }
 
 TDemoProps DemoThugMind() {
-  // He keeps his spot and looks out for the player three times a second: one who comes within
+  // He keeps his spot and looks out for the player a few times a second: one who comes within
   // reach (or strikes him, or has him struck) gets the fight. The player's death (or a knock-out)
   // sends him back to his watch.
   return Scripted("standstill;watch:iifproperty(player.distance(" + IntToStr(DemoThugReach) +
