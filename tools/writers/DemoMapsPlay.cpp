@@ -32,7 +32,8 @@ TDemoProps DemoAttackerMind() { return Scripted("runcombatscript;end;", "attackp
 
 // The ending follows two seconds after his fall, from the clock rather than from inside the frame
 // that saw him die (a screen opened there would be drawn over by that frame).
-const char* const DemoBossDeath = "player.say(It is over.);setinvisvisibleclock(showending,0,2);";
+const char* const DemoBossDeath =
+    "player.say(It is over.);removeobjective(mission2);addobjective(mission2done);setinvisvisibleclock(showending,0,2);";
 
 TDemoProps DemoBossProperties() {
   // Three fire balls' worth of power points: the fight turns to blows once they are spent.
