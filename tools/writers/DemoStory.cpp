@@ -28,7 +28,7 @@ const char* const DemoKeeperStory =
 const char* const DemoKeeperStoryEvent =
     "loadcomicstrip(page1.bmp,0,0);loadcomicstrip(page2.bmp,400,0);loadcomicstrip(page3.bmp,200,300);"
     "showtimecomicstrip(60);journalentry(keeper.jrn);addmessage(keepermsg);"
-    "removeobjective(mission1);addobjective(mission1done);addobjective(mission2);"
+    "gameaddflag(keeper_met,1);removeobjective(mission1);addobjective(mission1done);addobjective(mission2);"
     "setvisibleclock(0,5,\"gameaddflag(keepertimeup,true);keeper.say([keeper.gift]);addsuperpower(supertimeslow);"
     "buildpowerlist(1);"
     "openpowerselector\",3);";

@@ -74,7 +74,7 @@ TConversationFile DemoGuardConversation() {
       {"help", "The Ember King's gang raids the north road. Ask the keeper in the house; he knows where they hide. "
                "Take my spare key, and tell nobody where you got it.",
        "gameaddflag(key_given,1);player.addflag(gatekey);" + DemoObjectiveDone("watchcall") +
-           "addobjective(mission1);player.addtitle(" + DemoDeputyTitle + ");",
+           "ifnotgameflagexists(keeper_met);addobjective(mission1);endif;player.addtitle(" + DemoDeputyTitle + ");",
        "", {}, "Thank you!", "greet"},
       {"open", "The gate is open. Safe travels, %playername%!", "", "", {}, "", ""},
   };
