@@ -48,8 +48,10 @@ class DoorwayTest : public gameprogram::GameProgramTest {
 TEST_F(DoorwayTest, AClickOnTheOpenDoorTakesThePlayerIntoTheHouse) {
   ASSERT_EQ(RunGame({"frames=200", "script=5:towndoor.doaction(open)", "at=40,clickon,towndoor", "at=190,where"}), 0);
   const std::string Text = LogText();
-  EXPECT_THAT(Text, HasSubstr("Map File=house.lvl"));
-  EXPECT_THAT(Text, HasSubstr("Input: frame 190, map house.lvl"));
+  EXPECT_NE(Text.find("Map File=house.lvl"), std::string::npos) << "no map change";
+  const size_t Where = Text.find("Input: frame 190, map ");
+  ASSERT_NE(Where, std::string::npos);
+  EXPECT_EQ(Text.substr(Where, Text.find(',', Where + 22) - Where), "Input: frame 190, map house.lvl");
 }
 
 TEST_F(DoorwayTest, NobodyWalksOutOntoTheFieldBehindTheTownsWalls) {

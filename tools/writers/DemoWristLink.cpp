@@ -236,7 +236,10 @@ Picture Sheet(int32_t W, int32_t H, TColor Ground, const std::string& Title, con
 // The villain's file: his picture in the left column, the text in the right one beside it, the
 // sheet as tall as the text needs.
 constexpr TRect BioPortrait{16, 50, 136, 200};
-constexpr int32_t BioTextLeft = 148, BioWidth = 420;
+// The story's sheets cover the watch's whole face (shown from 15 rows above its top), so that the
+// menu under them does not show through.
+constexpr int32_t FaceWidth = 468, FaceHeight = 436;
+constexpr int32_t BioTextLeft = 148, BioWidth = FaceWidth;
 
 Picture VillainBio() {
   const std::string Body = DemoVillainBioText();
@@ -252,10 +255,10 @@ Picture VillainBio() {
     Cv.DrawText(Body, R, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
     TextBottom = R.Bottom;
   }
-  const int32_t H = std::max(BioPortrait.Bottom, TextBottom) + 16;
+  const int32_t H = std::max({BioPortrait.Bottom + 16, TextBottom + 16, FaceHeight});
   auto B = Blank(BioWidth, H, RGB(40, 14, 18));
   Outline(*B, TRect{0, 0, BioWidth, H}, Amber);
-  Text(*B, TRect{10, 10, BioWidth - 10, 40}, "THE EMBER KING", 14, Amber);
+  Text(*B, TRect{10, 20, BioWidth - 10, 50}, "THE EMBER KING", 14, Amber);
   // His picture: the figure the map shows, against the glow of his fires.
   Fill(*B, BioPortrait, RGB(70, 24, 12));
   Oval(*B, TRect{BioPortrait.Left + 10, BioPortrait.Top + 14, BioPortrait.Right - 10, BioPortrait.Bottom - 4},
@@ -269,9 +272,9 @@ Picture VillainBio() {
 
 // A mission objective: a box beside its text, ticked once the objective is met.
 Picture Objective(const std::string& Goal, bool Done) {
-  auto B = Blank(420, 170, RGB(20, 24, 40));
-  Outline(*B, TRect{0, 0, 420, 170}, Amber);
-  Text(*B, TRect{10, 10, 410, 40}, "MISSION OBJECTIVE", 14, Amber);
+  auto B = Blank(FaceWidth, FaceHeight, RGB(20, 24, 40));
+  Outline(*B, TRect{0, 0, FaceWidth, FaceHeight}, Amber);
+  Text(*B, TRect{10, 20, FaceWidth - 10, 50}, "MISSION OBJECTIVE", 14, Amber);
   const TRect Check{20, 60, 60, 100};
   Fill(*B, Check, RGB(8, 12, 20));
   Outline(*B, Check, Ink);
@@ -280,7 +283,7 @@ Picture Objective(const std::string& Goal, bool Done) {
     for (int32_t I = 0; I < 18; ++I) Fill(*B, TRect{36 + I, 87 - 2 * I, 41 + I, 93 - 2 * I}, TColor(demowristlink::ObjectiveTick));
     Text(*B, TRect{10, 110, 70, 130}, "DONE", 10, TColor(demowristlink::ObjectiveTick));
   }
-  Text(*B, TRect{76, 60, 404, 160}, Goal, 11, Done ? RGB(150, 150, 140) : Ink, DT_LEFT);
+  Text(*B, TRect{76, 60, FaceWidth - 20, 200}, Goal, 11, Done ? RGB(150, 150, 140) : Ink, DT_LEFT);
   return B;
 }
 
@@ -359,7 +362,8 @@ const std::map<std::string, std::function<Picture()>>& AllMakers() {
 const char* const DemoVillainBio = "emberking";
 
 std::string DemoVillainBioText() {
-  return "Real name unknown. The watch first heard of him the winter the ember works by the river shut down; "
+  return "Calls himself the Ember King; his real name is unknown. The watch first heard of him the winter the "
+         "ember works by the river shut down; "
          "by spring their furnaces burned again, and nobody had paid for the coal.\r\n\r\n"
          "Powers: he throws balls of fire from afar and strikes hard up close. Carry a fire power of your own "
          "and his flames will not take hold of you.\r\n\r\n"
