@@ -28,7 +28,7 @@ class StoryTextsTest : public gameprogram::GameProgramTest {
 
 TEST_F(StoryTextsTest, ObjectivesAreTickedAsTheyAreMetAndTheKeeperTellsHisStory) {
   RunTimeLimit = 200;
-  std::vector<std::string> Args = {"frames=420", std::string("at=10,clickon,") + DemoGuardGuid,
+  std::vector<std::string> Args = {"frames=360", std::string("at=10,clickon,") + DemoGuardGuid,
                                    "at=100,click,400,446",  // "Is there anything I can do?"
                                    "at=130,click,400,422",  // "Thank you!"
                                    "script=150:savegame(guard)", "at=160,key,87",
@@ -40,7 +40,7 @@ TEST_F(StoryTextsTest, ObjectivesAreTickedAsTheyAreMetAndTheKeeperTellsHisStory)
                                    // The house: the keeper's story, saved before his offer stops the frames.
                                    "script=200:forceloadmap(house,default,housestart)",
                                    "script=230:keeper.causeevent(onactivate)", "at=275,shot," + Shot("keeper"),
-                                   "script=400:savegame(keeper)"};
+                                   "script=345:savegame(keeper)"};
   ASSERT_EQ(RunGame(Args), 0);
   EXPECT_EQ(Missions("guard"), "watchcalldone,mission1");
   EXPECT_EQ(Missions("keeper"), "watchcalldone,mission1done,mission2");

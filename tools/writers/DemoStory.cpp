@@ -18,7 +18,7 @@ const char* const DemoStoryMessage = "keepermsg";
 const char* const DemoStoryClockFlag = "keepertimeup";
 // The cut scene's start script has the keeper tell where the Ember King hides; at its end his
 // "onstory" event shows the strip for 60 frames, gives the journal and the watch their entries,
-// ticks the guard's objective and sets the next, and starts a 5-second count-down whose end sets a
+// ticks the guard's objective and sets the next, and starts a 3-second count-down whose end sets a
 // flag, has the keeper hand over his gift, teaches the hero Slow Time and offers the powers of
 // level 1. (The offer waits for the clock: a screen opened by a script that runs while a frame is
 // drawn would be drawn over by that frame.) His lines are say texts: a script's own words reach the
@@ -29,7 +29,7 @@ const char* const DemoKeeperStoryEvent =
     "loadcomicstrip(page1.bmp,0,0);loadcomicstrip(page2.bmp,400,0);loadcomicstrip(page3.bmp,200,300);"
     "showtimecomicstrip(60);journalentry(keeper.jrn);addmessage(keepermsg);"
     "gameaddflag(keeper_met,1);removeobjective(mission1);addobjective(mission1done);addobjective(mission2);"
-    "setvisibleclock(0,5,\"gameaddflag(keepertimeup,true);keeper.say([keeper.gift]);addsuperpower(supertimeslow);"
+    "setvisibleclock(0,3,\"gameaddflag(keepertimeup,true);keeper.say([keeper.gift]);addsuperpower(supertimeslow);"
     "buildpowerlist(1);"
     "openpowerselector\",3);";
 
