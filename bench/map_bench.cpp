@@ -2,7 +2,10 @@
 // 200 x 400-cell map, and sorting 10,000 strips by depth.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +15,20 @@
 #include "mapengine/AStar.h"
 
 namespace {
+
+// A plain copy of an 800 x 600 16-bit frame's bytes, the yardstick of the "copies" counters.
+double PlainCopyNs() {
+  constexpr size_t FrameBytes = 800 * 600 * 2;
+  std::vector<uint8_t> From(FrameBytes, 1), To(FrameBytes);
+  const int Rounds = 400;
+  const auto Start = std::chrono::steady_clock::now();
+  for (int I = 0; I < Rounds; ++I) {
+    From[size_t(I)] = uint8_t(I);
+    std::memcpy(To.data(), From.data(), FrameBytes);
+    benchmark::DoNotOptimize(To.data());
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() / Rounds;
+}
 
 // ---- path finding ----------------------------------------------------------------------------
 
@@ -56,11 +73,17 @@ void PathThroughViewToWalledInGoal(benchmark::State& State) {
   Walker->CollisionRadius = 12;  // the art kit's humanoid
   const int32_t GoalX = GoalCol * 64 + 32, GoalY = GoalRow * 32 + 16;
   uint16_t Count = 0;
+  const double Copy = PlainCopyNs();
+  int64_t Runs = 0;
+  const auto Start = std::chrono::steady_clock::now();
   for (auto _ : State) {
     Walker->WalkTo(GoalX, GoalY, nullptr, 64);
     View->StartPath(Walker);
     Count = uint16_t(Walker->PathCount);
+    ++Runs;
   }
+  State.counters["copies"] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() /
+                             double(std::max<int64_t>(Runs, 1)) / Copy;
   State.counters["points"] = Count;
   View->FreeResource();
   View->uncreateMap();

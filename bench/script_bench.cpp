@@ -1,16 +1,50 @@
 // Script statements: a 50-statement map script of the kind triggers and conversations run, with
 // If blocks taken and skipped, through RunScript on the game state and on registered characters
-// (the player and a guard). Goal: under 20 us a run.
+// (the player and a guard). The text is the one an object keeps (the same string every run), or
+// built afresh for every run (the same words in a new string, as a conversation or a clock hands
+// its script over), or run with the program's message pump between statements, as in the game.
+// Reported beside a plain 800 x 600 16-bit frame copy ("copies").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "control/script/Engine.h"
 #include "control/state/GlobalGameControl.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
+#include "platform/Messages.h"
 
 namespace {
+
+constexpr int32_t FrameBytes = 800 * 600 * 2;
+
+double PlainCopyNs() {
+  std::vector<uint8_t> From(FrameBytes, 1), To(FrameBytes);
+  const int Rounds = 400;
+  const auto Start = std::chrono::steady_clock::now();
+  for (int I = 0; I < Rounds; ++I) {
+    From[size_t(I)] = uint8_t(I);
+    std::memcpy(To.data(), From.data(), FrameBytes);
+    benchmark::DoNotOptimize(To.data());
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() / Rounds;
+}
+
+void PlainFrameCopy(benchmark::State& State) {
+  std::vector<uint8_t> From(FrameBytes, 1), To(FrameBytes);
+  for (auto _ : State) {
+    std::memcpy(To.data(), From.data(), FrameBytes);
+    benchmark::DoNotOptimize(To.data());
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(int64_t(State.iterations()) * FrameBytes);
+}
+BENCHMARK(PlainFrameCopy)->Unit(benchmark::kMicrosecond);
 
 // Ten blocks of five statements: a game flag, a test on it that holds in every other block, a
 // property or flag change on a character, an else and the closing endif.
@@ -27,7 +61,14 @@ std::string FiftyStatementScript() {
   return Script;
 }
 
-void RunFiftyStatements(benchmark::State& State) {
+enum class TText { Kept, Built, Pumped };
+
+void RunFiftyStatements(benchmark::State& State, TText Text) {
+  std::unique_ptr<TApplication> App;
+  if (Text == TText::Pumped) {
+    App = std::make_unique<TApplication>();
+    Application = App.get();
+  }
   CreateScriptGlobals();
   TStringList Registry;
   FigureInstances = &Registry;
@@ -37,15 +78,34 @@ void RunFiftyStatements(benchmark::State& State) {
   Player = &Hero;
   Guard.SetProperty("patrol", "0");
   const std::string Script = FiftyStatementScript();
+  const double Copy = PlainCopyNs();
+  int64_t Runs = 0;
+  const auto Start = std::chrono::steady_clock::now();
   for (auto _ : State) {
-    ScriptObject->RunScript(&Guard, Script);
+    if (Text == TText::Built) {
+      std::string Fresh(Script.begin(), Script.end());
+      ScriptObject->RunScript(&Guard, Fresh);
+    } else {
+      ScriptObject->RunScript(&Guard, Script);
+    }
     MasterControlObject->GameFlags.Clear();
     Hero.Flags.Clear();
+    ++Runs;
   }
+  const double Ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() /
+                    double(std::max<int64_t>(Runs, 1));
+  State.counters["copies"] = Ns / Copy;
+  State.counters["ns_per_statement"] = Ns / 50;
   Player = nullptr;
   FigureInstances = nullptr;
   FreeScriptGlobals();
+  Application = nullptr;
 }
-BENCHMARK(RunFiftyStatements)->Unit(benchmark::kMicrosecond);
+void RunFiftyStatementsKeptText(benchmark::State& State) { RunFiftyStatements(State, TText::Kept); }
+BENCHMARK(RunFiftyStatementsKeptText)->Unit(benchmark::kMicrosecond);
+void RunFiftyStatementsBuiltText(benchmark::State& State) { RunFiftyStatements(State, TText::Built); }
+BENCHMARK(RunFiftyStatementsBuiltText)->Unit(benchmark::kMicrosecond);
+void RunFiftyStatementsWithMessagePump(benchmark::State& State) { RunFiftyStatements(State, TText::Pumped); }
+BENCHMARK(RunFiftyStatementsWithMessagePump)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // RunScript over arbitrary text: the scanner, symbols, If blocks and every command of the table,
 // on the game state, a symbols file written once into a game folder of the fuzzer's own, and a
 // small world: the player, a companion in the party, a guard and a crate registered by GUID. The
-// objects' properties, flags and titles are put back before every input.
+// objects' properties, flags and titles are put back before every input. Each input also runs on
+// a recording interpreter read as it runs and from its kept reading, which must hand the commands
+// the same statements.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "base/globalDeclare.h"
 #include "control/script/Engine.h"
+#include "control/script/EngineCommands.h"
 #include "control/state/GlobalGameControl.h"
 #include "fuzz/FuzzSupport.h"
 #include "objects/Character.h"
@@ -56,15 +59,48 @@ void MakeWorld() {
   Party.Add(Hero);
   Party.Add(Sidekick);
 }
+
+// A second interpreter whose every command but the block ones records what the statement handed
+// it (the If commands hold or not by their parameters), to compare a text read as it runs with its
+// kept reading, statement by statement, without a world that the commands change.
+std::string Trail;
+TScriptObject* Recorder = nullptr;
+
+void Record(TScriptObject&, TRSVars& V) {
+  Trail += V.Token + "|" + V.ObjectName + "|" + V.ParamText + "|" + V.Line + "|" +
+           std::to_string(reinterpret_cast<uintptr_t>(V.Target) % 9973);
+  for (const std::string& P : V.Params) Trail += "|" + P;
+  Trail += "\n";
+  if (V.Token.compare(0, 2, "if") == 0) V.SkipBlock = V.ParamText.size() % 2 == 1;
+}
+
+void MakeRecorder() {
+  Recorder = new TScriptObject;  // lives as long as the fuzzer
+  for (const TScriptCommandRow& Row : ScriptCommandTable())
+    if (std::string(Row.Name) != "elsedo" && std::string(Row.Name) != "endif")
+      Recorder->AddCommand({Row.Name, Record, Row.ParamCount});
+}
+
+std::string Recorded(const std::string& Text) {
+  Trail.clear();
+  Recorder->RunScript(Crate, Text);
+  return Trail;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  static const bool Made = (MakeWorld(), true);
+  static const bool Made = (MakeWorld(), MakeRecorder(), true);
   (void)Made;
   for (TGameObject* Object : {static_cast<TGameObject*>(Hero), static_cast<TGameObject*>(Sidekick),
                               static_cast<TGameObject*>(Guard), static_cast<TGameObject*>(Crate)})
     ResetObject(Object);
-  ScriptObject->RunScript(Crate, std::string(reinterpret_cast<const char*>(Data), Size));
+  const std::string Text(reinterpret_cast<const char*>(Data), Size);
+  ScriptObject->RunScript(Crate, Text);  // read, kept and run
   MasterControlObject->Clear();
+  // The same text read as it runs and from its kept reading hands the commands the same.
+  Recorder->KeepReadings = false;
+  const std::string AsItRuns = Recorded(Text);
+  Recorder->KeepReadings = true;
+  if (Recorded(Text) != AsItRuns || Recorded(Text) != AsItRuns) __builtin_trap();
   return 0;
 }

@@ -117,16 +117,26 @@ class TAStar {
   // would: once the best node is as near the goal as any node the search could still open, and
   // its own step is settled (it is being closed), the rest of the search changes neither.
   // After LongSearch expansions the nearest such distance is bounded by scanning rings round the
-  // goal: nodes the test refuses, and pockets of passable nodes no opened node touches, cannot be
-  // opened. The scan asks the test at most ScanBudget times.
+  // goal: nodes the test refuses, nodes beyond the search's reach, and pockets of passable nodes
+  // no opened node touches, cannot be opened. The scan asks the test at most ScanBudget times.
+  //
+  // The reach: a node's cost from the start is never below its distance from the start (Span
+  // adds its distance to the goal), and a step changes either distance by one at most. So a node
+  // other than the start is expanded only when its Span is within ExpandSpan (its total must be
+  // within the limit), and opened only when it is within OpenSpan; a pocket's flood need not pass
+  // through nodes that are never expanded, however passable they are.
   static constexpr int32_t LongSearch = 512;
-  static constexpr int32_t ScanBudget = 2048;
+  static constexpr int32_t ScanBudget = 16384;
   template <class TTest>
   int32_t UnreachableBelow(TTest& Test);
-  // True when the flood from (X, Y) over passable nodes meets no node opened in this search
-  // within Budget tests; its nodes are then marked as an unreachable pocket.
+  // True when the flood from (X, Y) over passable nodes within the expanding reach meets no node
+  // opened in this search within Budget tests; its nodes are then marked as an unreachable pocket.
   template <class TTest>
   bool SealedPocket(int16_t X, int16_t Y, int32_t& Budget, TTest& Test);
+  int32_t Span(int32_t X, int32_t Y) const {
+    return std::max(std::abs(StartX - X), std::abs(StartY - Y)) + Heuristic(X, Y);
+  }
+  int32_t ExpandSpan = 0, OpenSpan = 0;  // set by UnreachableBelow
   bool InGrid(int32_t X, int32_t Y) const {
     return X >= -GridReach && X <= GridReach && Y >= -GridReach && Y <= GridReach;
   }

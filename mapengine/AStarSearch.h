@@ -166,6 +166,8 @@ uint16_t TAStar::Search(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_
 template <class TTest>
 int32_t TAStar::UnreachableBelow(TTest& Test) {
   if (Pocket.size() != Nodes.size()) return 0;  // nothing is known to be out of reach
+  ExpandSpan = int32_t(std::min<int64_t>(int64_t(StartDistance) + SearchLimit, MaxTotalCost));
+  OpenSpan = int32_t(std::min<int64_t>(std::max<int64_t>(StartDistance, ExpandSpan) + 2, MaxTotalCost));
   int32_t Budget = ScanBudget;
   // Ring D holds the nodes D steps from the goal; every ring below the one returned is cleared.
   for (int32_t D = 0; D < BestDistance; ++D) {
@@ -179,6 +181,7 @@ int32_t TAStar::UnreachableBelow(TTest& Test) {
         if (!InGrid(X, Y) || Pocket[IndexOf(X, Y)] == Stamp) continue;
         const TNode& N = Node(X, Y);
         if (N.Stamp == Stamp && !(N.Flags & Closed)) return D;  // open: reached
+        if (N.Stamp != Stamp && Span(X, Y) > OpenSpan) continue;  // beyond the reach: never opened
         if (--Budget < 0) return D;
         if (!Test(int16_t(X), int16_t(Y), int16_t(X), int16_t(Y))) continue;
         if (N.Stamp == Stamp || !SealedPocket(int16_t(X), int16_t(Y), Budget, Test)) return D;
@@ -189,28 +192,34 @@ int32_t TAStar::UnreachableBelow(TTest& Test) {
 
 template <class TTest>
 bool TAStar::SealedPocket(int16_t X, int16_t Y, int32_t& Budget, TTest& Test) {
+  // The eight neighbours' steps and their distances in the node grid.
+  static constexpr int8_t Dxs[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, Dys[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+  static constexpr int32_t Side = int32_t(GridSide);
+  static constexpr int32_t Offsets[8] = {-Side - 1, -Side, -Side + 1, -1, 1, Side - 1, Side, Side + 1};
   Flood.clear();
   Flood.push_back(int32_t(IndexOf(X, Y)));
   Pocket[IndexOf(X, Y)] = Stamp;
+  uint32_t* const Pockets = Pocket.data();
+  const TNode* const Grid = Nodes.data();
   for (size_t Next = 0; Next < Flood.size(); ++Next) {
     const int32_t At = Flood[Next];
-    const int32_t AtX = At % int32_t(GridSide) - GridEdge, AtY = At / int32_t(GridSide) - GridEdge;
-    for (int32_t Dy = -1; Dy <= 1; ++Dy)
-      for (int32_t Dx = -1; Dx <= 1; ++Dx) {
-        const int32_t NX = AtX + Dx, NY = AtY + Dy;
-        if ((Dx == 0 && Dy == 0) || !InGrid(NX, NY)) continue;
-        if (NX == StartX && NY == StartY) return false;  // the start is expanded whatever the test says
-        const size_t Index = IndexOf(NX, NY);
-        if (Pocket[Index] == Stamp) continue;
-        const TNode& N = Nodes[Index];
-        const bool Reached = N.Stamp == Stamp;
-        if (Reached && (N.Flags & Closed) == 0) return false;  // open in this search
-        if (--Budget < 0) return false;
-        if (!Test(int16_t(NX), int16_t(NY), int16_t(NX), int16_t(NY))) continue;
-        if (Reached) return false;  // closed by expansion: the search stood there
-        Pocket[Index] = Stamp;
-        Flood.push_back(int32_t(Index));
-      }
+    const int32_t AtX = At % Side - GridEdge, AtY = At / Side - GridEdge;
+    for (int K = 0; K < 8; ++K) {
+      const size_t Index = size_t(At + Offsets[K]);
+      if (Pockets[Index] == Stamp) continue;
+      const TNode& N = Grid[Index];
+      if (N.Flags & Outside) continue;  // the ring round the grid: never reached
+      const int32_t NX = AtX + Dxs[K], NY = AtY + Dys[K];
+      if (NX == StartX && NY == StartY) return false;  // the start is expanded whatever the test says
+      const bool Reached = N.Stamp == Stamp;
+      if (Reached && (N.Flags & Closed) == 0) return false;  // open in this search
+      if (!Reached && Span(NX, NY) > ExpandSpan) continue;  // never expanded: opens nothing
+      if (--Budget < 0) return false;
+      if (!Test(int16_t(NX), int16_t(NY), int16_t(NX), int16_t(NY))) continue;
+      if (Reached) return false;  // closed by expansion: the search stood there
+      Pockets[Index] = Stamp;
+      Flood.push_back(int32_t(Index));
+    }
   }
   return true;
 }

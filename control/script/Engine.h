@@ -5,8 +5,10 @@
 //     [object "."] command ["(" parameter {"," parameter} ")"] ";"
 // The object part is "player", "current" or the GUID of a registered map object; without it a
 // statement acts on the script's sender. Commands whose names begin with "if" open a block that
-// "else" and "endif" continue and close. Scripts are not compiled: each statement is scanned from
-// the text when it is reached, and a skipped block is scanned statement by statement.
+// "else" and "endif" continue and close. Each statement is scanned from the text as it is reached,
+// and a skipped block statement by statement; what the scan makes of a whole text (its statements,
+// their parameters, object parts and commands) is kept per text, so that a text run again is not
+// read again. A text whose scan logs anything, or that holds a symbol, is read afresh every time.
 //
 // Everything reaches the commands lower-cased, except values inserted from the symbols file
 // ("#section.key#" from GamePath + "maps\symbols.ini"), which keep their case. Nothing raises out
@@ -14,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -36,6 +39,31 @@ inline const std::string sInvalidObject = "Invalid Object ";
 inline const std::string sInvalidParamCount = "Invalid number of command parameters ";
 inline const std::string sMissingParams = "Missing Required Parameters ";
 
+struct TScriptCommandRow;
+
+// One statement of a text as the scan reads it, with what the loop works out from it.
+struct TReadStatement {
+  std::string Line;                 // as TRSVars::Line
+  std::vector<std::string> Params;  // as TRSVars::Params
+  std::string ParamText;            // as TRSVars::ParamText
+  std::string ObjectName;           // the object part, lower case (HasObject)
+  std::string Token;                // the command, lower case, "else" made "elsedo"
+  int32_t Pos = 0;                  // TRSVars::Pos after the statement was read
+  bool HasObject = false;
+  bool Dispatch = false;            // not "end"
+  bool OpensBlock = false;          // the command begins with "if"
+  uint8_t Seek = 0;                 // how the seek for an else or endif counts it (TReadScript)
+  const TScriptCommandRow* Row = nullptr;  // the command's row, nullptr when there is none
+};
+
+// A whole text as the scan reads it: the text after lower-casing and line breaks, ending in ";",
+// and its statements up to the end (or the first empty one).
+struct TReadScript {
+  static constexpr uint8_t StartsIf = 1, IsEndif = 2, StartsEndif = 4, StartsElse = 8;
+  std::string Script;
+  std::vector<TReadStatement> Statements;
+};
+
 // The state of one RunScript call, owned by that call. Commands find everything through it.
 struct TRSVars {
   int32_t Pos = 0;            // 1-based index of the ";" that ended the last statement; 0 at first
@@ -51,6 +79,8 @@ struct TRSVars {
   bool Abort = false;         // the run stops after the current statement
   bool SkipBlock = false;     // set by an If command whose block is not to run
   int32_t IfDepth = 0;        // If blocks opened and not yet closed in this run
+  const TReadScript* Read = nullptr;  // the kept reading of the text, nullptr: read as it runs
+  size_t At = 0;              // with Read: the current statement
 };
 
 class TScriptObject;
@@ -71,6 +101,8 @@ class TScriptObject : public TObject, public IScriptRunner {
   TScriptObject();  // the commands of the game's table
 
   TRSVars* CurrentVars = nullptr;  // the innermost run in progress; nullptr between runs
+  // False: every text is read as it runs, none is kept (the two ways must give the same runs).
+  bool KeepReadings = true;
 
   // Runs Text with Sender as the default object. Never raises.
   void RunScript(TGameObject* Sender, const std::string& Text) override;
@@ -87,13 +119,29 @@ class TScriptObject : public TObject, public IScriptRunner {
  private:
   std::unordered_map<std::string, TScriptCommandRow> Commands;
   int64_t StatementsRun = 0;  // since the outermost run began
+  // The kept readings by text (nullptr for a text that is read afresh every time), and the bytes
+  // of text they hold; all are let go past the bounds, and whenever the commands change.
+  std::unordered_map<std::string, std::shared_ptr<const TReadScript>> ReadScripts;
+  size_t ReadScriptBytes = 0;
+  static constexpr size_t MaxReadScripts = 1024, MaxReadScriptBytes = size_t(4) << 20;
+  bool Reading = false;      // a whole text is being read to be kept: the scan logs nothing
+  bool ReadSpoiled = false;  // ... and it would have logged, or failed
 
   bool WithinBudget();
   void AddParam(const std::string& Script, size_t From, size_t To);
   std::string ExtractParameters();
   std::string ResolveObjectAndToken();
+  // The head of Line (the text before its first "("): false and Token alone when it has no object
+  // part before a point.
+  static bool SplitHead(const std::string& Line, std::string& ObjectName, std::string& Token);
   void DispatchToken();
+  void DispatchRow(const TScriptCommandRow* Row);
   void RunStatements();
+  // The kept reading of a text that is not blank, made and kept at its first run.
+  std::shared_ptr<const TReadScript> KeptReading(const std::string& Text);
+  std::shared_ptr<const TReadScript> ReadWhole(const std::string& Text);
+  void RunReadStatements();
+  void SeekReadElseEndif();
 };
 
 extern TScriptObject* ScriptObject;  // made with the engine-wide globals; nullptr outside

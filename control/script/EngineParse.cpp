@@ -65,6 +65,8 @@ void TScriptObject::AddParam(const std::string& Script, size_t From, size_t To) 
   if (!Param.empty() && Param.front() == '"') {
     if (Param.size() > 1 && Param.back() == '"') {
       Param = Param.substr(1, Param.size() - 2);
+    } else if (Reading) {
+      ReadSpoiled = true;
     } else if (Log) {
       Log->LogFmt("ParseToNextLineDelimiter", "** Suspicious use of Double-Quote at %s in\r %s", {Param, V.Script});
     }
@@ -120,7 +122,8 @@ void TScriptObject::ParseToNextLineDelimiter(std::string& Line) {
     RaiseParse("Unexpected end of line, looking for mate to " + std::string(1, Stack.back()));
   } catch (const std::exception& E) {
     Line.clear();
-    ScriptError("ParseToNextLineDelimiter " + std::string(E.what()) + " in " + V.Script);
+    if (Reading) ReadSpoiled = true;
+    else ScriptError("ParseToNextLineDelimiter " + std::string(E.what()) + " in " + V.Script);
     V.Abort = true;
   }
 }
@@ -133,7 +136,9 @@ std::string TScriptObject::ExtractParameters() {
   TrimBounds(V.Line, From, To);
   if (To > From && V.Line[To - 1] == ')') return TrimmedRange(V.Line, From, To - 1);
   const std::string Text = V.Line.substr(From, To - From);
-  if (Log) {
+  if (Reading) {
+    ReadSpoiled = true;
+  } else if (Log) {
     Log->LogFmt("Engine.RunScript", "ExtractParameters: RParen missing, or illegal char(s) after RParen, in %s",
                 {V.Line});
     if (!Text.empty() && Text.back() == ':')
@@ -142,23 +147,30 @@ std::string TScriptObject::ExtractParameters() {
   return Text;
 }
 
+bool TScriptObject::SplitHead(const std::string& Line, std::string& ObjectName, std::string& Token) {
+  // The head is the text before the first "(", trimmed; its first point parts object and command.
+  size_t From = 0, To = std::min(Line.find('('), Line.size());
+  TrimBounds(Line, From, To);
+  const size_t Found = Line.find('.', From);
+  if (Found == std::string::npos || Found >= To) {
+    ObjectName.clear();
+    AssignLowerTrimmed(Token, Line, From, To);
+    return false;
+  }
+  AssignLowerTrimmed(ObjectName, Line, From, Found);
+  AssignLowerTrimmed(Token, Line, Found + 1, To);
+  return true;
+}
+
 std::string TScriptObject::ResolveObjectAndToken() {
   TRSVars& V = *CurrentVars;
-  // The head is the text before the first "(", trimmed; its first point parts object and command.
-  size_t From = 0, To = std::min(V.Line.find('('), V.Line.size());
-  TrimBounds(V.Line, From, To);
-  const size_t Found = V.Line.find('.', From);
   std::string Token;
-  if (Found == std::string::npos || Found >= To) {
-    V.ObjectName.clear();
+  if (!SplitHead(V.Line, V.ObjectName, Token)) {
     V.Target = V.Sender;
-    AssignLowerTrimmed(Token, V.Line, From, To);
     return Token;
   }
-  AssignLowerTrimmed(V.ObjectName, V.Line, From, Found);
   V.Target = FindScriptObject(V.ObjectName);
   if (!V.Target && Log)
     Log->LogFmt("Engine.RunScript", " ** WARNING: Invalid ObjectName = %s in %s", {V.ObjectName, V.Line});
-  AssignLowerTrimmed(Token, V.Line, Found + 1, To);
   return Token;
 }

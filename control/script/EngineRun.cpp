@@ -9,6 +9,7 @@
 #include "base/LogFile.h"
 #include "control/script/Engine.h"
 #include "control/script/EngineCommands.h"
+#include "control/script/EngineObjects.h"
 #include "platform/Messages.h"
 #include "platform/SysUtils.h"
 
@@ -93,7 +94,11 @@ TScriptObject::TScriptObject() {
   for (const TScriptCommandRow& Row : ScriptCommandTable()) AddCommand(Row);
 }
 
-void TScriptObject::AddCommand(const TScriptCommandRow& Row) { Commands[LowerCase(Row.Name)] = Row; }
+void TScriptObject::AddCommand(const TScriptCommandRow& Row) {
+  Commands[LowerCase(Row.Name)] = Row;
+  ReadScripts.clear();  // a kept reading may name a command that was unknown
+  ReadScriptBytes = 0;
+}
 
 const TScriptCommandRow* TScriptObject::FindCommand(const std::string& Name) const {
   if (Name.size() > MaxTokenLength) return nullptr;
@@ -101,13 +106,79 @@ const TScriptCommandRow* TScriptObject::FindCommand(const std::string& Name) con
   return It == Commands.end() ? nullptr : &It->second;
 }
 
+std::shared_ptr<const TReadScript> TScriptObject::KeptReading(const std::string& Text) {
+  if (auto It = ReadScripts.find(Text); It != ReadScripts.end()) return It->second;
+  std::shared_ptr<const TReadScript> Read = ReadWhole(Text);
+  if (ReadScripts.size() >= MaxReadScripts || ReadScriptBytes + Text.size() > MaxReadScriptBytes) {
+    ReadScripts.clear();
+    ReadScriptBytes = 0;
+  }
+  ReadScripts.emplace(Text, Read);
+  ReadScriptBytes += Text.size() + (Read ? Read->Script.size() : 0);
+  return Read;
+}
+
+// The loop's own reading of every statement, made with the scan's own parts, up to the first
+// empty statement; nullptr when a part would log (the text is then read as it runs, logging as
+// it goes) or the text holds a "#" (symbols come from a file that may change).
+std::shared_ptr<const TReadScript> TScriptObject::ReadWhole(const std::string& Text) {
+  if (Text.find('#') != std::string::npos) return nullptr;
+  auto Read = std::make_shared<TReadScript>();
+  TRSVars Vars;
+  bool NeedsSymbols = false;
+  TRSVars* const Outer = CurrentVars;
+  CurrentVars = &Vars;
+  Reading = true;
+  ReadSpoiled = false;
+  try {
+    Vars.Script = LowerScript(Text, NeedsSymbols);
+    if (NeedsSymbols) {  // line breaks and tabs alone
+      std::string Replaced;
+      SymbolReplacement(Vars.Script, Replaced);
+      Vars.Script = std::move(Replaced);
+    }
+    ParseToNextLineDelimiter(Vars.Line);
+    while (!Vars.Line.empty() && !Vars.Abort && !ReadSpoiled) {
+      TReadStatement S;
+      S.Line = Vars.Line;
+      S.Params = Vars.Params;
+      S.Pos = Vars.Pos;
+      S.ParamText = ExtractParameters();
+      S.HasObject = SplitHead(Vars.Line, S.ObjectName, S.Token);
+      if (S.Token == "else") S.Token = "elsedo";
+      S.Dispatch = S.Token != "end";
+      S.Row = S.Dispatch ? FindCommand(S.Token) : nullptr;
+      S.OpensBlock = StartsWith(S.Token, "if");
+      const std::string Statement = HasUpper(Vars.Line) ? LowerCase(Vars.Line) : Vars.Line;
+      const std::string_view C = CommandPart(Statement);
+      S.Seek = uint8_t((StartsWith(C, "if") ? TReadScript::StartsIf : 0) | (C == "endif" ? TReadScript::IsEndif : 0) |
+                       (StartsWith(C, "endif") ? TReadScript::StartsEndif : 0) |
+                       (StartsWith(C, "else") ? TReadScript::StartsElse : 0));
+      Read->Statements.push_back(std::move(S));
+      ++Vars.Pos;
+      ParseToNextLineDelimiter(Vars.Line);
+    }
+  } catch (...) {
+    ReadSpoiled = true;
+  }
+  Reading = false;
+  CurrentVars = Outer;
+  if (ReadSpoiled || Vars.Abort) return nullptr;
+  Read->Script = std::move(Vars.Script);
+  return Read;
+}
+
 void TScriptObject::RunScript(TGameObject* Sender, const std::string& Text) {
-  if (AllBlank(Text)) return;
+  auto Found = ReadScripts.find(Text);
+  if (Found == ReadScripts.end() && AllBlank(Text)) return;
+  std::shared_ptr<const TReadScript> Read;
   TRSVars* const Outer = CurrentVars;
   TRSVars Vars;
   bool NeedsSymbols = false;
   try {
-    Vars.Script = LowerScript(Text, NeedsSymbols);
+    if (KeepReadings) Read = Found != ReadScripts.end() ? Found->second : KeptReading(Text);
+    Vars.Read = Read.get();
+    Vars.Script = Read ? Read->Script : LowerScript(Text, NeedsSymbols);
     Vars.Sender = Sender;
   } catch (const std::exception& E) {
     ScriptError("ScriptObject setup: " + std::string(E.what()));
@@ -144,9 +215,10 @@ bool TScriptObject::WithinBudget() {
 }
 
 // A command's own failure becomes its warning, which the loop logs after the statement.
-void TScriptObject::DispatchToken() {
+void TScriptObject::DispatchToken() { DispatchRow(FindCommand(CurrentVars->Token)); }
+
+void TScriptObject::DispatchRow(const TScriptCommandRow* Row) {
   TRSVars& V = *CurrentVars;
-  const TScriptCommandRow* Row = FindCommand(V.Token);
   if (!Row) {
     if (Log) Log->LogFmt("Engine.RunScript", " ** WARNING: Unrecognized Token = %s in %s", {V.Token, V.Script});
     return;
@@ -162,6 +234,10 @@ void TScriptObject::DispatchToken() {
 
 void TScriptObject::RunStatements() {
   TRSVars& V = *CurrentVars;
+  if (V.Read) {
+    RunReadStatements();
+    return;
+  }
   V.IfDepth = 0;
   V.Pos = 0;
   ParseToNextLineDelimiter(V.Line);
@@ -184,10 +260,77 @@ void TScriptObject::RunStatements() {
   }
 }
 
+// The loop over a kept reading: each statement leaves the run's record as the scan would have.
+void TScriptObject::RunReadStatements() {
+  TRSVars& V = *CurrentVars;
+  const std::vector<TReadStatement>& List = V.Read->Statements;
+  V.IfDepth = 0;
+  for (V.At = 0; V.At < List.size() && !V.Abort; ++V.At) {
+    const TReadStatement& S = List[V.At];
+    V.Line = S.Line;
+    V.Params = S.Params;
+    V.Pos = S.Pos;
+    if (!PumpMessages() || !WithinBudget()) break;
+    V.SkipBlock = false;
+    V.ParamText = S.ParamText;
+    if (S.HasObject) {
+      V.ObjectName = S.ObjectName;
+      V.Target = FindScriptObject(V.ObjectName);
+      if (!V.Target && Log)
+        Log->LogFmt("Engine.RunScript", " ** WARNING: Invalid ObjectName = %s in %s", {V.ObjectName, V.Line});
+    } else {
+      V.ObjectName.clear();
+      V.Target = V.Sender;
+    }
+    V.Token = S.Token;
+    if (S.Dispatch) DispatchRow(S.Row);
+    if (!V.Warning.empty()) {
+      if (Log) Log->LogFmt("Engine.RunScript", " ** WARNING %s in %s", {V.Warning, V.Line});
+      V.Warning.clear();
+    }
+    if (V.Abort) break;
+    if (S.OpensBlock) ++V.IfDepth;
+    if (V.SkipBlock) SeekReadElseEndif();
+  }
+}
+
+// SeekToNextElseEndif over a kept reading.
+void TScriptObject::SeekReadElseEndif() {
+  TRSVars& V = *CurrentVars;
+  const std::vector<TReadStatement>& List = V.Read->Statements;
+  auto Fail = [&](const char* Why) {
+    if (Log) Log->LogFmt("Engine.RunScript", "SeekToNextElseEndif " + std::string(Why) + " in %s", {V.Script});
+    V.Abort = true;
+  };
+  const int32_t N = V.IfDepth;
+  int32_t A = N + 1;
+  for (;;) {
+    if (++V.At >= List.size()) return Fail("Premature end of Script line while seeking END");
+    const TReadStatement& S = List[V.At];
+    V.Pos = S.Pos;
+    if (S.Seek & TReadScript::StartsIf) ++A;
+    else if (S.Seek & TReadScript::IsEndif) --A;
+    if (A < N) return Fail("Nesting error. Parser failure");
+    if (A == N && (S.Seek & TReadScript::StartsEndif)) {
+      --V.IfDepth;
+      return;
+    }
+    if (A == N + 1 && (S.Seek & TReadScript::StartsElse)) {
+      if (V.SkipBlock) ++V.IfDepth;
+      else if (Log) Log->LogFmt("Engine.RunScript", " ** WARNING: found unexpected ELSE in %s", {V.Script});
+      return;
+    }
+  }
+}
+
 // Skips to the "else" or "endif" that belongs to the block just opened (or, from an else, to its
 // endif). A statement is judged by the text after its first point, so an object part is ignored.
 void TScriptObject::SeekToNextElseEndif() {
   TRSVars& V = *CurrentVars;
+  if (V.Read) {
+    SeekReadElseEndif();
+    return;
+  }
   try {
     const int32_t N = V.IfDepth;
     int32_t A = N + 1;

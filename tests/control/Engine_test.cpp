@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "control/script/Engine.h"
+#include "objects/character/GameObject.h"
 #include "platform/Files.h"
 #include "tests/control/ScriptFixture.h"
 
@@ -218,4 +219,74 @@ TEST_F(TScriptTest, RandomLinesFallBackFromSay3ToSay) {
   GetRandText("odd.say", Text);
   EXPECT_EQ(Text, "[brackets]");
   EXPECT_TRUE(Logged("*WARNING! Suspicious \"[\" as first character in [brackets]"));
+}
+
+// ---- kept readings ----
+
+// A text run again is run from what its first reading kept: every text, read as it runs or from
+// the kept reading (the first run and a second), hands the commands the same statements and
+// logs the same lines, whether the text reads cleanly, has blocks, objects, errors or warnings.
+TEST_F(TScriptTest, AKeptReadingRunsAsTheTextReadAsItRuns) {
+  TRegisteredObjects World;
+  FigureInstances = &World.Registry;
+  TGameObject* Guard = World.Add<TGameObject>("guard1");
+  const char* Scripts[] = {
+      "rec(1);rec( a , \"b, c\" ,);one(x);Guard1 . Rec(q);ghost.rec(2);nope(3);fail(4);one(a,b)",
+      "ifno;rec(1);else;rec(2);endif;rec(3);ifyes;rec(4);else;rec(5);endif;end;rec(6)",
+      "ifno;ifyes;rec(1);else;rec(2);endif;rec(3);else;rec(4);endif;rec(5)",
+      "ifno;x.ifyes;rec(1);endif;rec(2);endif;rec(3);ifno;ifprop(a.b=1);rec(1);endif;rec(2);endif;rec(9)",
+      "ifyes;rec(2);else;rec(3);else;rec(4);endif;rec(5);endif;endif;rec(6)",
+      "ifno;rec(1);",
+      "ifno;rec(1);ifyes;endif;endif;rec(2);ifno;else;rec(3);endif",
+      "rec(1);;rec(2)",
+      "rec(1)\r\n;\trec(2);\nREC(3)",
+      "rec(4) junk;rec(5) x:;rec(6)",
+      "rec(1);rec(\"open);rec(2)",
+      "rec(1);rec((2));rec(3)",
+      "rec(1);rec(2));rec(3)",
+      "rec(1);rec(\"x);rec(2)",
+      "rec(1);rec(\"a\"b);rec(2)",
+      "nope(%s %d);rec(1)",
+  };
+  auto Lines = [&](size_t From) {
+    std::string Text = Capture.Text().substr(From), Out;
+    for (size_t At = 0; At < Text.size();) {
+      size_t End = Text.find('\n', At);
+      if (End == std::string::npos) End = Text.size();
+      const std::string Line = Text.substr(At, End - At);
+      const size_t Colon = Line.find(": ");
+      Out += (Colon == std::string::npos ? Line : Line.substr(Colon)) + "\n";  // without the time
+      At = End + 1;
+    }
+    return Out;
+  };
+  auto Runs = [&](const std::string& Script) {
+    Recorded().clear();
+    const size_t Mark = Capture.Text().size();
+    Run(Script, Guard);
+    std::string Seen = Lines(Mark);
+    for (const TRecorded& R : Recorded()) {
+      Seen += R.Token + "|" + R.ObjectName + "|" + R.ParamText + "|" + (R.Target == Guard ? "guard" : R.Target ? "?" : "-");
+      for (const std::string& P : R.Params) Seen += "|" + P;
+      Seen += "\n";
+    }
+    return Seen;
+  };
+  for (const char* Script : Scripts) {
+    ScriptObject->KeepReadings = false;
+    const std::string AsItRuns = Runs(Script);
+    ScriptObject->KeepReadings = true;
+    EXPECT_EQ(Runs(Script), AsItRuns) << Script;
+    EXPECT_EQ(Runs(Script), AsItRuns) << Script << " (run again)";
+  }
+  // A text changed in place is read again; a command added after a run is found.
+  std::string Text = "rec(1);later(2)";
+  Recorded().clear();
+  Run(Text);
+  Text[4] = '7';
+  Run(Text);
+  ScriptObject->AddCommand({"later", Record, AnyParamCount});
+  Run(Text);
+  EXPECT_EQ(Trail(), "1 7 7 2");
+  FigureInstances = nullptr;
 }
