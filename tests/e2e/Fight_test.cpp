@@ -32,11 +32,7 @@ class FightTest : public gameprogram::GameProgramTest {
       for (int32_t x = X - HalfW; x < X + HalfW; ++x) N += A.Pixel(x, y) != B.Pixel(x, y);
     return N;
   }
-  size_t Count(const std::string& Text, const std::string& What) {
-    size_t N = 0;
-    for (size_t At = Text.find(What); At != std::string::npos; At = Text.find(What, At + 1)) ++N;
-    return N;
-  }
+  static size_t Count(const std::string& Text, const std::string& What) { return gameprogram::CountOf(Text, What); }
 };
 
 TEST_F(FightTest, ThePlayerStrikesTheBrawlerUntilItFalls) {

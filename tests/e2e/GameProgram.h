@@ -45,6 +45,13 @@ inline bool IsStampedLine(const std::string& Line, const std::string& Text) {
          Line.compare(Line.size() - Text.size() - 2, 2, ": ") == 0;
 }
 
+// How many times What occurs in Text (the log's lines of one kind).
+inline size_t CountOf(const std::string& Text, const std::string& What) {
+  size_t N = 0;
+  for (size_t At = Text.find(What); At != std::string::npos; At = Text.find(What, At + 1)) ++N;
+  return N;
+}
+
 // The pixels inside Box within Tolerance of Colour in each channel (a screenshot went through 16 bits).
 inline int CountNear(const TBitmap& Shot, TRect Box, TColor Colour, int Tolerance = 12) {
   int N = 0;

@@ -30,11 +30,11 @@ class StoryGameTest : public gameprogram::GameProgramTest {
 TEST_F(StoryGameTest, TheStreetMapTakesThePlayerToTheKeeperWhoseStoryPlaysOut) {
   const std::string House = IntToStr(DemoHouseZonePoint.X) + "," + IntToStr(DemoHouseZonePoint.Y);
   // The map opens at frame 10; while it is up no frames run, so its inputs come by the clock.
-  ASSERT_EQ(RunGame({"seed=1", "frames=420", "at=10,key,77", "after=6000,move," + House,
+  ASSERT_EQ(RunGame({"seed=1", "frames=480", "at=10,key,77", "after=6000,move," + House,
                      "after=300,shot," + Game + "map.bmp", "after=200,click," + House,
                      "script=30:keeper.causeevent(onactivate)", "at=60,shot," + Game + "cut.bmp",
                      "at=150,shot," + Game + "comic.bmp", "at=170,shot," + Game + "watch1.bmp",
-                     "at=190,shot," + Game + "watch2.bmp", "script=400:savegame(story)",
+                     "at=190,shot," + Game + "watch2.bmp", "script=400:savegame(story)", "script=420:keeper.causeevent(onactivate)",
                      // The offer comes when the keeper's count-down ends and stops the frames: once
                      // the story is under way the inputs wait for it, then take its first picture and
                      // the second row (Telekinesis).
@@ -43,7 +43,8 @@ TEST_F(StoryGameTest, TheStreetMapTakesThePlayerToTheKeeperWhoseStoryPlaysOut) {
             0);
   const std::string Text = LogText();
   EXPECT_THAT(Text, HasSubstr("Map File=house.lvl"));
-  EXPECT_THAT(Text, HasSubstr("Change focus to keeper"));
+  // Asked again once his story is told, the keeper only says a line: one cut scene in the game.
+  EXPECT_EQ(gameprogram::CountOf(Text, "Change focus to keeper"), 1u);
   EXPECT_THAT(Text, Not(HasSubstr("Error")));
 
   // The offer shows at once over the game's last frame: the dialog's navy body.

@@ -22,9 +22,11 @@ const char* const DemoStoryClockFlag = "keepertimeup";
 // flag, has the keeper hand over his gift, teaches the hero Slow Time and offers the powers of
 // level 1. (The offer waits for the clock: a screen opened by a script that runs while a frame is
 // drawn would be drawn over by that frame.) His lines are say texts: a script's own words reach the
-// balloon in lower case.
+// balloon in lower case. Once his story is told he only wishes the hero luck: the story, its gift
+// and its offer come once a game.
 const char* const DemoKeeperStory =
-    "cutscene(keeper,the keeper,\"keeper.say([keeper.story])\",12,100,\"keeper.causeevent(onstory)\");";
+    "ifgameflagexists(keeper_met);keeper.say([keeper.again]);else;"
+    "cutscene(keeper,the keeper,\"keeper.say([keeper.story])\",12,100,\"keeper.causeevent(onstory)\");endif;";
 const char* const DemoKeeperStoryEvent =
     "loadcomicstrip(page1.bmp,0,0);loadcomicstrip(page2.bmp,400,0);loadcomicstrip(page3.bmp,200,300);"
     "showtimecomicstrip(60);journalentry(keeper.jrn);addmessage(keepermsg);"

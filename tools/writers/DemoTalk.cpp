@@ -90,7 +90,8 @@ std::vector<TSayTextSection> DemoSayTexts() {
           {"hero.leaves", "Let the Ember King have it.", {}},
           // The keeper's story in his cut scene, and his gift when the clock runs out.
           {"keeper.story", DemoKeeperStoryLine, {}},
-          {"keeper.gift", "Take my gift, %playername%: time itself will slow for you. And choose one power more.", {}}};
+          {"keeper.gift", "Take my gift, %playername%: time itself will slow for you. And choose one power more.", {}},
+          {"keeper.again", "You know the way, %playername%. The Ember Works lie past the north road.", {}}};
 }
 
 void WriteDemoTalk(const std::string& GameDir) {
