@@ -42,29 +42,20 @@
 #include "powers/ai/AIClasses.h"
 #include "screens/ScreensLayer.h"
 
+#include "bench/FrameCopy.h"
+
 namespace {
+
+using framecopy::PlainCopyNs;
 
 namespace fs = std::filesystem;
 using TClock = std::chrono::steady_clock;
 
-constexpr int32_t FrameBytes = 800 * 600 * 2;
 const char* const ChildVariable = "ZARN_GAME_FRAME_BENCH";
 // The frames before the crowd is there, the frames it needs to spread out, and the timed frames.
 constexpr int SpawnFrame = 5, SettleFrames = 60, TimedFrames = 400;
 // The town's own people the crowd is copied from.
 const char* const Templates[] = {"townsman", "townswoman", "doorguard", "gateguard"};
-
-double PlainCopyNs() {
-  std::vector<uint8_t> From(FrameBytes, 1), To(FrameBytes);
-  const int Rounds = 400;
-  const auto Start = TClock::now();
-  for (int I = 0; I < Rounds; ++I) {
-    From[size_t(I)] = uint8_t(I);
-    std::memcpy(To.data(), From.data(), FrameBytes);
-    benchmark::DoNotOptimize(To.data());
-  }
-  return std::chrono::duration<double, std::nano>(TClock::now() - Start).count() / Rounds;
-}
 
 // ---- the child: the game itself ----
 

@@ -14,21 +14,11 @@
 #include "mapengine/AniMap.h"
 #include "mapengine/AStar.h"
 
+#include "bench/FrameCopy.h"
+
 namespace {
 
-// A plain copy of an 800 x 600 16-bit frame's bytes, the yardstick of the "copies" counters.
-double PlainCopyNs() {
-  constexpr size_t FrameBytes = 800 * 600 * 2;
-  std::vector<uint8_t> From(FrameBytes, 1), To(FrameBytes);
-  const int Rounds = 400;
-  const auto Start = std::chrono::steady_clock::now();
-  for (int I = 0; I < Rounds; ++I) {
-    From[size_t(I)] = uint8_t(I);
-    std::memcpy(To.data(), From.data(), FrameBytes);
-    benchmark::DoNotOptimize(To.data());
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() / Rounds;
-}
+using framecopy::PlainCopyNs;
 
 // ---- path finding ----------------------------------------------------------------------------
 

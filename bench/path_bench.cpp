@@ -13,32 +13,14 @@
 #include <vector>
 
 #include "bench/WallAcrossField.h"
+#include "bench/FrameCopy.h"
 
 namespace {
 
-constexpr int32_t FrameBytes = 800 * 600 * 2;
+using framecopy::PlainCopyNs;
+using framecopy::PlainFrameCopy;
 
-double PlainCopyNs() {
-  std::vector<uint8_t> From(FrameBytes, 1), To(FrameBytes);
-  const int Rounds = 400;
-  const auto Start = std::chrono::steady_clock::now();
-  for (int I = 0; I < Rounds; ++I) {
-    From[size_t(I)] = uint8_t(I);
-    std::memcpy(To.data(), From.data(), FrameBytes);
-    benchmark::DoNotOptimize(To.data());
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() / Rounds;
-}
 
-void PlainFrameCopy(benchmark::State& State) {
-  std::vector<uint8_t> From(FrameBytes, 1), To(FrameBytes);
-  for (auto _ : State) {
-    std::memcpy(To.data(), From.data(), FrameBytes);
-    benchmark::DoNotOptimize(To.data());
-    benchmark::ClobberMemory();
-  }
-  State.SetBytesProcessed(int64_t(State.iterations()) * FrameBytes);
-}
 BENCHMARK(PlainFrameCopy)->Unit(benchmark::kMicrosecond);
 
 // Argument: the goal's distance in cells. "points": the path's points; "reached": 1 when the

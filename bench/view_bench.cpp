@@ -30,10 +30,13 @@
 #include "powers/effects/VisualEffects.h"
 #include "tools/writers/DemoEffects.h"
 #include "tools/writers/MapWriter.h"
+#include "bench/FrameCopy.h"
 
 namespace {
 
-constexpr int32_t FrameBytes = 800 * 600 * 2;
+using framecopy::PlainCopyNs;
+using framecopy::PlainFrameCopy;
+
 
 // Walks to a random point near where it is whenever it has arrived.
 class TRestlessWalker : public TWalkerFigure {
@@ -164,27 +167,6 @@ struct TBenchScene {
   }
 };
 
-double PlainCopyNs() {
-  std::vector<uint8_t> From(FrameBytes, 1), To(FrameBytes);
-  const int Rounds = 200;
-  const auto Start = std::chrono::steady_clock::now();
-  for (int i = 0; i < Rounds; ++i) {
-    From[size_t(i)] = uint8_t(i);
-    std::memcpy(To.data(), From.data(), FrameBytes);
-    benchmark::DoNotOptimize(To.data());
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start).count() / Rounds;
-}
-
-void PlainFrameCopy(benchmark::State& State) {
-  std::vector<uint8_t> From(FrameBytes, 1), To(FrameBytes);
-  for (auto _ : State) {
-    std::memcpy(To.data(), From.data(), FrameBytes);
-    benchmark::DoNotOptimize(To.data());
-    benchmark::ClobberMemory();
-  }
-  State.SetBytesProcessed(int64_t(State.iterations()) * FrameBytes);
-}
 BENCHMARK(PlainFrameCopy)->Unit(benchmark::kMicrosecond);
 
 // "copies": how many plain copies of the frame's bytes one frame costs; "made_timed": the
