@@ -28,7 +28,9 @@ BENCHMARK(PlainFrameCopy)->Unit(benchmark::kMicrosecond);
 void PathBehindWall(benchmark::State& State, TWallAcrossField::TWallAt At) {
   const int32_t Cells = int32_t(State.range(0));
   TWallAcrossField Field(Cells, At);
-  if (Cells == 14 && At == TWallAcrossField::JustBeforeGoal) State.SetLabel("the worst case");
+  // At 14 cells: the wall halfway is the slowest question the finder is asked today; the wall right
+  // before the goal is the one a full search fills the most, which the sealed far side now cuts short.
+  if (Cells == 14) State.SetLabel(At == TWallAcrossField::Halfway ? "the worst case" : "the worst case of a full search");
   const double Copy = PlainCopyNs();
   uint16_t Points = 0;
   int64_t Runs = 0;
@@ -47,7 +49,7 @@ void PathBehindWall(benchmark::State& State, TWallAcrossField::TWallAt At) {
 }
 void PathToGoalBehindWallAcrossFieldHalfway(benchmark::State& State) { PathBehindWall(State, TWallAcrossField::Halfway); }
 BENCHMARK(PathToGoalBehindWallAcrossFieldHalfway)->Arg(2)->Arg(4)->Arg(8)->Arg(11)->Arg(14)->Unit(benchmark::kMicrosecond);
-// The wall in the cell before the goal's: the search fills the most, and 14 cells is the worst.
+// The wall in the cell before the goal's: the whole near side is open to a search.
 void PathToGoalRightBehindWallAcrossField(benchmark::State& State) {
   PathBehindWall(State, TWallAcrossField::JustBeforeGoal);
 }
