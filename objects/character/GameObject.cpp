@@ -22,7 +22,8 @@ TGameObject::~TGameObject() {
 
 void TGameObject::GetProperty(const std::string& Name, std::string& Value) {
   GuardTag("TGameObject.GetProperty", [&] {
-    const std::string N = LowerCase(Name);
+    std::string Lower;
+    const std::string& N = LowerCaseOf(Name, Lower);
     if (N == "guid") Value = GUID;
     else if (N == "groupname") Value = GroupName;
     else if (N == "onload") Value = OnLoad;

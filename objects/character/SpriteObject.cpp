@@ -130,7 +130,8 @@ void TSpriteObject::Init() {
 // ---- properties ----
 
 void TSpriteObject::GetProperty(const std::string& PropertyName, std::string& Value) {
-  const std::string N = LowerCase(PropertyName);
+  std::string Lower;
+  const std::string& N = LowerCaseOf(PropertyName, Lower);
   if (N.compare(0, 5, "local") == 0) Value = PropertyList.Values(N);
   else if (N == "onactivate") Value = OnActivate;
   else if (N == "oncollide") Value = OnCollide;
