@@ -276,6 +276,11 @@ void TStringList::Clear() {
   Old.swap(Items);
   if (OwnsObjects)
     for (Item& I : Old) delete I.Obj;
+  // The storage stays for the next lines, unless a freed object's owner filled the list meanwhile.
+  if (Items.empty()) {
+    Old.clear();
+    Items.swap(Old);
+  }
 }
 
 void TStringList::Exchange(int A, int B) {
