@@ -27,6 +27,7 @@ class TLockedSurface {
   uint16_t* Row(int32_t Y) const {
     return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(Desc.Surface) + ptrdiff_t(Y) * Desc.Pitch);
   }
+  ptrdiff_t PitchPixels() const { return ptrdiff_t(Desc.Pitch) / 2; }  // 16-bit rows
 
  private:
   TDDSurface* S;
@@ -76,10 +77,19 @@ inline uint16_t SubtractPixel(uint16_t Dest, uint16_t P, const TSubtraction& Sub
 // pixel with nothing above them in their byte, and so does green once shifted into the upper byte:
 // a saturating byte subtraction then stops each channel at 0 by itself. A source below full
 // strength has its channels scaled in their own lanes first. Keyed pixels keep Dest's value.
+// A strength that is a power of two below 255 (the half strength of the game's figures among
+// them) scales each channel by a shift: floor(C 2^k / 256) is C >> (8 - k), which for all three
+// channels at once is the pixel shifted and masked to the channels' shifted fields.
+int32_t StrengthShift(int32_t Alpha) {
+  if (Alpha <= 0 || Alpha >= 255 || (Alpha & (Alpha - 1))) return 0;
+  return 8 - __builtin_ctz(uint32_t(Alpha));
+}
+
 struct TSixteens {
-  __m128i RShift, GShift;
-  __m256i RBMask, GMask, ChannelMask, GFieldMask, Alpha, Key;
+  __m128i RShift, GShift, Halving;
+  __m256i RBMask, GMask, ChannelMask, GFieldMask, Alpha, Key, Halved;
   bool Scaled, Keyed;
+  int32_t Shift;  // StrengthShift of the strength
   __attribute__((target("avx2"))) explicit TSixteens(const TSubtraction& Sub) {
     const bool Is555 = Sub.Format == TPixelFormat::pf555;
     RShift = _mm_cvtsi32_si128(Is555 ? 10 : 11);
@@ -92,15 +102,24 @@ struct TSixteens {
     Key = _mm256_set1_epi16(int16_t(Sub.Key));
     Scaled = Sub.Alpha < 255;
     Keyed = Sub.Keyed;
+    Shift = StrengthShift(Sub.Alpha);
+    Halving = _mm_cvtsi32_si128(Shift);
+    const uint32_t GMax = Is555 ? 31 : 63;
+    Halved = _mm256_set1_epi16(int16_t(uint16_t(((31u >> Shift) << (Is555 ? 10 : 11)) | ((GMax >> Shift) << 5) | (31u >> Shift))));
   }
+  // Scale 0: the source as it is; 1: each channel times the strength; 2: by Shift (StrengthShift).
   // KeyMode 0: no key; 1: Keys marks the skipped pixels; 2: source pixels equal to Key are skipped.
-  template <bool Scale, int KeyMode>
+  template <int Scale, int KeyMode>
   __attribute__((target("avx2"), always_inline)) inline __m256i Block(const uint16_t* D, const uint16_t* S,
                                                                       const uint16_t* Keys) const {
     const __m256i P = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S));
     const __m256i Q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D));
     __m256i SRB, SG;
-    if constexpr (Scale) {
+    if constexpr (Scale == 2) {
+      const __m256i H = _mm256_and_si256(_mm256_srl_epi16(P, Halving), Halved);
+      SRB = _mm256_and_si256(H, RBMask);
+      SG = _mm256_sll_epi16(_mm256_and_si256(H, GMask), GShift);
+    } else if constexpr (Scale == 1) {
       // floor(C A / 256) for each channel C, as the high half of C times A 2^8.
       const __m256i R = _mm256_mulhi_epu16(_mm256_and_si256(_mm256_srl_epi16(P, RShift), ChannelMask), Alpha);
       const __m256i G = _mm256_mulhi_epu16(_mm256_and_si256(_mm256_srli_epi16(P, 5), GFieldMask), Alpha);
@@ -128,15 +147,20 @@ struct TSixteens {
 
 // Rows of sixteen pixels or more: the last sixteen are worked out from Dest as it was before the
 // row was touched, so where they overlap the blocks before them they store the same values again.
-template <bool Scale, int KeyMode>
+// Rows rows at once, each DPitch and SPitch pixels after the one before (Keys: one row only).
+template <int Scale, int KeyMode>
 __attribute__((target("avx2"))) void SubtractSixteensAs(const TSixteens& Lanes, uint16_t* D, const uint16_t* S,
-                                                        const uint16_t* Keys, int32_t Count) {
+                                                        const uint16_t* Keys, int32_t Count, int32_t Rows,
+                                                        ptrdiff_t DPitch, ptrdiff_t SPitch) {
   const int32_t Last = Count - 16;
-  const __m256i Tail = Lanes.Block<Scale, KeyMode>(D + Last, S + Last, Keys + (KeyMode == 1 ? Last : 0));
-  for (int32_t I = 0; I < Last; I += 16)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + I),
-                        Lanes.Block<Scale, KeyMode>(D + I, S + I, Keys + (KeyMode == 1 ? I : 0)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + Last), Tail);
+  const TSixteens L = Lanes;  // a copy, which no store of a row can change: kept in registers
+  for (int32_t Row = 0; Row < Rows; ++Row, D += DPitch, S += SPitch) {
+    const __m256i Tail = L.Block<Scale, KeyMode>(D + Last, S + Last, Keys + (KeyMode == 1 ? Last : 0));
+    for (int32_t I = 0; I < Last; I += 16)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + I),
+                          L.Block<Scale, KeyMode>(D + I, S + I, Keys + (KeyMode == 1 ? I : 0)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + Last), Tail);
+  }
 }
 
 bool HasAvx2() {
@@ -155,10 +179,10 @@ class TRowSubtractor {
     if (!HasAvx2()) return;
     Lanes.emplace(Sub);
     const int KeyMode = WithKeys ? 1 : Sub.Keyed ? 2 : 0;
-    using TFn = void (*)(const TSixteens&, uint16_t*, const uint16_t*, const uint16_t*, int32_t);
-    static constexpr TFn Scaled[3] = {SubtractSixteensAs<true, 0>, SubtractSixteensAs<true, 1>, SubtractSixteensAs<true, 2>};
-    static constexpr TFn Full[3] = {SubtractSixteensAs<false, 0>, SubtractSixteensAs<false, 1>, SubtractSixteensAs<false, 2>};
-    Sixteens = (Sub.Alpha < 255 ? Scaled : Full)[KeyMode];
+    static constexpr TFn Ways[3][3] = {{SubtractSixteensAs<0, 0>, SubtractSixteensAs<0, 1>, SubtractSixteensAs<0, 2>},
+                                       {SubtractSixteensAs<1, 0>, SubtractSixteensAs<1, 1>, SubtractSixteensAs<1, 2>},
+                                       {SubtractSixteensAs<2, 0>, SubtractSixteensAs<2, 1>, SubtractSixteensAs<2, 2>}};
+    Sixteens = Ways[Sub.Alpha >= 255 ? 0 : StrengthShift(Sub.Alpha) ? 2 : 1][KeyMode];
 #else
     (void)WithKeys;
 #endif
@@ -167,7 +191,7 @@ class TRowSubtractor {
 #if defined(__x86_64__) || defined(__i386__)
     if (Count >= 16 && Sixteens) {
       static const uint16_t NoKeys[1] = {0};
-      Sixteens(*Lanes, D, S, Keys ? Keys : NoKeys, Count);
+      Sixteens(*Lanes, D, S, Keys ? Keys : NoKeys, Count, 1, 0, 0);
       return;
     }
 #endif
@@ -176,12 +200,25 @@ class TRowSubtractor {
       D[I] = SubtractPixel(D[I], S[I], Sub);
     }
   }
+  // Rows rows of Count pixels without keys marked, each DPitch and SPitch pixels after the last.
+  void Rows(uint16_t* D, ptrdiff_t DPitch, const uint16_t* S, ptrdiff_t SPitch, int32_t Count, int32_t Rows) const {
+#if defined(__x86_64__) || defined(__i386__)
+    if (Count >= 16 && Sixteens) {
+      static const uint16_t NoKeys[1] = {0};
+      Sixteens(*Lanes, D, S, NoKeys, Count, Rows, DPitch, SPitch);
+      return;
+    }
+#endif
+    for (int32_t Row = 0; Row < Rows; ++Row) (*this)(D + Row * DPitch, S + Row * SPitch, nullptr, Count);
+  }
 
  private:
   TSubtraction Sub;
 #if defined(__x86_64__) || defined(__i386__)
+  using TFn = void (*)(const TSixteens&, uint16_t*, const uint16_t*, const uint16_t*, int32_t, int32_t, ptrdiff_t,
+                       ptrdiff_t);
   std::optional<TSixteens> Lanes;
-  void (*Sixteens)(const TSixteens&, uint16_t*, const uint16_t*, const uint16_t*, int32_t) = nullptr;
+  TFn Sixteens = nullptr;
 #endif
 };
 
@@ -197,7 +234,9 @@ void DrawSub(TDDSurface* Dest, const TRect& DestRect, const TRect& SrcRect, TDDS
     if (D.IsEmpty() || S.IsEmpty()) return;
     // The source column of a destination column only grows with it, so the columns whose source
     // lies on Src are one run [X0, X1).
-    auto SourceColumn = [&](int32_t X) { return int32_t(SrcRect.Left + (X - DestRect.Left) * SW / DW); };
+    auto SourceColumn = [&](int32_t X) {
+      return int32_t(SrcRect.Left + (SW == DW ? X - DestRect.Left : (X - DestRect.Left) * SW / DW));
+    };
     int32_t X0 = D.Left, X1 = D.Right;
     while (X0 < X1 && SourceColumn(X0) < S.Left) ++X0;
     while (X1 > X0 && SourceColumn(X1 - 1) >= S.Right) --X1;
@@ -224,6 +263,15 @@ void DrawSub(TDDSurface* Dest, const TRect& DestRect, const TRect& SrcRect, TDDS
       for (int32_t X = X0; X < X1; ++X) Columns[size_t(X - X0)] = SourceColumn(X);
       Gathered.resize(size_t(Count));
       Keys.resize(size_t(Count));
+    }
+    if (AsItIs && SH == DH) {
+      // Source row Y - DestRect.Top + SrcRect.Top for each row Y: the rows on both surfaces at once.
+      const int64_t Shift = int64_t(SrcRect.Top) - DestRect.Top;
+      const int64_t Y0 = std::max<int64_t>(D.Top, S.Top - Shift), Y1 = std::min<int64_t>(D.Bottom, S.Bottom - Shift);
+      if (Y0 < Y1)
+        SubtractRow.Rows(DL.Row(int32_t(Y0)) + X0, DL.PitchPixels(), SL.Row(int32_t(Y0 + Shift)) + FirstColumn,
+                         SL.PitchPixels(), Count, int32_t(Y1 - Y0));
+      return;
     }
     for (int32_t Y = D.Top; Y < D.Bottom; ++Y) {
       const int32_t SY = int32_t(SrcRect.Top + (SH == DH ? Y - DestRect.Top : (Y - DestRect.Top) * SH / DH));

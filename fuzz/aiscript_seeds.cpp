@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   int N = 0;
   auto Write = [&](const std::string& Seed) { FuzzWriteSeed(Dir, "seed" + std::to_string(N++) + ".txt", Seed); };
   // The demo's own minds, idle script then combat script.
-  for (const TDemoProps& Mind : {DemoFighterMind(true), DemoGunnerMind(), DemoPatrolMind("round"),
+  for (const TDemoProps& Mind : {DemoFighterMind(true), DemoThugMind(), DemoGunnerMind(), DemoPatrolMind("round"),
                                  DemoStrollerMind(60, "fine day,hello", 2)}) {
     std::string Idle, Combat;
     for (const auto& [Key, Value] : Mind) {

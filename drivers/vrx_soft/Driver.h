@@ -151,6 +151,33 @@ inline bool NearBorder(int64_t F) { return uint32_t(uint32_t(F) + StepMargin) < 
 using GatherFn = int32_t (*)(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
 int32_t GatherPortable(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
 GatherFn ChosenGather();
+// Rows of a shadow sampled and drawn in one pass (where the instruction set has it): for each job,
+// each of D[0..N) whose plane pixel is solid weighed with it by E (a weigh), except the pixels its
+// stepping lists as a gather lists them, which are left for the caller: they are put in Exact +
+// K MaxRow for job K and counted in its Exacts, -1 when the job's row was not taken at all (the
+// caller then gathers and weighs it). The jobs share all of R but S and T.
+struct ShadowRowJob {
+  static constexpr int32_t MaxRow = 256;  // the most pixels of one job
+  SteppedRow R;
+  int32_t N = 0;
+  uint16_t* D = nullptr;
+  int32_t Exacts = 0;
+};
+// One's tables, when given, are the weigh of the plane's first solid colour: a shadow is mostly
+// cast by a silhouette of one colour.
+struct OneColour {
+  uint16_t Colour = 0;
+  // The weighed channel in place for each destination channel value: red by (D >> red's shift)
+  // mod 32, green by (D >> 5) mod 64, blue by D mod 32, each pixel the three ORed.
+  alignas(64) uint16_t R[32], G[64], B[32];
+};
+using ShadowRowsFn = void (*)(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One,
+                              int32_t* Exact);
+ShadowRowsFn ChosenShadowRows();  // nullptr where there is none
+// The smallest box [Box[0], Box[1]] x [Box[2], Box[3]] (columns, rows; inclusive) holding every
+// solid pixel of a plane of at least one pixel; false when there is none.
+using SolidBoxFn = bool (*)(const TBitPlaneDesc& Src, uint16_t Key, int64_t* Box);
+SolidBoxFn ChosenSolidBox();  // nullptr where the portable search is the one
 
 // Whether every pixel of Row[0..N) is the key (the shadow's solid box).
 using AllKeyFn = bool (*)(const uint16_t* Row, int32_t N, uint16_t Key);

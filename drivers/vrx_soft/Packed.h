@@ -28,11 +28,16 @@ struct WeighTable {
   GatherFn Gather;  // the shadow's sampling, its solid box and the outline, which go with the same instruction set
   AllKeyFn AllKey;
   OutlineFn Outline;
+  ShadowRowsFn ShadowRows = nullptr;
+  SolidBoxFn SolidBox = nullptr;
 };
 const WeighTable& PortableWeighs();
 #if VRX_PACKED
 const WeighTable& Sse2Weighs();
-const WeighTable& Avx2Weighs();  // only where the processor has AVX2
+const WeighTable& Avx2Weighs();    // only where the processor has AVX2
+const WeighTable& Avx512Weighs();  // only where it has AVX-512 F, BW, VL and DQ: the AVX2 weighs, wider shadow rows
+// The AVX2 sampling of eight pixels at a time (built with AVX2; the AVX-512 one falls back to it).
+int32_t GatherAvx2Eight(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
 #endif
 
 #if VRX_PACKED

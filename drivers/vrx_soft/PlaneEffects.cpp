@@ -111,6 +111,12 @@ inline bool AllKeyIn(AllKeyFn AllKey, const uint16_t* Row, int32_t From, int32_t
 // Only the empty rows at the top and bottom are read whole; the rows between are read left of
 // the box found so far and right of it.
 SolidBox SolidBoxOf(const TBitPlaneDesc& Src, uint16_t Key) {
+  if (const SolidBoxFn Find = ChosenSolidBox()) {
+    int64_t Found[4];
+    SolidBox B;
+    if (Find(Src, Key, Found)) B.X0 = Found[0], B.X1 = Found[1], B.Y0 = Found[2], B.Y1 = Found[3];
+    return B;
+  }
   const int32_t W = Src.Width;
   const AllKeyFn AllKey = ChosenAllKey();
   auto Empty = [&](int32_t Y) { return AllKey(RowOf(Src, Y), W, Key); };
@@ -247,12 +253,8 @@ class SteppedShadow {
     X0 = From + M.PX, X1 = To + M.PX;
   }
 
-  // Row Y's plane pixels for the destination columns [X0, X0 + N) into Out (the key where none).
-  void Gather(int64_t Y, int64_t X0, int32_t N, uint16_t Key, uint16_t* Out) const {
-    if (!Stepped) {
-      for (int32_t I = 0; I < N; ++I) Out[I] = M.Sample(Src, Key, X0 + I, Y);
-      return;
-    }
+  // The stepping of row Y from destination column X0 on.
+  SteppedRow RowAt(int64_t Y, int64_t X0, uint16_t Key) const {
     const int64_t DX = X0 - M.PX, DY = Y - M.PY;
     // The plane column is S >> 32; the row, T >> 32 with T = (GY + 1) 2^32 - 1 - fixed(H + 0.5),
     // which is GY - floor(H + 0.5). U and H are 0 at the ground point.
@@ -264,12 +266,46 @@ class SteppedShadow {
     R.Width = uint64_t(Src.Width), R.Height = uint64_t(Src.Height);
     R.Bits = reinterpret_cast<const uint8_t*>(Src.Bits), R.Pitch = Src.Pitch;
     R.Key = Key;
+    return R;
+  }
+
+  // Row Y's plane pixels for the destination columns [X0, X0 + N) into Out (the key where none).
+  void Gather(int64_t Y, int64_t X0, int32_t N, uint16_t Key, uint16_t* Out) const {
+    if (!Stepped) {
+      for (int32_t I = 0; I < N; ++I) Out[I] = M.Sample(Src, Key, X0 + I, Y);
+      return;
+    }
+    const SteppedRow R = RowAt(Y, X0, Key);
     int32_t Exact[MaxRow];
     const int32_t Exacts = Sampler(R, N, Out, Exact);
     for (int32_t K = 0; K < Exacts; ++K) Out[Exact[K]] = M.Sample(Src, Key, X0 + Exact[K], Y);
   }
 
-  static constexpr int32_t MaxRow = 256;  // the most pixels one Gather takes
+  // The jobs' rows darkened by E where they show a solid pixel (DrawsRows): job K is row Ys[K]
+  // from destination column Xs[K] on.
+  void DrawJobs(ShadowRowJob* Jobs, const int64_t* Ys, const int64_t* Xs, int32_t Count, uint16_t Key,
+                const SpanEffect& E, const OneColour& One) const {
+    int32_t Exact[ShadowBatch * ShadowRowJob::MaxRow];
+    RowsAtOnce(Jobs, Count, E, One, Exact);
+    for (int32_t K = 0; K < Count; ++K) {
+      const ShadowRowJob& J = Jobs[K];
+      if (J.Exacts < 0) {
+        uint16_t Pixels[MaxRow];
+        Gather(Ys[K], Xs[K], J.N, Key, Pixels);
+        ApplyKeyedSpan(E, J.D, Pixels, J.N, Key);
+        continue;
+      }
+      for (const int32_t* X = Exact + K * ShadowRowJob::MaxRow; X < Exact + K * ShadowRowJob::MaxRow + J.Exacts; ++X)
+        if (const uint16_t P = M.Sample(Src, Key, Xs[K] + *X, Ys[K]); P != Key) J.D[*X] = WeighPixel(E, P, J.D[*X]);
+    }
+  }
+
+  static constexpr int32_t ShadowBatch = 16;  // the rows one DrawJobs takes
+
+  // Whether rows are sampled and weighed in one pass (DrawJobs), with a OneColour's tables.
+  bool DrawsRows() const { return Stepped && RowsAtOnce; }
+
+  static constexpr int32_t MaxRow = 256;  // the most pixels one Gather or job takes
 
  private:
   const ShadowMapping& M;
@@ -277,6 +313,7 @@ class SteppedShadow {
   const SolidBox& Solids;
   Band Across, Up;
   GatherFn Sampler = ChosenGather();
+  ShadowRowsFn RowsAtOnce = ChosenShadowRows();
   bool Stepped = false;
   int64_t UStep = 0, URowStep = 0, HStep = 0, HRowStep = 0;
 };
@@ -356,19 +393,44 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
   if (Solids.Empty()) return nullptr;
   const SteppedShadow Stepper(M, Src, Box, Solids);
   constexpr int32_t Chunk = SteppedShadow::MaxRow;
-  uint16_t Pixels[Chunk];
+  OneColour One;
+  if (Stepper.DrawsRows()) {
+    const uint16_t* Top = RowOf(Src, Solids.Y0);
+    One.Colour = Top[FirstSolid(Top, Src.Width, Key)];
+    // Each channel as the weigh works it out (WeighPixel), for every destination value.
+    const Layout& L = LayoutOf(E.Mode);
+    auto Fill = [&](uint16_t* Table, uint32_t Count, int32_t Channel, uint32_t Shift, uint32_t Max) {
+      const uint32_t S = (One.Colour >> Shift & Max) * E.Src[Channel];
+      for (uint32_t C = 0; C < Count; ++C) Table[C] = uint16_t(std::min((S + (C & Max) * E.Dst[Channel]) / 100, Max) << Shift);
+    };
+    Fill(One.R, 32, 0, L.RShift, L.RMax);
+    Fill(One.G, 64, 1, L.GShift, L.GMax);
+    Fill(One.B, 32, 2, 0, L.BMax);
+  }
   int64_t FirstRow = Box.DstY, EndRow = int64_t(Box.DstY) + Box.Height;
   Stepper.Rows(FirstRow, EndRow);
+  const bool InJobs = Stepper.DrawsRows();
+  ShadowRowJob Jobs[SteppedShadow::ShadowBatch];
+  int64_t Ys[SteppedShadow::ShadowBatch], Xs[SteppedShadow::ShadowBatch];
+  int32_t Count = 0;
+  uint16_t Pixels[Chunk];
   for (int64_t DY = FirstRow; DY < EndRow; ++DY) {
     int64_t X0, X1;
     Stepper.Reach(DY, Box.DstX, int64_t(Box.DstX) + Box.Width, X0, X1);
     uint16_t* D = RowOf(Dest, DY);
     for (int64_t At = X0; At < X1; At += Chunk) {
       const int32_t N = int32_t(std::min<int64_t>(Chunk, X1 - At));
-      Stepper.Gather(DY, At, N, Key, Pixels);
-      ApplyKeyedSpan(E, D + At, Pixels, N, Key);
+      if (!InJobs) {
+        Stepper.Gather(DY, At, N, Key, Pixels);
+        ApplyKeyedSpan(E, D + At, Pixels, N, Key);
+        continue;
+      }
+      Jobs[Count].R = Stepper.RowAt(DY, At, Key), Jobs[Count].N = N, Jobs[Count].D = D + At;
+      Ys[Count] = DY, Xs[Count] = At;
+      if (++Count == SteppedShadow::ShadowBatch) Stepper.DrawJobs(Jobs, Ys, Xs, Count, Key, E, One), Count = 0;
     }
   }
+  if (Count) Stepper.DrawJobs(Jobs, Ys, Xs, Count, Key, E, One);
   return nullptr;
 }
 

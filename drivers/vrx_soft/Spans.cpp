@@ -65,12 +65,24 @@ bool PortableWeighFrame(const SpanEffect& E, const Frame& F, const ClipBox& Box,
                     [&E](uint16_t* D, const uint8_t* S, int32_t N) { PortableWeighRun<Mode, WithDest>(E, D, S, N); });
 }
 
-// The weighs of the best instruction set the processor has. The environment variable
-// "ZARN_VRX_SIMD" ("sse2", "none") asks for a lesser one, read when the driver is started: the
-// tests compare every set with the first draws.
+// The weighs of the best instruction set the processor has, asked of it once. The environment
+// variable "ZARN_VRX_SIMD" ("avx2", "sse2", "none") asks for a lesser one, read when the driver is
+// started: the tests compare every set with the first draws.
+#if VRX_PACKED
+bool HasAvx2() {
+  static const bool Has = __builtin_cpu_supports("avx2");
+  return Has;
+}
+bool HasAvx512() {
+  static const bool Has = HasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+  return Has;
+}
+#endif
+
 const WeighTable& BestWeighs() {
 #if VRX_PACKED
-  static const WeighTable& Best = __builtin_cpu_supports("avx2") ? Avx2Weighs() : Sse2Weighs();
+  static const WeighTable& Best = HasAvx512() ? Avx512Weighs() : HasAvx2() ? Avx2Weighs() : Sse2Weighs();
   return Best;
 #else
   return PortableWeighs();
@@ -124,6 +136,7 @@ const WeighTable& ChooseWeighs() {
   const char* Asked = std::getenv("ZARN_VRX_SIMD");
   const std::string_view Set = Asked ? Asked : "";
 #if VRX_PACKED
+  if (Set == "avx2" && HasAvx2()) return Avx2Weighs();
   if (Set == "sse2") return Sse2Weighs();
 #endif
   if (Set == "none") return PortableWeighs();
@@ -131,6 +144,8 @@ const WeighTable& ChooseWeighs() {
 }
 
 GatherFn ChosenGather() { return Weighs().Gather; }
+ShadowRowsFn ChosenShadowRows() { return Weighs().ShadowRows; }
+SolidBoxFn ChosenSolidBox() { return Weighs().SolidBox; }
 OutlineFn ChosenOutline() { return Weighs().Outline; }
 AllKeyFn ChosenAllKey() { return Weighs().AllKey; }
 

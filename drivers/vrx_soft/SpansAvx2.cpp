@@ -41,6 +41,8 @@ int32_t GatherAvx2(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact
   return Exacts + More;
 }
 
+}  // namespace
+
 // Eight pixels at a time in 32-bit lanes, for rows whose plane columns and rows stay well inside
 // 32 bits and planes whose offsets do: each value is kept as its low and high halves, the low
 // stepped with its carry into the high. The pixels are read one by one into a register and the
@@ -111,7 +113,6 @@ int32_t GatherAvx2Eight(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* 
   return Exacts;
 }
 
-}  // namespace
 #endif
 
 #if VRX_PACKED

@@ -87,7 +87,8 @@ TBlitEffect RandomEffect(Rng& R, bool Frames) {
   return E;
 }
 
-// Each instruction set the driver may choose: the best, SSE2 and none.
+// Each instruction set the driver may choose: the best (AVX-512 where the processor has it), AVX2,
+// SSE2 and none.
 class SoftDriverFastPathsTest : public testing::TestWithParam<const char*> {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(GlimraxInit(ZARN_GAME_DIR), -1); }
@@ -218,6 +219,50 @@ TEST_P(SoftDriverFastPathsTest, ShadowsOfSilhouettesInStretches) {
   }
 }
 
+// The shadow the engine casts most: a character's silhouette (one colour on the key, a figure's
+// ellipse with a gap between the legs) at the sun's and the lamps' angles, over a patterned ground,
+// whole and cut by the plane's edges. Every pixel equals the pixel-at-a-time draw, and all the
+// planes together hash to the value the driver gave before its sampling was rewritten.
+TEST_P(SoftDriverFastPathsTest, TheEnginesSilhouetteShadowIsUnchanged) {
+  uint64_t Hash = 1469598103934665603ull;
+  for (int32_t Mode : {VRXMode555, VRXMode565}) {
+    Start(Mode);
+    constexpr int32_t W = 96, H = 128;
+    const uint16_t Key = Mode == VRXMode555 ? 0x7C1F : 0xF81F;
+    Picture P{W, H, Mode, Key, std::vector<uint16_t>(size_t(W) * H, Key)};
+    for (int32_t Y = 0; Y < H; ++Y)
+      for (int32_t X = 0; X < W; ++X) {
+        const double DX = (X - W / 2.0) / (W * 0.42), DY = (Y - H / 2.0) / (H * 0.48);
+        const bool Legs = Y > H * 0.7 && X > W * 0.45 && X < W * 0.55;
+        if (DX * DX + DY * DY < 1 && !Legs) P.Px[size_t(Y) * W + X] = 0;
+      }
+    const TBitPlaneDesc Src = P.Desc(W / 2, H - 10);
+    struct {
+      int32_t Direction, Length, X, Y;
+    } Cases[] = {{340, 54, 120, 100}, {340, 54, -30, 180}, {340, 54, 250, -20}, {20, 54, 100, 120},
+                 {90, 100, 140, 90}, {180, 173, 60, 60},   {250, 140, 200, 60}, {315, 20, 10, 120},
+                 {45, 400, 150, 130}, {0, 100, 40, 40}};
+    for (const auto& C : Cases) {
+      GuardedPlane Got(300, 260, Mode, 5);
+      for (int32_t Y = 0; Y < Got.H; ++Y)
+        for (int32_t X = 0; X < Got.W; ++X) Got.At(X, Y) = uint16_t((X * 2654435761u + Y * 40503u) >> 9);
+      const GuardedPlane Ground = Got;
+      GuardedPlane Want = Got;
+      TBlitEffect E;
+      E.Mode = beShadow, E.A = 50, E.B = 50, E.Direction = C.Direction, E.LengthScale = 100, E.Length = C.Length;
+      TBitPlaneDesc GotDest = Got.Desc(), WantDest = Want.Desc();
+      ASSERT_TRUE(GlimraxDrawBitPlane(Handle, &Src, C.X, C.Y, Key, &E, &GotDest));
+      effectsref::DrawPlane(Src, C.X, C.Y, Key, WantDest, E);
+      ASSERT_EQ(FirstDifference(Got, Want), "") << Describe(E, Mode, C.X, C.Y, C.Direction);
+      int32_t Shaded = 0;
+      for (size_t I = 0; I < Got.Mem.size(); ++I) Shaded += Got.Mem[I] != Ground.Mem[I];
+      EXPECT_GT(Shaded, 400) << Describe(E, Mode, C.X, C.Y, C.Direction);
+      for (uint16_t V : Got.Mem) Hash = (Hash ^ V) * 1099511628211ull;
+    }
+  }
+  EXPECT_EQ(Hash, 16712109537283620915ull);
+}
+
 TEST_P(SoftDriverFastPathsTest, FrameEffectsGiveTheFirstDrawsPixelsAlsoOfDamagedRuns) {
   Rng R{555};
   for (int32_t Mode : {VRXMode555, VRXMode565}) {
@@ -248,7 +293,7 @@ TEST_P(SoftDriverFastPathsTest, FrameEffectsGiveTheFirstDrawsPixelsAlsoOfDamaged
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Simd, SoftDriverFastPathsTest, testing::Values("best", "sse2", "none"),
+INSTANTIATE_TEST_SUITE_P(Simd, SoftDriverFastPathsTest, testing::Values("best", "avx2", "sse2", "none"),
                          [](const testing::TestParamInfo<const char*>& P) { return std::string(P.param); });
 
 }  // namespace

@@ -1,15 +1,21 @@
 // The story's last fight in the whole game, headless: the party travels from the town to the ember
 // works, where the Ember King takes up his fire ball and, from across the yard, casts at the player
-// through the spell registry: the balls fly, hit and hurt, and his power points pay for each.
+// through the spell registry: the balls fly, hit and hurt, and his power points pay for each. A
+// hero made on the creation screen, on "I'm Ready" or "Bring It On", who stands still there loses
+// to him; one who fights him with the power bar (strength, the fire shield against his balls, Slow
+// Time) and blow after blow beats him.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/Profile.h"
 #include "tests/e2e/GameProgram.h"
 #include "tools/writers/DemoMaps.h"
+#include "tools/writers/DemoMapsPlay.h"
+#include "tools/writers/DemoTalk.h"
 
 namespace {
 
@@ -33,7 +39,51 @@ class BossTest : public gameprogram::GameProgramTest {
     if (!std::regex_search(Text, M, Label == "damage" ? PlayerLine : Line)) return -1;
     return std::stoi(M[1]);
   }
+  // The front end to a new hero (speed, strength and the fire ball from the pick-three panel; Slow
+  // Time, the keeper's gift, and the fire shield given besides) on the difficulty button at
+  // DifficultyY, sworn in as a deputy by the guard, and straight from the town to the ember works.
+  // The map's frames then run up to Frames.
+  std::vector<std::string> HeroAtTheLair(int DifficultyY, int Frames) {
+    std::vector<std::string> Args = {"start=front", "seed=1", "frames=" + std::to_string(Frames),
+                                     "powers=supertimeslow,superfireshield"};
+    const auto After = [&](int Ms, const std::string& What) {
+      Args.push_back("after=" + std::to_string(Ms) + "," + What);
+    };
+    After(500, "key,32");
+    After(300, "key,32");
+    After(800, "click,400,420");  // New Game
+    After(300, "click,400,270");  // Create a New Hero
+    for (int Code : {'N', 'O', 'V', 'A'}) After(100, "key," + std::to_string(Code));
+    After(100, "click,100," + std::to_string(DifficultyY));
+    After(300, "click,300,470");  // Choose Super Powers
+    for (const char* P : {"click,202,313", "click,256,313", "click,418,400", "click,575,443"}) After(150, P);
+    After(200, "click,680,575");  // Done: the intro journal, two pages
+    After(6000, "click,760,585");
+    After(500, "click,760,585");
+    Args.push_back(std::string("script=3:addtitle(") + DemoDeputyTitle + ")");
+    Args.push_back(std::string("script=5:forceloadmap(") + DemoLairMap + ",default," + DemoLairStart + ")");
+    return Args;
+  }
+  // The frame of the first "where" line of the boss that finds him dead; -1 when none does.
+  int FrameHeFell() {
+    const std::regex Line("Input: frame (\\d+),[^\\n]*" + std::string(DemoBossGuid) + " at [^\\n]*, dead,");
+    std::smatch M;
+    const std::string Text = LogText();
+    return std::regex_search(Text, M, Line) ? std::stoi(M[1]) : -1;
+  }
+  // The damage the boss has taken in the last "where" line about him.
+  int BossDamageAtTheEnd() {
+    const std::regex Line(std::string(DemoBossGuid) + " at [0-9]+,[0-9]+, damage ([0-9]+)");
+    int Damage = -1;
+    const std::string Text = LogText();
+    for (auto It = std::sregex_iterator(Text.begin(), Text.end(), Line); It != std::sregex_iterator(); ++It)
+      Damage = std::stoi((*It)[1]);
+    return Damage;
+  }
 };
+
+// The difficulty buttons of the creation screen.
+constexpr int ImReady = 438, BringItOn = 472;
 
 TEST_F(BossTest, TheEmberKingCastsFireBallsAtThePlayerAndPaysForEach) {
   const std::string Boss = DemoBossGuid;
@@ -50,6 +100,56 @@ TEST_F(BossTest, TheEmberKingCastsFireBallsAtThePlayerAndPaysForEach) {
   EXPECT_GT(Figure(141, "damage"), 0) << "a ball hit the player";
   EXPECT_THAT(Text, HasSubstr("Player Takes"));
   EXPECT_THAT(Text, Not(HasSubstr("Error")));
+}
+
+// The hero arrives and does nothing: the Ember King greets him, burns him and beats him down, and
+// does not fall. Even on "Bring It On" the hero still stands ten seconds after he came: he has had
+// time to act.
+TEST_F(BossTest, AHeroWhoStandsStillLosesToTheEmberKing) {
+  RunTimeLimit = 240;
+  for (int Difficulty : {ImReady, BringItOn}) {
+    SCOPED_TRACE(Difficulty == ImReady ? "I'm Ready" : "Bring It On");
+    std::vector<std::string> Args = HeroAtTheLair(Difficulty, 3600);
+    for (int F = 300; F <= 3600; F += 300) Args.push_back("at=" + std::to_string(F) + ",where," + DemoBossGuid);
+    Args.push_back("at=300,where,player");
+    ASSERT_EQ(RunGame(Args), 0);
+    const std::string Text = LogText();
+    EXPECT_THAT(Text, HasSubstr("player named nova, difficulty " + std::to_string(Difficulty == ImReady ? 2 : 3)));
+    EXPECT_THAT(Text, ::testing::ContainsRegex("Input: frame 300, map lair.lvl, player at [0-9,]+, player at [0-9,]+, "
+                                               "damage [0-9]+, power used"))
+        << "alive ten seconds after he came";
+    EXPECT_THAT(Text, Not(HasSubstr("emberking is knocked out")));
+    EXPECT_EQ(FrameHeFell(), -1);
+    EXPECT_GE(BossDamageAtTheEnd(), 0);
+    EXPECT_LT(BossDamageAtTheEnd(), DemoBossHitPoints);
+    RecordProperty(Difficulty == ImReady ? "ImReadyBossHitPointsLeft" : "BringItOnBossHitPointsLeft",
+                   DemoBossHitPoints - BossDamageAtTheEnd());
+    EXPECT_THAT(Text, Not(HasSubstr("Error")));
+  }
+}
+
+// The hero fights: Super Strength (key 2), Slow Time (key 4) and the Fire Shield (key 5) on as he
+// comes, then a click on the Ember King three times a second. The fire balls do him no harm, the
+// slowed king strikes seldom, and he falls within two minutes of the hero's arrival.
+TEST_F(BossTest, AHeroWhoFightsWithHisPowersBeatsTheEmberKing) {
+  RunTimeLimit = 240;
+  for (int Difficulty : {ImReady, BringItOn}) {
+    SCOPED_TRACE(Difficulty == ImReady ? "I'm Ready" : "Bring It On");
+    std::vector<std::string> Args = HeroAtTheLair(Difficulty, 3600);
+    for (const char* Key : {"at=8,key,50", "at=10,key,52", "at=12,key,53", "at=20,where,player"}) Args.push_back(Key);
+    for (int F = 30; F < 3600; F += 10) Args.push_back("at=" + std::to_string(F) + ",clickon," + DemoBossGuid);
+    for (int F = 20; F <= 3600; F += 20) Args.push_back("at=" + std::to_string(F + 1) + ",where," + DemoBossGuid);
+    ASSERT_EQ(RunGame(Args), 0);
+    const std::string Text = LogText();
+    EXPECT_THAT(Text, HasSubstr("powers on superstrength1,supertimeslow,superfireshield"));
+    EXPECT_THAT(Text, HasSubstr("Player Takes 0 points of Damage")) << "a fire ball or a blow on the shield";
+    EXPECT_THAT(Text, HasSubstr("emberking is knocked out"));
+    const int Fell = FrameHeFell();
+    EXPECT_GT(Fell, 0);
+    EXPECT_LT(Fell, 3600);
+    RecordProperty(Difficulty == ImReady ? "ImReadyFramesToWin" : "BringItOnFramesToWin", Fell);
+    EXPECT_THAT(Text, Not(HasSubstr("Error")));
+  }
 }
 
 }  // namespace

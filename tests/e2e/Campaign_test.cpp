@@ -135,12 +135,12 @@ TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
   After(300, "shot," + Shot("streetmap"));
   Click(200, DemoLairZonePoint.X, DemoLairZonePoint.Y);
 
-  // ---- the Ember King: fire balls at the party, then blows until he falls ----
+  // ---- the Ember King: fire balls at the party, then blow after blow until he falls ----
   At(1300, "where,player");  // the powers kept on across the map change are still on
   At(1302, "key,53");        // Slow Time, the keeper's gift
   At(1320, "where,player");
   At(1330, "shot," + Shot("lair"));
-  for (int F = 1400; F <= 1840; F += 40) At(F, "clickon," + std::string(DemoBossGuid));
+  for (int F = 1400; F <= 3400; F += 10) At(F, "clickon," + std::string(DemoBossGuid));
   At(1600, "where," + std::string(DemoBossGuid));
 
   // ---- the ending's pages, the main menu, the credits, and out ----

@@ -21,8 +21,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using gameprogram::CountNear;
 
-// The runs are seeded: the town's thug strolls by chance, and a fight near the gate would stand
-// between the player and the guard.
+// The runs are seeded: the townsfolk stroll by chance.
 class ConversationTest : public gameprogram::GameProgramTest {
  protected:
   // A click on response row Row of the open window (rows are 24 pixels high from y = 410).

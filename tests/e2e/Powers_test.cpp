@@ -78,9 +78,10 @@ TEST_F(PowersGameTest, AFlameThrowerCastNoPathTakesIsPaidForNothing) {
 }
 
 TEST_F(PowersGameTest, CopyPowerTakesTheThugsPowerAndMindControlBringsHimOver) {
-  // The bar holds the hero's four powers, then Copy Power (key 5) and Mind Control (key 6).
+  // The bar holds the hero's four powers, then Copy Power (key 5) and Mind Control (key 6). The
+  // thug is put on a corner of the door guard's round, apart from the hero.
   ASSERT_EQ(RunGame({"frames=160", "seed=2", "powers=supercopypowers,supermindcontrol",
-                     "script=3:thug.activatesuperpower(superspeed)", "at=8,key,53", "at=10,where,player",
+                     "script=2:thug.setpos(watchround2)", "script=3:thug.activatesuperpower(superspeed)", "at=8,key,53", "at=10,where,player",
                      "at=12,rclickon,thug", "at=20,where,player", "at=20,where,thug", "at=30,key,53",
                      "at=34,where,player", "at=40,key,54", "at=44,rclickon,thug", "at=47,where,player",
                      "at=60,where,thug", "at=150,where,thug"}),

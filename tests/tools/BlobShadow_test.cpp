@@ -1,6 +1,6 @@
 // The blob shadow under figures, drawn with the demo's own blob picture (keyed black, as the main
 // window loads it) over a varied ground, pixel for pixel against the subtraction worked one pixel
-// at a time: at full and half strength, in both pixel formats, cut by every edge of the surface,
+// at a time: at full, half and other strengths, in both pixel formats, cut by every edge of the surface,
 // stretched and shrunk, and from a source of the other format.
 #include <gtest/gtest.h>
 
@@ -78,9 +78,11 @@ TEST(BlobShadow, TheDemoBlobDarkensTheGroundAsThePixelByPixelSubtraction) {
         {Rect(40, 10, 40 + W / 2 + 1, 10 + H * 2), Rect(0, 0, W, H)},  // narrower and taller
         {Rect(100, 20, 160, 50), Rect(10, 5, W - 3, H - 7)},         // a part of the blob
         {Rect(20, 20, 20 + W, 20 + H), Rect(-5, -4, W - 5, H - 4)},  // a source rectangle off the blob
+        {Rect(150, 70, 160, 110), Rect(30, 0, 40, H)},               // a strip narrower than a register
+        {Rect(5, 5, 15, 45), Rect(0, 0, W, H)},                      // the whole blob squeezed into it
     };
     for (const TCase& C : Cases)
-      for (int32_t Alpha : {255, 128, 0})
+      for (int32_t Alpha : {255, 128, 64, 200, 0})
         for (bool Keyed : {true, false}) {
           TDDSurface Drawn(200, 120, F), Want(200, 120, F);
           PaintGround(Drawn);

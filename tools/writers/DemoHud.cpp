@@ -167,6 +167,14 @@ Picture BalloonPiece(const std::string& Piece, bool Thought) {
   return nullptr;
 }
 
+// A gun's bullet, two by two pixels: a silver grain on black (black is its transparent colour).
+Picture Bullet() {
+  auto B = std::make_unique<TBitmap>(2, 2);
+  Fill(*B, Rect(0, 0, 2, 2), clBlack);
+  Fill(*B, Rect(0, 0, 1, 1), RGB(192, 192, 192));
+  return B;
+}
+
 const char* const BalloonPieces[] = {"topleft",    "topexpansion",    "topright",   "rightexpansion",
                                      "bottomright", "bottomexpansion", "bottomleft", "leftexpansion"};
 
@@ -174,7 +182,7 @@ const char* const BalloonPieces[] = {"topleft",    "topexpansion",    "topright"
 
 std::vector<std::string> DemoHudPictureNames() {
   std::vector<std::string> Names = {"powermeter.bmp", "WatchIcon.bmp", "MapIcon.bmp", "mask.bmp",
-                                    "cheese.bmp",     "smcheese.bmp"};
+                                    "cheese.bmp",     "smcheese.bmp", "bullet.bmp"};
   for (const char* Set : {"word", "thought"})
     for (const char* Piece : BalloonPieces) Names.push_back(std::string(Set) + Piece + ".bmp");
   return Names;
@@ -183,7 +191,8 @@ std::vector<std::string> DemoHudPictureNames() {
 std::unique_ptr<TBitmap> MakeHudPicture(const std::string& Name) {
   static const std::map<std::string, std::function<Picture()>> Fixed = {
       {"powermeter.bmp", PowerMeter}, {"WatchIcon.bmp", WatchIconPicture}, {"MapIcon.bmp", MapIconPicture},
-      {"mask.bmp", MaskPicture},      {"cheese.bmp", CheeseSheet},         {"smcheese.bmp", ModeIcon}};
+      {"mask.bmp", MaskPicture},      {"cheese.bmp", CheeseSheet},         {"smcheese.bmp", ModeIcon},
+      {"bullet.bmp", Bullet}};
   if (auto It = Fixed.find(Name); It != Fixed.end()) return It->second();
   for (const char* Set : {"word", "thought"}) {
     const std::string Prefix = Set;

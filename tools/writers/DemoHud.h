@@ -1,6 +1,7 @@
 // The heads-up display's pictures, generated: the health meter, the watch and map icons with their
-// flash cells and the disabled mask, the hit-word cells and the mode icon, and the word and thought
-// balloon pieces, written as "interface\<name>" into the game folder. Keys are exact fuchsia.
+// flash cells and the disabled mask, the hit-word cells and the mode icon, the word and thought
+// balloon pieces and a gun's bullet, written as "interface\<name>" into the game folder. Keys are
+// exact fuchsia (the bullet's black).
 #pragma once
 
 #include <memory>

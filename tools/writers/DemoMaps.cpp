@@ -292,10 +292,11 @@ std::string DemoTownMapBytes() {
   WriteTownThug(L.At(7, -7), [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okThug, Foot, Guid, std::move(P)); });
   O.Chest(L.At(-10.5, 8), "cratechest");
   O.Chest(L.At(-7.5, 8.5), DemoKeyBox);
-  // Tam joins as the town loads and takes her place beside the player; the party comes back
-  // through the door onto the town's gate corners.
-  WriteDemoCompanion(W, okCompanion, L.At(6, -7), "tamspot");
-  WriteDemoCorners(W, okPathCorner, "tamspot", {L.At(3, -3), L.At(2, -5)});
+  // Tam joins as the town loads and takes her place beside the player, on the side away from the
+  // thug (out of her sight of him, so that she leaves the fight to the player); the party comes
+  // back through the door onto the town's gate corners.
+  WriteDemoCompanion(W, okCompanion, L.At(-1, -3), "tamspot");
+  WriteDemoCorners(W, okPathCorner, "tamspot", {L.At(3, -3), L.At(-1, -3)});
   WriteDemoCorners(W, okPathCorner, DemoTownStart, {L.At(-13, 5), L.At(-13, 7)});
   // A new game's party starts where the map's own player stands.
   WriteDemoCorners(W, okPathCorner, "Start", {L.At(3, -3), L.At(1, -3)});

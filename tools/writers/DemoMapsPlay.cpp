@@ -21,10 +21,21 @@ TDemoProps DemoFighterMind(bool Strolls) {
                   "end;ontargetdeath:runidlescript");
 }
 
+TDemoProps DemoThugMind() {
+  // He keeps his spot and looks out for the player a few times a second: one who comes within
+  // reach (or strikes him, or has him struck) gets the fight. The player's death (or a knock-out)
+  // sends him back to his watch.
+  return Scripted("standstill;watch:iifproperty(player.distance(" + IntToStr(DemoThugReach) +
+                      "),fight,nextline);waittime(10);goto(watch);"
+                      "fight:settrack(player);setcombatduty(melee);runcombatscript;"
+                      "onfirstattack:goto(fight);onattacked:goto(fight)",
+                  "end;ontargetdeath:runidlescript");
+}
+
 // A new game's player and its companions are of the alliance "party", the map's own hero "player".
 void WriteTownThug(TPoint Foot, const TPlaceGuard& Place) {
   TDemoProps P = {{"Alliance", "thugs"}, {"MyEnemies", "player,party"}, {"CharacterName", "Thug"}, {"GroupName", "thugs"}};
-  Append(P, DemoFighterMind(true));
+  Append(P, DemoThugMind());
   Place(Foot, "thug", std::move(P));
 }
 
@@ -35,13 +46,28 @@ TDemoProps DemoAttackerMind() { return Scripted("runcombatscript;end;", "attackp
 const char* const DemoBossDeath = "player.say(It is over.);setinvisvisibleclock(showending,0,2);";
 
 TDemoProps DemoBossProperties() {
-  // Three fire balls' worth of power points: the fight turns to blows once they are spent.
-  TDemoProps P = {{"Alliance", "embers"},   {"MyEnemies", "player,party,townsfolk"}, {"CharacterName", "Ember King"},
-                  {"HitPoints", "150"},     {"PowerPoints", "48"},                  {"PowerPointRecovery", "0"},
-                  {"Dodge", "0"},           {"OnDie", DemoBossDeath}};
-  // He takes up the fire ball and goes for the player at once: from 200 to 360 pixels away he
+  // A long fight: many hit points, healing as he goes (a point every eight frames), heavy blows, and
+  // power points for three fire balls, which do not come back: he throws them from afar, then
+  // closes in and strikes.
+  TDemoProps P = {{"Alliance", "embers"},
+                  {"MyEnemies", "player,party,townsfolk"},
+                  {"CharacterName", "Ember King"},
+                  {"HitPoints", IntToStr(DemoBossHitPoints)},
+                  {"HitPointRecovery", "240"},
+                  {"PowerPoints", "48"},
+                  {"PowerPointRecovery", "0"},
+                  {"MinDamage", "3"},
+                  {"MaxDamage", "6"},
+                  {"Dodge", "0"},
+                  {"OnDie", DemoBossDeath}};
+  // He keeps to the player (bumping into Tam does not turn him on her), and his fire keeps Tam off
+  // him: she leaves him to the player unless he burns her. He greets the party, gives it two
+  // seconds, then takes up the fire ball and goes for the player: from 200 to 360 pixels away he
   // casts, nearer he closes in and strikes by the combo table.
-  Append(P, Scripted("activatepower(superfireball);attackplayer(combo);end", "end"));
+  Append(P, Scripted("setcollideenemy(false);runscript(tam.setproperty(detection=0));"
+                     "randomsay(who dares walk into my fire?);waittime(60);"
+                     "activatepower(superfireball);attackplayer(combo);end",
+                     "end;ontargetdeath:runidlescript"));
   return P;
 }
 

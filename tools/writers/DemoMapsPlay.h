@@ -11,18 +11,24 @@
 
 class TLvlWriter;
 
-// The town's thug, an enemy of the player, standing with its feet at Foot: it fights back when
-// struck and gives up when the player is down for good.
+// The town's thug, an enemy of the player, standing with its feet at Foot (DemoThugMind).
 void WriteTownThug(TPoint Foot, const TPlaceGuard& Place);
+// The AI properties of the town's thug: he stands on his spot until the player comes within
+// DemoThugReach of him (in line of sight) or he is struck, then fights the player in melee; the
+// player down for good, he goes back to his watch. Nobody fights him before that: the watch's
+// gunner waits for him to fight, and Tam takes on enemies only near the party.
+TDemoProps DemoThugMind();
+constexpr int32_t DemoThugReach = 90;
 // The AI properties of a fighter who stands (or strolls) until struck, then fights the player in
 // melee.
 TDemoProps DemoFighterMind(bool Strolls);
 // The AI properties of a fighter who comes at the player at once and fights it in melee.
 TDemoProps DemoAttackerMind();
 // The Ember King of the ember works: an enemy of the party who casts fire balls through the spell
-// registry (the fire ball power made his current spell) and melees up close; his death script
-// (DemoBossDeath) shows the ending.
+// registry (the fire ball power made his current spell; holding it, he does not burn) and melees
+// up close; his death script (DemoBossDeath) shows the ending. Tam keeps off him.
 TDemoProps DemoBossProperties();
+constexpr int32_t DemoBossHitPoints = 1800;
 extern const char* const DemoBossDeath;  // the ending, two seconds after his fall
 // The AI properties of the watch gunner: it loads a gun and fires at the thug once the thug has
 // someone to fight.
