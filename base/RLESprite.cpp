@@ -41,6 +41,21 @@ TBlitEffect BlendEffect(int32_t A, int32_t B) {
 // empty frame.
 std::vector<uint8_t> BuildFrame(const TBitPlaneDesc& Source, uint32_t Key, TRLEFrameHeader& Header,
                                 const TRLEFrameHeader* First) {
+  // The most a frame of the software driver can take: the row table, and per row a count, a run
+  // for every other pixel and every pixel. A plane of a few hundred rows is built in one call into
+  // a buffer of that size, kept for the next.
+  const uint64_t W = uint64_t(std::max(Source.Width, 0)), H = uint64_t(std::max(Source.Height, 0));
+  const uint64_t Most = 8 + H * (4 + 2 + 4 * ((W + 1) / 2) + 2 * W);
+  if (Most <= (uint64_t(1) << 20)) {
+    thread_local std::vector<uint8_t> Scratch;
+    if (Scratch.size() < Most) Scratch.resize(size_t(Most));
+    const uint32_t Size = GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, Scratch.data(), First, uint32_t(Most));
+    if (Size <= Most) {
+      Header.Words[4] = Header.Words[0];
+      Header.Words[5] = Header.Words[1];
+      return std::vector<uint8_t>(Scratch.data(), Scratch.data() + Size);
+    }
+  }
   std::vector<uint8_t> Data(GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, nullptr, First));
   if (!Data.empty() &&
       GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, Data.data(), First, uint32_t(Data.size())) != Data.size())
@@ -68,6 +83,7 @@ TRLEFrameHeader* TRLESprite::GetImage(int32_t Index) {
 }
 
 void TRLESprite::Clear() {
+  Facts.clear();
   Frames.clear();
   Drawable.clear();
   Block.clear();
@@ -77,21 +93,122 @@ void TRLESprite::Clear() {
 
 // The frame's data goes at the end of the block; when the block must move, every header is
 // pointed at its place in the new one.
-void TRLESprite::Append(TRLEFrameHeader Header, const std::vector<uint8_t>& Data) {
+void TRLESprite::Append(TRLEFrameHeader Header, std::vector<uint8_t>&& Data) {
   if (uint64_t(Block.size()) + Data.size() > UINT32_MAX) throw EPlatformError("Sprite data too large");
-  if (Block.capacity() < Block.size() + Data.size()) {
-    std::vector<size_t> Offsets;
-    for (const TRLEFrameHeader& F : Frames) Offsets.push_back(size_t(F.Data - Block.data()));
-    Block.reserve(std::max(Block.size() + Data.size(), 2 * Block.capacity()));
-    for (size_t I = 0; I < Frames.size(); ++I) Frames[I].Data = Block.data() + Offsets[I];
+  const size_t At = Block.size();
+  if (Frames.empty() && Block.empty() && Block.capacity() < Data.size()) {
+    Block = std::move(Data);  // the first frame's data becomes the block
+  } else {
+    if (Block.capacity() < Block.size() + Data.size()) {
+      std::vector<size_t> Offsets;
+      for (const TRLEFrameHeader& F : Frames) Offsets.push_back(size_t(F.Data - Block.data()));
+      Block.reserve(std::max(Block.size() + Data.size(), 2 * Block.capacity()));
+      for (size_t I = 0; I < Frames.size(); ++I) Frames[I].Data = Block.data() + Offsets[I];
+    }
+    Block.insert(Block.end(), Data.begin(), Data.end());
   }
-  size_t At = Block.size();
-  Block.insert(Block.end(), Data.begin(), Data.end());
   Header.Data = Block.data() + At;
   Frames.push_back(Header);
   Drawable.push_back(true);
   FrameCount = uint32_t(Frames.size());
   DataSize = uint32_t(Block.size());
+}
+
+namespace {
+
+constexpr uint32_t RunLayoutWord = 0x524C0001;  // "RL", version 1: the software driver's frames
+constexpr uint32_t MaxRunFrameSide = 65535;
+
+// The driver's data is in the processor's own byte order (it is built only for little-endian ones).
+uint16_t Read16(const uint8_t* P) {
+  uint16_t V;
+  std::memcpy(&V, P, 2);
+  return V;
+}
+uint32_t Read32(const uint8_t* P) {
+  uint32_t V;
+  std::memcpy(&V, P, 4);
+  return V;
+}
+
+// Whether one of the N pixels at P is Key, eight at a time.
+bool HoldsPixel(const uint8_t* P, uint32_t N, uint16_t Key) {
+  using U16x8 = uint16_t __attribute__((vector_size(16)));
+  const U16x8 Keys = U16x8{} + Key;
+  uint32_t I = 0;
+  for (; I + 8 <= N; I += 8) {
+    U16x8 V;
+    std::memcpy(&V, P + 2 * I, 16);
+    const U16x8 Same = U16x8(V == Keys);
+    uint64_t Lo, Hi;
+    std::memcpy(&Lo, &Same, 8);
+    std::memcpy(&Hi, reinterpret_cast<const char*>(&Same) + 8, 8);
+    if (Lo | Hi) return true;
+  }
+  for (; I < N; ++I)
+    if (Read16(P + 2 * I) == Key) return true;
+  return false;
+}
+
+// The runs of a frame in the software driver's layout, and when asked whether a pixel of theirs is
+// Key: a row table after the first stored row and the number of rows, then per row a count and
+// runs of (column, pixels, the pixels). Checked as the driver checks a frame before drawing it, so
+// that a frame read here is one the driver draws whole.
+bool ReadRuns(const TRLEFrameHeader& H, uint16_t Key, TRect& Box, bool* HoldsKey) {
+  constexpr uint64_t Table = 4;
+  const uint32_t Width = H.Words[0], Height = H.Words[1], Mode = H.Words[3], Size = H.Words[6];
+  const uint8_t* Data = H.Data;
+  if (H.Words[2] != RunLayoutWord || Width > MaxRunFrameSide || Height > MaxRunFrameSide) return false;
+  if ((Mode != VRXMode555 && Mode != VRXMode565) || Size < Table || Size % 4 != 0) return false;
+  if (!Data || (reinterpret_cast<uintptr_t>(Data) & 1)) return false;
+  const uint32_t Top = Read16(Data), Rows = Read16(Data + 2);
+  const uint64_t TableEnd = Table + 4 * uint64_t(Rows);
+  if (Top + Rows > Height || TableEnd > Size || ((Width == 0 || Height == 0) && Rows > 0)) return false;
+  int32_t X0 = INT32_MAX, X1 = -1, Y0 = INT32_MAX, Y1 = -1;
+  if (HoldsKey) *HoldsKey = false;
+  for (uint32_t R = 0; R < Rows; ++R) {
+    uint64_t At = Read32(Data + Table + 4 * R);
+    if (At < TableEnd || (At & 1) || At + 2 > Size) return false;
+    const uint32_t Count = Read16(Data + At);
+    At += 2;
+    for (uint32_t C = 0; C < Count; ++C) {
+      if (At + 4 > Size) return false;
+      const uint32_t X = Read16(Data + At), N = Read16(Data + At + 2);
+      const uint64_t Next = At + 4 + 2 * uint64_t(N);
+      if (X + N > Width || Next > Size) return false;
+      if (N) {
+        X0 = std::min(X0, int32_t(X)), X1 = std::max(X1, int32_t(X + N));
+        Y0 = std::min(Y0, int32_t(Top + R)), Y1 = int32_t(Top + R + 1);
+        if (HoldsKey && !*HoldsKey) *HoldsKey = HoldsPixel(Data + At + 4, N, Key);
+      }
+      At = Next;
+    }
+  }
+  Box = X1 < 0 ? TRect{} : Rect(X0, Y0, X1, Y1);
+  return true;
+}
+
+}  // namespace
+
+bool TRLESprite::FrameRuns(int32_t Index, uint16_t Key, TRect& Box, bool& HoldsKey) {
+  const TRLEFrameHeader* H = GetImage(Index);
+  if (!H || !Drawable[size_t(Index)]) return false;
+  if (Facts.size() != Frames.size()) Facts.assign(Frames.size(), TRunFacts{});
+  TRunFacts& F = Facts[size_t(Index)];
+  if (!F.Asked || F.Data != H->Data || std::memcmp(F.Words, H->Words, sizeof F.Words) != 0 || F.Key != Key) {
+    F.Asked = true;
+    F.Data = H->Data, F.Key = Key;
+    std::memcpy(F.Words, H->Words, sizeof F.Words);
+    F.Known = ReadRuns(*H, Key, F.Box, &F.HoldsKey);
+  }
+  Box = F.Box;
+  HoldsKey = F.HoldsKey;
+  return F.Known;
+}
+
+bool TRLESprite::FrameBox(int32_t Index, TRect& Box) {
+  const TRLEFrameHeader* H = GetImage(Index);
+  return H && Drawable[size_t(Index)] && ReadRuns(*H, 0, Box, nullptr);
 }
 
 void TRLESprite::DrawWith(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, const TBlitEffect& Effect) {
@@ -145,7 +262,7 @@ void TRLESprite::LoadFromBitmap(const TBitmap& Bitmap, int32_t FrameWidth, int32
         Total += Data[I].size();
       }
     Block.reserve(Total);
-    for (size_t I = 0; I < Headers.size(); ++I) Append(Headers[I], Data[I]);
+    for (size_t I = 0; I < Headers.size(); ++I) Append(Headers[I], std::move(Data[I]));
   });
 }
 
@@ -156,7 +273,7 @@ void TRLESprite::LoadFromBitPlane(const TBitPlane& Plane, const TRect& Area) {
     Clear();
     TRLEFrameHeader Header;
     std::vector<uint8_t> Data = BuildFrame(Plane.Part(Area), Plane.DriverKeyColor, Header, &Header);
-    Append(Header, Data);
+    Append(Header, std::move(Data));
   });
 }
 
@@ -164,7 +281,7 @@ void TRLESprite::LoadMoreFromBitPlane(const TBitPlane& Plane) {
   GuardError("TRLESprite.LoadMoreFromBitPlane ", [&] {
     TRLEFrameHeader Header;
     std::vector<uint8_t> Data = BuildFrame(Plane.Desc, Plane.DriverKeyColor, Header, Frames.empty() ? &Header : &Frames[0]);
-    Append(Header, Data);
+    Append(Header, std::move(Data));
   });
 }
 
@@ -249,6 +366,18 @@ void CheckOwnPixels(const TBitPlaneDesc& Desc, const std::vector<uint16_t>& Pixe
     throw EPlatformError("Plane description changed");
 }
 
+// N pixels of Value (N > 0): eight a store, the last store overlapping the one before.
+void FillRow(uint16_t* P, int32_t N, uint16_t Value) {
+  using U16x8 = uint16_t __attribute__((vector_size(16)));
+  if (N < 8) {
+    std::fill_n(P, N, Value);
+    return;
+  }
+  const U16x8 Eight = U16x8{} + Value;
+  for (int32_t I = 0; I + 8 < N; I += 8) std::memcpy(P + I, &Eight, 16);
+  std::memcpy(P + N - 8, &Eight, 16);
+}
+
 TRect Intersection(const TRect& A, const TRect& B) {
   return Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
               std::min(A.Bottom, B.Bottom));
@@ -271,7 +400,8 @@ void TBitPlane::ClearDirty() {
     if (Area.Width() == Desc.Width) {
       VRXClearBitPlane(Part(Area), uint16_t(DriverKeyColor));  // whole rows lie one after the other
     } else if (!Area.IsEmpty()) {
-      for (int32_t Y = Area.Top; Y < Area.Bottom; ++Y) VRXClearBitPlane(Part(Rect(Area.Left, Y, Area.Right, Y + 1)), uint16_t(DriverKeyColor));
+      for (int32_t Y = Area.Top; Y < Area.Bottom; ++Y)
+        FillRow(Desc.Bits + ptrdiff_t(Y) * (Desc.Pitch / 2) + Area.Left, Area.Width(), uint16_t(DriverKeyColor));
     }
     Dirty = TRect{};
   });

@@ -58,7 +58,25 @@ class TRLESprite : public TObject {
   bool LoadFromStream(TStream& Stream);
   void SaveToStream(TStream& Stream) const;
 
+  // The box of frame Index's run pixels in frame coordinates (empty when it has none) and whether
+  // one of them is the pixel Key, read from the frame's data: true only for a drawable frame in the
+  // run-length layout of the software driver whose data holds together as that driver checks it
+  // before drawing (anything else gives false and tells nothing). The answer is kept with the
+  // frame for the next question with the same key.
+  bool FrameRuns(int32_t Index, uint16_t Key, TRect& Box, bool& HoldsKey);
+  // The box alone, read afresh (for a frame just built).
+  bool FrameBox(int32_t Index, TRect& Box);
+
  private:
+  // What FrameRuns found of a frame, and for which data and key.
+  struct TRunFacts {
+    const uint8_t* Data = nullptr;
+    uint32_t Words[7] = {};
+    uint16_t Key = 0;
+    bool Asked = false, Known = false, HoldsKey = false;
+    TRect Box;
+  };
+  std::vector<TRunFacts> Facts;
   std::vector<TRLEFrameHeader> Frames;
   // Per frame: built or checked by the driver, so it may be drawn. A frame read from a stream that
   // the driver could not check (no data, or no driver) keeps its words for saving but never draws.
@@ -67,7 +85,7 @@ class TRLESprite : public TObject {
 
   void Clear();
   void DrawWith(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, const TBlitEffect& Effect);
-  void Append(TRLEFrameHeader Header, const std::vector<uint8_t>& Data);
+  void Append(TRLEFrameHeader Header, std::vector<uint8_t>&& Data);
   void ReadFrames(TStream& Stream);
 };
 

@@ -1,7 +1,8 @@
 // Run-length sprite streams and bit planes through the effects driver. The stream's frames are
-// checked and converted to 5-5-5 in place, drawn with every effect at clipped places, and saved
-// again; the tail of the input, taken as a plane's pixels, is drawn blended, outlined and as a
+// checked and converted to 5-5-5 in place, drawn with every effect at clipped places, read for the
+// box of their runs (a frame said to be read draws nothing outside it), and saved again; the tail of the input, taken as a plane's pixels, is drawn blended, outlined and as a
 // shadow. Nothing may be read or written outside the data and the planes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,30 @@ void DrawPlane(const uint8_t* Data, size_t Size, TPlane& Dest) {
   Plane.DrawShadow(X, Y, Dest.Desc, 50, 50, Data[4] * 2, Data[5] * 3);
 }
 
+// A frame whose runs are read draws only inside their box, and holds the pixel it is asked about
+// only if it said so.
+void CheckRuns(TRLESprite& Sprite, int32_t I) {
+  TRect Box;
+  bool HoldsKey = false;
+  const bool Known = Sprite.FrameRuns(I, 0x1234, Box, HoldsKey);
+  TRect Alone;
+  if (Sprite.FrameBox(I, Alone) != Known || (Known && !(Alone == Box))) __builtin_trap();
+  const TRLEFrameHeader* H = Sprite.GetImage(I);
+  if (!Known || !H || H->Words[3] != uint32_t(VRXMode555) || uint64_t(H->Words[0]) * H->Words[1] > 4096) return;
+  TPlane Probe(int32_t(std::max<uint32_t>(H->Words[0], 1)), int32_t(std::max<uint32_t>(H->Words[1], 1)));
+  std::fill(Probe.Px.begin(), Probe.Px.end(), uint16_t(0x5A5A));
+  Sprite.Draw(I, 0, 0, Probe.Desc);
+  bool Seen = false;
+  for (int32_t Y = 0; Y < Probe.Desc.Height; ++Y)
+    for (int32_t X = 0; X < Probe.Desc.Width; ++X) {
+      const uint16_t P = Probe.Px[size_t(Y) * size_t(Probe.Desc.Width) + size_t(X)];
+      if (P == 0x5A5A) continue;
+      if (X < Box.Left || X >= Box.Right || Y < Box.Top || Y >= Box.Bottom) __builtin_trap();
+      Seen = Seen || P == 0x1234;
+    }
+  if (Seen && !HoldsKey) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -51,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       Sprite.DrawBlend(int32_t(I), X + 3, Y, Dest.Desc, 80, 100);
       Sprite.DrawMono(int32_t(I), X, Y + 2, Dest.Desc, RGB(1, 2, 3));
       Sprite.DrawColorized(int32_t(I), X - 1, Y, Dest.Desc, 25, 50, 75, 50, 100);
+      CheckRuns(Sprite, int32_t(I));
     }
     TMemoryStream Saved;
     Sprite.SaveToStream(Saved);

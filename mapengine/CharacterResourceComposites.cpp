@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/VRX.h"
+#include "platform/Graphics.h"
 #include "mapengine/CharacterResource.h"
 
 bool UseLayerComposites = true;
@@ -60,29 +61,52 @@ TCompositeKey ShadowKey(const TCompositeKey& Silhouette, TPoint Ground, int32_t 
 
 namespace {
 
-// The pixels of the plane that are not the key, and the smallest rectangle holding them (empty
-// when there are none). Four pixels are looked at a time: most of a character's plane is empty.
-int64_t SolidPixels(const TBitPlane& Plane, TRect& Box) {
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+
+// The lanes of a comparison that hold a mark, as bits of two words (four lanes of 16 bits each).
+inline bool AnyLane(U16x8 M, uint64_t& Lo, uint64_t& Hi) {
+  std::memcpy(&Lo, &M, 8);
+  std::memcpy(&Hi, reinterpret_cast<const char*>(&M) + 8, 8);
+  return (Lo | Hi) != 0;
+}
+
+// The pixels of the plane inside Area that are not the key, and the smallest rectangle holding
+// them (empty when there are none). Eight pixels are looked at a time, and a block of them that
+// is all key costs one comparison: most of a character's plane is empty.
+int64_t SolidPixels(const TBitPlane& Plane, const TRect& Area, TRect& Box) {
   const TBitPlaneDesc& D = Plane.Desc;
   const uint16_t Key = uint16_t(Plane.DriverKeyColor);
-  const uint64_t Keys = uint64_t(Key) * 0x0001000100010001ull;
-  constexpr uint64_t Low15 = 0x7FFF7FFF7FFF7FFFull, Tops = 0x8000800080008000ull;
+  const int32_t X0 = std::max(Area.Left, 0), X1 = std::min(Area.Right, D.Width);
+  const int32_t Y0 = std::max(Area.Top, 0), Y1 = std::min(Area.Bottom, D.Height);
+  const U16x8 Keys = U16x8{} + Key;
   Box = TRect{D.Width, D.Height, 0, 0};
   int64_t N = 0;
-  for (int32_t Y = 0; Y < D.Height; ++Y) {
+  for (int32_t Y = Y0; Y < Y1; ++Y) {
     const uint16_t* Row = D.Bits + ptrdiff_t(Y) * (D.Pitch / 2);
-    int32_t First = D.Width, Last = -1, X = 0;
-    for (; std::endian::native == std::endian::little && X + 4 <= D.Width; X += 4) {
-      uint64_t Word;
-      std::memcpy(&Word, Row + X, sizeof Word);
-      const uint64_t Diff = Word ^ Keys;
-      if (!Diff) continue;
-      const uint64_t Solid = (((Diff & Low15) + Low15) | Diff) & Tops;  // the top bit of each lane that differs
-      N += int64_t(((Solid >> 15) * 0x0001000100010001ull) >> 48);  // the lanes' marks summed in the top lane
-      First = std::min(First, X + std::countr_zero(Solid) / 16);
-      Last = X + (63 - std::countl_zero(Solid)) / 16;
+    int32_t First = D.Width, Last = -1, X = X0;
+    U16x8 Count{};  // one a lane for each solid pixel: at most Width / 8 a lane
+    for (; X + 8 <= X1; X += 8) {
+      U16x8 V;
+      if (X + 32 <= X1) {  // four blocks of key at a time
+        U16x8 A, B, C;
+        std::memcpy(&V, Row + X, 16), std::memcpy(&A, Row + X + 8, 16);
+        std::memcpy(&B, Row + X + 16, 16), std::memcpy(&C, Row + X + 24, 16);
+        uint64_t Lo, Hi;
+        if (!AnyLane(U16x8((V ^ Keys) | (A ^ Keys) | (B ^ Keys) | (C ^ Keys)), Lo, Hi)) {
+          X += 24;
+          continue;
+        }
+      }
+      std::memcpy(&V, Row + X, 16);
+      const U16x8 Solid = U16x8(V != Keys);
+      uint64_t Lo, Hi;
+      if (!AnyLane(Solid, Lo, Hi)) continue;
+      Count -= Solid;
+      First = std::min(First, X + (Lo ? std::countr_zero(Lo) : 64 + std::countr_zero(Hi)) / 16);
+      Last = X + (Hi ? 127 - std::countl_zero(Hi) : 63 - std::countl_zero(Lo)) / 16;
     }
-    for (; X < D.Width; ++X)
+    for (int32_t L = 0; L < 8; ++L) N += Count[L];
+    for (; X < X1; ++X)
       if (Row[X] != Key) {
         ++N;
         First = std::min(First, X);
@@ -94,6 +118,10 @@ int64_t SolidPixels(const TBitPlane& Plane, TRect& Box) {
   }
   if (!N) Box = TRect{};
   return N;
+}
+
+int64_t SolidPixels(const TBitPlane& Plane, TRect& Box) {
+  return SolidPixels(Plane, Rect(0, 0, Plane.Desc.Width, Plane.Desc.Height), Box);
 }
 
 // Image Index of every layer of Stack lies inside the plane when drawn at its corner.
@@ -112,10 +140,53 @@ TColor NotTheKey(const TBitPlane& Plane) {
   return GlimraxConvertColor(DriverHandle, 0, 0, 0) == Plane.DriverKeyColor ? clWhite : clBlack;
 }
 
-void DrawStackPlain(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane) {
-  Plane.Clear();
+// The box of the plane that the run pixels of the layers' image Index cover when drawn at its
+// corner: then every one of them lands inside the plane and is drawn. False when that is not
+// known (a frame the engine cannot read, of another pixel mode than the plane's, or reaching past
+// the plane) and, with NoKey, when one of them is the plane's key.
+bool RunUnion(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane, bool NoKey, TRect& Union) {
+  const TBitPlaneDesc& D = Plane.Desc;
+  if (D.OffsetX != 0 || D.OffsetY != 0) return false;
+  Union = TRect{};
+  for (int32_t I = 0; I < Stack.Count; ++I) {
+    TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage();
+    const TRLEFrameHeader* Frame = Image ? Image->GetImage(Index) : nullptr;
+    if (!Frame) continue;  // draws nothing
+    if (Frame->Words[3] != uint32_t(D.Format) || Frame->Words[0] > uint32_t(D.Width) ||
+        Frame->Words[1] > uint32_t(D.Height))
+      return false;
+    TRect Box;
+    bool HoldsKey = false;
+    if (!Image->FrameRuns(Index, uint16_t(Plane.DriverKeyColor), Box, HoldsKey) || (NoKey && HoldsKey)) return false;
+    if (Box.IsEmpty()) continue;
+    Union = Union.IsEmpty() ? Box
+                            : Rect(std::min(Union.Left, Box.Left), std::min(Union.Top, Box.Top),
+                                   std::max(Union.Right, Box.Right), std::max(Union.Bottom, Box.Bottom));
+  }
+  return true;
+}
+
+// The layers drawn where the plane is clean, the plane first cleared where it may hold anything:
+// plain, or in Color. The caller marks what they cover.
+void DrawLayers(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, bool Mono, TColor Color = 0) {
+  Plane.ClearDirty();
   for (int32_t I = 0; I < Stack.Count; ++I)
-    if (TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage()) Image->Draw(Index, 0, 0, Plane.Desc);
+    if (TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage()) {
+      if (Mono)
+        Image->DrawMono(Index, 0, 0, Plane.Desc, Color);
+      else
+        Image->Draw(Index, 0, 0, Plane.Desc);
+    }
+}
+
+// The layers in Color where the plane is clean, the plane marked dirty where they left a pixel
+// that is not the key (drawn key pixels change nothing): the box of those, and their number.
+TRect DrawMonoFound(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, TColor Color, int64_t& Solid) {
+  DrawLayers(Stack, Index, Plane, true, Color);
+  TRect Box;
+  Solid = SolidPixels(Plane, Box);
+  Plane.MarkDirty(Box);
+  return Box;
 }
 
 }  // namespace
@@ -128,14 +199,23 @@ void DrawStackMono(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, TC
 
 // A layer pixel that equals the key is drawn when the layers are colourised one by one, but keyed
 // out of a flattened frame. Such pixels show as fewer solid pixels than the layers cover (their
-// union drawn in one colour that is not the key); the layers then stay unflattened.
+// union drawn in one colour that is not the key); the layers then stay unflattened. Both draws
+// cover the same pixels, so the second is cleared and looked at only inside the first's box.
 void MakeBodyComposite(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, TBitPlane& Plane) {
   if (!FitsInPlane(Stack, Index, Plane)) return;
-  TRect Box;
-  DrawStackMono(Stack, Index, Plane, NotTheKey(Plane));
-  const int64_t Covered = SolidPixels(Plane, Box);
-  DrawStackPlain(Stack, Index, Plane);
-  if (SolidPixels(Plane, Box) != Covered) return;
+  TRect Union, Box;
+  if (RunUnion(Stack, Index, Plane, true, Union)) {
+    // No run pixel is the key: every one drawn stays solid, and their box is the composite's.
+    DrawLayers(Stack, Index, Plane, false);
+    Plane.MarkDirty(Union);
+    Box = Union;
+  } else {
+    int64_t Covered = 0;
+    Union = DrawMonoFound(Stack, Index, Plane, NotTheKey(Plane), Covered);
+    DrawLayers(Stack, Index, Plane, false);
+    Plane.MarkDirty(Union);
+    if (SolidPixels(Plane, Union, Box) != Covered) return;
+  }
   auto Frame = std::make_unique<TRLESprite>();
   if (!Box.IsEmpty()) {
     Frame->LoadFromBitPlane(Plane, Box);
@@ -147,8 +227,23 @@ void MakeBodyComposite(TLayerComposite& Composite, const TLayerStack& Stack, int
 
 void MakeSilhouetteComposite(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, TBitPlane& Plane,
                              TColor Color) {
-  DrawStackMono(Stack, Index, Plane, Color);
-  SolidPixels(Plane, Composite.Box);
+  TRect Union;
+  const TColor C = ColorToRGB(Color);
+  if (Plane.Desc.Format == DriverPixelMode &&
+      GlimraxConvertColor(DriverHandle, GetRValue(C), GetGValue(C), GetBValue(C)) != Plane.DriverKeyColor &&
+      RunUnion(Stack, Index, Plane, false, Union)) {
+    // Every run pixel drawn in a colour that is not the key: their box is the silhouette's, and
+    // they are drawn straight into its pixels.
+    const TRect& B = Composite.Box = Union;
+    Composite.Pixels.assign(size_t(B.Width()) * size_t(B.Height()), uint16_t(Plane.DriverKeyColor));
+    const TBitPlaneDesc Own{Composite.Pixels.data(), B.Width(), B.Height(), Plane.Desc.Format, 2 * B.Width(),
+                            B.Left, B.Top};
+    for (int32_t I = 0; I < Stack.Count && !B.IsEmpty(); ++I)
+      if (TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage()) Image->DrawMono(Index, 0, 0, Own, Color);
+    return;
+  }
+  int64_t Solid = 0;
+  Composite.Box = DrawMonoFound(Stack, Index, Plane, Color, Solid);
   const TRect& B = Composite.Box;
   Composite.Pixels.resize(size_t(B.Width()) * size_t(B.Height()));
   for (int32_t Y = B.Top; Y < B.Bottom; ++Y)
@@ -185,6 +280,25 @@ TRect ShadowReach(const TRect& Box, TPoint Ground, int32_t Direction, int32_t Le
               int32_t(std::ceil(Y1)) + 3);
 }
 
+// A clean plane of at least W x H pixels in Like's pixel mode and key, kept for the next shadow
+// (it is cleared where the last one was cast).
+TBitPlane& CastPlane(int32_t W, int32_t H, const TBitPlane& Like) {
+  thread_local std::unique_ptr<TBitPlane> Cast;
+  if (!Cast || Cast->Desc.Width < W || Cast->Desc.Height < H || Cast->Desc.Format != Like.Desc.Format) {
+    const int32_t OldW = Cast ? Cast->Desc.Width : 0, OldH = Cast ? Cast->Desc.Height : 0;
+    Cast = std::make_unique<TBitPlane>(std::max(W, OldW), std::max(H, OldH));
+    Cast->Desc.Format = Like.Desc.Format;
+    Cast->SetKeyColor(Like.KeyColor);
+    Cast->Clear();
+  } else {
+    const uint32_t Key = Cast->DriverKeyColor;
+    Cast->SetKeyColor(Like.KeyColor);  // the driver's pixel of the key may have changed with its mode
+    if (Cast->DriverKeyColor != Key) Cast->Clear();
+  }
+  Cast->ClearDirty();
+  return *Cast;
+}
+
 }  // namespace
 
 void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane,
@@ -194,26 +308,31 @@ void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silh
   Composite.Frame = std::make_unique<TRLESprite>();
   if (Reach.IsEmpty()) return;
   // Cast at full strength onto the key: the shadow's pixels become the silhouette's colour.
-  TBitPlane Cast(Reach.Width(), Reach.Height());
-  Cast.Desc.Format = Plane.Desc.Format;
-  Cast.SetKeyColor(Plane.KeyColor);
-  Cast.Clear();
+  TBitPlane& Cast = CastPlane(Reach.Width(), Reach.Height(), Plane);
+  const TRect Area = Rect(0, 0, Reach.Width(), Reach.Height());
   TBitPlaneDesc Source = SilhouettePixels(Silhouette, Plane);
   const int32_t X = Silhouette.Box.Left, Y = Silhouette.Box.Top;
-  TBitPlaneDesc Dest = Cast.Desc;
+  TBitPlaneDesc Dest = Cast.Part(Area);
+  Cast.MarkDirty(Area);
   Dest.OffsetX = Ground.X + Reach.Left;  // the ground point lands at (-Reach.Left, -Reach.Top)
   Dest.OffsetY = Ground.Y + Reach.Top;
   Source.OffsetX = Ground.X - X - Dest.OffsetX;
   Source.OffsetY = Ground.Y - Y - Dest.OffsetY;
   Cast.DrawShadow(Source, X, Y, Dest, 100, 0, Direction, Length);
-  TRect Solid;
-  if (SolidPixels(Cast, Solid) == 0) return;
-  Composite.Frame->LoadFromBitPlane(Cast, Solid);
+  // The whole cast is built (a frame leaves out the rows and columns without a pixel of their own);
+  // its runs then tell whether anything was cast, where the plane need not be looked at again.
+  Composite.Frame->LoadFromBitPlane(Cast, Area);
   if (Composite.Frame->FrameCount != 1) {
     Composite.Frame.reset();
     return;
   }
-  Composite.Box = Rect(Reach.Left + Solid.Left, Reach.Top + Solid.Top, Reach.Left + Solid.Right, Reach.Top + Solid.Bottom);
+  TRect Solid;
+  if (!Composite.Frame->FrameBox(0, Solid) && SolidPixels(Cast, Area, Solid) == 0) Solid = TRect{};
+  if (Solid.IsEmpty()) {
+    Composite.Frame = std::make_unique<TRLESprite>();  // nothing cast: no frames
+    return;
+  }
+  Composite.Box = Reach;  // the frame is the whole cast
 }
 
 size_t TLayerComposite::Bytes() const {

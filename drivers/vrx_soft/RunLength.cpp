@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "drivers/vrx_soft/Driver.h"
+#include "drivers/vrx_soft/Packed.h"
 #include "drivers/vrx_soft/Runs.h"
 
 namespace vrx {
@@ -89,15 +90,81 @@ class SourceRows {
   std::vector<uint16_t> Converted;
 };
 
-// Calls Run(X, N) for each stretch of non-key pixels of a row, left to right.
+// Bit I of the result: pixel I of Row[0..N) (N <= 64) is not Key; the bits from N on are 0.
+uint64_t SolidBitsPortable(const uint16_t* Row, int32_t N, uint16_t Key) {
+  uint64_t Bits = 0;
+  for (int32_t I = 0; I < N; ++I) Bits |= uint64_t(Row[I] != Key) << I;
+  return Bits;
+}
+
+#if VRX_PACKED
+// The same sixteen pixels a step: two comparisons packed into one mask of sixteen bits.
+uint64_t SolidBitsPacked(const uint16_t* Row, int32_t N, uint16_t Key) {
+  const __m128i K = _mm_set1_epi16(int16_t(Key));
+  uint64_t Bits = 0;
+  int32_t I = 0;
+  for (; I + 16 <= N; I += 16) {
+    const __m128i A = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + I)), K);
+    const __m128i B = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + I + 8)), K);
+    Bits |= uint64_t(~uint32_t(_mm_movemask_epi8(_mm_packs_epi16(A, B))) & 0xFFFF) << I;
+  }
+  return I < N ? Bits | SolidBitsPortable(Row + I, N - I, Key) << I : Bits;
+}
+#endif
+
+using SolidBitsFn = uint64_t (*)(const uint16_t*, int32_t, uint16_t);
+SolidBitsFn ChosenSolidBits() {
+#if VRX_PACKED
+  if (State.Weighs != &PortableWeighs()) return SolidBitsPacked;
+#endif
+  return SolidBitsPortable;
+}
+
+// Calls Run(X, N) for each stretch of non-key pixels of a row, left to right: the row is read as
+// masks of 64 pixels, whose stretches are found by counting zeros.
 template <class F>
-void ForEachStretch(const uint16_t* Row, int32_t Width, uint16_t Key, F&& Run) {
-  int32_t X = 0;
-  while (X < Width) {
-    while (X < Width && Row[X] == Key) ++X;
-    int32_t Start = X;
-    while (X < Width && Row[X] != Key) ++X;
-    if (X > Start) Run(Start, X - Start);
+void ForEachStretch(SolidBitsFn SolidBits, const uint16_t* Row, int32_t Width, uint16_t Key, F&& Run) {
+  int32_t Open = -1;  // where the stretch being read began, or -1
+  for (int32_t Base = 0; Base < Width; Base += 64) {
+    const int32_t Bits = std::min(64, Width - Base);
+    const uint64_t Solid = SolidBits(Row + Base, Bits, Key);
+    int32_t I = 0;
+    while (I < Bits) {
+      if (Open < 0) {
+        const uint64_t Rest = Solid >> I;
+        if (!Rest) break;
+        I += __builtin_ctzll(Rest);
+        Open = Base + I;
+      } else {
+        const uint64_t Rest = ~Solid >> I;  // ones past the row's end: a stretch ends there
+        if (!Rest) break;                   // solid to the end of a whole mask: on into the next
+        I += __builtin_ctzll(Rest);
+        Run(Open, Base + I - Open);
+        Open = -1;
+      }
+    }
+  }
+  if (Open >= 0) Run(Open, Width - Open);
+}
+
+// The bits set (a few operations: the build is for processors that may lack a count instruction).
+inline uint32_t Ones(uint64_t V) {
+  V -= (V >> 1) & 0x5555555555555555ull;
+  V = (V & 0x3333333333333333ull) + ((V >> 2) & 0x3333333333333333ull);
+  V = (V + (V >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return uint32_t((V * 0x0101010101010101ull) >> 56);
+}
+
+// The stretches of non-key pixels of a row and their pixels, counted in the masks: a stretch
+// begins at each solid pixel whose left neighbour is not.
+void CountStretches(SolidBitsFn SolidBits, const uint16_t* Row, int32_t Width, uint16_t Key, uint32_t& Runs,
+                    uint32_t& Pixels) {
+  uint64_t Carry = 0;  // the last pixel of the mask before was solid
+  for (int32_t Base = 0; Base < Width; Base += 64) {
+    const uint64_t Solid = SolidBits(Row + Base, std::min(64, Width - Base), Key);
+    Pixels += Ones(Solid);
+    Runs += Ones(Solid & ~(Solid << 1 | Carry));
+    Carry = Solid >> 63;
   }
 }
 
@@ -109,13 +176,14 @@ struct Measure {
 };
 
 Measure MeasureFrame(SourceRows& Rows, const TBitPlaneDesc& Src, uint16_t Key) {
+  const SolidBitsFn SolidBits = ChosenSolidBits();
   Measure M;
   if (Src.Width == 0 || Src.Height == 0) return M;
   M.RowBytes.resize(size_t(Src.Height));
   int32_t First = -1, Last = -1;
   for (int32_t Y = 0; Y < Src.Height; ++Y) {
     uint32_t Runs = 0, Pixels = 0;
-    ForEachStretch(Rows.Row(Y), Src.Width, Key, [&](int32_t, int32_t N) { ++Runs, Pixels += uint32_t(N); });
+    CountStretches(SolidBits, Rows.Row(Y), Src.Width, Key, Runs, Pixels);
     M.RowBytes[Y] = 2 + 4 * Runs + 2 * Pixels;
     if (Runs) {
       if (First < 0) First = Y;
@@ -131,6 +199,7 @@ Measure MeasureFrame(SourceRows& Rows, const TBitPlaneDesc& Src, uint16_t Key) {
 }
 
 void WriteFrame(SourceRows& Rows, const TBitPlaneDesc& Src, uint16_t Key, const Measure& M, uint8_t* Out) {
+  const SolidBitsFn SolidBits = ChosenSolidBits();
   std::memset(Out, 0, size_t(M.Size));
   Store16(Out + FrameTop, uint16_t(M.Top));
   Store16(Out + FrameRows, uint16_t(M.Rows));
@@ -141,7 +210,7 @@ void WriteFrame(SourceRows& Rows, const TBitPlaneDesc& Src, uint16_t Key, const 
     uint8_t* CountAt = Out + At;
     uint16_t Count = 0;
     At += 2;
-    ForEachStretch(Row, Src.Width, Key, [&](int32_t X, int32_t N) {
+    ForEachStretch(SolidBits, Row, Src.Width, Key, [&](int32_t X, int32_t N) {
       Store16(Out + At, uint16_t(X));
       Store16(Out + At + 2, uint16_t(N));
       std::memcpy(Out + At + 4, Row + X, size_t(N) * 2);
@@ -208,7 +277,7 @@ Failure DrawFrame(uintptr_t* V) {
   switch (E.Kind) {
     case SpanEffect::Copy:
       Whole = DrawRunsOf(F, Box, *Dest, OX, OY,
-                         [](uint16_t* D, const uint8_t* S, int32_t N) { std::memcpy(D, S, size_t(N) * 2); });
+                         [](uint16_t* D, const uint8_t* S, int32_t N) { CopyRun(D, S, N); });
       break;
     case SpanEffect::Fill:
       Whole = DrawRunsOf(F, Box, *Dest, OX, OY, [Color = E.Color](uint16_t* D, const uint8_t*, int32_t N) { FillRun(D, N, Color); });

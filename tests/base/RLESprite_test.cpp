@@ -170,6 +170,46 @@ TEST_F(RLESpriteTest, PlanesGrowASpriteFrameByFrame) {
   EXPECT_EQ(S.FrameCount, 1u);
 }
 
+// The box of a frame's run pixels and whether one of them is a given pixel, as the draws show
+// them; a frame whose words or data the driver would refuse tells nothing.
+TEST_F(RLESpriteTest, FramesTellTheBoxOfTheirRunsAndWhetherTheyHoldAPixel) {
+  Use(VRXMode565);
+  TBitPlane& P = Plane(40, 12, 0);
+  P.Clear();
+  const uint16_t Red = uint16_t(0xF800), Blue = uint16_t(0x001F);
+  for (int X = 5; X < 33; ++X) P.Desc.Bits[3 * 40 + X] = Red;  // across the eight-pixel blocks
+  P.Desc.Bits[8 * 40 + 2] = Blue;
+  TRLESprite S;
+  S.LoadFromBitPlane(P);
+  S.LoadMoreFromBitPlane(*[&] { P.Clear(); return &P; }());  // an empty frame
+  TRect Box;
+  bool Holds = true;
+  ASSERT_TRUE(S.FrameRuns(0, Blue, Box, Holds));
+  EXPECT_EQ(Box, Rect(2, 3, 33, 9));
+  EXPECT_TRUE(Holds);
+  ASSERT_TRUE(S.FrameRuns(0, 0x07E0, Box, Holds));
+  EXPECT_FALSE(Holds);
+  ASSERT_TRUE(S.FrameRuns(0, Red, Box, Holds));  // asked again with another pixel
+  EXPECT_TRUE(Holds);
+  ASSERT_TRUE(S.FrameBox(0, Box));
+  EXPECT_EQ(Box, Rect(2, 3, 33, 9));
+  ASSERT_TRUE(S.FrameRuns(1, Red, Box, Holds));
+  EXPECT_TRUE(Box.IsEmpty());
+  EXPECT_FALSE(Holds);
+  EXPECT_FALSE(S.FrameRuns(2, Red, Box, Holds));  // out of range
+  // A run that reaches past the frame's width, and a header of another layout.
+  TRLEFrameHeader& H = *S.GetImage(0);
+  const uint32_t Width = H.Words[0];
+  H.Words[0] = 20;
+  EXPECT_FALSE(S.FrameRuns(0, Red, Box, Holds));
+  EXPECT_FALSE(S.FrameBox(0, Box));
+  H.Words[0] = Width;
+  H.Words[2] ^= 1;
+  EXPECT_FALSE(S.FrameRuns(0, Red, Box, Holds));
+  H.Words[2] ^= 1;
+  EXPECT_TRUE(S.FrameRuns(0, Red, Box, Holds));
+}
+
 TEST_F(RLESpriteTest, SavedAndLoadedSpritesKeepHeadersDataAndLooks) {
   Use(VRXMode565);
   TRLESprite S;

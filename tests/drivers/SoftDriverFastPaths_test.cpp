@@ -293,6 +293,67 @@ TEST_P(SoftDriverFastPathsTest, FrameEffectsGiveTheFirstDrawsPixelsAlsoOfDamaged
   }
 }
 
+// The frame data of FORMAT.md written the plain way: the rows from the first to the last holding
+// a pixel that is not the key, each with its longest stretches of such pixels, left to right.
+std::vector<uint8_t> ReferenceFrame(const Picture& P) {
+  auto Solid = [&](int32_t X, int32_t Y) { return P.Px[size_t(Y) * P.W + X] != P.Key; };
+  int32_t Top = -1, Bottom = -1;
+  for (int32_t Y = 0; Y < P.H; ++Y)
+    for (int32_t X = 0; X < P.W; ++X)
+      if (Solid(X, Y)) {
+        if (Top < 0) Top = Y;
+        Bottom = Y;
+      }
+  const int32_t Rows = Top < 0 ? 0 : Bottom - Top + 1;
+  std::vector<uint8_t> Out(4 + 4 * size_t(Rows));
+  auto Put16 = [&](size_t At, uint32_t V) { Out[At] = uint8_t(V), Out[At + 1] = uint8_t(V >> 8); };
+  Put16(0, uint32_t(std::max(Top, 0)));
+  Put16(2, uint32_t(Rows));
+  for (int32_t R = 0; R < Rows; ++R) {
+    const uint32_t At = uint32_t(Out.size());
+    for (int32_t B = 0; B < 4; ++B) Out[4 + 4 * size_t(R) + B] = uint8_t(At >> (8 * B));
+    Out.resize(Out.size() + 2);
+    uint32_t Count = 0;
+    for (int32_t X = 0; X < P.W;) {
+      if (!Solid(X, Top + R)) {
+        ++X;
+        continue;
+      }
+      int32_t End = X;
+      while (End < P.W && Solid(End, Top + R)) ++End;
+      const size_t Run = Out.size();
+      Out.resize(Run + 4 + 2 * size_t(End - X));
+      Put16(Run, uint32_t(X));
+      Put16(Run + 2, uint32_t(End - X));
+      for (int32_t I = X; I < End; ++I) Put16(Run + 4 + 2 * size_t(I - X), P.Px[size_t(Top + R) * P.W + I]);
+      ++Count;
+      X = End;
+    }
+    Put16(At, Count);
+  }
+  Out.resize((Out.size() + 3) & ~size_t(3));
+  return Out;
+}
+
+TEST_P(SoftDriverFastPathsTest, FramesAreBuiltAsThePlainWayWritesThem) {
+  Rng R{77};
+  for (int32_t Mode : {VRXMode555, VRXMode565}) {
+    Start(Mode);
+    for (int32_t Case = 0; Case < 3000; ++Case) {
+      Picture P = RandomPicture(R, Mode);
+      if (Case % 3 == 0) {  // rows across the masks' borders: 15, 16, 17, 63, 64, 65 pixels and more
+        const int32_t Widths[] = {15, 16, 17, 31, 63, 64, 65, 127, 128, 129, 200};
+        Picture Wide = RandomPicture(R, Mode);
+        P.W = R.Pick(Widths);
+        P.Px.assign(size_t(P.W) * P.H, P.Key);
+        for (size_t I = 0; I < P.Px.size(); ++I) P.Px[I] = Wide.Px[I % Wide.Px.size()] == Wide.Key ? P.Key : uint16_t(P.Key ^ (1 + I % 7));
+      }
+      const DriverFrame F = BuildDriverFrame(Handle, P.Desc(0, 0), P.Key);
+      ASSERT_EQ(F.Data, ReferenceFrame(P)) << "case " << Case << " picture " << P.W << "x" << P.H;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Simd, SoftDriverFastPathsTest, testing::Values("best", "avx2", "sse2", "none"),
                          [](const testing::TestParamInfo<const char*>& P) { return std::string(P.param); });
 

@@ -129,20 +129,22 @@ TEST_F(GameTest, ThePlayerWalksFightsAndTakesTheDoorToTheHouseAndBack) {
   EXPECT_NE(House, Back);
 }
 
-// Running with the button held towards the locked door in the town's north-west wall: the closed
-// door stops the player and the companion, neither slips past it beside the door onto the grass.
+// Running with the button held towards the locked door in the town's north-west wall (the pointer's
+// map point moves on with the camera, out onto the field behind the wall): neither the player nor
+// the companion gets past the closed door or beside it through the wall onto the grass.
 TEST_F(GameTest, TheLockedDoorStopsARunWithTheButtonHeld) {
-  ASSERT_EQ(RunGame({"frames=260", "at=5,hold,200,40", "at=250,where,towndoor"}), 0);
-  const std::string Text = LogText(), Mark = "towndoor at ";
-  const size_t At = Text.find(Mark);
-  ASSERT_NE(At, std::string::npos) << Text;
-  const int32_t DoorY = StrToInt(Text.substr(Text.find(',', At + Mark.size()) + 1, 4));
+  ASSERT_EQ(RunGame({"frames=260", "at=5,hold,200,40"}), 0);
+  const std::string Text = LogText();
+  // How far in front of the "/" wall a map point lies, in the town's lattice (u = x / 32 and
+  // v = y / 16 about its centre (41, 81)): the wall runs along s = -16.
+  auto InFront = [](int32_t X, int32_t Y) { return (X / 32.0 - 41) + (Y / 16.0 - 81) + 16; };
   const TPoint End = PlayerAtTheEnd();
-  EXPECT_GT(End.Y, DoorY - 10) << "the player went past the door to " << End.X << "," << End.Y;
+  EXPECT_GT(InFront(End.X, End.Y), -0.5) << "the player went past the wall to " << End.X << "," << End.Y;
   const size_t Tam = Text.find("Party: tam at ");
   ASSERT_NE(Tam, std::string::npos);
   const std::string TamAt = Text.substr(Tam + 14, Text.find('\r', Tam) - Tam - 14);
-  EXPECT_GT(StrToInt(TamAt.substr(TamAt.find(',') + 1)), DoorY - 10) << "Tam went past the door to " << TamAt;
+  const int32_t TamX = StrToInt(TamAt.substr(0, TamAt.find(','))), TamY = StrToInt(TamAt.substr(TamAt.find(',') + 1));
+  EXPECT_GT(InFront(TamX, TamY), -0.5) << "Tam went past the wall to " << TamAt;
 }
 
 // An open door steps aside: a second click where its picture stands is a walk into the doorway,

@@ -33,7 +33,7 @@ TEST_F(StoryGameTest, TheStreetMapTakesThePlayerToTheKeeperWhoseStoryPlaysOut) {
   ASSERT_EQ(RunGame({"seed=1", "frames=420", "at=10,key,77", "after=6000,move," + House,
                      "after=300,shot," + Game + "map.bmp", "after=200,click," + House,
                      "script=30:keeper.causeevent(onactivate)", "at=60,shot," + Game + "cut.bmp",
-                     "at=110,shot," + Game + "comic.bmp", "at=170,shot," + Game + "watch1.bmp",
+                     "at=150,shot," + Game + "comic.bmp", "at=170,shot," + Game + "watch1.bmp",
                      "at=190,shot," + Game + "watch2.bmp", "script=400:savegame(story)",
                      // The offer comes when the keeper's count-down ends and stops the frames: once
                      // the story is under way the inputs wait for it, then take its first picture and

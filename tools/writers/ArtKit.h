@@ -100,7 +100,9 @@ TArtResource KitFloorTiles(const std::string& Name, TKitFloor Floor, int32_t Var
 // [ImageList] under the piece kinds' keys.
 TArtResource KitDiamondTiles(const std::string& Name);
 
-enum class TKitWall { AlongNE, AlongNW, Pillar };  // "/", "\" and a post for the ends
+// "/", "\" and a post for the ends; the low ones are knee-high (for the near sides of a room,
+// which then hide nobody behind them).
+enum class TKitWall { AlongNE, AlongNW, Pillar, LowAlongNE, LowAlongNW, LowPillar };
 // A stone wall piece one cell long, or a pillar ("ST"), with its masks and depth anchors.
 TArtResource KitWall(const std::string& Name, TKitWall Kind);
 // A wooden crate that blocks the ground it stands on ("ST").
@@ -134,5 +136,8 @@ std::vector<TKitLayerArt> HumanoidLayerArt();
 // The pictures of the body and head wearing Equipment, drawn as one, one per image.
 std::vector<TKitPicture> DressedHumanoidPictures(std::span<const THumanoidLayer> Equipment,
                                                  TColor Tint = RGB(100, 100, 100));
+// The first frame of the stand in facing Facing (a place in ScriptFacingOrder) of the body and
+// head wearing Equipment: the picture DressedHumanoidPictures gives for that image.
+TKitPicture DressedHumanoidStanding(std::span<const THumanoidLayer> Equipment, TColor Tint, int32_t Facing);
 // Frames of the pictures (all of one size), built by the driver.
 std::unique_ptr<TRLESprite> KitFrames(const std::vector<TKitPicture>& Pictures);

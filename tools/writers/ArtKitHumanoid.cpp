@@ -488,20 +488,31 @@ std::vector<TKitLayerArt> HumanoidLayerArt() {
   return Art;
 }
 
+namespace {
+TKitPicture DressedImage(std::span<const THumanoidLayer> Equipment, TColor Tint, int32_t Action, int32_t Facing,
+                         int32_t Frame) {
+  const TParts Parts = PartsOf(Action, Facing, Frame);
+  TDepthPicture Pic(HumanoidWidth, HumanoidHeight);
+  const TCamera Cam = HumanoidCamera();
+  Draw(Pic, Cam, Parts.Layers[size_t(THumanoidLayer::Body)], Tint);
+  Draw(Pic, Cam, Parts.Layers[size_t(THumanoidLayer::Head)], Tint);
+  for (THumanoidLayer L : Equipment)
+    if (L != THumanoidLayer::CloakBack) Draw(Pic, Cam, Parts.Layers[size_t(L)], Tint);
+  DrawContours(Pic);
+  return Pic.Picture();
+}
+}  // namespace
+
 std::vector<TKitPicture> DressedHumanoidPictures(std::span<const THumanoidLayer> Equipment, TColor Tint) {
   std::vector<TKitPicture> Pictures(static_cast<size_t>(HumanoidImageCount()));
-  const TCamera Cam = HumanoidCamera();
   ForEachImage([&](int32_t Image, int32_t Action, int32_t Facing, int32_t Frame) {
-    const TParts Parts = PartsOf(Action, Facing, Frame);
-    TDepthPicture Pic(HumanoidWidth, HumanoidHeight);
-    Draw(Pic, Cam, Parts.Layers[size_t(THumanoidLayer::Body)], Tint);
-    Draw(Pic, Cam, Parts.Layers[size_t(THumanoidLayer::Head)], Tint);
-    for (THumanoidLayer L : Equipment)
-      if (L != THumanoidLayer::CloakBack) Draw(Pic, Cam, Parts.Layers[size_t(L)], Tint);
-    DrawContours(Pic);
-    Pictures[size_t(Image)] = Pic.Picture();
+    Pictures[size_t(Image)] = DressedImage(Equipment, Tint, Action, Facing, Frame);
   });
   return Pictures;
+}
+
+TKitPicture DressedHumanoidStanding(std::span<const THumanoidLayer> Equipment, TColor Tint, int32_t Facing) {
+  return DressedImage(Equipment, Tint, acStand, Facing, 0);
 }
 
 namespace {

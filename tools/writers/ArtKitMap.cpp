@@ -165,31 +165,36 @@ TKitPicture DiamondPicture(const TPiece& Piece, int32_t Variant) {
 // ---- walls ----
 
 constexpr int32_t WallHeight = 72, WallLength = 64, WallWidth = 72, WallImageHeight = WallHeight + 36;
+// A low wall, knee-high to the people, for the sides of a room nearest the viewer.
+constexpr int32_t LowWallHeight = 16;
 
 // The "/" wall: its back foot runs along the cell's diagonal from (0, H - 4) to (64, H - 36), its
 // front foot 6 pixels across and 3 down. Mirrored, the "\" wall.
+// Height is how far the wall rises above its foot (a low wall's image is as much shorter).
 struct TWallShape {
   bool Mirror;
+  int32_t Height = WallHeight;
+  int32_t ImageHeight() const { return Height + (WallImageHeight - WallHeight); }
   double Mx(double X) const { return Mirror ? WallWidth - X : X; }
   TPointD P(double X, double Y) const { return {Mx(X), Y}; }
   TPointD V(double X, double Y) const { return {Mirror ? -X : X, Y}; }
   double FrontFoot(double X) const {  // picture row of the front foot at column X
     const double U = std::clamp(Mx(X), 6.0, 70.0);
-    return WallImageHeight - 1 - (U - 6) / 2;
+    return ImageHeight() - 1 - (U - 6) / 2;
   }
   double BackFoot(double X) const { return FrontFoot(X) - 3 - 3; }
 };
 
 TKitPicture WallPicture(const TWallShape& W, uint32_t Seed) {
-  TKitPicture P(WallWidth, WallImageHeight);
-  const double H = WallImageHeight, Front = W.Mirror ? 1.0 : 0.8, Cap = W.Mirror ? 0.74 : 0.96;
-  const TPointD Along = W.V(WallLength, -WallLength / 2.0), Across = W.V(6, 3), Up = W.V(0, WallHeight);
-  const TPointD BackTop = W.P(0, H - 4 - WallHeight), FrontTop = W.P(6, H - 1 - WallHeight);
+  TKitPicture P(WallWidth, W.ImageHeight());
+  const double H = W.ImageHeight(), Front = W.Mirror ? 1.0 : 0.8, Cap = W.Mirror ? 0.74 : 0.96;
+  const TPointD Along = W.V(WallLength, -WallLength / 2.0), Across = W.V(6, 3), Up = W.V(0, W.Height);
+  const TPointD BackTop = W.P(0, H - 4 - W.Height), FrontTop = W.P(6, H - 1 - W.Height);
   FillParallelogram(P, BackTop, Across, Up, [&](double S, double T, int32_t X, int32_t Y) {
-    return Masonry(S * 6, (1 - T) * WallHeight, X, Y, Cap, Seed);
+    return Masonry(S * 6, (1 - T) * W.Height, X, Y, Cap, Seed);
   });
   FillParallelogram(P, FrontTop, Along, Up, [&](double S, double T, int32_t X, int32_t Y) {
-    return Masonry(S * 72, (1 - T) * WallHeight, X, Y, Front, Seed);
+    return Masonry(S * 72, (1 - T) * W.Height, X, Y, Front, Seed);
   });
   FillParallelogram(P, BackTop, Along, Across, [&](double, double, int32_t X, int32_t Y) {
     return Grainy(RGB(170, 164, 150), X, Y, Seed + 9, 0.06);
@@ -317,29 +322,33 @@ TArtResource KitDiamondTiles(const std::string& Name) {
 }
 
 TArtResource KitWall(const std::string& Name, TKitWall Kind) {
-  if (Kind == TKitWall::Pillar) {
-    constexpr int32_t W = 24, H = 88;
-    const TBox B{Pt(1, H - 6.5), Pt(12, H - 1), Pt(23, H - 6.5), Pt(12, H - 12), 76};
+  const bool Low = Kind == TKitWall::LowAlongNE || Kind == TKitWall::LowAlongNW || Kind == TKitWall::LowPillar;
+  if (Kind == TKitWall::Pillar || Kind == TKitWall::LowPillar) {
+    // A low post stands a little above the low walls it ends.
+    const int32_t Tall = Low ? LowWallHeight + 6 : 76;
+    const int32_t W = 24, H = Tall + 12;
+    const TBox B{Pt(1, H - 6.5), Pt(12, H - 1), Pt(23, H - 6.5), Pt(12, H - 12), double(Tall)};
     TKitPicture P(W, H);
-    DrawBox(P, B, [](int Face, double S, double T, int32_t X, int32_t Y) {
-      return Face == 2 ? Grainy(RGB(172, 166, 152), X, Y, 31, 0.06) : Masonry(S * 12, (1 - T) * 76, X, Y, FaceShade(Face), 33);
+    DrawBox(P, B, [&](int Face, double S, double T, int32_t X, int32_t Y) {
+      return Face == 2 ? Grainy(RGB(172, 166, 152), X, Y, 31, 0.06) : Masonry(S * 12, (1 - T) * Tall, X, Y, FaceShade(Face), 33);
     });
     DrawEdges(P, 0.7);
     const std::string Mask = MaskList(W, H, [&](double X, double Y) {
       return X >= B.Left.X && X <= B.Right.X && Y >= B.Back.Y && Y <= B.Front.Y;
     });
-    return StaticResource(Name, P, StaticHeader(W, H, "vert", Mask, AnchorList(W, [](double) { return H - 6.0; })));
+    return StaticResource(Name, P, StaticHeader(W, H, "vert", Mask, AnchorList(W, [H](double) { return H - 6.0; })));
   }
-  const TWallShape Shape{Kind == TKitWall::AlongNW};
+  const bool NW = Kind == TKitWall::AlongNW || Kind == TKitWall::LowAlongNW;
+  const TWallShape Shape{NW, Low ? LowWallHeight : WallHeight};
   // The masks cover the foot itself and nothing around it: the strip lighting looks for sight to a
   // point just in front of each strip's foot, which a wider mask would hide behind the wall.
-  const std::string Mask = MaskList(WallWidth, WallImageHeight, [&](double X, double Y) {
+  const std::string Mask = MaskList(WallWidth, Shape.ImageHeight(), [&](double X, double Y) {
     const double U = Shape.Mx(X);
     return U >= 0 && U <= 70 && Y >= Shape.BackFoot(X) && Y <= Shape.FrontFoot(X);
   });
   const std::string Anchors = AnchorList(WallWidth, [&](double X) { return Shape.FrontFoot(X); });
-  return StaticResource(Name, WallPicture(Shape, Kind == TKitWall::AlongNW ? 41 : 43),
-                        StaticHeader(WallWidth, WallImageHeight, "vert", Mask, Anchors));
+  return StaticResource(Name, WallPicture(Shape, NW ? 41 : 43),
+                        StaticHeader(WallWidth, Shape.ImageHeight(), "vert", Mask, Anchors));
 }
 
 TArtResource KitCrate(const std::string& Name) {

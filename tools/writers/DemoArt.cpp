@@ -7,6 +7,7 @@
 
 #include "base/VRX.h"
 #include "platform/Files.h"
+#include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 #include "tools/writers/ArtKit.h"
 #include "tools/writers/DemoItems.h"
@@ -21,6 +22,9 @@ const char* const DemoWallNE = "staticobject\\wallne";
 const char* const DemoWallNW = "staticobject\\wallnw";
 const char* const DemoPillar = "staticobject\\pillar";
 const char* const DemoCrate = "staticobject\\crate";
+const char* const DemoLowWallNE = "staticobject\\lowwallne";
+const char* const DemoLowWallNW = "staticobject\\lowwallnw";
+const char* const DemoLowPillar = "staticobject\\lowpillar";
 const char* const DemoDoor = "sprites\\doors\\door";
 const char* const DemoFireball = "sprites\\projectiles\\fireball";
 const char* const DemoChest = "sprites\\containers\\chest";
@@ -40,6 +44,25 @@ const char* const DemoPlayerGallery[3] = {"playergallery\\Hero.pox", "playergall
 namespace {
 
 std::string Pox(const std::string& Name) { return Name + ".pox"; }
+
+using L = THumanoidLayer;
+// The people drawn in one piece: their kit and tint.
+struct TDressed {
+  const char* Sprite;
+  std::vector<THumanoidLayer> Kit;
+  TColor Tint;
+};
+const std::vector<TDressed>& DressedPeople() {
+  static const std::vector<TDressed> People = {
+      {DemoGuard, {L::Tunic, L::Trousers, L::Boots, L::Sword, L::Shield, L::Cloak}, RGB(135, 62, 52)},
+      {DemoHero, {L::Tunic, L::Trousers, L::Boots, L::Sword, L::Cloak}, RGB(80, 115, 215)},
+      {DemoThug, {L::Tunic, L::Trousers, L::Boots, L::Sword}, RGB(70, 95, 55)},
+      {DemoCompanion, {L::Tunic, L::Trousers, L::Boots}, RGB(150, 90, 165)},
+      {DemoTownsman, {L::Tunic, L::Trousers, L::Boots}, RGB(140, 112, 78)},
+      {DemoTownswoman, {L::Tunic, L::Boots, L::Cloak}, RGB(175, 150, 90)},
+  };
+  return People;
+}
 std::string Tiles(const std::string& Name) { return "tiles\\" + Pox(Name); }
 
 std::vector<TArtResource> DemoResources() {
@@ -48,19 +71,7 @@ std::vector<TArtResource> DemoResources() {
   Art.push_back(KitLayeredCharacter(Pox(DemoKnight), DemoHumanoidLayers,
                                     "chest1=tunic\r\nleg1=trousers\r\nboot=boots\r\nweapon=sword\r\nshield=shield\r\n"
                                     "outer=cloak\r\n"));
-  const THumanoidLayer GuardKit[] = {THumanoidLayer::Tunic, THumanoidLayer::Trousers, THumanoidLayer::Boots,
-                                     THumanoidLayer::Sword, THumanoidLayer::Shield,   THumanoidLayer::Cloak};
-  Art.push_back(KitDressedCharacter(Pox(DemoGuard), GuardKit, RGB(135, 62, 52)));
-  using L = THumanoidLayer;
-  const L HeroKit[] = {L::Tunic, L::Trousers, L::Boots, L::Sword, L::Cloak};
-  Art.push_back(KitDressedCharacter(Pox(DemoHero), HeroKit, RGB(80, 115, 215)));
-  const L ThugKit[] = {L::Tunic, L::Trousers, L::Boots, L::Sword};
-  Art.push_back(KitDressedCharacter(Pox(DemoThug), ThugKit, RGB(70, 95, 55)));
-  const L CompanionKit[] = {L::Tunic, L::Trousers, L::Boots};
-  Art.push_back(KitDressedCharacter(Pox(DemoCompanion), CompanionKit, RGB(150, 90, 165)));
-  Art.push_back(KitDressedCharacter(Pox(DemoTownsman), CompanionKit, RGB(140, 112, 78)));
-  const L TownswomanKit[] = {L::Tunic, L::Boots, L::Cloak};
-  Art.push_back(KitDressedCharacter(Pox(DemoTownswoman), TownswomanKit, RGB(175, 150, 90)));
+  for (const TDressed& D : DressedPeople()) Art.push_back(KitDressedCharacter(Pox(D.Sprite), D.Kit, D.Tint));
   Art.push_back(KitFloorTiles(Tiles(DemoStoneTiles), TKitFloor::Stone));
   Art.push_back(KitFloorTiles(Tiles(DemoGrassTiles), TKitFloor::Grass));
   Art.push_back(KitFloorTiles(Tiles(DemoDirtTiles), TKitFloor::Dirt));
@@ -68,6 +79,9 @@ std::vector<TArtResource> DemoResources() {
   Art.push_back(KitWall(Pox(DemoWallNE), TKitWall::AlongNE));
   Art.push_back(KitWall(Pox(DemoWallNW), TKitWall::AlongNW));
   Art.push_back(KitWall(Pox(DemoPillar), TKitWall::Pillar));
+  Art.push_back(KitWall(Pox(DemoLowWallNE), TKitWall::LowAlongNE));
+  Art.push_back(KitWall(Pox(DemoLowWallNW), TKitWall::LowAlongNW));
+  Art.push_back(KitWall(Pox(DemoLowPillar), TKitWall::LowPillar));
   Art.push_back(KitCrate(Pox(DemoCrate)));
   TArtResource Chest = KitCrate(Pox(DemoChest));
   Chest.TypeCode = "SP";
@@ -105,6 +119,24 @@ template <class F> void WithDriver(const std::string& GameDir, F&& Body) {
 }
 
 }  // namespace
+
+TKitPicture DemoStandingFigure(const std::string& Sprite, int32_t Facing) {
+  for (const TDressed& D : DressedPeople())
+    if (Sprite == D.Sprite) return DressedHumanoidStanding(D.Kit, D.Tint, Facing);
+  // The layered people wear nothing but their body and head.
+  return DressedHumanoidStanding({}, RGB(100, 100, 100), Facing);
+}
+
+void DrawDemoFigure(TBitmap& Picture, const std::string& Sprite, int32_t Facing, int32_t Left, int32_t Top,
+                    int32_t Scale) {
+  const TKitPicture F = DemoStandingFigure(Sprite, Facing);
+  for (int32_t Y = 0; Y < F.Height * Scale; ++Y)
+    for (int32_t X = 0; X < F.Width * Scale; ++X) {
+      const TColor C = F.At(X / Scale, Y / Scale);
+      const int32_t PX = Left + X, PY = Top + Y;
+      if (C != clFuchsia && PX >= 0 && PY >= 0 && PX < Picture.Width() && PY < Picture.Height()) Picture.SetPixel(PX, PY, C);
+    }
+}
 
 void WriteDemoArt(const std::string& GameDir) {
   WithDriver(GameDir, [&] {

@@ -6,7 +6,12 @@
 // (the list holds "stone"), objects by their whole name ("staticobject\wallne").
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "tools/writers/ArtKit.h"
+
+class TBitmap;
 
 // Rect floor tiles below "tiles\", four variants each.
 extern const char* const DemoStoneTiles;    // "stone"
@@ -19,6 +24,10 @@ extern const char* const DemoWallNE;  // "staticobject\wallne"
 extern const char* const DemoWallNW;  // "staticobject\wallnw"
 extern const char* const DemoPillar;  // "staticobject\pillar"
 extern const char* const DemoCrate;   // "staticobject\crate"
+// Knee-high walls and their post, for the sides of a room nearest the viewer.
+extern const char* const DemoLowWallNE;  // "staticobject\lowwallne"
+extern const char* const DemoLowWallNW;  // "staticobject\lowwallnw"
+extern const char* const DemoLowPillar;  // "staticobject\lowpillar"
 // Drawn objects.
 extern const char* const DemoDoor;      // "sprites\doors\door"
 extern const char* const DemoFireball;  // "sprites\projectiles\fireball"
@@ -47,6 +56,14 @@ extern const char* const DemoTownswoman;   // "sprites\characters\townswoman"
 extern const char* const DemoPlayerGallery[3];
 // The folder of the humanoid's layers below "engine\layeredimages\".
 extern const char* const DemoHumanoidLayers;  // "humanoid"
+
+// The first frame of the stand of a character sprite of the demo (DemoHero, DemoThug, ...; the
+// layered ones as body and head) in facing Facing (0 faces the viewer), magenta where empty: for
+// the pictures that show the demo's people.
+TKitPicture DemoStandingFigure(const std::string& Sprite, int32_t Facing);
+// Draws that figure into Picture with its top-left corner at (Left, Top), each pixel Scale x Scale.
+void DrawDemoFigure(TBitmap& Picture, const std::string& Sprite, int32_t Facing, int32_t Left, int32_t Top,
+                    int32_t Scale);
 
 // Writes the art into the archives of the game folder GameDir (written first by WriteDemoBase;
 // entries already there are kept, those of the same name replaced). Starts the effects driver of

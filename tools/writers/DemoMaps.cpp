@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -46,12 +47,13 @@ constexpr uint8_t GroundVariants = 4;
 
 // The object list, in the order of TObjectKind.
 enum TObjectKind { okWallNE, okWallNW, okPillar, okCrate, okDoor, okHero, okGuard, okPeasant, okChest,
-                   okLight, okSound, okGridSpace, okPathCorner, okThug, okCompanion, okTownsman, okTownswoman };
+                   okLight, okSound, okGridSpace, okPathCorner, okThug, okCompanion, okTownsman, okTownswoman,
+                   okLowWallNE, okLowWallNW, okLowPillar };
 const std::vector<std::string> ObjectNames = {DemoWallNE, DemoWallNW, DemoPillar, DemoCrate, DemoDoor,
                                               DemoHero, DemoGuard, DemoPeasant, DemoChest,
                                               "editor\\light", "editor\\soundplayer", "editor\\gridspace",
                                               "editor\\pathcorner", DemoThug, DemoCompanion, DemoTownsman,
-                                              DemoTownswoman};
+                                              DemoTownswoman, DemoLowWallNE, DemoLowWallNW, DemoLowPillar};
 constexpr uint32_t ItemZone = 3;
 
 uint32_t Hash(int32_t A, int32_t B) {
@@ -172,24 +174,28 @@ class TMapObjects {
                          // open, it steps aside: a click in the doorway walks through it
                          {"bDisableOpen", "true"}},
                         DoorGuid));
-        // Stepping into the doorway takes the player through.
+        // The exit is where the door is: the cells of its doorway and of its picture above it, so
+        // that a click on the open door (or into the doorway) walks the player through into the
+        // next map, and the step just in front of it, where the player stands to open it.
         Out.Object(0, 0, 0, okGridSpace, 0,
                    {{"BaseClassAncestor", "gsontrigger"}, {"GUID", DoorGuid + " exit"},
                     {"TriggerEnabled", "True"}, {"OnTrigger", "loadmap(" + DoorTo + ",default," + ArriveAt + ");"},
-                    {"ListOfTiles", Tile(X + 48, Y - 10) + " " + Tile(X + 48, Y + 6)}});
+                    {"ListOfTiles", DoorwayTiles(X, Y)}});
       } else {
         Item(okWallNE, X, Y);
       }
       if (K != Gate) Item(okWallNW, Top.X + 64 * K, Top.Y + 32 * K + 40);
     }
   }
-  // The two front sides of a room whose back corners Walls laid: from its left corner down to its
-  // bottom corner ("\\"), and from there up to its right corner ("/").
+  // The two front sides of a room whose back corners Walls laid, from its left corner down to its
+  // bottom corner ("\\") and from there up to its right corner ("/"), with a post at the bottom
+  // corner: knee-high, so that nobody inside is hidden behind them.
   void FrontWalls(TPoint Left, TPoint Bottom, int32_t Pieces) {
     for (int32_t K = 0; K < Pieces; ++K) {
-      Item(okWallNW, Left.X + 64 * K, Left.Y + 32 * K + 40);
-      Item(okWallNE, Bottom.X + 64 * K, Bottom.Y - 32 * K + 8);
+      Item(okLowWallNW, Left.X + 64 * K, Left.Y + 32 * K + 40);
+      Item(okLowWallNE, Bottom.X + 64 * K, Bottom.Y - 32 * K + 8);
     }
+    Item(okLowPillar, Bottom.X - 12, Bottom.Y + 8);
   }
   void Pillar(TPoint Foot) { Item(okPillar, Foot.X - 12, Foot.Y + 8); }
   void Crate(TPoint Foot) { Item(okCrate, Foot.X - 20, Foot.Y + 10); }
@@ -227,14 +233,49 @@ class TMapObjects {
     return Props;
   }
   static std::string Tile(int32_t X, int32_t Y) { return "(" + IntToStr(X) + "," + IntToStr(Y) + ")"; }
+  // The cells of a "/" door whose picture's left edge and bottom line are X and Y: those its
+  // doorway's foot runs through (away from the posts' ends, which belong to the walls beside it),
+  // those its picture rises over behind it, and the step in front of it.
+  static std::string DoorwayTiles(int32_t X, int32_t Y) {
+    std::set<std::pair<int32_t, int32_t>> Cells;
+    for (int32_t K = 2; K <= 8; ++K) {
+      const double FootX = X + 6.4 * K, FootY = Y - 4 - 3.2 * K;
+      for (int32_t Rise = -8; Rise <= 72; Rise += 8)
+        Cells.insert({int32_t(FootX) / KitTileWidth, int32_t(FootY - Rise) / KitTileHeight});
+    }
+    std::string Tiles;
+    for (const auto& [CX, CY] : Cells)
+      Tiles += (Tiles.empty() ? "" : " ") + Tile(CX * KitTileWidth + KitTileWidth / 2, CY * KitTileHeight + KitTileHeight / 2);
+    return Tiles;
+  }
 
  private:
   TLvlWriter& Out;
 };
 
+// Blocks every cell of the map whose centre, in lattice coordinates (s, t) about L, is Outside:
+// nobody walks there. One grid space for each row of cells.
+void BlockCells(TLvlWriter& W, int32_t Width, int32_t Height, const TLattice& L,
+                const std::function<bool(double S, double T)>& Outside) {
+  for (int32_t J = 0; J < Height; ++J) {
+    std::string Tiles, Masks;
+    for (int32_t I = 0; I < Width; ++I) {
+      const double U = 2 * I + 1 - L.U0, V = 2 * J + 1 - L.V0;
+      if (!Outside(U + V, U - V)) continue;
+      Tiles += (Tiles.empty() ? "" : " ") + TMapObjects::Tile(I * KitTileWidth + KitTileWidth / 2, J * KitTileHeight + KitTileHeight / 2);
+      Masks += (Masks.empty() ? "" : ",") + std::string("65535");
+    }
+    if (!Tiles.empty())
+      W.Object(0, 0, 0, okGridSpace, 0,
+               {{"BaseClassAncestor", "gscollision"}, {"GUID", "outside" + IntToStr(J)}, {"ListOfTiles", Tiles},
+                {"CollisionMasks", Masks}});
+  }
+}
+
 void WriteStart(TLvlWriter& W, uint32_t Width, uint32_t Height, uint32_t Seed) {
   std::vector<std::pair<std::string, uint32_t>> Zones;
-  for (TObjectKind K : {okWallNE, okWallNW, okPillar, okCrate, okDoor}) Zones.push_back({ObjectNames[K], ItemZone});
+  for (TObjectKind K : {okWallNE, okWallNW, okPillar, okCrate, okDoor, okLowWallNE, okLowWallNW, okLowPillar})
+    Zones.push_back({ObjectNames[K], ItemZone});
   W.Header(4).Zones(Zones).RectList(RectTiles).DiamondList({DemoGrassDiamonds});
   W.MapHeader(TMapHeaderBlock{Width, Height, Seed, gGrass, GroundVariants});
 }
@@ -255,6 +296,12 @@ std::string DemoTownMapBytes() {
   TMapObjects O(W);
   const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall);
   O.Walls(Left, Top, Wall / 2, Door, Gate, "towndoor", DemoHouseMap, DemoHouseStart);
+  // The field behind the two walls is out of bounds, but for the north road beyond the gate (cells
+  // astride a wall's line stay open: the wall's own foot blocks them).
+  BlockCells(W, Width, Height, L, [](double S, double T) {
+    const bool OnRoad = S > -5 && S < 1;
+    return S <= -Wall - 2 || (T >= Wall + 2 && !OnRoad);
+  });
   for (TPoint P : {Left, Top, Right}) O.Pillar(P);
   O.Pillar(L.At(-Wall + 4 * Gate, Wall));
   O.Pillar(L.At(-Wall + 4 * Gate + 4, Wall));
@@ -323,10 +370,12 @@ std::string DemoHouseMapBytes() {
   W.ObjectList(ObjectNames);
   TMapObjects O(W);
   const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall), Bottom = L.At(Wall, -Wall);
-  // A room: walls on all four sides, the dark field beyond them.
+  // A room: walls on all four sides, the near two knee-high, the dark field beyond them.
   O.Walls(Left, Top, Wall / 2, Door, -1, "housedoor", DemoTownMap, DemoTownStart);
   O.FrontWalls(Left, Bottom, Wall / 2);
-  for (TPoint P : {Left, Top, Right, Bottom}) O.Pillar(P);
+  // Behind the back walls, where the open door leads, nobody walks.
+  BlockCells(W, Width, Height, L, [](double S, double T) { return S <= -Wall - 2 || T >= Wall + 2; });
+  for (TPoint P : {Left, Top, Right}) O.Pillar(P);
   O.Light(L.At(-4, 4), 20, RGB(255, 110, 40), 100, 150);  // the hearth
   O.Light(L.At(4, -4), 50, RGB(255, 216, 144), 80, 130);  // candles
   O.Light(L.At(-3, -7), 50, RGB(255, 216, 144), 80, 130);

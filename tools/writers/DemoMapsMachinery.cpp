@@ -3,6 +3,7 @@
 #include "platform/SysUtils.h"
 #include "tools/writers/DemoMapsParty.h"
 #include "tools/writers/DemoMapsPlay.h"
+#include "tools/writers/DemoWristLink.h"
 #include "tools/writers/LvlWriter.h"
 
 namespace {
@@ -20,14 +21,14 @@ void WriteTownMachinery(TLvlWriter& W, int32_t EditorObject, TPoint Square, TPoi
   W.Object(Square.X, Square.Y, 0, EditorObject, 0,
            {{"BaseClassAncestor", "eventtimer"}, {"GUID", "watchbell"}, {"Interval", "450"}, {"Enabled", "True"},
             {"AutoReset", "True"}, {"OnTimer", "doorguard.say(All is well!); playglobalsfx(WatchAttention.wav);"}});
-  // The hero's watch: a message and the first objective a few seconds into the game, news of the
-  // villain later (the demo's "watch\" pictures).
+  // The hero's watch: a message and the first objective a few seconds into the game (unless the
+  // guard has already been asked), news of the villain later (the demo's "watch\" pictures).
   W.Object(Square.X, Square.Y, 0, EditorObject, 0,
            {{"BaseClassAncestor", "eventtimer"}, {"GUID", "watchnews"}, {"Interval", "30"}, {"Enabled", "True"},
-            {"AutoReset", "False"}, {"OnTimer", "addmessage(welcome.bmp); addobjective(mission1.bmp);"}});
+            {"AutoReset", "False"}, {"OnTimer", "addmessage(welcome.bmp);ifnotgameflagexists(key_given);addobjective(watchcall);endif;"}});
   W.Object(Square.X, Square.Y, 0, EditorObject, 0,
            {{"BaseClassAncestor", "eventtimer"}, {"GUID", "villainnews"}, {"Interval", "600"}, {"Enabled", "True"},
-            {"AutoReset", "False"}, {"OnTimer", "addmessage(tipoff.bmp); addvillainbio(drvolt.bmp);"}});
+            {"AutoReset", "False"}, {"OnTimer", std::string("addmessage(tipoff.bmp); addvillainbio(") + DemoVillainBio + ");"}});
   // The square's low hum, heard everywhere, and a dog by the crates.
   W.Object(Square.X, Square.Y, 0, EditorObject, 0,
            {{"BaseClassAncestor", "soundplayer"}, {"GUID", "squarehum"}, {"AudioFile", "Watchbuttonmash.wav"},

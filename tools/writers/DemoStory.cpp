@@ -1,28 +1,36 @@
 #include "tools/writers/DemoStory.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "base/strFunctions.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
+#include "tools/writers/ArtKit.h"
 #include "tools/writers/BmpWriter.h"
+#include "tools/writers/DemoArt.h"
 #include "tools/writers/IniWriter.h"
 
 const char* const DemoStoryJournalPage = "keeper.jrn";
 const char* const DemoStoryMessage = "keepermsg";
 const char* const DemoStoryClockFlag = "keepertimeup";
-// The cut scene's start script has the keeper speak; at its end his "onstory" event shows the strip
-// for 60 frames, gives the journal and the watch their entries and starts a 5-second count-down
-// whose end sets a flag, teaches the hero Slow Time and offers the powers of level 1. (The offer
-// waits for the clock: a screen opened by a script that runs while a frame is drawn would be drawn
-// over by that frame.)
+// The cut scene's start script has the keeper tell where the Ember King hides; at its end his
+// "onstory" event shows the strip for 60 frames, gives the journal and the watch their entries,
+// ticks the guard's objective and sets the next, and starts a 3-second count-down whose end sets a
+// flag, has the keeper hand over his gift, teaches the hero Slow Time and offers the powers of
+// level 1. (The offer waits for the clock: a screen opened by a script that runs while a frame is
+// drawn would be drawn over by that frame.) His lines are say texts: a script's own words reach the
+// balloon in lower case.
 const char* const DemoKeeperStory =
-    "cutscene(keeper,the keeper,\"keeper.say(The city needs you.)\",12,60,\"keeper.causeevent(onstory)\");";
+    "cutscene(keeper,the keeper,\"keeper.say([keeper.story])\",12,100,\"keeper.causeevent(onstory)\");";
 const char* const DemoKeeperStoryEvent =
     "loadcomicstrip(page1.bmp,0,0);loadcomicstrip(page2.bmp,400,0);loadcomicstrip(page3.bmp,200,300);"
     "showtimecomicstrip(60);journalentry(keeper.jrn);addmessage(keepermsg);"
-    "setvisibleclock(0,5,\"gameaddflag(keepertimeup,true);addsuperpower(supertimeslow);buildpowerlist(1);"
+    "gameaddflag(keeper_met,1);removeobjective(mission1);addobjective(mission1done);addobjective(mission2);"
+    "setvisibleclock(0,3,\"gameaddflag(keepertimeup,true);keeper.say([keeper.gift]);addsuperpower(supertimeslow);"
+    "buildpowerlist(1);"
     "openpowerselector\",3);";
 
 namespace {
@@ -69,22 +77,96 @@ const TDemoZone Zones[] = {
 };
 }  // namespace
 
+namespace {
+// Words wrapped inside R.
+void WrappedWords(TBitmap& B, TRect R, const std::string& Text, int32_t Size, TColor Colour) {
+  TCanvas& Cv = *B.Canvas();
+  Cv.Brush.Style = TBrushStyle::bsClear;
+  Cv.Font.Name = "Comic Sans MS";
+  Cv.Font.Size = Size;
+  Cv.Font.Bold = true;
+  Cv.Font.Color = Colour;
+  Cv.DrawText(Text, R, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+}
+
+// A speech balloon: an oval with its words and a tail from its left edge to the speaker's mouth
+// at (MX, MY), outlined in black where it leaves the oval.
+void Balloon(TBitmap& B, const TRect& R, int32_t MX, int32_t MY, const std::string& Text) {
+  TCanvas& Cv = *B.Canvas();
+  Cv.Pen.Color = clBlack;
+  Cv.Brush.Style = TBrushStyle::bsSolid;
+  Cv.Brush.Color = clWhite;
+  Cv.Ellipse(R);
+  const double CX = (R.Left + R.Right) / 2.0, CY = (R.Top + R.Bottom) / 2.0, RX = (R.Right - R.Left) / 2.0,
+               RY = (R.Bottom - R.Top) / 2.0;
+  auto InOval = [&](double X, double Y, double Shrink) {
+    const double U = (X - CX) / (RX - Shrink), V = (Y - CY) / (RY - Shrink);
+    return U * U + V * V < 1;
+  };
+  const double RootX = R.Left + 16, RootY = CY + RY / 3, Dx = MX - RootX, Dy = MY - RootY;
+  const double Len2 = Dx * Dx + Dy * Dy;
+  for (int32_t Y = std::min<int32_t>(MY, int32_t(RootY)) - 10; Y <= std::max<int32_t>(MY, int32_t(RootY)) + 10; ++Y)
+    for (int32_t X = MX - 2; X <= int32_t(RootX) + 10; ++X) {
+      const double T = std::clamp(((X - RootX) * Dx + (Y - RootY) * Dy) / Len2, 0.0, 1.0);
+      const double Ex = X - (RootX + T * Dx), Ey = Y - (RootY + T * Dy), D = std::sqrt(Ex * Ex + Ey * Ey);
+      const double Half = 8 * (1 - T);
+      if (D <= Half) {
+        B.SetPixel(X, Y, clWhite);
+      } else if (D <= Half + 1.2 && !InOval(X, Y, 1.5)) {
+        B.SetPixel(X, Y, clBlack);
+      }
+    }
+  WrappedWords(B, TRect{R.Left + 20, R.Top + 18, R.Right - 20, R.Bottom - 8}, Text, 10, clBlack);
+}
+
+// A brazier: a dark bowl on a post, its fire above.
+void Brazier(TBitmap& B, int32_t X, int32_t Foot) {
+  TCanvas& Cv = *B.Canvas();
+  Cv.Pen.Color = clBlack;
+  Cv.Brush.Style = TBrushStyle::bsSolid;
+  Cv.Brush.Color = RGB(60, 50, 45);
+  Cv.Rectangle(TRect{X - 4, Foot - 70, X + 4, Foot});
+  Cv.Rectangle(TRect{X - 22, Foot - 84, X + 22, Foot - 66});
+  const TColor Flames[] = {RGB(200, 40, 10), RGB(250, 130, 20), RGB(255, 220, 90)};
+  for (int32_t K = 0; K < 3; ++K) {
+    Cv.Brush.Color = Flames[K];
+    Cv.Pen.Color = Flames[K];
+    Cv.Ellipse(TRect{X - 18 + 6 * K, Foot - 130 + 12 * K, X + 18 - 6 * K, Foot - 80});
+  }
+}
+}  // namespace
+
+// The story as the keeper tells it: the Ember King at his works, the keeper sending the hero, the
+// hero and Tam setting out. The people are the demo's own figures, twice their size on the map.
 Picture MakeDemoComicPanel(int Index) {
   static const TColor Pages[] = {RGB(250, 228, 170), RGB(190, 220, 250), RGB(230, 190, 240)};
-  static const char* const Captions[] = {"Long ago...", "The city fell dark.", "Then came a hero!"};
+  static const char* const Captions[] = {"Beyond the north road, the old ember works burn again.",
+                                         "The keeper knows where their master hides.",
+                                         "So the hero set out, and Tam beside."};
   const int K = (Index - 1) % DemoComicPanelCount;
   auto B = Filled(400, 300, Pages[K]);
   Box(*B, TRect{0, 0, 400, 300}, Pages[K], clBlack);
-  Box(*B, TRect{12, 12, 388, 60}, clWhite, clBlack);
-  Words(*B, 24, 22, Captions[K], 14, clBlack);
-  // A figure: a head and a body, placed apart on each page.
-  TCanvas& Cv = *B->Canvas();
-  Cv.Brush.Style = TBrushStyle::bsSolid;
-  Cv.Brush.Color = RGB(60, 60, 140);
-  Cv.Pen.Color = clBlack;
-  const int32_t X = 120 + 80 * K;
-  Cv.Ellipse(TRect{X, 100, X + 50, 150});
-  Cv.Rectangle(TRect{X - 10, 150, X + 60, 270});
+  // The ground the people stand on.
+  Box(*B, TRect{1, 250, 399, 299}, K == 0 ? RGB(120, 96, 80) : RGB(170, 160, 140), K == 0 ? RGB(120, 96, 80) : RGB(170, 160, 140));
+  constexpr int32_t Scale = 2, FootY = 270;  // the figures' feet on the ground
+  const int32_t Top = FootY - HumanoidFootY * Scale;
+  auto Figure = [&](const char* Sprite, int32_t Facing, int32_t FootX) {
+    DrawDemoFigure(*B, Sprite, Facing, FootX - HumanoidFootX * Scale, Top, Scale);
+  };
+  if (K == 0) {
+    Brazier(*B, 150, 262);
+    Brazier(*B, 350, 262);
+    Figure(DemoThug, 0, 250);  // the Ember King among his braziers
+  } else if (K == 1) {
+    Figure(DemoPeasant, 1, 100);  // the keeper, turned to the hero
+    Figure(DemoHero, 7, 330);
+    Balloon(*B, TRect{136, 70, 316, 162}, 114, 146, "He waits at the Ember Works. Go, and mind his fire!");
+  } else {
+    Figure(DemoHero, 0, 170);
+    Figure(DemoCompanion, 0, 270);
+  }
+  Box(*B, TRect{12, 12, 388, 62}, clWhite, clBlack);
+  WrappedWords(*B, TRect{20, 16, 380, 60}, Captions[K], 12, clBlack);
   return B;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 #include "tools/writers/BmpWriter.h"
+#include "tools/writers/DemoWristLink.h"
 
 namespace {
 // A frame Width x Height: a border Thickness wide in Edge around a fuchsia (see-through) inside.
@@ -72,18 +73,24 @@ TConversationFile DemoGuardConversation() {
       // The quest: the watch's key, and a mission on the wrist-link.
       {"help", "The Ember King's gang raids the north road. Ask the keeper in the house; he knows where they hide. "
                "Take my spare key, and tell nobody where you got it.",
-       std::string("gameaddflag(key_given,1);player.addflag(gatekey);addobjective(mission1);player.addtitle(") +
-           DemoDeputyTitle + ");",
+       "gameaddflag(key_given,1);player.addflag(gatekey);" + DemoObjectiveDone("watchcall") +
+           "ifnotgameflagexists(keeper_met);addobjective(mission1);endif;player.addtitle(" + DemoDeputyTitle + ");",
        "", {}, "Thank you!", "greet"},
       {"open", "The gate is open. Safe travels, %playername%!", "", "", {}, "", ""},
   };
   return File;
 }
 
+const char* const DemoKeeperStoryLine =
+    "The Ember King hides at the old Ember Works, past the north road. Carry fire of your own against his!";
+
 std::vector<TSayTextSection> DemoSayTexts() {
   return {{"guard.say", "Keep moving.", {{"all(ggo(gate_open))", "The road is yours.", "", "clGreen"}}},
           {"guard.say2", "Bandits everywhere these days.", {}},
-          {"hero.leaves", "Let the Ember King have it.", {}}};
+          {"hero.leaves", "Let the Ember King have it.", {}},
+          // The keeper's story in his cut scene, and his gift when the clock runs out.
+          {"keeper.story", DemoKeeperStoryLine, {}},
+          {"keeper.gift", "Take my gift, %playername%: time itself will slow for you. And choose one power more.", {}}};
 }
 
 void WriteDemoTalk(const std::string& GameDir) {

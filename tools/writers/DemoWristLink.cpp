@@ -8,6 +8,7 @@
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 #include "tools/writers/BmpWriter.h"
+#include "tools/writers/DemoArt.h"
 
 namespace {
 
@@ -232,15 +233,57 @@ Picture Sheet(int32_t W, int32_t H, TColor Ground, const std::string& Title, con
   return B;
 }
 
+// The villain's file: his picture in the left column, the text in the right one beside it, the
+// sheet as tall as the text needs.
+constexpr TRect BioPortrait{16, 50, 136, 200};
+// The story's sheets cover the watch's whole face (shown from 15 rows above its top), so that the
+// menu under them does not show through.
+constexpr int32_t FaceWidth = 468, FaceHeight = 436;
+constexpr int32_t BioTextLeft = 148, BioWidth = FaceWidth;
+
 Picture VillainBio() {
-  std::string Body =
-      "Real name unknown. Once a power-station engineer, now the city's most wanted.\r\n\r\n"
-      "Powers: lightning from both hands, a body that shrugs off blows, a temper.\r\n\r\n";
-  for (int I = 1; I <= 12; ++I) Body += "Sighting " + IntToStr(I) + ": the lights went out across a block.\r\n\r\n";
-  Body += "End of file.";
-  auto B = Sheet(420, 800, RGB(40, 14, 18), "DR. VOLT", Body);
-  Fill(*B, TRect{300, 50, 404, 160}, RGB(70, 40, 90));
-  Text(*B, TRect{300, 90, 404, 120}, "VOLT", 12, Lit);
+  const std::string Body = DemoVillainBioText();
+  const TRect Column{BioTextLeft, BioPortrait.Top, BioWidth - 16, BioPortrait.Top + 2000};
+  int32_t TextBottom = 0;
+  {
+    TBitmap Measure(BioWidth, 10);
+    TCanvas& Cv = *Measure.Canvas();
+    Cv.Font.Name = "Arial";
+    Cv.Font.Size = 10;
+    Cv.Font.Bold = true;
+    TRect R = Column;
+    Cv.DrawText(Body, R, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    TextBottom = R.Bottom;
+  }
+  const int32_t H = std::max({BioPortrait.Bottom + 16, TextBottom + 16, FaceHeight});
+  auto B = Blank(BioWidth, H, RGB(40, 14, 18));
+  Outline(*B, TRect{0, 0, BioWidth, H}, Amber);
+  Text(*B, TRect{10, 20, BioWidth - 10, 50}, "THE EMBER KING", 14, Amber);
+  // His picture: the figure the map shows, against the glow of his fires.
+  Fill(*B, BioPortrait, RGB(70, 24, 12));
+  Oval(*B, TRect{BioPortrait.Left + 10, BioPortrait.Top + 14, BioPortrait.Right - 10, BioPortrait.Bottom - 4},
+       RGB(150, 60, 20), RGB(150, 60, 20));
+  DrawDemoFigure(*B, DemoThug, 0, BioPortrait.Left + 12, BioPortrait.Top + 46, 1);
+  Outline(*B, BioPortrait, Amber);
+  Text(*B, TRect{BioPortrait.Left, BioPortrait.Top + 4, BioPortrait.Right, BioPortrait.Top + 40}, "WANTED", 10, Lit);
+  Text(*B, Column, Body, 10, Ink, DT_LEFT);
+  return B;
+}
+
+// A mission objective: a box beside its text, ticked once the objective is met.
+Picture Objective(const std::string& Goal, bool Done) {
+  auto B = Blank(FaceWidth, FaceHeight, RGB(20, 24, 40));
+  Outline(*B, TRect{0, 0, FaceWidth, FaceHeight}, Amber);
+  Text(*B, TRect{10, 20, FaceWidth - 10, 50}, "MISSION OBJECTIVE", 14, Amber);
+  const TRect Check{20, 60, 60, 100};
+  Fill(*B, Check, RGB(8, 12, 20));
+  Outline(*B, Check, Ink);
+  if (Done) {
+    for (int32_t I = 0; I < 10; ++I) Fill(*B, TRect{26 + I, 78 + I, 31 + I, 84 + I}, TColor(demowristlink::ObjectiveTick));
+    for (int32_t I = 0; I < 18; ++I) Fill(*B, TRect{36 + I, 87 - 2 * I, 41 + I, 93 - 2 * I}, TColor(demowristlink::ObjectiveTick));
+    Text(*B, TRect{10, 110, 70, 130}, "DONE", 10, TColor(demowristlink::ObjectiveTick));
+  }
+  Text(*B, TRect{76, 60, FaceWidth - 20, 200}, Goal, 11, Done ? RGB(150, 150, 140) : Ink, DT_LEFT);
   return B;
 }
 
@@ -286,17 +329,13 @@ const std::map<std::string, std::function<Picture()>>& Makers() {
          return Sheet(420, 260, RGB(14, 30, 24), "MESSAGE",
                       "A tip-off: strange lights in the old house behind the square. Take a look.");
        }},
-      {"watch\\drvolt.bmp", VillainBio},
+      {std::string("watch\\") + DemoVillainBio + ".bmp", VillainBio},
       // The message the keeper's story sends ("keepermsg").
       {"watch\\keepermsg.bmp",
        [] {
          return Sheet(420, 260, RGB(14, 30, 24), "MESSAGE FROM THE KEEPER",
-                      "The city needs you. Check your journal, and mind the clock.");
-       }},
-      {"watch\\mission1.bmp",
-       [] {
-         return Sheet(420, 240, RGB(20, 24, 40), "MISSION OBJECTIVES",
-                      "1. Ask the keeper in the house behind the square.\r\n2. Stop the Ember King.");
+                      "The Ember King waits at the Ember Works. Open your street map and go there, and carry fire "
+                      "of your own against his. Your journal has the rest.");
        }},
       {"watch\\gazette.bmp",
        [] { return Sheet(420, 320, RGB(200, 196, 180), "THE DAILY GAZETTE", "BLACKOUT HITS THE OLD TOWN"); }},
@@ -304,20 +343,60 @@ const std::map<std::string, std::function<Picture()>>& Makers() {
   return M;
 }
 
+// The makers with the objectives' pictures, open and done.
+const std::map<std::string, std::function<Picture()>>& AllMakers() {
+  static const std::map<std::string, std::function<Picture()>> M = [] {
+    std::map<std::string, std::function<Picture()>> All = Makers();
+    for (const TDemoObjective& O : DemoObjectives()) {
+      const std::string Goal = O.Goal;
+      All["watch\\" + std::string(O.Id) + ".bmp"] = [Goal] { return Objective(Goal, false); };
+      All["watch\\" + std::string(O.Id) + "done.bmp"] = [Goal] { return Objective(Goal, true); };
+    }
+    return All;
+  }();
+  return M;
+}
+
 }  // namespace
+
+const char* const DemoVillainBio = "emberking";
+
+std::string DemoVillainBioText() {
+  return "Calls himself the Ember King; his real name is unknown. The watch first heard of him the winter the "
+         "ember works by the river shut down; "
+         "by spring their furnaces burned again, and nobody had paid for the coal.\r\n\r\n"
+         "Powers: he throws balls of fire from afar and strikes hard up close. Carry a fire power of your own "
+         "and his flames will not take hold of you.\r\n\r\n"
+         "His gang raids the north road for him; because of them the watch keeps the town gate shut.\r\n\r\n"
+         "Where: the Ember Works, among his braziers. The keeper in the house behind the square knows the "
+         "way.\r\n\r\n"
+         "Wanted by the city watch. Do not face him alone.";
+}
+
+const std::vector<TDemoObjective>& DemoObjectives() {
+  static const std::vector<TDemoObjective> List = {
+      {"watchcall", "Ask the gate guard what the watch needs of you."},
+      {"mission1", "Find the keeper in the house behind the square: he knows where the Ember King hides. "
+                   "The house key is in the strongbox by the crates."},
+      {"mission2", "Stop the Ember King at the Ember Works (open the street map to go there)."},
+  };
+  return List;
+}
+
+std::string DemoObjectiveDone(const std::string& Id) { return "removeobjective(" + Id + ");addobjective(" + Id + "done);"; }
 
 const std::vector<std::string>& DemoWristLinkPictureNames() {
   static const std::vector<std::string> Names = [] {
     std::vector<std::string> N;
-    for (const auto& [Name, Make] : Makers()) N.push_back(Name);
+    for (const auto& [Name, Make] : AllMakers()) N.push_back(Name);
     return N;
   }();
   return Names;
 }
 
 std::unique_ptr<TBitmap> MakeWristLinkPicture(const std::string& Name) {
-  const auto It = Makers().find(Name);
-  return It == Makers().end() ? nullptr : It->second();
+  const auto It = AllMakers().find(Name);
+  return It == AllMakers().end() ? nullptr : It->second();
 }
 
 void WriteDemoWristLink(const std::string& GameDir) {

@@ -2,7 +2,9 @@
 // scrolling.
 #include "screens/wristlink/AllScrollWLScreen.h"
 #include "screens/wristlink/VScrollWLScreen.h"
+#include "platform/Graphics.h"
 #include "tests/screens/wristlink/WristLinkFixture.h"
+#include "tools/writers/BmpWriter.h"
 
 namespace {
 
@@ -97,7 +99,11 @@ TEST_F(ViewerTest, ItOpensOnTheNewestAndStepsBackAndForthWithinTheList) {
 }
 
 TEST_F(ViewerTest, ATallPictureScrollsByFiftyBetweenItsEndsAndAShortOneStays) {
-  OpenOn(waVillainBios, {"welcome.bmp", "drvolt.bmp"});
+  TBitmap Tall(420, 800);
+  Tall.Canvas()->Brush.Color = RGB(40, 14, 18);
+  Tall.Canvas()->FillRect(TRect{0, 0, 420, 800});
+  WriteBmpFile(Folder.File("watch/tall.bmp"), Tall);
+  OpenOn(waVillainBios, {"welcome.bmp", "tall.bmp"});
   ASSERT_EQ(Viewer->PictureHeight, 800);
   std::vector<int32_t> Tops;
   for (int I = 0; I < 9; ++I) {

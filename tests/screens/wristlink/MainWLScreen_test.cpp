@@ -8,6 +8,7 @@
 #include "screens/wristlink/OptionsWLScreen.h"
 #include "screens/wristlink/SaveGameWLScreen.h"
 #include "tests/screens/wristlink/WristLinkFixture.h"
+#include "tools/writers/DemoWristLink.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(MainWLScreenTest, AnEmptyListShowsItsBoxAndOKReturnsToTheMenu) {
 }
 
 TEST_F(MainWLScreenTest, OpeningOnTheBiographiesShowsTheViewerAtOnceAndBackShowsTheMenu) {
-  State->VillainBios.Add("drvolt.bmp");
+  State->VillainBios.Add(std::string(DemoVillainBio) + ".bmp");
   BioWaitingLamp = true;
   Open(waVillainBios);
   ASSERT_NE(ChildAs<TAllScrollWLScreen>(), nullptr);
