@@ -39,17 +39,17 @@ int32_t strTokenCount(const std::string& S, char Delim) {
   return Count;
 }
 
+// Taken in one piece: script commands read their parameters' fields on every run.
 std::string strTokenAt(const std::string& S, char Delim, int32_t Index) {
-  std::string Field;
-  int32_t Seen = 0;
-  for (char C : S) {
-    if (C == Delim) {
-      if (++Seen > Index) break;
-    } else if (Seen == Index) {
-      Field += C;
-    }
+  if (Index < 0) return std::string();
+  size_t Start = 0;
+  for (int32_t Seen = 0; Seen < Index; ++Seen) {
+    const size_t At = S.find(Delim, Start);
+    if (At == std::string::npos) return std::string();
+    Start = At + 1;
   }
-  return Field;
+  const size_t End = S.find(Delim, Start);
+  return S.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
 }
 
 void strSplitToList(const std::string& S, char Delim, TStringList& List) {

@@ -18,6 +18,32 @@ std::string IndexError(int Index) { return Format("List index out of bounds (%d)
 
 std::string OsErrorText(int Error) { return std::strerror(Error); }
 
+inline char UpperAscii(char C) { return C >= 'a' && C <= 'z' ? char(C - 32) : C; }
+
+// Eight bytes with each of "a".."z" made a capital, every other byte as it is (as UpperAscii).
+inline uint64_t UpperAscii8(uint64_t X) {
+  constexpr uint64_t Ones = 0x0101010101010101ull, High = 0x8080808080808080ull;
+  const uint64_t Low7 = X & ~High;
+  const uint64_t AtLeastA = Low7 + Ones * (0x80 - 'a');      // high bit: byte >= 'a' (its low 7 bits)
+  const uint64_t AboveZ = Low7 + Ones * (0x80 - 'z' - 1);    // high bit: byte > 'z'
+  const uint64_t Small = AtLeastA & ~AboveZ & ~X & High;      // and the byte is ASCII
+  return X ^ (Small >> 2);
+}
+
+// The first N characters of A and B are equal with ASCII letters compared regardless of case.
+bool SameAsciiTextN(const char* A, const char* B, size_t N) {
+  size_t K = 0;
+  for (; K + 8 <= N; K += 8) {
+    uint64_t X, Y;
+    std::memcpy(&X, A + K, 8);
+    std::memcpy(&Y, B + K, 8);
+    if (X != Y && UpperAscii8(X) != UpperAscii8(Y)) return false;
+  }
+  for (; K < N; ++K)
+    if (UpperAscii(A[K]) != UpperAscii(B[K])) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---- TStream ----
@@ -250,6 +276,11 @@ void TStringList::Clear() {
   Old.swap(Items);
   if (OwnsObjects)
     for (Item& I : Old) delete I.Obj;
+  // The storage stays for the next lines, unless a freed object's owner filled the list meanwhile.
+  if (Items.empty()) {
+    Old.clear();
+    Items.swap(Old);
+  }
 }
 
 void TStringList::Exchange(int A, int B) {
@@ -280,12 +311,12 @@ int TStringList::IndexOf(const std::string& S) const {
 int TStringList::IndexOfName(const std::string& Name) const {
   if (Name.find('=') != std::string::npos) return -1;
   const size_t N = Name.size();
+  // Names that share a beginning ("visited1", "visited2") mostly differ in their last letter.
+  const char Last = N ? UpperAscii(Name[N - 1]) : 0;
   auto Same = [&](const std::string& S) {
     if (CaseSensitive) return S.compare(0, N, Name) == 0;
-    auto Up = [](char C) { return C >= 'a' && C <= 'z' ? char(C - 32) : C; };  // as CompareText
-    for (size_t K = 0; K < N; ++K)
-      if (Up(S[K]) != Up(Name[K])) return false;
-    return true;
+    if (N && UpperAscii(S[N - 1]) != Last) return false;
+    return SameAsciiTextN(S.data(), Name.data(), N);  // as CompareText
   };
   for (int I = 0; I < Count(); ++I) {
     const std::string& S = Items[I].Str;

@@ -56,13 +56,17 @@ bool ParseInteger(const std::string& S, T& Value) {
 }
 
 bool ParseFloat(const std::string& Text, double& Value) {
-  std::string S = Trim(Text);
-  if (S.empty()) return false;
-  for (char C : S)  // digits, sign, point and exponent only (no "inf", "nan", hex floats)
-    if (!((C >= '0' && C <= '9') || C == '+' || C == '-' || C == '.' || C == 'e' || C == 'E'))
-      return false;
-  const char* First = S.data();
-  const char* Last = S.data() + S.size();
+  // Trimmed in place: numbers are read for every property a script adjusts.
+  size_t From = 0, To = Text.size();
+  while (From < To && IsBlank(Text[From])) ++From;
+  while (To > From && IsBlank(Text[To - 1])) --To;
+  if (From == To) return false;
+  for (size_t I = From; I < To; ++I) {  // digits, sign, point and exponent only (no "inf", "nan", hex floats)
+    const char C = Text[I];
+    if (!((C >= '0' && C <= '9') || C == '+' || C == '-' || C == '.' || C == 'e' || C == 'E')) return false;
+  }
+  const char* First = Text.data() + From;
+  const char* Last = Text.data() + To;
   if (*First == '+') ++First;
   if (First == Last || *First == '+') return false;
   auto [End, Error] = std::from_chars(First, Last, Value, std::chars_format::general);
@@ -185,6 +189,14 @@ std::string LowerCase(const std::string& S) {
   return R;
 }
 
+const std::string& LowerCaseOf(const std::string& S, std::string& Buffer) {
+  bool Upper = false;
+  for (char C : S) Upper |= C >= 'A' && C <= 'Z';
+  if (!Upper) return S;
+  Buffer = LowerCase(S);
+  return Buffer;
+}
+
 std::string UpperCase(const std::string& S) {
   std::string R = S;
   for (char& C : R) C = UpperAscii(C);
@@ -256,6 +268,13 @@ double StrToFloat(const std::string& S) {
   double V = 0;
   if (!ParseFloat(S, V)) throw EConvertError("'" + S + "' is not a valid floating point value");
   return V;
+}
+
+bool TryStrToFloat(const std::string& S, double& Value) {
+  double V = 0;
+  if (!ParseFloat(S, V)) return false;
+  Value = V;
+  return true;
 }
 
 double StrToFloatDef(const std::string& S, double Default) {

@@ -17,6 +17,8 @@ class EConvertError : public std::runtime_error {
 bool SameText(const std::string& A, const std::string& B);
 int CompareText(const std::string& A, const std::string& B);  // <0, 0, >0
 std::string LowerCase(const std::string& S);                  // ASCII only
+// S lower-cased (ASCII): S itself when it holds no capital, else Buffer holding the copy.
+const std::string& LowerCaseOf(const std::string& S, std::string& Buffer);
 std::string UpperCase(const std::string& S);
 // Windows-1251 lower-casing (Cyrillic capitals $C0-$DF to $E0-$FF, $A8 to $B8, plus ASCII).
 std::string AnsiLowerCase1251(const std::string& S);
@@ -36,6 +38,7 @@ bool TryStrToInt(const std::string& S, int32_t& Value);
 // Digits beyond 32 bits wrap.
 int32_t LeadingInt(const std::string& S);
 double StrToFloat(const std::string& S);                      // "." separator; EConvertError
+bool TryStrToFloat(const std::string& S, double& Value);      // as StrToFloat; false, Value kept
 double StrToFloatDef(const std::string& S, double Default);
 std::string IntToStr(int64_t Value);
 std::string IntToHex(uint64_t Value, int Digits);             // upper-case digits

@@ -35,14 +35,7 @@ void CmdSetGroupProperty(TScriptObject&, TRSVars& V) {
 
 namespace {
 // A decimal number with a point as the separator, whatever the locale.
-bool TryReadNumber(const std::string& Text, double& Value) {
-  try {
-    Value = StrToFloat(Text);
-    return true;
-  } catch (const EConvertError&) {
-    return false;
-  }
-}
+bool TryReadNumber(const std::string& Text, double& Value) { return TryStrToFloat(Text, Value); }
 }  // namespace
 
 // "name,delta": a numeric property moved by delta, written in the shortest form ("12", "7.5").

@@ -106,7 +106,9 @@ void TGameControlObject::Removeflag(const std::string& Name) {
 bool TGameControlObject::CheckflagState(const std::string& Name) {
   return GuardValue("Error TGameControlObject.CheckflagState: ", false, [&] {
     const int I = GameFlags.IndexOfName(Name);
-    return I >= 0 && GameFlags.ValueFromIndex(I) == "1";
+    if (I < 0) return false;
+    const std::string& Line = GameFlags[I];  // "name=value": the name holds no "="
+    return Line.size() == Name.size() + 2 && Line.back() == '1';
   });
 }
 

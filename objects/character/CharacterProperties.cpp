@@ -50,7 +50,8 @@ std::string JoinItemNames(const TList& Items) {
 
 void TCharacter::GetProperty(const std::string& PropertyName, std::string& Value) {
   GuardTag("TCharacter.GetProperty", [&] {
-    if (!GetCharacterProperty(LowerCase(PropertyName), Value)) TSpriteObject::GetProperty(PropertyName, Value);
+    std::string Lower;
+    if (!GetCharacterProperty(LowerCaseOf(PropertyName, Lower), Value)) TSpriteObject::GetProperty(PropertyName, Value);
   });
 }
 

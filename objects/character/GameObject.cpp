@@ -1,6 +1,8 @@
 // Game objects: the property list, loading with symbol references, the base save lines.
 #include "objects/character/GameObject.h"
 
+#include <string_view>
+
 #include "base/ErrorGuard.h"
 #include "base/strFunctions.h"
 #include "objects/ObjectSeams.h"
@@ -22,7 +24,8 @@ TGameObject::~TGameObject() {
 
 void TGameObject::GetProperty(const std::string& Name, std::string& Value) {
   GuardTag("TGameObject.GetProperty", [&] {
-    const std::string N = LowerCase(Name);
+    std::string Lower;
+    const std::string_view N = LowerCaseOf(Name, Lower);  // compared by length first
     if (N == "guid") Value = GUID;
     else if (N == "groupname") Value = GroupName;
     else if (N == "onload") Value = OnLoad;
@@ -32,11 +35,12 @@ void TGameObject::GetProperty(const std::string& Name, std::string& Value) {
 
 void TGameObject::SetProperty(const std::string& Name, const std::string& Value) {
   try {
-    if (Name == "guid") GUID = Value;
-    else if (Name == "onload") OnLoad = Value;
-    else if (Name == "position") ParsePosition(Value, X, Y, Z);
-    else if (Name == "groupname") GroupName = Value;
-    else if (Name == "bignoresave") IgnoreSave = LowerCase(Value) == "true";
+    const std::string_view N = Name;  // compared by length first
+    if (N == "guid") GUID = Value;
+    else if (N == "onload") OnLoad = Value;
+    else if (N == "position") ParsePosition(Value, X, Y, Z);
+    else if (N == "groupname") GroupName = Value;
+    else if (N == "bignoresave") IgnoreSave = LowerCase(Value) == "true";
     else PropertyList.SetValue(Name, Value);
   } catch (...) {
     LogSetPropertyError("TGameObject.SetProperty", Name, Value);

@@ -1,6 +1,8 @@
 // Sprite objects: taking a resource, actions, properties and the save form.
 #include "objects/character/SpriteObject.h"
 
+#include <string_view>
+
 #include "base/ErrorGuard.h"
 #include "mapengine/Facings.h"
 #include "mapengine/Resource.h"
@@ -130,8 +132,10 @@ void TSpriteObject::Init() {
 // ---- properties ----
 
 void TSpriteObject::GetProperty(const std::string& PropertyName, std::string& Value) {
-  const std::string N = LowerCase(PropertyName);
-  if (N.compare(0, 5, "local") == 0) Value = PropertyList.Values(N);
+  std::string Lower;
+  const std::string& Key = LowerCaseOf(PropertyName, Lower);
+  const std::string_view N = Key;  // compared by length first
+  if (N.compare(0, 5, "local") == 0) Value = PropertyList.Values(Key);
   else if (N == "onactivate") Value = OnActivate;
   else if (N == "oncollide") Value = OnCollide;
   else if (N == "facing") GetFacingString(Value);
@@ -154,8 +158,8 @@ TFacing FacingOfProperty(const std::string& Value) {
 }  // namespace
 
 void TSpriteObject::SetProperty(const std::string& PropertyName, const std::string& Value) {
-  const std::string& N = PropertyName;
-  if (N.compare(0, 5, "local") == 0) PropertyList.SetValue(N, Value);
+  const std::string_view N = PropertyName;  // compared by length first
+  if (N.compare(0, 5, "local") == 0) PropertyList.SetValue(PropertyName, Value);
   else if (N == "name") Name = Value;
   else if (N == "frame") SetFrame(uint16_t(StrToInt(Value)));
   else if (N == "facing") Facing = FacingOfProperty(Value);

@@ -41,6 +41,7 @@ TEST(StrFunctions, TheThreeSplittingRules) {
     EXPECT_EQ(strTokenCount(C.Text, ','), C.Count);
     for (size_t I = 0; I < C.Fields.size(); ++I) EXPECT_EQ(strTokenAt(C.Text, ',', int32_t(I)), C.Fields[I]) << I;
     EXPECT_EQ(strTokenAt(C.Text, ',', int32_t(C.Fields.size())), "");
+    EXPECT_EQ(strTokenAt(C.Text, ',', -1), "");
     List.Add("left over");
     strSplitToList(C.Text, ',', List);
     EXPECT_EQ(Items(List), C.ListForm);

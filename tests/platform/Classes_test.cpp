@@ -74,6 +74,24 @@ TEST(ClassesStringList, NamesAndValues) {
   EXPECT_EQ(L.IndexOfName("key"), -1);
 }
 
+// Only ASCII letters match regardless of case: bytes that differ in the same bit as a letter's
+// case ("@" and "`", "[" and "{", high bytes) are different, at any place in a long name.
+TEST(ClassesStringList, NameLookupIgnoresOnlyTheCaseOfAsciiLetters) {
+  TStringList L;
+  L.SetText("QuestMarkerVisited7=a\r\nquestmarkervisited8=b\r\nbanner@town=c\r\nbanner[gate]x=d\r\n"
+            "caf\xC9name=e\r\nshort=f\r\nquestmarkervisited=g\r\n");
+  const struct { const char* Name; int Index; } Cases[] = {
+      {"questmarkervisited7", 0}, {"QUESTMARKERVISITED8", 1}, {"QuestMarkerVisited9", -1},
+      {"questmarkervisited", 6},  {"questmarkervisite", -1},  {"BANNER@TOWN", 2},
+      {"banner`town", -1},        {"banner{gate]x", -1},      {"banner[GATE]X", 3},
+      {"caf\xC9NAME", 4},         {"caf\xE9name", -1},        {"SHORT", 5},
+      {"shor", -1},               {"", -1},                   {"short=f", -1}};
+  for (const auto& Case : Cases) EXPECT_EQ(L.IndexOfName(Case.Name), Case.Index) << Case.Name;
+  L.CaseSensitive = true;
+  EXPECT_EQ(L.IndexOfName("QuestMarkerVisited7"), 0);
+  EXPECT_EQ(L.IndexOfName("questmarkervisited7"), -1);
+}
+
 TEST(ClassesStringList, TextSplitsEveryLineBreakAndJoinsWithCrLf) {
   TStringList L;
   L.SetText("a\r\nb\nc\rd\r\n\r\ne");

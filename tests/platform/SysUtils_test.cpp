@@ -107,6 +107,14 @@ TEST(SysUtilsFloat, StrToFloat) {
   EXPECT_THROW(StrToFloat("inf"), EConvertError);
   EXPECT_THROW(StrToFloat(""), EConvertError);
   EXPECT_DOUBLE_EQ(StrToFloatDef("x", 7.0), 7.0);
+  double V = 4;
+  EXPECT_TRUE(TryStrToFloat("\t-2.5 ", V));
+  EXPECT_DOUBLE_EQ(V, -2.5);
+  for (const char* Bad : {"", "  ", "1.5x", "++1", "+", "nan", "1e", "1 2"}) {
+    V = 4;
+    EXPECT_FALSE(TryStrToFloat(Bad, V)) << Bad;
+    EXPECT_DOUBLE_EQ(V, 4) << Bad;
+  }
 }
 
 TEST(SysUtilsText, CaseAndTrim) {
@@ -119,6 +127,10 @@ TEST(SysUtilsText, CaseAndTrim) {
   EXPECT_EQ(TrimLeft("  x "), "x ");
   EXPECT_EQ(TrimRight("  x "), "  x");
   EXPECT_EQ(LowerCase("AbC\xC0"), "abc\xC0");
+  std::string Buffer;
+  const std::string Small = "abc\xC0";
+  EXPECT_EQ(&LowerCaseOf(Small, Buffer), &Small);
+  EXPECT_EQ(LowerCaseOf("AbC\xC0", Buffer), "abc\xC0");
   EXPECT_EQ(AnsiLowerCase1251("\xC0\xDF\xA8Z\xE0"), "\xE0\xFF\xB8z\xE0");
   EXPECT_EQ(IntToHex(255, 4), "00FF");
   EXPECT_EQ(IntToStr(-12), "-12");
