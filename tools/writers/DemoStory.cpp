@@ -140,9 +140,10 @@ void Brazier(TBitmap& B, int32_t X, int32_t Foot) {
 
 // The story as the keeper tells it: the Ember King at his works, the keeper sending the hero, the
 // hero and Tam setting out. The people are the demo's own figures, twice their size on the map.
+// The first caption is short: the keeper's count-down clock stands at the top of the screen.
 Picture MakeDemoComicPanel(int Index) {
   static const TColor Pages[] = {RGB(250, 228, 170), RGB(190, 220, 250), RGB(230, 190, 240)};
-  static const char* const Captions[] = {"Beyond the north road, the old ember works burn again.",
+  static const char* const Captions[] = {"The old Ember Works burn again.",
                                          "The keeper knows where their master hides.",
                                          "So the hero set out, and Tam beside."};
   const int K = (Index - 1) % DemoComicPanelCount;
