@@ -54,14 +54,19 @@ void Box(TBitmap& B, const TRect& R, TColor Inside, TColor Edge) {
   Cv.Rectangle(R);
 }
 
-void Words(TBitmap& B, int32_t X, int32_t Y, const std::string& Text, int32_t Size, TColor Colour) {
+// The strip's lettering: bold Comic Sans MS over what is drawn.
+TCanvas& Lettering(TBitmap& B, int32_t Size, TColor Colour) {
   TCanvas& Cv = *B.Canvas();
   Cv.Brush.Style = TBrushStyle::bsClear;
   Cv.Font.Name = "Comic Sans MS";
   Cv.Font.Size = Size;
   Cv.Font.Bold = true;
   Cv.Font.Color = Colour;
-  Cv.TextOut(X, Y, Text);
+  return Cv;
+}
+
+void Words(TBitmap& B, int32_t X, int32_t Y, const std::string& Text, int32_t Size, TColor Colour) {
+  Lettering(B, Size, Colour).TextOut(X, Y, Text);
 }
 
 // One zone of the city picture: a block with its name, and the zone's rectangle in map.dat.
@@ -82,13 +87,7 @@ const TDemoZone Zones[] = {
 namespace {
 // Words wrapped inside R.
 void WrappedWords(TBitmap& B, TRect R, const std::string& Text, int32_t Size, TColor Colour) {
-  TCanvas& Cv = *B.Canvas();
-  Cv.Brush.Style = TBrushStyle::bsClear;
-  Cv.Font.Name = "Comic Sans MS";
-  Cv.Font.Size = Size;
-  Cv.Font.Bold = true;
-  Cv.Font.Color = Colour;
-  Cv.DrawText(Text, R, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+  Lettering(B, Size, Colour).DrawText(Text, R, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
 }
 
 // A speech balloon: an oval with its words and a tail from its left edge to the speaker's mouth
