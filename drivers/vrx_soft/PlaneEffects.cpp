@@ -180,21 +180,35 @@ class Band {
     }
     A0 = Lo / Slope, B0 = Hi / Slope, R = PerRow / Slope;
     if (A0 > B0) std::swap(A0, B0);
+    // In 32.32 fixed point where the values allow: the ends moved out by 2^-14, more than the
+    // rounding of the three values over 2^16 rows, so that the columns are never fewer.
+    Fixed = std::fabs(A0) < 0x1p29 && std::fabs(B0) < 0x1p29 && std::fabs(R) < 0x1p13;
+    if (Fixed) {
+      A0F = int64_t(std::floor((A0 - 0x1p-14) * 0x1p32)), B0F = int64_t(std::ceil((B0 + 0x1p-14) * 0x1p32));
+      RF = RoundOf(R * 0x1p32);
+    }
   }
-  // Narrows [X0, X1) (offsets from the ground point), a column wider on each side.
-  void Narrow(double DY, int64_t& X0, int64_t& X1) const {
+  // Narrows [X0, X1) (offsets from the ground point), a column wider on each side; DY is at most
+  // 2^16 from the ground point.
+  void Narrow(int64_t DY, int64_t& X0, int64_t& X1) const {
     if (Flat) {
-      const double At = PerRow * DY;
+      const double At = PerRow * double(DY);
       if (At < Lo || At > Hi) X1 = X0;
       return;
     }
-    X0 = std::max(X0, FloorOf(A0 - R * DY) - 1);
-    X1 = std::max(X0, std::min(X1, FloorOf(B0 - R * DY) + 3));
+    if (Fixed) {
+      X0 = std::max(X0, ((A0F - DY * RF) >> 32) - 1);
+      X1 = std::max(X0, std::min(X1, ((B0F - DY * RF) >> 32) + 3));
+      return;
+    }
+    X0 = std::max(X0, FloorOf(A0 - R * double(DY)) - 1);
+    X1 = std::max(X0, std::min(X1, FloorOf(B0 - R * double(DY)) + 3));
   }
 
  private:
-  bool Flat = false;
+  bool Flat = false, Fixed = false;
   double A0 = 0, B0 = 0, R = 0, Lo = 0, Hi = 0, PerRow = 0;
+  int64_t A0F = 0, B0F = 0, RF = 0;
 };
 
 // The mapping stepped along a row in 32.32 fixed point: two additions a pixel in place of two
@@ -246,7 +260,7 @@ class SteppedShadow {
   void Reach(int64_t Y, int64_t Lo, int64_t Hi, int64_t& X0, int64_t& X1) const {
     X0 = Lo, X1 = Hi;
     if (!Stepped) return;
-    const double DY = double(Y - M.PY);
+    const int64_t DY = Y - M.PY;
     int64_t From = Lo - M.PX, To = Hi - M.PX;
     Across.Narrow(DY, From, To);
     Up.Narrow(DY, From, To);
