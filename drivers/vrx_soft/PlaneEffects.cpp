@@ -190,7 +190,7 @@ class Band {
   }
   // Narrows [X0, X1) (offsets from the ground point), a column wider on each side; DY is at most
   // 2^16 from the ground point.
-  void Narrow(int64_t DY, int64_t& X0, int64_t& X1) const {
+  __attribute__((always_inline)) void Narrow(int64_t DY, int64_t& X0, int64_t& X1) const {
     if (Flat) {
       const double At = PerRow * double(DY);
       if (At < Lo || At > Hi) X1 = X0;
@@ -257,7 +257,7 @@ class SteppedShadow {
   }
 
   // The destination columns [X0, X1) of row Y (within [Lo, Hi)) that may show a solid pixel.
-  void Reach(int64_t Y, int64_t Lo, int64_t Hi, int64_t& X0, int64_t& X1) const {
+  __attribute__((always_inline)) void Reach(int64_t Y, int64_t Lo, int64_t Hi, int64_t& X0, int64_t& X1) const {
     X0 = Lo, X1 = Hi;
     if (!Stepped) return;
     const int64_t DY = Y - M.PY;

@@ -131,7 +131,7 @@ struct ShadowLanes {
   // those lanes' steps in full.
   __m256i LeftLane, TopLane;
   int64_t Left0, Left1, Top0, Top1;
-  // Whether each half's lanes always span at most eight columns and three rows.
+  // Whether each half's lanes always span at most eight columns and three rows (the steps alone).
   bool Pieces;
   explicit ShadowLanes(const SteppedRow& R) {
     alignas(32) int16_t Lanes[6][16];
@@ -152,8 +152,7 @@ struct ShadowLanes {
     LeftLane = Pick(S0), TopLane = Pick(T0);
     Left0 = S0 * R.SStep, Left1 = (S0 + 8) * R.SStep, Top0 = T0 * R.TStep, Top1 = (T0 + 8) * R.TStep;
     const uint64_t One = uint64_t(1) << 32;
-    Pieces = uint64_t(std::abs(R.SStep)) < One && 7 * uint64_t(std::abs(R.TStep)) <= 2 * One && R.Width >= 8 &&
-             R.Height >= 3;
+    Pieces = uint64_t(std::abs(R.SStep)) < One && 7 * uint64_t(std::abs(R.TStep)) <= 2 * One;
   }
 };
 
@@ -167,7 +166,7 @@ bool LanesFit(const SteppedRow& R) {
 }
 
 // And a row of N pixels from S, T: at least a block, every lane's column and row within 2^30.
-bool RowFits(const SteppedRow& R, int64_t S, int64_t T, int32_t N) {
+inline bool RowFits(const SteppedRow& R, int64_t S, int64_t T, int32_t N) {
   constexpr int64_t Reach = int64_t(1) << 30;
   const int64_t LastS = S + (int64_t(N) - 1) * R.SStep, LastT = T + (int64_t(N) - 1) * R.TStep;
   auto Within = [&](int64_t V) { return (V >> 32) > -Reach && (V >> 32) < Reach; };
@@ -303,7 +302,13 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
     for (int32_t K = 0; K < Count; ++K) Jobs[K].Exacts = -1;
     return;
   }
-  const ShadowLanes L(Shared);
+  // The lanes depend on the steps alone: kept per thread for the next rows of the draw.
+  thread_local int64_t LanesSStep = 0, LanesTStep = 0;
+  thread_local ShadowLanes Lanes(Shared);
+  if (LanesSStep != Shared.SStep || LanesTStep != Shared.TStep)
+    Lanes = ShadowLanes(Shared), LanesSStep = Shared.SStep, LanesTStep = Shared.TStep;
+  ShadowLanes L = Lanes;
+  L.Pieces = L.Pieces && Shared.Width >= 8 && Shared.Height >= 3;
   const PackedWeights<Avx2Ops> Amounts(E);
   const SmallWeigh<Mode, WithDest> Weigh(E, One.Colour);
   const __m256i Key16 = _mm256_set1_epi16(int16_t(Shared.Key));
@@ -380,12 +385,10 @@ void ShadowRowsAvx2(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, cons
                   : ShadowRowsIn<VRXMode565, false>(Jobs, Count, E, One, Exact);
 }
 
-// Every row read whole, sixteen pixels a compare (the last ones overlapping those before), with no
-// branch on what a row holds: the solid lanes of each register's columns are gathered over all
-// rows, and a row with any solid pixel moves the bottom and perhaps the top. Columns are taken
-// 2048 at a time; planes narrower than a register are searched pixel by pixel.
+// The empty rows at the top and bottom are read whole until a solid pixel; the rows between are
+// read four registers across at a time, each column's compares with the key ANDed over the rows
+// with no branch on what a row holds. Planes narrower than a register are searched pixel by pixel.
 bool SolidBoxAvx2(const TBitPlaneDesc& Src, uint16_t Key, int64_t* Box) {
-  constexpr int32_t Span = 2048;
   const int32_t W = Src.Width, H = Src.Height;
   int32_t X0 = W, X1 = -1, Y0 = H, Y1 = -1;
   if (W < 16) {
@@ -394,37 +397,45 @@ bool SolidBoxAvx2(const TBitPlaneDesc& Src, uint16_t Key, int64_t* Box) {
       for (int32_t X = 0; X < W; ++X)
         if (Row[X] != Key) X0 = std::min(X0, X), X1 = std::max(X1, X), Y0 = std::min(Y0, Y), Y1 = Y;
     }
-  } else {
-    const __m256i KeyV = _mm256_set1_epi16(int16_t(Key));
-    for (int32_t From = 0; From < W; From += Span) {
-      const int32_t Columns = std::min(W - From, Span), Blocks = (Columns + 15) / 16;
-      // The last block is read from 16 columns before the end: its columns already seen are dropped.
-      const int32_t LastAt = std::min(From + 16 * (Blocks - 1), W - 16);
-      const uint32_t LastLanes = ~0u << (2 * (From + 16 * (Blocks - 1) - LastAt));
-      uint32_t Seen[Span / 16] = {};
-      for (int32_t Y = 0; Y < H; ++Y) {
-        const uint16_t* Row = RowOf(Src, Y);
-        uint32_t Any = 0;
-        for (int32_t B = 0; B + 1 < Blocks; ++B) {
-          const __m256i V = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row + From + 16 * B));
-          const uint32_t Solid = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(V, KeyV)));
-          Seen[B] |= Solid, Any |= Solid;
-        }
-        const __m256i V = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row + LastAt));
-        const uint32_t Solid = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(V, KeyV))) & LastLanes;
-        Seen[Blocks - 1] |= Solid, Any |= Solid;
-        Y0 = Any ? std::min(Y0, Y) : Y0, Y1 = Any ? Y : Y1;
+    Box[0] = X0, Box[1] = X1, Box[2] = Y0, Box[3] = Y1;
+    return Y1 >= 0;
+  }
+  auto Empty = [&](int32_t Y) { return PackedAllKey<Avx2Ops>(RowOf(Src, Y), W, Key); };
+  Y0 = 0;
+  while (Y0 < H && Empty(Y0)) ++Y0;
+  if (Y0 == H) return false;
+  Y1 = H - 1;
+  while (Empty(Y1)) --Y1;
+  const __m256i KeyV = _mm256_set1_epi16(int16_t(Key));
+  for (int32_t From = 0; From < W; From += 64) {
+    // Four registers of columns, the last of the plane read from 16 columns before its end (the
+    // columns read twice are dropped from it); past the end, the last register again.
+    int32_t At[4], Dropped[4];
+    for (int32_t B = 0; B < 4; ++B) {
+      const int32_t Nominal = From + 16 * B;
+      if (Nominal >= W) {
+        At[B] = At[B - 1], Dropped[B] = Dropped[B - 1];
+      } else {
+        At[B] = std::min(Nominal, W - 16), Dropped[B] = Nominal - At[B];
       }
-      for (int32_t B = 0; B < Blocks; ++B) {
-        if (!Seen[B]) continue;
-        const int32_t At = B + 1 < Blocks ? From + 16 * B : LastAt;
-        X0 = std::min(X0, At + __builtin_ctz(Seen[B]) / 2);
-        X1 = std::max(X1, At + (31 - __builtin_clz(Seen[B])) / 2);
-      }
+    }
+    __m256i Keys0 = _mm256_set1_epi16(-1), Keys1 = Keys0, Keys2 = Keys0, Keys3 = Keys0;
+    for (int32_t Y = Y0; Y <= Y1; ++Y) {
+      const uint16_t* Row = RowOf(Src, Y);
+      auto Is = [&](int32_t B) { return _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row + At[B])), KeyV); };
+      Keys0 = _mm256_and_si256(Keys0, Is(0)), Keys1 = _mm256_and_si256(Keys1, Is(1));
+      Keys2 = _mm256_and_si256(Keys2, Is(2)), Keys3 = _mm256_and_si256(Keys3, Is(3));
+    }
+    const __m256i Keys[4] = {Keys0, Keys1, Keys2, Keys3};
+    for (int32_t B = 0; B < 4; ++B) {
+      const uint32_t Solid = ~uint32_t(_mm256_movemask_epi8(Keys[B])) & (~0u << (2 * Dropped[B]));
+      if (!Solid) continue;
+      X0 = std::min(X0, At[B] + __builtin_ctz(Solid) / 2);
+      X1 = std::max(X1, At[B] + (31 - __builtin_clz(Solid)) / 2);
     }
   }
   Box[0] = X0, Box[1] = X1, Box[2] = Y0, Box[3] = Y1;
-  return Y1 >= 0;
+  return true;
 }
 
 }  // namespace
