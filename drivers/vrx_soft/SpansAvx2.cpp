@@ -131,8 +131,12 @@ struct ShadowLanes {
   // those lanes' steps in full.
   __m256i LeftLane, TopLane;
   int64_t Left0, Left1, Top0, Top1;
-  // Whether each half's lanes always span at most eight columns and three rows (the steps alone).
-  bool Pieces;
+  // Constants of the sampling, read with the operations rather than built again in each block.
+  __m256i Ones = _mm256_set1_epi16(-1), Band = _mm256_set1_epi16(33), Pair = _mm256_set1_epi16(0x0202);
+  __m256i High = _mm256_set1_epi16(0x0100), Zero = _mm256_setzero_si256(), One = _mm256_set1_epi16(1);
+  // Whether each half's lanes always span at most eight columns and three rows: by the steps
+  // alone, and with the plane at least a piece in size.
+  bool PiecesOfSteps = false, Pieces = false;
   explicit ShadowLanes(const SteppedRow& R) {
     alignas(32) int16_t Lanes[6][16];
     for (int32_t K = 0; K < 16; ++K) {
@@ -152,7 +156,7 @@ struct ShadowLanes {
     LeftLane = Pick(S0), TopLane = Pick(T0);
     Left0 = S0 * R.SStep, Left1 = (S0 + 8) * R.SStep, Top0 = T0 * R.TStep, Top1 = (T0 + 8) * R.TStep;
     const uint64_t One = uint64_t(1) << 32;
-    Pieces = uint64_t(std::abs(R.SStep)) < One && 7 * uint64_t(std::abs(R.TStep)) <= 2 * One;
+    PiecesOfSteps = uint64_t(std::abs(R.SStep)) < One && 7 * uint64_t(std::abs(R.TStep)) <= 2 * One;
   }
 };
 
@@ -180,7 +184,7 @@ inline bool RowFits(const SteppedRow& R, int64_t S, int64_t T, int32_t N) {
 // byte shuffles; other blocks read their pixels one by one.
 __attribute__((always_inline)) inline __m256i SampleLanes(const SteppedRow& R, const ShadowLanes& L, int64_t S,
                                                           int64_t T, __m256i& Near) {
-  const __m256i Ones = _mm256_set1_epi16(-1), Band = _mm256_set1_epi16(33);
+  const __m256i Ones = L.Ones, Band = L.Band;
   const __m256i FS = _mm256_set1_epi16(int16_t(uint32_t(S) >> 16)), FT = _mm256_set1_epi16(int16_t(uint32_t(T) >> 16));
   // Each lane's column and row from lane 0's (a carry is -1 in its lane).
   const __m256i VS = _mm256_sub_epi16(L.SWhole, _mm256_cmpeq_epi16(_mm256_adds_epu16(FS, L.SFrac), Ones));
@@ -194,7 +198,7 @@ __attribute__((always_inline)) inline __m256i SampleLanes(const SteppedRow& R, c
     if ((uint64_t(Left0) <= Cols) & (uint64_t(Left1) <= Cols) & (uint64_t(Top0) <= Rows) & (uint64_t(Top1) <= Rows)) {
       const __m256i Dc = _mm256_sub_epi16(VS, _mm256_shuffle_epi8(VS, L.LeftLane));
       const __m256i Dr = _mm256_sub_epi16(VT, _mm256_shuffle_epi8(VT, L.TopLane));
-      const __m256i Index = _mm256_add_epi16(_mm256_mullo_epi16(Dc, _mm256_set1_epi16(0x0202)), _mm256_set1_epi16(0x0100));
+      const __m256i Index = _mm256_add_epi16(_mm256_mullo_epi16(Dc, L.Pair), L.High);
       const int64_t Pitch = R.Pitch;
       const uint8_t* const P0 = R.Bits + Top0 * Pitch + 2 * Left0;
       const uint8_t* const P1 = R.Bits + Top1 * Pitch + 2 * Left1;
@@ -203,8 +207,8 @@ __attribute__((always_inline)) inline __m256i SampleLanes(const SteppedRow& R, c
                                    reinterpret_cast<const __m128i*>(P0 + K * Pitch));
       };
       __m256i Pixels = _mm256_shuffle_epi8(Piece(0), Index);
-      Pixels = _mm256_blendv_epi8(Pixels, _mm256_shuffle_epi8(Piece(1), Index), _mm256_cmpgt_epi16(Dr, _mm256_setzero_si256()));
-      return _mm256_blendv_epi8(Pixels, _mm256_shuffle_epi8(Piece(2), Index), _mm256_cmpgt_epi16(Dr, _mm256_set1_epi16(1)));
+      Pixels = _mm256_blendv_epi8(Pixels, _mm256_shuffle_epi8(Piece(1), Index), _mm256_cmpgt_epi16(Dr, L.Zero));
+      return _mm256_blendv_epi8(Pixels, _mm256_shuffle_epi8(Piece(2), Index), _mm256_cmpgt_epi16(Dr, L.One));
     }
   }
   // One by one: the columns and rows in 32 bits, the key for those outside the plane.
@@ -240,62 +244,58 @@ inline uint32_t LaneBits(__m256i Mask) {
 
 // The weigh of WeighLanes where every channel's s A + d B stays below 43699 (amounts of a shadow
 // as the game draws it): floor(X / 100) is then the multiply-high of X by 41944 shifted by 6,
-// with no halving of the sum. A plane's one colour has its s A worked out once.
-template <int32_t Mode, bool WithDest>
+// with no halving of the sum; where the amounts add up to at most 100 no channel can pass its
+// maximum. A plane's one colour has its s A worked out once. The constants are kept here, to be
+// read with the operations rather than built again in each block.
+template <int32_t Mode, bool WithDest, bool Clamp>
 struct SmallWeigh {
   static constexpr Layout L = Mode == VRXMode555 ? Layout555 : Layout565;
-  __m256i A[3], B[3], OneA[3], Colour;
+  __m256i A[3], B[3], OneA[3], Max[3], Colour, Magic;
   SmallWeigh(const SpanEffect& E, uint16_t One) {
-    Colour = _mm256_set1_epi16(int16_t(One));
+    Colour = _mm256_set1_epi16(int16_t(One)), Magic = _mm256_set1_epi16(int16_t(41944));
     const uint32_t Shifts[3] = {L.RShift, L.GShift, 0}, Maxes[3] = {L.RMax, L.GMax, L.BMax};
     for (int32_t C = 0; C < 3; ++C) {
       A[C] = _mm256_set1_epi16(int16_t(E.Src[C])), B[C] = _mm256_set1_epi16(int16_t(E.Dst[C]));
       OneA[C] = _mm256_set1_epi16(int16_t((One >> Shifts[C] & Maxes[C]) * E.Src[C]));
+      Max[C] = _mm256_set1_epi16(int16_t(Maxes[C]));
     }
   }
-  static bool Fits(const SpanEffect& E) {
+  // 0: no; 1: yes, with the clamp; 2: yes, without.
+  static int32_t Fits(const SpanEffect& E) {
     const uint32_t Maxes[3] = {L.RMax, L.GMax, L.BMax};
-    for (int32_t C = 0; C < 3; ++C)
-      if ((E.Src[C] + E.Dst[C]) * Maxes[C] >= 43699) return false;
-    return true;
+    bool Within = true;
+    for (int32_t C = 0; C < 3; ++C) {
+      if ((E.Src[C] + E.Dst[C]) * Maxes[C] >= 43699) return 0;
+      Within = Within && E.Src[C] + E.Dst[C] <= 100;
+    }
+    return Within ? 2 : 1;
   }
-  template <uint32_t Shift, uint32_t Max>
-  static __m256i Channel(__m256i P) {
-    if constexpr (Shift + (Max == 63 ? 6 : 5) == 16) return _mm256_srli_epi16(P, Shift);
-    else if constexpr (Shift == 0) return _mm256_and_si256(P, _mm256_set1_epi16(Max));
-    else return _mm256_and_si256(_mm256_srli_epi16(P, Shift), _mm256_set1_epi16(Max));
+  template <int32_t C, uint32_t Shift, uint32_t Bits>
+  __m256i Channel(__m256i P) const {
+    if constexpr (Shift + Bits == 16) return _mm256_srli_epi16(P, Shift);
+    else if constexpr (Shift == 0) return _mm256_and_si256(P, Max[C]);
+    else return _mm256_and_si256(_mm256_srli_epi16(P, Shift), Max[C]);
   }
-  template <int32_t C, uint32_t Shift, uint32_t Max>
-  __m256i Of(__m256i SA, __m256i D) const {
-    const __m256i X = WithDest ? _mm256_add_epi16(SA, _mm256_mullo_epi16(Channel<Shift, Max>(D), B[C])) : SA;
-    const __m256i Q = _mm256_srli_epi16(_mm256_mulhi_epu16(X, _mm256_set1_epi16(int16_t(41944))), 6);
-    return _mm256_slli_epi16(_mm256_min_epi16(Q, _mm256_set1_epi16(Max)), Shift);
+  template <int32_t C, uint32_t Shift, uint32_t Bits>
+  __m256i Of(__m256i S, __m256i D, bool Same) const {
+    const __m256i SA = Same ? OneA[C] : _mm256_mullo_epi16(Channel<C, Shift, Bits>(S), A[C]);
+    const __m256i X = WithDest ? _mm256_add_epi16(SA, _mm256_mullo_epi16(Channel<C, Shift, Bits>(D), B[C])) : SA;
+    __m256i Q = _mm256_srli_epi16(_mm256_mulhi_epu16(X, Magic), 6);
+    if constexpr (Clamp) Q = _mm256_min_epi16(Q, Max[C]);
+    return _mm256_slli_epi16(Q, Shift);
   }
   // S over D; Same when every lane of S that counts is the one colour.
   __m256i operator()(__m256i S, __m256i D, bool Same) const {
-    auto SA = [&](auto C, auto Shift, auto Max) {
-      return Same ? OneA[C.value] : _mm256_mullo_epi16(Channel<Shift.value, Max.value>(S), A[C.value]);
-    };
-    using std::integral_constant;
-    using R = integral_constant<int32_t, 0>;
-    using G = integral_constant<int32_t, 1>;
-    using Bl = integral_constant<int32_t, 2>;
-    using RS = integral_constant<uint32_t, L.RShift>;
-    using GS = integral_constant<uint32_t, L.GShift>;
-    using BS = integral_constant<uint32_t, 0>;
-    using RM = integral_constant<uint32_t, L.RMax>;
-    using GM = integral_constant<uint32_t, L.GMax>;
-    using BM = integral_constant<uint32_t, L.BMax>;
-    return _mm256_or_si256(_mm256_or_si256(Of<0, L.RShift, L.RMax>(SA(R{}, RS{}, RM{}), D),
-                                           Of<1, L.GShift, L.GMax>(SA(G{}, GS{}, GM{}), D)),
-                           Of<2, 0, L.BMax>(SA(Bl{}, BS{}, BM{}), D));
+    constexpr uint32_t GBits = L.GMax == 63 ? 6 : 5;
+    return _mm256_or_si256(_mm256_or_si256(Of<0, L.RShift, 5>(S, D, Same), Of<1, L.GShift, GBits>(S, D, Same)),
+                           Of<2, 0, 5>(S, D, Same));
   }
 };
 
 // Rows of a shadow sampled and weighed in one pass, sixteen pixels a block. A row whose length is
 // not a multiple of sixteen ends with the block of its last sixteen pixels, weighed first from
 // the destination as it was, its new pixels stored last.
-template <int32_t Mode, bool WithDest, bool Small>
+template <int32_t Mode, bool WithDest, int32_t Small>
 void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
   const SteppedRow Shared = Jobs[0].R;  // a copy: no store through D can change it
   if (!LanesFit(Shared)) {
@@ -307,10 +307,10 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
   thread_local ShadowLanes Lanes(Shared);
   if (LanesSStep != Shared.SStep || LanesTStep != Shared.TStep)
     Lanes = ShadowLanes(Shared), LanesSStep = Shared.SStep, LanesTStep = Shared.TStep;
-  ShadowLanes L = Lanes;
-  L.Pieces = L.Pieces && Shared.Width >= 8 && Shared.Height >= 3;
+  Lanes.Pieces = Lanes.PiecesOfSteps && Shared.Width >= 8 && Shared.Height >= 3;
+  const ShadowLanes L = Lanes;  // a copy: no store through D can change it
   const PackedWeights<Avx2Ops> Amounts(E);
-  const SmallWeigh<Mode, WithDest> Weigh(E, One.Colour);
+  const SmallWeigh<Mode, WithDest, Small != 2> Weigh(E, One.Colour);
   const __m256i Key16 = _mm256_set1_epi16(int16_t(Shared.Key));
   alignas(32) static constexpr int16_t Ramp[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -338,7 +338,7 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
       return Pixels;
     };
     auto Weighed = [&](__m256i Pixels, __m256i Under, __m256i Solid) __attribute__((always_inline)) {
-      if constexpr (Small) {
+      if constexpr (Small != 0) {
         // Whether every solid lane is the one colour.
         const bool Same = _mm256_testc_si256(_mm256_cmpeq_epi16(Pixels, Weigh.Colour), Solid);
         return Weigh(Pixels, Under, Same);
@@ -372,8 +372,11 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
 
 template <int32_t Mode, bool WithDest>
 void ShadowRowsIn(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
-  if (SmallWeigh<Mode, WithDest>::Fits(E)) return ShadowRowsAs<Mode, WithDest, true>(Jobs, Count, E, One, Exact);
-  ShadowRowsAs<Mode, WithDest, false>(Jobs, Count, E, One, Exact);
+  switch (SmallWeigh<Mode, WithDest, true>::Fits(E)) {
+    case 2: return ShadowRowsAs<Mode, WithDest, 2>(Jobs, Count, E, One, Exact);
+    case 1: return ShadowRowsAs<Mode, WithDest, 1>(Jobs, Count, E, One, Exact);
+    default: return ShadowRowsAs<Mode, WithDest, 0>(Jobs, Count, E, One, Exact);
+  }
 }
 
 void ShadowRowsAvx2(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {

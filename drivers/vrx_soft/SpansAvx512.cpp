@@ -1,5 +1,5 @@
 // The shadow's rows built for AVX-512 (this file alone is compiled for it); used only when the
-// processor reports AVX-512 F, BW, VL and DQ. The other weighs are those of AVX2.
+// processor reports AVX-512 F, BW, VL and DQ. The other weighs, and the solid box, are those of AVX2.
 #include "drivers/vrx_soft/Packed.h"
 
 namespace vrx {
@@ -10,7 +10,7 @@ namespace {
 // Whether a row can be walked sixteen pixels at a time in 32-bit lanes: at least one block, plane
 // columns and rows within 2^30 over the whole row (the last block's lanes past N included), and
 // plane offsets within 31 bits.
-bool Walkable(const SteppedRow& R, int32_t N) {
+inline bool Walkable(const SteppedRow& R, int32_t N) {
   constexpr int64_t Reach = int64_t(1) << 30;
   const int64_t Lanes = (int64_t(N) + 15) / 16 * 16;
   const int64_t LastS = R.S + (Lanes - 1) * R.SStep, LastT = R.T + (Lanes - 1) * R.TStep;
@@ -178,39 +178,6 @@ void ShadowRowsAvx512(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, co
                   : ShadowRowsAs<VRXMode565, false>(Jobs, Count, E, One, Exact);
 }
 
-// Every row read whole, thirty-two pixels a compare (the last ones masked), with no branch on
-// what a row holds (a figure's edges would mislead the processor's guesses row after row): the
-// solid lanes of each register's columns are gathered over all rows, and a row with any solid
-// pixel moves the bottom and perhaps the top. Columns are taken 2048 at a time.
-bool SolidBoxAvx512(const TBitPlaneDesc& Src, uint16_t Key, int64_t* Box) {
-  constexpr int32_t Span = 2048;
-  const int32_t W = Src.Width, H = Src.Height;
-  const __m512i KeyV = _mm512_set1_epi16(int16_t(Key));
-  int32_t X0 = W, X1 = -1, Y0 = H, Y1 = -1;
-  for (int32_t From = 0; From < W; From += Span) {
-    const int32_t Columns = std::min(W - From, Span), Blocks = (Columns + 31) / 32;
-    const __mmask32 Tail = Columns % 32 ? __mmask32((1u << (Columns % 32)) - 1) : __mmask32(0xFFFFFFFF);
-    uint32_t Seen[Span / 32] = {};
-    for (int32_t Y = 0; Y < H; ++Y) {
-      const uint16_t* Row = RowOf(Src, Y) + From;
-      uint32_t Any = 0;
-      for (int32_t B = 0; B < Blocks; ++B) {
-        const __mmask32 Lanes = B + 1 < Blocks ? __mmask32(0xFFFFFFFF) : Tail;
-        const uint32_t Solid = _mm512_mask_cmpneq_epi16_mask(Lanes, _mm512_maskz_loadu_epi16(Lanes, Row + 32 * B), KeyV);
-        Seen[B] |= Solid, Any |= Solid;
-      }
-      Y0 = Any ? std::min(Y0, Y) : Y0, Y1 = Any ? Y : Y1;
-    }
-    for (int32_t B = 0; B < Blocks; ++B)
-      if (Seen[B]) {
-        X0 = std::min(X0, From + 32 * B + __builtin_ctz(Seen[B]));
-        X1 = std::max(X1, From + 32 * B + 31 - __builtin_clz(Seen[B]));
-      }
-  }
-  Box[0] = X0, Box[1] = X1, Box[2] = Y0, Box[3] = Y1;
-  return Y1 >= 0;
-}
-
 }  // namespace
 #endif
 
@@ -221,7 +188,6 @@ const WeighTable& Avx512Weighs() {
     WeighTable T = Avx2Weighs();
     T.Gather = GatherAvx512;
     T.ShadowRows = ShadowRowsAvx512;
-    T.SolidBox = SolidBoxAvx512;
     return T;
   }();
   return Table;
