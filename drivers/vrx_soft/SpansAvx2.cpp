@@ -293,8 +293,9 @@ struct SmallWeigh {
 };
 
 // Rows of a shadow sampled and weighed in one pass, sixteen pixels a block. A row whose length is
-// not a multiple of sixteen ends with the block of its last sixteen pixels, weighed first from
-// the destination as it was, its new pixels stored last.
+// not a multiple of sixteen ends with the block of its last sixteen pixels: that block is drawn
+// first, its new pixels only, and the blocks before it then read the others as they were (the
+// stores of a row ending in a partly overlapping load would hold the load back).
 template <int32_t Mode, bool WithDest, int32_t Small>
 void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
   const SteppedRow Shared = Jobs[0].R;  // a copy: no store through D can change it
@@ -347,12 +348,15 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
       }
     };
     const int32_t Full = N / 16 * 16;
-    __m256i Tail = _mm256_setzero_si256(), TailSolid = _mm256_setzero_si256();
     if (Full < N) {  // lanes from Full - (N - 16) on are the row's last pixels
       const __m256i New = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Ramp + 16 - (Full - (N - 16))));
-      const __m256i Pixels = Block(N - 16, New, TailSolid);
-      if (!_mm256_testz_si256(TailSolid, TailSolid))
-        Tail = Weighed(Pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D + N - 16)), TailSolid);
+      __m256i Solid;
+      const __m256i Pixels = Block(N - 16, New, Solid);
+      if (!_mm256_testz_si256(Solid, Solid)) {
+        __m256i* const To = reinterpret_cast<__m256i*>(D + N - 16);
+        const __m256i Under = _mm256_loadu_si256(To);
+        _mm256_storeu_si256(To, _mm256_blendv_epi8(Under, Weighed(Pixels, Under, Solid), Solid));
+      }
     }
     for (int32_t I = 0; I < Full; I += 16) {
       __m256i Solid;
@@ -361,10 +365,6 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
       __m256i* const To = reinterpret_cast<__m256i*>(D + I);
       const __m256i Under = _mm256_loadu_si256(To);
       _mm256_storeu_si256(To, _mm256_blendv_epi8(Under, Weighed(Pixels, Under, Solid), Solid));
-    }
-    if (!_mm256_testz_si256(TailSolid, TailSolid)) {
-      __m256i* const To = reinterpret_cast<__m256i*>(D + N - 16);
-      _mm256_storeu_si256(To, _mm256_blendv_epi8(_mm256_loadu_si256(To), Tail, TailSolid));
     }
     J.Exacts = Exacts;
   }
