@@ -205,6 +205,13 @@ class Band {
     X1 = std::max(X0, std::min(X1, FloorOf(B0 - R * double(DY)) + 3));
   }
 
+  // Whether Narrow works in fixed point: then its ends for row DY are Low(DY) >> 32 and
+  // High(DY) >> 32, each a step of -PerRowFixed() from the row before.
+  bool Steps() const { return !Flat && Fixed; }
+  int64_t Low(int64_t DY) const { return A0F - DY * RF; }
+  int64_t High(int64_t DY) const { return B0F - DY * RF; }
+  int64_t PerRowFixed() const { return RF; }
+
  private:
   bool Flat = false, Fixed = false;
   double A0 = 0, B0 = 0, R = 0, Lo = 0, Hi = 0, PerRow = 0;
@@ -319,6 +326,29 @@ class SteppedShadow {
   // Whether rows are sampled and weighed in one pass (DrawJobs), with a OneColour's tables.
   bool DrawsRows() const { return Stepped && RowsAtOnce; }
 
+  // The rows [Y0, Y1) drawn in jobs, as Reach and RowAt give them, in one pass that steps every
+  // row's values from the row before (both bands in fixed point): Put(Y, X0, N, S, T) for each
+  // stretch of at most MaxRow pixels from column X0 of row Y.
+  template <class PutFn>
+  bool WalkRows(int64_t Y0, int64_t Y1, int64_t Lo, int64_t Hi, PutFn&& Put) const {
+    if (!Stepped || !Across.Steps() || !Up.Steps()) return false;
+    constexpr int64_t One = int64_t(1) << 32, Half = One / 2;
+    const int64_t PX = M.PX, DY0 = Y0 - M.PY, First = Lo - PX, Last = Hi - PX;
+    int64_t AL = Across.Low(DY0), AH = Across.High(DY0), UL = Up.Low(DY0), UH = Up.High(DY0);
+    const int64_t AStep = Across.PerRowFixed(), UStepRow = Up.PerRowFixed();
+    // S and T at the ground point's column of each row.
+    int64_t S = M.GX * One + Half + DY0 * URowStep, T = (M.GY + 1) * One - 1 - (Half + DY0 * HRowStep);
+    for (int64_t Y = Y0; Y < Y1; ++Y) {
+      int64_t From = std::max(First, (AL >> 32) - 1), To = std::max(From, std::min(Last, (AH >> 32) + 3));
+      From = std::max(From, (UL >> 32) - 1), To = std::max(From, std::min(To, (UH >> 32) + 3));
+      for (int64_t At = From; At < To; At += MaxRow)
+        Put(Y, At + PX, int32_t(std::min<int64_t>(MaxRow, To - At)), S + At * UStep, T - At * HStep);
+      AL -= AStep, AH -= AStep, UL -= UStepRow, UH -= UStepRow;
+      S += URowStep, T -= HRowStep;
+    }
+    return true;
+  }
+
   static constexpr int32_t MaxRow = 256;  // the most pixels one Gather or job takes
 
  private:
@@ -428,6 +458,19 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
   int64_t Ys[SteppedShadow::ShadowBatch], Xs[SteppedShadow::ShadowBatch];
   int32_t Count = 0;
   uint16_t Pixels[Chunk];
+  const SteppedRow Row = Stepper.RowAt(FirstRow, 0, Key);  // for the jobs: all but S and T
+  if (InJobs) {
+    const bool Walked = Stepper.WalkRows(FirstRow, EndRow, Box.DstX, int64_t(Box.DstX) + Box.Width,
+                                         [&](int64_t DY, int64_t At, int32_t N, int64_t S, int64_t T) {
+      // S and T stored on their own after the copy: a copy of a row just stored field by field
+      // would wait for those stores.
+      Jobs[Count].R = Row, Jobs[Count].R.S = S, Jobs[Count].R.T = T;
+      Jobs[Count].N = N, Jobs[Count].D = RowOf(Dest, DY) + At;
+      Ys[Count] = DY, Xs[Count] = At;
+      if (++Count == SteppedShadow::ShadowBatch) Stepper.DrawJobs(Jobs, Ys, Xs, Count, Key, E, One), Count = 0;
+    });
+    if (Walked) FirstRow = EndRow;
+  }
   for (int64_t DY = FirstRow; DY < EndRow; ++DY) {
     int64_t X0, X1;
     Stepper.Reach(DY, Box.DstX, int64_t(Box.DstX) + Box.Width, X0, X1);
@@ -439,7 +482,9 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
         ApplyKeyedSpan(E, D + At, Pixels, N, Key);
         continue;
       }
-      Jobs[Count].R = Stepper.RowAt(DY, At, Key), Jobs[Count].N = N, Jobs[Count].D = D + At;
+      const SteppedRow R = Stepper.RowAt(DY, At, Key);
+      Jobs[Count].R = Row, Jobs[Count].R.S = R.S, Jobs[Count].R.T = R.T;  // as above
+      Jobs[Count].N = N, Jobs[Count].D = D + At;
       Ys[Count] = DY, Xs[Count] = At;
       if (++Count == SteppedShadow::ShadowBatch) Stepper.DrawJobs(Jobs, Ys, Xs, Count, Key, E, One), Count = 0;
     }
