@@ -1,5 +1,7 @@
 // The packed weighs and the shadow's sampling built for AVX2 (this file alone is compiled for
 // it); used only when the processor reports AVX2.
+#include <type_traits>
+
 #include "drivers/vrx_soft/Packed.h"
 
 namespace vrx {
@@ -129,7 +131,7 @@ struct ShadowLanes {
   __m256i SFrac, SNear, SWhole, TFrac, TNear, TWhole;
   // Each half's first column and row: the byte pairs of lane 0 or 7 and of lane 8 or 15, and
   // those lanes' steps in full.
-  __m256i LeftLane, TopLane;
+  __m256i LeftLane, TopLane, Edges;  // Edges: those lanes, all bits set
   int64_t Left0, Left1, Top0, Top1;
   // Constants of the sampling, read with the operations rather than built again in each block.
   __m256i Ones = _mm256_set1_epi16(-1), Band = _mm256_set1_epi16(33), Pair = _mm256_set1_epi16(0x0202);
@@ -154,6 +156,9 @@ struct ShadowLanes {
       return _mm256_load_si256(reinterpret_cast<const __m256i*>(B));
     };
     LeftLane = Pick(S0), TopLane = Pick(T0);
+    alignas(32) int16_t Edge[16] = {};
+    Edge[S0] = Edge[S0 + 8] = Edge[T0] = Edge[T0 + 8] = -1;
+    Edges = _mm256_load_si256(reinterpret_cast<const __m256i*>(Edge));
     Left0 = S0 * R.SStep, Left1 = (S0 + 8) * R.SStep, Top0 = T0 * R.TStep, Top1 = (T0 + 8) * R.TStep;
     const uint64_t One = uint64_t(1) << 32;
     PiecesOfSteps = uint64_t(std::abs(R.SStep)) < One && 7 * uint64_t(std::abs(R.TStep)) <= 2 * One;
@@ -178,10 +183,13 @@ inline bool RowFits(const SteppedRow& R, int64_t S, int64_t T, int32_t N) {
 }
 
 // The plane pixels of the sixteen lanes from S, T (the key outside the plane) and, in Near, the
-// lanes listed for the exact mapping. Where no lane is listed and each half's eight lanes take
-// eight neighbouring columns of three neighbouring rows inside the plane, those pieces of rows
-// are read whole, both halves' side by side in a register, and the pixels picked from them by
-// byte shuffles; other blocks read their pixels one by one.
+// lanes listed for the exact mapping. Where each half's eight lanes take eight neighbouring
+// columns of three neighbouring rows inside the plane, and the lanes that give each half's first
+// column and row are not listed, those pieces of rows are read whole, both halves' side by side
+// in a register, and the pixels picked from them by byte shuffles (the listed lanes' picks do not
+// count); other blocks read their pixels one by one. Unless Checked, every piece is known to lie
+// inside the plane.
+template <bool Checked>
 __attribute__((always_inline)) inline __m256i SampleLanes(const SteppedRow& R, const ShadowLanes& L, int64_t S,
                                                           int64_t T, __m256i& Near) {
   const __m256i Ones = L.Ones, Band = L.Band;
@@ -191,11 +199,12 @@ __attribute__((always_inline)) inline __m256i SampleLanes(const SteppedRow& R, c
   const __m256i VT = _mm256_sub_epi16(L.TWhole, _mm256_cmpeq_epi16(_mm256_adds_epu16(FT, L.TFrac), Ones));
   const __m256i Closest = _mm256_min_epu16(_mm256_add_epi16(FS, L.SNear), _mm256_add_epi16(FT, L.TNear));
   Near = _mm256_cmpeq_epi16(_mm256_max_epu16(Closest, Band), Band);
-  if (L.Pieces && _mm256_testz_si256(Near, Near)) {
+  if (L.Pieces && _mm256_testz_si256(Near, L.Edges)) {
     const int64_t Left0 = (S + L.Left0) >> 32, Left1 = (S + L.Left1) >> 32;
     const int64_t Top0 = (T + L.Top0) >> 32, Top1 = (T + L.Top1) >> 32;
     const uint64_t Cols = R.Width - 8, Rows = R.Height - 3;
-    if ((uint64_t(Left0) <= Cols) & (uint64_t(Left1) <= Cols) & (uint64_t(Top0) <= Rows) & (uint64_t(Top1) <= Rows)) {
+    if (!Checked ||
+        ((uint64_t(Left0) <= Cols) & (uint64_t(Left1) <= Cols) & (uint64_t(Top0) <= Rows) & (uint64_t(Top1) <= Rows))) {
       const __m256i Dc = _mm256_sub_epi16(VS, _mm256_shuffle_epi8(VS, L.LeftLane));
       const __m256i Dr = _mm256_sub_epi16(VT, _mm256_shuffle_epi8(VT, L.TopLane));
       const __m256i Index = _mm256_add_epi16(_mm256_mullo_epi16(Dc, L.Pair), L.High);
@@ -308,8 +317,8 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
   thread_local ShadowLanes Lanes(Shared);
   if (LanesSStep != Shared.SStep || LanesTStep != Shared.TStep)
     Lanes = ShadowLanes(Shared), LanesSStep = Shared.SStep, LanesTStep = Shared.TStep;
-  Lanes.Pieces = Lanes.PiecesOfSteps && Shared.Width >= 8 && Shared.Height >= 3;
-  const ShadowLanes L = Lanes;  // a copy: no store through D can change it
+  ShadowLanes L = Lanes;  // a copy: no store through D can change it
+  L.Pieces = L.PiecesOfSteps && Shared.Width >= 8 && Shared.Height >= 3;
   const PackedWeights<Avx2Ops> Amounts(E);
   const SmallWeigh<Mode, WithDest, Small != 2> Weigh(E, One.Colour);
   const __m256i Key16 = _mm256_set1_epi16(int16_t(Shared.Key));
@@ -327,9 +336,10 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
     int32_t Exacts = 0;
     // The sixteen pixels from I: the lanes weighed (solid, kept, not listed) in Solid, the listed
     // ones put in Listed.
-    auto Block = [&](int32_t I, __m256i Kept, __m256i& Solid) __attribute__((always_inline)) {
+    auto Block = [&](auto Checked, int32_t I, __m256i Kept, __m256i& Solid) __attribute__((always_inline)) {
       __m256i Near;
-      const __m256i Pixels = SampleLanes(Shared, L, J.R.S + I * Shared.SStep, J.R.T + I * Shared.TStep, Near);
+      const __m256i Pixels =
+          SampleLanes<Checked.value>(Shared, L, J.R.S + I * Shared.SStep, J.R.T + I * Shared.TStep, Near);
       Solid = _mm256_andnot_si256(_mm256_cmpeq_epi16(Pixels, Key16), Kept);
       if (!_mm256_testz_si256(Near, Near)) {
         Near = _mm256_and_si256(Near, Kept);
@@ -351,21 +361,32 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
     if (Full < N) {  // lanes from Full - (N - 16) on are the row's last pixels
       const __m256i New = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Ramp + 16 - (Full - (N - 16))));
       __m256i Solid;
-      const __m256i Pixels = Block(N - 16, New, Solid);
+      const __m256i Pixels = Block(std::true_type{}, N - 16, New, Solid);
       if (!_mm256_testz_si256(Solid, Solid)) {
         __m256i* const To = reinterpret_cast<__m256i*>(D + N - 16);
         const __m256i Under = _mm256_loadu_si256(To);
         _mm256_storeu_si256(To, _mm256_blendv_epi8(Under, Weighed(Pixels, Under, Solid), Solid));
       }
     }
-    for (int32_t I = 0; I < Full; I += 16) {
-      __m256i Solid;
-      const __m256i Pixels = Block(I, _mm256_set1_epi16(-1), Solid);
-      if (_mm256_testz_si256(Solid, Solid)) continue;  // planes are mostly key around a figure
-      __m256i* const To = reinterpret_cast<__m256i*>(D + I);
-      const __m256i Under = _mm256_loadu_si256(To);
-      _mm256_storeu_si256(To, _mm256_blendv_epi8(Under, Weighed(Pixels, Under, Solid), Solid));
-    }
+    auto Blocks = [&](auto Checked) __attribute__((always_inline)) {
+      for (int32_t I = 0; I < Full; I += 16) {
+        __m256i Solid;
+        const __m256i Pixels = Block(Checked, I, _mm256_set1_epi16(-1), Solid);
+        if (_mm256_testz_si256(Solid, Solid)) continue;  // planes are mostly key around a figure
+        __m256i* const To = reinterpret_cast<__m256i*>(D + I);
+        const __m256i Under = _mm256_loadu_si256(To);
+        _mm256_storeu_si256(To, _mm256_blendv_epi8(Under, Weighed(Pixels, Under, Solid), Solid));
+      }
+    };
+    // The pieces of the blocks before the last lie inside the plane when the columns and rows of
+    // their first and last lanes do, a piece's width and height short of its edges.
+    const int64_t LastS = J.R.S + int64_t(Full - 1) * Shared.SStep, LastT = J.R.T + int64_t(Full - 1) * Shared.TStep;
+    const int64_t C0 = J.R.S >> 32, C1 = LastS >> 32, R0 = J.R.T >> 32, R1 = LastT >> 32;
+    if (std::min(C0, C1) >= 0 && std::max(C0, C1) <= int64_t(Shared.Width) - 8 && std::min(R0, R1) >= 0 &&
+        std::max(R0, R1) <= int64_t(Shared.Height) - 3)
+      Blocks(std::false_type{});
+    else
+      Blocks(std::true_type{});
     J.Exacts = Exacts;
   }
 }
