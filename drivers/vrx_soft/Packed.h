@@ -87,6 +87,25 @@ struct Avx2Ops {
 };
 #endif
 
+#if defined(__AVX2__)
+// Half of each, the weigh of the game's shadows: floor((s + d) / 2) in every channel at once, as
+// the common bits and half the others with each channel's lowest bit dropped (5-5-5 keeps its top
+// bit clear).
+inline bool IsHalf(const SpanEffect& E) {
+  for (int32_t C = 0; C < 3; ++C)
+    if (E.Src[C] != 50 || E.Dst[C] != 50) return false;
+  return true;
+}
+template <int32_t Mode>
+inline __m256i HalfWeigh(__m256i S, __m256i D) {
+  const __m256i Both = Mode == VRXMode555 ? _mm256_set1_epi16(0x7FFF) : _mm256_set1_epi16(-1);
+  const __m256i Upper = _mm256_set1_epi16(int16_t(Mode == VRXMode555 ? 0x7BDE : 0xF7DE));
+  return _mm256_add_epi16(_mm256_and_si256(_mm256_and_si256(S, D), Both),
+                          _mm256_srli_epi16(_mm256_and_si256(_mm256_xor_si256(S, D), Upper), 1));
+}
+
+#endif
+
 template <class O>
 struct PackedWeights {
   typename O::V Src[3], Dst[3];

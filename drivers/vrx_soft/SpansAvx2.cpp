@@ -305,6 +305,7 @@ struct SmallWeigh {
 // not a multiple of sixteen ends with the block of its last sixteen pixels: that block is drawn
 // first, its new pixels only, and the blocks before it then read the others as they were (the
 // stores of a row ending in a partly overlapping load would hold the load back).
+// Small: 0 for WeighLanes, 1 and 2 for SmallWeigh with and without its clamp, 3 for HalfWeigh.
 template <int32_t Mode, bool WithDest, int32_t Small>
 void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
   const SteppedRow Shared = Jobs[0].R;  // a copy: no store through D can change it
@@ -320,7 +321,7 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
   ShadowLanes L = Lanes;  // a copy: no store through D can change it
   L.Pieces = L.PiecesOfSteps && Shared.Width >= 8 && Shared.Height >= 3;
   const PackedWeights<Avx2Ops> Amounts(E);
-  const SmallWeigh<Mode, WithDest, Small != 2> Weigh(E, One.Colour);
+  const SmallWeigh<Mode, WithDest, Small == 1> Weigh(E, One.Colour);
   const __m256i Key16 = _mm256_set1_epi16(int16_t(Shared.Key));
   alignas(32) static constexpr int16_t Ramp[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -349,7 +350,9 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
       return Pixels;
     };
     auto Weighed = [&](__m256i Pixels, __m256i Under, __m256i Solid) __attribute__((always_inline)) {
-      if constexpr (Small != 0) {
+      if constexpr (Small == 3) {
+        return HalfWeigh<Mode>(Pixels, Under);
+      } else if constexpr (Small != 0) {
         // Whether every solid lane is the one colour.
         const bool Same = _mm256_testc_si256(_mm256_cmpeq_epi16(Pixels, Weigh.Colour), Solid);
         return Weigh(Pixels, Under, Same);
@@ -393,6 +396,7 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
 
 template <int32_t Mode, bool WithDest>
 void ShadowRowsIn(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
+  if (IsHalf(E)) return ShadowRowsAs<Mode, true, 3>(Jobs, Count, E, One, Exact);
   switch (SmallWeigh<Mode, WithDest, true>::Fits(E)) {
     case 2: return ShadowRowsAs<Mode, WithDest, 2>(Jobs, Count, E, One, Exact);
     case 1: return ShadowRowsAs<Mode, WithDest, 1>(Jobs, Count, E, One, Exact);

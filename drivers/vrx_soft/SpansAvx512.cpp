@@ -132,8 +132,8 @@ int32_t GatherAvx512(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exa
 // Rows of a shadow sampled and weighed in one pass, the weigh that of AVX2's sixteen lanes on
 // the solid pixels not near a border. Blocks whose solid pixels are all One's colour are weighed
 // by its tables (each channel of the destination looked up; the permutes read only the index bits
-// they need).
-template <int32_t Mode, bool WithDest>
+// they need). Half of each (Half) is the same sum for every pixel (HalfWeigh).
+template <int32_t Mode, bool WithDest, bool Half>
 void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
   const SteppedRow Shared = Jobs[0].R;  // a copy: no store through D can change it
   const PackedWeights<Avx2Ops> Amounts(E);
@@ -142,6 +142,7 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
   const __m512i TB = _mm512_load_si512(One.B);
   constexpr uint32_t RShift = Mode == VRXMode555 ? 10 : 11;
   auto Weigh = [&](__mmask16 Solid, __m256i Pixels, __m256i Under) {
+    if constexpr (Half) return HalfWeigh<Mode>(Pixels, Under);
     if ((_mm256_cmpeq_epi16_mask(Pixels, Colour) & Solid) != Solid) return WeighLanes<Avx2Ops, Mode, WithDest>(Amounts, Pixels, Under);
     const __m512i U = _mm512_castsi256_si512(Under);
     const __m512i RB = _mm512_or_si512(_mm512_permutexvar_epi16(_mm512_srli_epi16(U, RShift), TR), _mm512_permutexvar_epi16(U, TB));
@@ -171,11 +172,14 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
 
 void ShadowRowsAvx512(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
   const bool WithDest = (E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0;
+  if (IsHalf(E))
+    return E.Mode == VRXMode555 ? ShadowRowsAs<VRXMode555, true, true>(Jobs, Count, E, One, Exact)
+                                : ShadowRowsAs<VRXMode565, true, true>(Jobs, Count, E, One, Exact);
   if (E.Mode == VRXMode555)
-    return WithDest ? ShadowRowsAs<VRXMode555, true>(Jobs, Count, E, One, Exact)
-                    : ShadowRowsAs<VRXMode555, false>(Jobs, Count, E, One, Exact);
-  return WithDest ? ShadowRowsAs<VRXMode565, true>(Jobs, Count, E, One, Exact)
-                  : ShadowRowsAs<VRXMode565, false>(Jobs, Count, E, One, Exact);
+    return WithDest ? ShadowRowsAs<VRXMode555, true, false>(Jobs, Count, E, One, Exact)
+                    : ShadowRowsAs<VRXMode555, false, false>(Jobs, Count, E, One, Exact);
+  return WithDest ? ShadowRowsAs<VRXMode565, true, false>(Jobs, Count, E, One, Exact)
+                  : ShadowRowsAs<VRXMode565, false, false>(Jobs, Count, E, One, Exact);
 }
 
 }  // namespace
