@@ -30,6 +30,7 @@ struct WeighTable {
   OutlineFn Outline;
   ShadowRowsFn ShadowRows = nullptr;
   SolidBoxFn SolidBox = nullptr;
+  bool ShadowTables = false;  // whether ShadowRows reads a OneColour's tables
 };
 const WeighTable& PortableWeighs();
 #if VRX_PACKED

@@ -414,8 +414,9 @@ void ShadowRowsAvx2(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, cons
 }
 
 // The empty rows at the top and bottom are read whole until a solid pixel; the rows between are
-// read four registers across at a time, each column's compares with the key ANDed over the rows
-// with no branch on what a row holds. Planes narrower than a register are searched pixel by pixel.
+// read up to four registers across at a time, each column's compares with the key ANDed over the
+// rows with no branch on what a row holds. Planes narrower than a register are searched pixel by
+// pixel.
 bool SolidBoxAvx2(const TBitPlaneDesc& Src, uint16_t Key, int64_t* Box) {
   const int32_t W = Src.Width, H = Src.Height;
   int32_t X0 = W, X1 = -1, Y0 = H, Y1 = -1;
@@ -435,33 +436,33 @@ bool SolidBoxAvx2(const TBitPlaneDesc& Src, uint16_t Key, int64_t* Box) {
   Y1 = H - 1;
   while (Empty(Y1)) --Y1;
   const __m256i KeyV = _mm256_set1_epi16(int16_t(Key));
-  for (int32_t From = 0; From < W; From += 64) {
-    // Four registers of columns, the last of the plane read from 16 columns before its end (the
-    // columns read twice are dropped from it); past the end, the last register again.
-    int32_t At[4], Dropped[4];
-    for (int32_t B = 0; B < 4; ++B) {
-      const int32_t Nominal = From + 16 * B;
-      if (Nominal >= W) {
-        At[B] = At[B - 1], Dropped[B] = Dropped[B - 1];
-      } else {
-        At[B] = std::min(Nominal, W - 16), Dropped[B] = Nominal - At[B];
-      }
+  // Columns four registers at a time, then two, then one; the plane's last register is read from
+  // 16 columns before its end (the columns read twice are dropped from it).
+  auto Columns = [&](auto Count, int32_t From) __attribute__((always_inline)) {
+    constexpr int32_t K = decltype(Count)::value;
+    int32_t At[K], Dropped[K];
+    __m256i Keys[K];
+    for (int32_t B = 0; B < K; ++B) {
+      At[B] = std::min(From + 16 * B, W - 16), Dropped[B] = From + 16 * B - At[B];
+      Keys[B] = _mm256_set1_epi16(-1);
     }
-    __m256i Keys0 = _mm256_set1_epi16(-1), Keys1 = Keys0, Keys2 = Keys0, Keys3 = Keys0;
     for (int32_t Y = Y0; Y <= Y1; ++Y) {
       const uint16_t* Row = RowOf(Src, Y);
-      auto Is = [&](int32_t B) { return _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row + At[B])), KeyV); };
-      Keys0 = _mm256_and_si256(Keys0, Is(0)), Keys1 = _mm256_and_si256(Keys1, Is(1));
-      Keys2 = _mm256_and_si256(Keys2, Is(2)), Keys3 = _mm256_and_si256(Keys3, Is(3));
+      for (int32_t B = 0; B < K; ++B)
+        Keys[B] = _mm256_and_si256(Keys[B], _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row + At[B])), KeyV));
     }
-    const __m256i Keys[4] = {Keys0, Keys1, Keys2, Keys3};
-    for (int32_t B = 0; B < 4; ++B) {
+    for (int32_t B = 0; B < K; ++B) {
       const uint32_t Solid = ~uint32_t(_mm256_movemask_epi8(Keys[B])) & (~0u << (2 * Dropped[B]));
       if (!Solid) continue;
       X0 = std::min(X0, At[B] + __builtin_ctz(Solid) / 2);
       X1 = std::max(X1, At[B] + (31 - __builtin_clz(Solid)) / 2);
     }
-  }
+  };
+  const int32_t Registers = (W + 15) / 16;
+  int32_t B = 0;
+  for (; B + 4 <= Registers; B += 4) Columns(std::integral_constant<int32_t, 4>{}, 16 * B);
+  if (B + 2 <= Registers) Columns(std::integral_constant<int32_t, 2>{}, 16 * B), B += 2;
+  if (B < Registers) Columns(std::integral_constant<int32_t, 1>{}, 16 * B);
   Box[0] = X0, Box[1] = X1, Box[2] = Y0, Box[3] = Y1;
   return true;
 }

@@ -192,6 +192,7 @@ const WeighTable& Avx512Weighs() {
     WeighTable T = Avx2Weighs();
     T.Gather = GatherAvx512;
     T.ShadowRows = ShadowRowsAvx512;
+    T.ShadowTables = true;
     return T;
   }();
   return Table;
