@@ -30,7 +30,7 @@ struct WeighTable {
   OutlineFn Outline;
   ShadowRowsFn ShadowRows = nullptr;
   SolidBoxFn SolidBox = nullptr;
-  bool ShadowTables = false;  // whether ShadowRows reads a OneColour's tables
+  ShadowTablesFn ShadowTables = nullptr;  // whether ShadowRows reads a OneColour's tables (nullptr: never)
 };
 const WeighTable& PortableWeighs();
 #if VRX_PACKED
@@ -39,6 +39,10 @@ const WeighTable& Avx2Weighs();    // only where the processor has AVX2
 const WeighTable& Avx512Weighs();  // only where it has AVX-512 F, BW, VL and DQ: the AVX2 weighs, wider shadow rows
 // The AVX2 sampling of eight pixels at a time (built with AVX2; the AVX-512 one falls back to it).
 int32_t GatherAvx2Eight(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
+// The AVX2 shadow rows, and whether their pieces of plane rows serve every block of rows with R's
+// steps (the AVX-512 rows leave those to them).
+void ShadowRowsAvx2(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact);
+bool Avx2PiecesServe(const SteppedRow& R);
 #endif
 
 #if VRX_PACKED

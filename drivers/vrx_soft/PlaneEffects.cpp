@@ -442,7 +442,7 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
     const uint16_t* Top = RowOf(Src, Solids.Y0);
     One.Colour = Top[FirstSolid(Top, Src.Width, Key)];
   }
-  if (Stepper.DrawsRows() && ChosenShadowTables()) {
+  if (Stepper.DrawsRows() && ChosenShadowTables(Stepper.RowAt(Box.DstY, Box.DstX, Key))) {
     // Each channel as the weigh works it out (WeighPixel), for every destination value.
     const Layout& L = LayoutOf(E.Mode);
     auto Fill = [&](uint16_t* Table, uint32_t Count, int32_t Channel, uint32_t Shift, uint32_t Max) {

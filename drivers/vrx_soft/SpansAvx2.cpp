@@ -160,10 +160,14 @@ struct ShadowLanes {
     Edge[S0] = Edge[S0 + 8] = Edge[T0] = Edge[T0 + 8] = -1;
     Edges = _mm256_load_si256(reinterpret_cast<const __m256i*>(Edge));
     Left0 = S0 * R.SStep, Left1 = (S0 + 8) * R.SStep, Top0 = T0 * R.TStep, Top1 = (T0 + 8) * R.TStep;
+    PiecesOfSteps = PiecesServe(R);
+  }
+  static bool PiecesServe(const SteppedRow& R) {
     const uint64_t One = uint64_t(1) << 32;
-    PiecesOfSteps = uint64_t(std::abs(R.SStep)) < One && 7 * uint64_t(std::abs(R.TStep)) <= 2 * One;
+    return uint64_t(std::abs(R.SStep)) < One && 7 * uint64_t(std::abs(R.TStep)) <= 2 * One;
   }
 };
+inline bool PiecesServe(const SteppedRow& R) { return ShadowLanes::PiecesServe(R); }
 
 // Whether the rows of R can be taken sixteen lanes at a time: whole parts of 15 steps within 16
 // bits, plane offsets within 31 bits.
@@ -404,15 +408,6 @@ void ShadowRowsIn(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
   }
 }
 
-void ShadowRowsAvx2(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
-  const bool WithDest = (E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0;
-  if (E.Mode == VRXMode555)
-    return WithDest ? ShadowRowsIn<VRXMode555, true>(Jobs, Count, E, One, Exact)
-                    : ShadowRowsIn<VRXMode555, false>(Jobs, Count, E, One, Exact);
-  return WithDest ? ShadowRowsIn<VRXMode565, true>(Jobs, Count, E, One, Exact)
-                  : ShadowRowsIn<VRXMode565, false>(Jobs, Count, E, One, Exact);
-}
-
 // The empty rows at the top and bottom are read whole until a solid pixel; the rows between are
 // read up to four registers across at a time, each column's compares with the key ANDed over the
 // rows with no branch on what a row holds. Planes narrower than a register are searched pixel by
@@ -468,6 +463,17 @@ bool SolidBoxAvx2(const TBitPlaneDesc& Src, uint16_t Key, int64_t* Box) {
 }
 
 }  // namespace
+
+bool Avx2PiecesServe(const SteppedRow& R) { return PiecesServe(R) && LanesFit(R); }
+
+void ShadowRowsAvx2(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
+  const bool WithDest = (E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0;
+  if (E.Mode == VRXMode555)
+    return WithDest ? ShadowRowsIn<VRXMode555, true>(Jobs, Count, E, One, Exact)
+                    : ShadowRowsIn<VRXMode555, false>(Jobs, Count, E, One, Exact);
+  return WithDest ? ShadowRowsIn<VRXMode565, true>(Jobs, Count, E, One, Exact)
+                  : ShadowRowsIn<VRXMode565, false>(Jobs, Count, E, One, Exact);
+}
 
 #endif
 

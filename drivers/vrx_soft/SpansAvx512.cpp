@@ -171,6 +171,7 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
 }
 
 void ShadowRowsAvx512(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
+  if (Avx2PiecesServe(Jobs[0].R)) return ShadowRowsAvx2(Jobs, Count, E, One, Exact);  // the faster where they serve
   const bool WithDest = (E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0;
   if (IsHalf(E))
     return E.Mode == VRXMode555 ? ShadowRowsAs<VRXMode555, true, true>(Jobs, Count, E, One, Exact)
@@ -192,7 +193,7 @@ const WeighTable& Avx512Weighs() {
     WeighTable T = Avx2Weighs();
     T.Gather = GatherAvx512;
     T.ShadowRows = ShadowRowsAvx512;
-    T.ShadowTables = true;
+    T.ShadowTables = [](const SteppedRow& R) { return !Avx2PiecesServe(R); };
     return T;
   }();
   return Table;
