@@ -323,7 +323,8 @@ class SteppedShadow {
 
   static constexpr int32_t ShadowBatch = 16;  // the rows one DrawJobs takes
 
-  // Whether rows are sampled and weighed in one pass (DrawJobs), with a OneColour's tables.
+  // Whether rows are sampled and weighed in one pass (DrawJobs), with a OneColour (and its tables
+  // where those rows read them).
   bool DrawsRows() const { return Stepped && RowsAtOnce; }
 
   // The rows [Y0, Y1) drawn in jobs, as Reach and RowAt give them, in one pass that steps every

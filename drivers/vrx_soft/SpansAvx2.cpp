@@ -124,7 +124,7 @@ namespace {
 // sixteen bits of the fractions alone: their sum carries into the whole part as the full sum
 // does, except where its top bits are all ones, and those lanes lie within 2^-16 of a pixel
 // border. A lane is listed for the exact mapping when its shortened fraction lies within 17
-// units (2^-16) of a border: any lane left out is then at least 2^-12 from one, as the 32.32
+// units of 2^-16 of a border: any lane left out is then at least 2^-12 from one, as the 32.32
 // stepping requires, and its column and row are those of the full sums.
 struct ShadowLanes {
   // Of K SStep and K TStep: the fraction's top bits, those + 17 (the listing's margin), the whole part.
