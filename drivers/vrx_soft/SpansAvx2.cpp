@@ -435,17 +435,20 @@ bool SolidBoxAvx2(const TBitPlaneDesc& Src, uint16_t Key, int64_t* Box) {
   // 16 columns before its end (the columns read twice are dropped from it).
   auto Columns = [&](auto Count, int32_t From) __attribute__((always_inline)) {
     constexpr int32_t K = decltype(Count)::value;
-    int32_t At[K], Dropped[K];
-    __m256i Keys[K];
-    for (int32_t B = 0; B < K; ++B) {
-      At[B] = std::min(From + 16 * B, W - 16), Dropped[B] = From + 16 * B - At[B];
-      Keys[B] = _mm256_set1_epi16(-1);
-    }
+    int32_t At[4] = {}, Dropped[4] = {};
+    for (int32_t B = 0; B < K; ++B) At[B] = std::min(From + 16 * B, W - 16), Dropped[B] = From + 16 * B - At[B];
+    // The registers named one by one, so that they stay registers over the rows.
+    __m256i Keys0 = _mm256_set1_epi16(-1), Keys1 = Keys0, Keys2 = Keys0, Keys3 = Keys0;
     for (int32_t Y = Y0; Y <= Y1; ++Y) {
       const uint16_t* Row = RowOf(Src, Y);
-      for (int32_t B = 0; B < K; ++B)
-        Keys[B] = _mm256_and_si256(Keys[B], _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row + At[B])), KeyV));
+      auto Is = [&](int32_t B) {
+        return _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row + At[B])), KeyV);
+      };
+      Keys0 = _mm256_and_si256(Keys0, Is(0));
+      if constexpr (K >= 2) Keys1 = _mm256_and_si256(Keys1, Is(1));
+      if constexpr (K >= 4) Keys2 = _mm256_and_si256(Keys2, Is(2)), Keys3 = _mm256_and_si256(Keys3, Is(3));
     }
+    const __m256i Keys[4] = {Keys0, Keys1, Keys2, Keys3};
     for (int32_t B = 0; B < K; ++B) {
       const uint32_t Solid = ~uint32_t(_mm256_movemask_epi8(Keys[B])) & (~0u << (2 * Dropped[B]));
       if (!Solid) continue;
