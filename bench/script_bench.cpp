@@ -2,8 +2,10 @@
 // If blocks taken and skipped, through RunScript on the game state and on registered characters
 // (the player and a guard). The text is the one an object keeps (the same string every run), or
 // built afresh for every run (the same words in a new string, as a conversation or a clock hands
-// its script over), or run with the program's message pump between statements, as in the game.
-// Reported beside a plain 800 x 600 16-bit frame copy ("copies").
+// its script over), or run with the program's message pump between statements, as in the game:
+// the pump then has what it has while the game is played, the main window with its 100 ms sound
+// tick and the pointer's 10 ms timer (their ticks do nothing here: what they draw or play is the
+// frame's work, not the script's). Reported beside a plain 800 x 600 16-bit frame copy ("copies").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "control/mainwindow/AniDemo.h"
 #include "control/script/Engine.h"
 #include "control/state/GlobalGameControl.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
 #include "platform/Messages.h"
+#include "platform/WindowTimer.h"
+#include "screens/MousePtr.h"
 
 #include "bench/FrameCopy.h"
 
@@ -48,9 +53,16 @@ enum class TText { Kept, Built, Pumped };
 
 void RunFiftyStatements(benchmark::State& State, TText Text) {
   std::unique_ptr<TApplication> App;
+  TWindowHandle MainWindow = 0;
+  std::unique_ptr<TTimer> PointerTimer;
   if (Text == TText::Pumped) {
     App = std::make_unique<TApplication>();
     Application = App.get();
+    MainWindow = AllocateWindow([](TMessage&) {});
+    SetTimer(MainWindow, SFXTimerId, SFXTimerInterval, [](TWindowHandle, uint32_t) {});
+    PointerTimer = std::make_unique<TTimer>();
+    PointerTimer->SetInterval(MouseTimerInterval);
+    PointerTimer->OnTimer = [](TObject*) {};
   }
   CreateScriptGlobals();
   TStringList Registry;
@@ -82,6 +94,8 @@ void RunFiftyStatements(benchmark::State& State, TText Text) {
   Player = nullptr;
   FigureInstances = nullptr;
   FreeScriptGlobals();
+  PointerTimer.reset();
+  if (MainWindow) DeallocateWindow(MainWindow);
   Application = nullptr;
 }
 void RunFiftyStatementsKeptText(benchmark::State& State) { RunFiftyStatements(State, TText::Kept); }
