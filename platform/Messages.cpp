@@ -206,9 +206,10 @@ struct TDueTick {
 };
 
 // False when no timer can be due yet: the earliest due time is later than the message clock. The
-// steady clock is first asked coarsely (the kernel's clock at its last tick, a fraction of the cost
-// of a precise reading), which is behind the precise clock by less than one tick; only when that
-// leaves the question open does the caller read the precise clock.
+// steady clock is first asked coarsely: the kernel's monotonic clock as of its last tick costs a
+// fraction of a precise reading and is behind it by less than one tick, so with a tick and a
+// quarter added it cannot be behind the precise clock's due time. Only when that leaves the
+// question open does the caller read the precise clock.
 bool TimerMayBeDue(TQueue& S) {
   const uint64_t First = S.FirstDue.load(std::memory_order_acquire);
   if (First == NoTimerDue) return false;
@@ -426,6 +427,7 @@ void RemoveEventSource(int Id) {
 
 // ---- clock and timers --------------------------------------------------------------------------
 
+// The monotonic clock (what the coarse look at the timers compares with).
 uint64_t TSteadyClock::NowMs() {
   using namespace std::chrono;
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
