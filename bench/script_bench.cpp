@@ -5,11 +5,15 @@
 // its script over), or run with the program's message pump between statements, as in the game:
 // the pump then has what it has while the game is played, the main window with its 100 ms sound
 // tick and the pointer's 10 ms timer (their ticks do nothing here: what they draw or play is the
-// frame's work, not the script's). Reported beside a plain 800 x 600 16-bit frame copy ("copies").
+// frame's work, not the script's). In a window the pump also reads the window's events (SDL's
+// event queue) at every pass: the last run does that on SDL's "dummy" video driver, which has no
+// display to read, so it is the least a window costs. Reported beside a plain 800 x 600 16-bit
+// frame copy ("copies").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -22,6 +26,7 @@
 #include "objects/ObjectSeams.h"
 #include "platform/Messages.h"
 #include "platform/WindowTimer.h"
+#include "platform/display/SdlBackend.h"
 #include "screens/MousePtr.h"
 
 #include "bench/FrameCopy.h"
@@ -49,13 +54,25 @@ std::string FiftyStatementScript() {
   return Script;
 }
 
-enum class TText { Kept, Built, Pumped };
+enum class TText { Kept, Built, Pumped, PumpedInWindow };
 
 void RunFiftyStatements(benchmark::State& State, TText Text) {
   std::unique_ptr<TApplication> App;
   TWindowHandle MainWindow = 0;
   std::unique_ptr<TTimer> PointerTimer;
-  if (Text == TText::Pumped) {
+  std::unique_ptr<TSdlBackend> Window;
+  if (Text == TText::PumpedInWindow) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TSdlOptions Options;
+    Options.FullScreen = false;
+    Window = std::make_unique<TSdlBackend>(Options);
+    std::string Error;
+    if (!Window->InitVideo(Error) || !Window->Open(800, 600, Error)) {
+      State.SkipWithError(Error.c_str());
+      return;
+    }
+  }
+  if (Text == TText::Pumped || Text == TText::PumpedInWindow) {
     App = std::make_unique<TApplication>();
     Application = App.get();
     MainWindow = AllocateWindow([](TMessage&) {});
@@ -96,6 +113,7 @@ void RunFiftyStatements(benchmark::State& State, TText Text) {
   FreeScriptGlobals();
   PointerTimer.reset();
   if (MainWindow) DeallocateWindow(MainWindow);
+  Window.reset();
   Application = nullptr;
 }
 void RunFiftyStatementsKeptText(benchmark::State& State) { RunFiftyStatements(State, TText::Kept); }
@@ -104,5 +122,7 @@ void RunFiftyStatementsBuiltText(benchmark::State& State) { RunFiftyStatements(S
 BENCHMARK(RunFiftyStatementsBuiltText)->Unit(benchmark::kMicrosecond);
 void RunFiftyStatementsWithMessagePump(benchmark::State& State) { RunFiftyStatements(State, TText::Pumped); }
 BENCHMARK(RunFiftyStatementsWithMessagePump)->Unit(benchmark::kMicrosecond);
+void RunFiftyStatementsWithWindowPump(benchmark::State& State) { RunFiftyStatements(State, TText::PumpedInWindow); }
+BENCHMARK(RunFiftyStatementsWithWindowPump)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
