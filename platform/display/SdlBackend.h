@@ -61,7 +61,8 @@ class TSdlBackend : public TDisplayBackend {
   void SetWindowSize(int32_t W, int32_t H);
   // What the window shows now, 0x00RRGGBB per pixel, top row first. False without a window.
   bool ReadBack(std::vector<uint32_t>& Pixels, int32_t& W, int32_t& H) const;
-  // Reads the window's events and turns them into messages (the event source does this).
+  // Reads the window's events and turns them into messages (the event source does this): at once
+  // when SDL queued an event since the last reading, otherwise at most once a clock tick.
   void PumpEvents();
 
  private:
