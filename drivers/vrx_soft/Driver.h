@@ -190,6 +190,9 @@ struct OneColour {
 using ShadowRowsFn = void (*)(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One,
                               int32_t* Exact);
 ShadowRowsFn ChosenShadowRows();  // nullptr where there is none
+// Whether those rows read a OneColour's tables, for rows stepped as R is.
+using ShadowTablesFn = bool (*)(const SteppedRow& R);
+bool ChosenShadowTables(const SteppedRow& R);
 // The smallest box [Box[0], Box[1]] x [Box[2], Box[3]] (columns, rows; inclusive) holding every
 // solid pixel of a plane of at least one pixel; false when there is none.
 using SolidBoxFn = bool (*)(const TBitPlaneDesc& Src, uint16_t Key, int64_t* Box);

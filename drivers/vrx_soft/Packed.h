@@ -30,6 +30,7 @@ struct WeighTable {
   OutlineFn Outline;
   ShadowRowsFn ShadowRows = nullptr;
   SolidBoxFn SolidBox = nullptr;
+  ShadowTablesFn ShadowTables = nullptr;  // whether ShadowRows reads a OneColour's tables (nullptr: never)
 };
 const WeighTable& PortableWeighs();
 #if VRX_PACKED
@@ -38,6 +39,10 @@ const WeighTable& Avx2Weighs();    // only where the processor has AVX2
 const WeighTable& Avx512Weighs();  // only where it has AVX-512 F, BW, VL and DQ: the AVX2 weighs, wider shadow rows
 // The AVX2 sampling of eight pixels at a time (built with AVX2; the AVX-512 one falls back to it).
 int32_t GatherAvx2Eight(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exact);
+// The AVX2 shadow rows, and whether their pieces of plane rows serve every block of rows with R's
+// steps (the AVX-512 rows leave those to them).
+void ShadowRowsAvx2(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact);
+bool Avx2PiecesServe(const SteppedRow& R);
 #endif
 
 #if VRX_PACKED
@@ -85,6 +90,25 @@ struct Avx2Ops {
   static V Equal(V A, V B) { return _mm256_cmpeq_epi16(A, B); }
   static bool AllSet(V A) { return _mm256_movemask_epi8(A) == -1; }
 };
+#endif
+
+#if defined(__AVX2__)
+// Half of each, the weigh of the game's shadows: floor((s + d) / 2) in every channel at once, as
+// the common bits and half the others with each channel's lowest bit dropped (5-5-5 keeps its top
+// bit clear).
+inline bool IsHalf(const SpanEffect& E) {
+  for (int32_t C = 0; C < 3; ++C)
+    if (E.Src[C] != 50 || E.Dst[C] != 50) return false;
+  return true;
+}
+template <int32_t Mode>
+inline __m256i HalfWeigh(__m256i S, __m256i D) {
+  const __m256i Both = Mode == VRXMode555 ? _mm256_set1_epi16(0x7FFF) : _mm256_set1_epi16(-1);
+  const __m256i Upper = _mm256_set1_epi16(int16_t(Mode == VRXMode555 ? 0x7BDE : 0xF7DE));
+  return _mm256_add_epi16(_mm256_and_si256(_mm256_and_si256(S, D), Both),
+                          _mm256_srli_epi16(_mm256_and_si256(_mm256_xor_si256(S, D), Upper), 1));
+}
+
 #endif
 
 template <class O>

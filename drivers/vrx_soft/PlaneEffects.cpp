@@ -180,21 +180,42 @@ class Band {
     }
     A0 = Lo / Slope, B0 = Hi / Slope, R = PerRow / Slope;
     if (A0 > B0) std::swap(A0, B0);
+    // In 32.32 fixed point where the values allow: the ends moved out by 2^-14, more than the
+    // rounding of the three values over 2^16 rows, so that the columns are never fewer.
+    Fixed = std::fabs(A0) < 0x1p29 && std::fabs(B0) < 0x1p29 && std::fabs(R) < 0x1p13;
+    if (Fixed) {
+      A0F = int64_t(std::floor((A0 - 0x1p-14) * 0x1p32)), B0F = int64_t(std::ceil((B0 + 0x1p-14) * 0x1p32));
+      RF = RoundOf(R * 0x1p32);
+    }
   }
-  // Narrows [X0, X1) (offsets from the ground point), a column wider on each side.
-  void Narrow(double DY, int64_t& X0, int64_t& X1) const {
+  // Narrows [X0, X1) (offsets from the ground point), a column wider on each side; DY is at most
+  // 2^16 from the ground point.
+  __attribute__((always_inline)) void Narrow(int64_t DY, int64_t& X0, int64_t& X1) const {
     if (Flat) {
-      const double At = PerRow * DY;
+      const double At = PerRow * double(DY);
       if (At < Lo || At > Hi) X1 = X0;
       return;
     }
-    X0 = std::max(X0, FloorOf(A0 - R * DY) - 1);
-    X1 = std::max(X0, std::min(X1, FloorOf(B0 - R * DY) + 3));
+    if (Fixed) {
+      X0 = std::max(X0, ((A0F - DY * RF) >> 32) - 1);
+      X1 = std::max(X0, std::min(X1, ((B0F - DY * RF) >> 32) + 3));
+      return;
+    }
+    X0 = std::max(X0, FloorOf(A0 - R * double(DY)) - 1);
+    X1 = std::max(X0, std::min(X1, FloorOf(B0 - R * double(DY)) + 3));
   }
 
+  // Whether Narrow works in fixed point: then its ends for row DY are Low(DY) >> 32 and
+  // High(DY) >> 32, each a step of -PerRowFixed() from the row before.
+  bool Steps() const { return !Flat && Fixed; }
+  int64_t Low(int64_t DY) const { return A0F - DY * RF; }
+  int64_t High(int64_t DY) const { return B0F - DY * RF; }
+  int64_t PerRowFixed() const { return RF; }
+
  private:
-  bool Flat = false;
+  bool Flat = false, Fixed = false;
   double A0 = 0, B0 = 0, R = 0, Lo = 0, Hi = 0, PerRow = 0;
+  int64_t A0F = 0, B0F = 0, RF = 0;
 };
 
 // The mapping stepped along a row in 32.32 fixed point: two additions a pixel in place of two
@@ -243,10 +264,10 @@ class SteppedShadow {
   }
 
   // The destination columns [X0, X1) of row Y (within [Lo, Hi)) that may show a solid pixel.
-  void Reach(int64_t Y, int64_t Lo, int64_t Hi, int64_t& X0, int64_t& X1) const {
+  __attribute__((always_inline)) void Reach(int64_t Y, int64_t Lo, int64_t Hi, int64_t& X0, int64_t& X1) const {
     X0 = Lo, X1 = Hi;
     if (!Stepped) return;
-    const double DY = double(Y - M.PY);
+    const int64_t DY = Y - M.PY;
     int64_t From = Lo - M.PX, To = Hi - M.PX;
     Across.Narrow(DY, From, To);
     Up.Narrow(DY, From, To);
@@ -302,8 +323,32 @@ class SteppedShadow {
 
   static constexpr int32_t ShadowBatch = 16;  // the rows one DrawJobs takes
 
-  // Whether rows are sampled and weighed in one pass (DrawJobs), with a OneColour's tables.
+  // Whether rows are sampled and weighed in one pass (DrawJobs), with a OneColour (and its tables
+  // where those rows read them).
   bool DrawsRows() const { return Stepped && RowsAtOnce; }
+
+  // The rows [Y0, Y1) drawn in jobs, as Reach and RowAt give them, in one pass that steps every
+  // row's values from the row before (both bands in fixed point): Put(Y, X0, N, S, T) for each
+  // stretch of at most MaxRow pixels from column X0 of row Y.
+  template <class PutFn>
+  bool WalkRows(int64_t Y0, int64_t Y1, int64_t Lo, int64_t Hi, PutFn&& Put) const {
+    if (!Stepped || !Across.Steps() || !Up.Steps()) return false;
+    constexpr int64_t One = int64_t(1) << 32, Half = One / 2;
+    const int64_t PX = M.PX, DY0 = Y0 - M.PY, First = Lo - PX, Last = Hi - PX;
+    int64_t AL = Across.Low(DY0), AH = Across.High(DY0), UL = Up.Low(DY0), UH = Up.High(DY0);
+    const int64_t AStep = Across.PerRowFixed(), UStepRow = Up.PerRowFixed();
+    // S and T at the ground point's column of each row.
+    int64_t S = M.GX * One + Half + DY0 * URowStep, T = (M.GY + 1) * One - 1 - (Half + DY0 * HRowStep);
+    for (int64_t Y = Y0; Y < Y1; ++Y) {
+      int64_t From = std::max(First, (AL >> 32) - 1), To = std::max(From, std::min(Last, (AH >> 32) + 3));
+      From = std::max(From, (UL >> 32) - 1), To = std::max(From, std::min(To, (UH >> 32) + 3));
+      for (int64_t At = From; At < To; At += MaxRow)
+        Put(Y, At + PX, int32_t(std::min<int64_t>(MaxRow, To - At)), S + At * UStep, T - At * HStep);
+      AL -= AStep, AH -= AStep, UL -= UStepRow, UH -= UStepRow;
+      S += URowStep, T -= HRowStep;
+    }
+    return true;
+  }
 
   static constexpr int32_t MaxRow = 256;  // the most pixels one Gather or job takes
 
@@ -397,6 +442,8 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
   if (Stepper.DrawsRows()) {
     const uint16_t* Top = RowOf(Src, Solids.Y0);
     One.Colour = Top[FirstSolid(Top, Src.Width, Key)];
+  }
+  if (Stepper.DrawsRows() && ChosenShadowTables(Stepper.RowAt(Box.DstY, Box.DstX, Key))) {
     // Each channel as the weigh works it out (WeighPixel), for every destination value.
     const Layout& L = LayoutOf(E.Mode);
     auto Fill = [&](uint16_t* Table, uint32_t Count, int32_t Channel, uint32_t Shift, uint32_t Max) {
@@ -414,6 +461,19 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
   int64_t Ys[SteppedShadow::ShadowBatch], Xs[SteppedShadow::ShadowBatch];
   int32_t Count = 0;
   uint16_t Pixels[Chunk];
+  const SteppedRow Row = Stepper.RowAt(FirstRow, 0, Key);  // for the jobs: all but S and T
+  if (InJobs) {
+    const bool Walked = Stepper.WalkRows(FirstRow, EndRow, Box.DstX, int64_t(Box.DstX) + Box.Width,
+                                         [&](int64_t DY, int64_t At, int32_t N, int64_t S, int64_t T) {
+      // S and T stored on their own after the copy: a copy of a row just stored field by field
+      // would wait for those stores.
+      Jobs[Count].R = Row, Jobs[Count].R.S = S, Jobs[Count].R.T = T;
+      Jobs[Count].N = N, Jobs[Count].D = RowOf(Dest, DY) + At;
+      Ys[Count] = DY, Xs[Count] = At;
+      if (++Count == SteppedShadow::ShadowBatch) Stepper.DrawJobs(Jobs, Ys, Xs, Count, Key, E, One), Count = 0;
+    });
+    if (Walked) FirstRow = EndRow;
+  }
   for (int64_t DY = FirstRow; DY < EndRow; ++DY) {
     int64_t X0, X1;
     Stepper.Reach(DY, Box.DstX, int64_t(Box.DstX) + Box.Width, X0, X1);
@@ -425,7 +485,9 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
         ApplyKeyedSpan(E, D + At, Pixels, N, Key);
         continue;
       }
-      Jobs[Count].R = Stepper.RowAt(DY, At, Key), Jobs[Count].N = N, Jobs[Count].D = D + At;
+      const SteppedRow R = Stepper.RowAt(DY, At, Key);
+      Jobs[Count].R = Row, Jobs[Count].R.S = R.S, Jobs[Count].R.T = R.T;  // as above
+      Jobs[Count].N = N, Jobs[Count].D = D + At;
       Ys[Count] = DY, Xs[Count] = At;
       if (++Count == SteppedShadow::ShadowBatch) Stepper.DrawJobs(Jobs, Ys, Xs, Count, Key, E, One), Count = 0;
     }

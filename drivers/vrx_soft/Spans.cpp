@@ -145,6 +145,7 @@ const WeighTable& ChooseWeighs() {
 
 GatherFn ChosenGather() { return Weighs().Gather; }
 ShadowRowsFn ChosenShadowRows() { return Weighs().ShadowRows; }
+bool ChosenShadowTables(const SteppedRow& R) { return Weighs().ShadowTables && Weighs().ShadowTables(R); }
 SolidBoxFn ChosenSolidBox() { return Weighs().SolidBox; }
 OutlineFn ChosenOutline() { return Weighs().Outline; }
 AllKeyFn ChosenAllKey() { return Weighs().AllKey; }

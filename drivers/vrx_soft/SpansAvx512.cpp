@@ -1,5 +1,5 @@
 // The shadow's rows built for AVX-512 (this file alone is compiled for it); used only when the
-// processor reports AVX-512 F, BW, VL and DQ. The other weighs are those of AVX2.
+// processor reports AVX-512 F, BW, VL and DQ. The other weighs, and the solid box, are those of AVX2.
 #include "drivers/vrx_soft/Packed.h"
 
 namespace vrx {
@@ -10,7 +10,7 @@ namespace {
 // Whether a row can be walked sixteen pixels at a time in 32-bit lanes: at least one block, plane
 // columns and rows within 2^30 over the whole row (the last block's lanes past N included), and
 // plane offsets within 31 bits.
-bool Walkable(const SteppedRow& R, int32_t N) {
+inline bool Walkable(const SteppedRow& R, int32_t N) {
   constexpr int64_t Reach = int64_t(1) << 30;
   const int64_t Lanes = (int64_t(N) + 15) / 16 * 16;
   const int64_t LastS = R.S + (Lanes - 1) * R.SStep, LastT = R.T + (Lanes - 1) * R.TStep;
@@ -132,8 +132,8 @@ int32_t GatherAvx512(const SteppedRow& R, int32_t N, uint16_t* Out, int32_t* Exa
 // Rows of a shadow sampled and weighed in one pass, the weigh that of AVX2's sixteen lanes on
 // the solid pixels not near a border. Blocks whose solid pixels are all One's colour are weighed
 // by its tables (each channel of the destination looked up; the permutes read only the index bits
-// they need).
-template <int32_t Mode, bool WithDest>
+// they need). Half of each (Half) is the same sum for every pixel (HalfWeigh).
+template <int32_t Mode, bool WithDest, bool Half>
 void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
   const SteppedRow Shared = Jobs[0].R;  // a copy: no store through D can change it
   const PackedWeights<Avx2Ops> Amounts(E);
@@ -142,6 +142,7 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
   const __m512i TB = _mm512_load_si512(One.B);
   constexpr uint32_t RShift = Mode == VRXMode555 ? 10 : 11;
   auto Weigh = [&](__mmask16 Solid, __m256i Pixels, __m256i Under) {
+    if constexpr (Half) return HalfWeigh<Mode>(Pixels, Under);
     if ((_mm256_cmpeq_epi16_mask(Pixels, Colour) & Solid) != Solid) return WeighLanes<Avx2Ops, Mode, WithDest>(Amounts, Pixels, Under);
     const __m512i U = _mm512_castsi256_si512(Under);
     const __m512i RB = _mm512_or_si512(_mm512_permutexvar_epi16(_mm512_srli_epi16(U, RShift), TR), _mm512_permutexvar_epi16(U, TB));
@@ -170,45 +171,16 @@ void ShadowRowsAs(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const 
 }
 
 void ShadowRowsAvx512(ShadowRowJob* Jobs, int32_t Count, const SpanEffect& E, const OneColour& One, int32_t* Exact) {
+  if (Avx2PiecesServe(Jobs[0].R)) return ShadowRowsAvx2(Jobs, Count, E, One, Exact);  // the faster where they serve
   const bool WithDest = (E.Dst[0] | E.Dst[1] | E.Dst[2]) != 0;
+  if (IsHalf(E))
+    return E.Mode == VRXMode555 ? ShadowRowsAs<VRXMode555, true, true>(Jobs, Count, E, One, Exact)
+                                : ShadowRowsAs<VRXMode565, true, true>(Jobs, Count, E, One, Exact);
   if (E.Mode == VRXMode555)
-    return WithDest ? ShadowRowsAs<VRXMode555, true>(Jobs, Count, E, One, Exact)
-                    : ShadowRowsAs<VRXMode555, false>(Jobs, Count, E, One, Exact);
-  return WithDest ? ShadowRowsAs<VRXMode565, true>(Jobs, Count, E, One, Exact)
-                  : ShadowRowsAs<VRXMode565, false>(Jobs, Count, E, One, Exact);
-}
-
-// Every row read whole, thirty-two pixels a compare (the last ones masked), with no branch on
-// what a row holds (a figure's edges would mislead the processor's guesses row after row): the
-// solid lanes of each register's columns are gathered over all rows, and a row with any solid
-// pixel moves the bottom and perhaps the top. Columns are taken 2048 at a time.
-bool SolidBoxAvx512(const TBitPlaneDesc& Src, uint16_t Key, int64_t* Box) {
-  constexpr int32_t Span = 2048;
-  const int32_t W = Src.Width, H = Src.Height;
-  const __m512i KeyV = _mm512_set1_epi16(int16_t(Key));
-  int32_t X0 = W, X1 = -1, Y0 = H, Y1 = -1;
-  for (int32_t From = 0; From < W; From += Span) {
-    const int32_t Columns = std::min(W - From, Span), Blocks = (Columns + 31) / 32;
-    const __mmask32 Tail = Columns % 32 ? __mmask32((1u << (Columns % 32)) - 1) : __mmask32(0xFFFFFFFF);
-    uint32_t Seen[Span / 32] = {};
-    for (int32_t Y = 0; Y < H; ++Y) {
-      const uint16_t* Row = RowOf(Src, Y) + From;
-      uint32_t Any = 0;
-      for (int32_t B = 0; B < Blocks; ++B) {
-        const __mmask32 Lanes = B + 1 < Blocks ? __mmask32(0xFFFFFFFF) : Tail;
-        const uint32_t Solid = _mm512_mask_cmpneq_epi16_mask(Lanes, _mm512_maskz_loadu_epi16(Lanes, Row + 32 * B), KeyV);
-        Seen[B] |= Solid, Any |= Solid;
-      }
-      Y0 = Any ? std::min(Y0, Y) : Y0, Y1 = Any ? Y : Y1;
-    }
-    for (int32_t B = 0; B < Blocks; ++B)
-      if (Seen[B]) {
-        X0 = std::min(X0, From + 32 * B + __builtin_ctz(Seen[B]));
-        X1 = std::max(X1, From + 32 * B + 31 - __builtin_clz(Seen[B]));
-      }
-  }
-  Box[0] = X0, Box[1] = X1, Box[2] = Y0, Box[3] = Y1;
-  return Y1 >= 0;
+    return WithDest ? ShadowRowsAs<VRXMode555, true, false>(Jobs, Count, E, One, Exact)
+                    : ShadowRowsAs<VRXMode555, false, false>(Jobs, Count, E, One, Exact);
+  return WithDest ? ShadowRowsAs<VRXMode565, true, false>(Jobs, Count, E, One, Exact)
+                  : ShadowRowsAs<VRXMode565, false, false>(Jobs, Count, E, One, Exact);
 }
 
 }  // namespace
@@ -221,7 +193,7 @@ const WeighTable& Avx512Weighs() {
     WeighTable T = Avx2Weighs();
     T.Gather = GatherAvx512;
     T.ShadowRows = ShadowRowsAvx512;
-    T.SolidBox = SolidBoxAvx512;
+    T.ShadowTables = [](const SteppedRow& R) { return !Avx2PiecesServe(R); };
     return T;
   }();
   return Table;

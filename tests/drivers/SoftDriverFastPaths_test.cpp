@@ -263,6 +263,42 @@ TEST_P(SoftDriverFastPathsTest, TheEnginesSilhouetteShadowIsUnchanged) {
   EXPECT_EQ(Hash, 16712109537283620915ull);
 }
 
+// The shadows the driver benchmark times (bench/driver_bench.cpp): its 96 x 128 figure, in its many
+// colours and as the one-colour silhouette the engine casts, at the sun's angle onto a plane of the
+// benchmark's size and ground, give the first draws' pixels with every set of instructions.
+TEST_P(SoftDriverFastPathsTest, TheBenchmarksShadowsGiveTheFirstDrawsPixels) {
+  for (int32_t Mode : {VRXMode555, VRXMode565}) {
+    Start(Mode);
+    constexpr int32_t W = 96, H = 128;
+    const uint16_t Key = Mode == VRXMode555 ? 0x7C1F : 0xF81F;
+    Picture Figure{W, H, Mode, Key, std::vector<uint16_t>(size_t(W) * H, Key)};
+    Picture Silhouette = Figure;
+    for (int32_t Y = 0; Y < H; ++Y)
+      for (int32_t X = 0; X < W; ++X) {
+        const double DX = (X - W / 2.0) / (W * 0.42), DY = (Y - H / 2.0) / (H * 0.48);
+        const bool Legs = Y > H * 0.7 && X > W * 0.45 && X < W * 0.55;
+        if (DX * DX + DY * DY >= 1 || Legs) continue;
+        const uint16_t Colour = uint16_t(X * 613 + Y * 97);
+        Figure.Px[size_t(Y) * W + X] = Colour;
+        if (Colour != Key) Silhouette.Px[size_t(Y) * W + X] = 0;
+      }
+    for (Picture* P : {&Figure, &Silhouette}) {
+      GuardedPlane Got(896, 640, Mode);
+      for (uint16_t& V : Got.Mem) V = 0x4208;
+      const GuardedPlane Ground = Got;
+      GuardedPlane Want = Got;
+      TBlitEffect E;
+      E.Mode = beShadow, E.A = 50, E.B = 50, E.Direction = 340, E.LengthScale = 100, E.Length = 54;
+      const TBitPlaneDesc Src = P->Desc(W / 2, H - 10);
+      TBitPlaneDesc GotDest = Got.Desc(), WantDest = Want.Desc();
+      ASSERT_TRUE(GlimraxDrawBitPlane(Handle, &Src, 400, 300, Key, &E, &GotDest));
+      effectsref::DrawPlane(Src, 400, 300, Key, WantDest, E);
+      EXPECT_EQ(FirstDifference(Got, Want), "") << (P == &Figure ? "figure" : "silhouette") << " mode " << Mode;
+      EXPECT_NE(Got.Mem, Ground.Mem);
+    }
+  }
+}
+
 TEST_P(SoftDriverFastPathsTest, FrameEffectsGiveTheFirstDrawsPixelsAlsoOfDamagedRuns) {
   Rng R{555};
   for (int32_t Mode : {VRXMode555, VRXMode565}) {
