@@ -13,6 +13,8 @@ using namespace aniview;
 // The view's step test answers for the node entered alone.
 template <>
 inline constexpr bool astar_detail::NodeOnlyTest<TPathPassability> = true;
+template <>
+inline constexpr bool astar_detail::NodeOnlyTest<TPathPassability::TOnce> = true;
 
 namespace {
 constexpr int32_t NodeReach = 128;            // goals further away, in nodes, are refused
@@ -100,7 +102,18 @@ uint16_t TAniView::SearchPath(bool Straight, int16_t Dx, int16_t Dy, std::vector
   auto Run = [&](auto& Test) {
     return Straight ? AStar->FindStraightPathWith(Test, 0, 0, Dx, Dy, APath) : AStar->FindPathWith(Test, 0, 0, Dx, Dy, APath);
   };
-  if (UsePathTest) return Run(PathTest);
+  if (UsePathTest) {
+    // Most walks reach their goal: a search that asks about the nodes it expands alone finds the
+    // same path. The full search answers when the goal cannot be entered or was not reached so.
+    if (PathTest.Passable(Dx, Dy)) {
+      TPathPassability::TOnce Once{PathTest};
+      const uint16_t Count = Straight ? AStar->FindStraightPathToGoalWith(Once, 0, 0, Dx, Dy, APath)
+                                      : AStar->FindPathToGoalWith(Once, 0, 0, Dx, Dy, APath);
+      if (Count > 0) return Count;
+    }
+    PathTest.MarkAvoided();
+    return Run(PathTest);
+  }
   TEveryStep Every;
   return Run(Every);
 }
