@@ -49,16 +49,15 @@ class TAStar {
   template <class TTest>
   uint16_t FindStraightPathWith(TTest& Test, int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
                                 std::vector<TPoint>& Path);
-  // For a test that answers for the node entered alone: the path FindPathWith (or
-  // FindStraightPathWith) gives when it reaches the goal within LongSearch expansions, found
-  // asking the test about a node only when the node comes up to be expanded (most nodes a search
-  // opens never do); 0, with Path untouched, when this search does not reach the goal so, and the
-  // full search must answer.
+  // For a test that answers for the node entered alone, the same searches asking the test about
+  // most nodes only when they come up to be expanded (most nodes a search opens never do): the
+  // same path, or 0 (Path untouched) when the search runs to LongSearch expansions, where the
+  // full search above starts to bound what it can still reach and must answer instead.
   template <class TTest>
-  uint16_t FindPathToGoalWith(TTest& Test, int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
+  uint16_t FindPathLazilyWith(TTest& Test, int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
                               std::vector<TPoint>& Path);
   template <class TTest>
-  uint16_t FindStraightPathToGoalWith(TTest& Test, int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
+  uint16_t FindStraightPathLazilyWith(TTest& Test, int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
                                       std::vector<TPoint>& Path);
 
   int32_t SearchLimit = 0;   // how far the total cost may exceed the start's distance
@@ -85,7 +84,7 @@ class TAStar {
     uint8_t Flags = 0;   // Closed, Outside
   };
   // Outside: the ring that stops every search. Untested: opened by a search that asks the test
-  // only when the node comes up (see SearchToGoal).
+  // only when the node comes up (see SearchLazily).
   static constexpr uint8_t Closed = 1, Outside = 2, Untested = 4;
   struct TEntry {
     int16_t X, Y;    // the node pushed
@@ -119,18 +118,19 @@ class TAStar {
   void Push(int32_t Bucket, int16_t X, int16_t Y);
   template <class TTest>
   void Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test);
-  // The search that asks the test about a node when it comes up to be expanded. Nodes the test
-  // would refuse are opened like others, untested; each comes up (if ever) with the entries of
-  // nodes opened round it in the same order as in Search, where it would never have been opened,
-  // and is then closed and passed over, so the nodes expanded, their parents and costs, and with
-  // them the path to the goal, are Search's. Only the nearest node reached is not kept, so a
-  // search that misses the goal gives 0 (as one that runs to LongSearch expansions, where Search
-  // starts to bound what it can still reach).
+  // The search that asks the test about a node when it comes up to be expanded, or when it would
+  // become the nearest node reached. Other nodes are opened untested, like the nodes the test lets
+  // in; one the test would refuse comes up (if ever) among the same entries in the same order as
+  // in Search, where it was never opened, and is then closed and passed over. So the nodes
+  // expanded, their parents and costs, the nearest node reached, and with them the path, are
+  // Search's, up to the LongSearch expansions where Search starts to bound its reach.
   template <class TTest>
-  uint16_t SearchToGoal(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY, std::vector<TPoint>& Path,
+  uint16_t SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY, std::vector<TPoint>& Path,
                         TOrder Order, TTest& Test);
-  void ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal);
-  void OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To);
+  template <class TTest>
+  void ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test);
+  template <class TTest>
+  void OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To, TTest& Test);
   template <class TTest>
   bool SelectNextTested(int16_t& X, int16_t& Y, TTest& Test);
   // Closes node (X, Y), taking it off the top of its bucket.

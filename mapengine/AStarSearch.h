@@ -230,16 +230,32 @@ bool TAStar::SealedPocket(int16_t X, int16_t Y, int32_t& Budget, TTest& Test) {
   return true;
 }
 
-inline void TAStar::OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To) {
+template <class TTest>
+inline void TAStar::OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To,
+                                 TTest& Test) {
   if (To.Flags & Outside) return;
   const bool Reached = To.Stamp == Stamp;
   if (Reached && (To.Flags & Closed)) return;
   const int32_t H = Heuristic(ToX, ToY);
   const int32_t F = From.Cost + 1 + H;
   if (F > MaxTotalCost) return;
-  if (Reached && From.Cost + 1 >= To.Cost) return;
-  // A node reached again at a lower cost keeps what is known of it: tested or not.
-  To.Flags = Reached ? uint8_t(To.Flags & Untested) : Untested;
+  uint8_t Flags = Untested;
+  if (Reached) {
+    if (From.Cost + 1 >= To.Cost) return;
+    Flags = To.Flags & Untested;  // reached again at a lower cost: tested or not, as before
+  } else if (H < BestDistance) {
+    // Search would make it the nearest node reached if the test lets it in: asked now.
+    if (!Test(FromX, FromY, ToX, ToY)) {
+      To.Stamp = Stamp;
+      To.Flags = Closed;
+      return;
+    }
+    Flags = 0;
+    BestDistance = uint16_t(H);
+    BestX = ToX;
+    BestY = ToY;
+  }
+  To.Flags = Flags;
   To.Stamp = Stamp;
   To.Parent = StepCode(ToX - FromX, ToY - FromY);
   To.Cost = uint16_t(From.Cost + 1);
@@ -247,12 +263,13 @@ inline void TAStar::OpenUntested(const TNode& From, int16_t FromX, int16_t FromY
   if (F < LowestBucket) LowestBucket = uint16_t(F);
 }
 
-inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) {
+template <class TTest>
+inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test) {
   TNode& N = Close(X, Y);
   const astar_detail::TStepMoves& Moves =
       astar_detail::StepMoves[astar_detail::OrderIndexOf(NeighbourOrder(X, Y, Order, Diagonal))][X > GoalX][Y > GoalY];
   for (const astar_detail::TStepMove& M : Moves)
-    OpenUntested(N, X, Y, int16_t(X + M.Dx), int16_t(Y + M.Dy), (&N)[M.Offset]);
+    OpenUntested(N, X, Y, int16_t(X + M.Dx), int16_t(Y + M.Dy), (&N)[M.Offset], Test);
 }
 
 // SelectNext, asking the test about an untested node as it comes up: one it refuses is closed
@@ -284,32 +301,30 @@ bool TAStar::SelectNextTested(int16_t& X, int16_t& Y, TTest& Test) {
 }
 
 template <class TTest>
-uint16_t TAStar::SearchToGoal(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY,
+uint16_t TAStar::SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY,
                               std::vector<TPoint>& Path, TOrder Order, TTest& Test) {
   static_assert(astar_detail::NodeOnlyTest<TTest>, "a test that looks at the step's start must be asked at every step");
-  if (AStartX == AGoalX && AStartY == AGoalY) return 0;  // the path is the start alone
   bool Diagonal = false;
-  std::vector<TPoint> Unused;
-  if (!Begin(AStartX, AStartY, AGoalX, AGoalY, Unused, Diagonal)) return 0;
+  if (!Begin(AStartX, AStartY, AGoalX, AGoalY, Path, Diagonal)) return 1;
   int16_t X = StartX, Y = StartY;
   for (int32_t Expanded = 0;;) {
-    ExpandUntested(X, Y, Order, Diagonal);
-    if (++Expanded == LongSearch) return 0;
-    if (!SelectNextTested(X, Y, Test)) return 0;
+    ExpandUntested(X, Y, Order, Diagonal, Test);
+    if (++Expanded == LongSearch) return 0;  // where Search starts to bound its reach
+    if (!SelectNextTested(X, Y, Test)) return BuildPath(BestX, BestY, Path);
     if (X == GoalX && Y == GoalY) return BuildPath(X, Y, Path);
   }
 }
 
 template <class TTest>
-uint16_t TAStar::FindPathToGoalWith(TTest& Test, int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY,
+uint16_t TAStar::FindPathLazilyWith(TTest& Test, int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY,
                                     std::vector<TPoint>& Path) {
-  return SearchToGoal(AStartX, AStartY, AGoalX, AGoalY, Path, TOrder::Walking, Test);
+  return SearchLazily(AStartX, AStartY, AGoalX, AGoalY, Path, TOrder::Walking, Test);
 }
 
 template <class TTest>
-uint16_t TAStar::FindStraightPathToGoalWith(TTest& Test, int16_t AStartX, int16_t AStartY, int16_t AGoalX,
+uint16_t TAStar::FindStraightPathLazilyWith(TTest& Test, int16_t AStartX, int16_t AStartY, int16_t AGoalX,
                                             int16_t AGoalY, std::vector<TPoint>& Path) {
-  return SearchToGoal(AStartX, AStartY, AGoalX, AGoalY, Path, TOrder::Straight, Test);
+  return SearchLazily(AStartX, AStartY, AGoalX, AGoalY, Path, TOrder::Straight, Test);
 }
 
 template <class TTest>

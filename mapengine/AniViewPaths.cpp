@@ -103,12 +103,13 @@ uint16_t TAniView::SearchPath(bool Straight, int16_t Dx, int16_t Dy, std::vector
     return Straight ? AStar->FindStraightPathWith(Test, 0, 0, Dx, Dy, APath) : AStar->FindPathWith(Test, 0, 0, Dx, Dy, APath);
   };
   if (UsePathTest) {
-    // Most walks reach their goal: a search that asks about the nodes it expands alone finds the
-    // same path. The full search answers when the goal cannot be entered or was not reached so.
+    // Most searches are short and reach their goal: asked lazily, the test is asked about few of
+    // the nodes opened. A goal that cannot be entered makes a long search, which the full search
+    // answers (with every avoided figure's nodes marked at once), as it does one run long.
     if (PathTest.Passable(Dx, Dy)) {
       TPathPassability::TOnce Once{PathTest};
-      const uint16_t Count = Straight ? AStar->FindStraightPathToGoalWith(Once, 0, 0, Dx, Dy, APath)
-                                      : AStar->FindPathToGoalWith(Once, 0, 0, Dx, Dy, APath);
+      const uint16_t Count = Straight ? AStar->FindStraightPathLazilyWith(Once, 0, 0, Dx, Dy, APath)
+                                      : AStar->FindPathLazilyWith(Once, 0, 0, Dx, Dy, APath);
       if (Count > 0) return Count;
     }
     PathTest.MarkAvoided();

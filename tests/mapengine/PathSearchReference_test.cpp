@@ -120,16 +120,16 @@ TEST(PathSearchReference, SearchesWithANodeOnlyTestFindTheSamePathsAndStopEarlyW
   EXPECT_LT(Asked, ReferenceAsked / 2);
 }
 
-// The search that asks about a node only when it comes up: where the full search reaches the goal
-// (within the expansions it makes before it starts to bound its reach) the same path; otherwise
-// nothing, and the full search answers. It must ask about fewer nodes.
-TEST(PathSearchReference, SearchesToTheGoalFindTheFullSearchsPathOrNothing) {
+// The search that asks about most nodes only when they come up: the full search's path, whether
+// it reaches the goal or the nearest node, unless it runs long (then nothing, and the full search
+// answers). It must ask about fewer nodes.
+TEST(PathSearchReference, LazySearchesFindTheFullSearchsPathsOrGiveWayWhenLong) {
   auto Finder = std::make_unique<TAStar>();
   auto Reference = std::make_unique<TReferenceAStar>();
   SetRandomSeed(31);
   constexpr int32_t Densities[] = {0, 5, 15, 30, 45};
   constexpr int32_t Limits[] = {0, 4, 16, 32, 64, 1000};
-  int32_t Reached = 0, Missed = 0;
+  int32_t Reached = 0, Nearest = 0, Long = 0;
   int64_t Asked = 0, FullAsked = 0;
   for (int Case = 0; Case < 2000; ++Case) {
     const uint32_t Grid = uint32_t(Case / 10);
@@ -143,12 +143,12 @@ TEST(PathSearchReference, SearchesToTheGoalFindTheFullSearchsPathOrNothing) {
     const int16_t GY = Random(30) == 0 ? SY : int16_t(std::clamp(SY + Random(160) - 80, -128, 128));
     Finder->SearchLimit = Reference->SearchLimit = Limits[Random(6)];
     const bool Straight = Random(2) == 0;
-    std::vector<TPoint> Path{{7, 7}}, ReferencePath;
-    const uint16_t N = Straight ? Finder->FindStraightPathToGoalWith(Test, SX, SY, GX, GY, Path)
-                                : Finder->FindPathToGoalWith(Test, SX, SY, GX, GY, Path);
-    const int32_t ToGoalAsked = Test.Asked;
+    std::vector<TPoint> Path{{7, 7}}, FullPath, ReferencePath;
+    const uint16_t N = Straight ? Finder->FindStraightPathLazilyWith(Test, SX, SY, GX, GY, Path)
+                                : Finder->FindPathLazilyWith(Test, SX, SY, GX, GY, Path);
+    const uint16_t Best = Finder->BestDistance;
+    const int32_t LazyAsked = Test.Asked;
     Test.Asked = 0;
-    std::vector<TPoint> FullPath;
     const uint16_t FN = Straight ? Finder->FindStraightPathWith(Test, SX, SY, GX, GY, FullPath)
                                  : Finder->FindPathWith(Test, SX, SY, GX, GY, FullPath);
     const uint16_t RN = Straight ? Reference->FindStraightPath(SX, SY, GX, GY, ReferencePath)
@@ -158,22 +158,23 @@ TEST(PathSearchReference, SearchesToTheGoalFindTheFullSearchsPathOrNothing) {
                                     << (Straight ? " straight" : " walking"));
     ASSERT_EQ(FN, RN);
     ASSERT_EQ(FullPath, ReferencePath);
-    const bool FullReached = FN > 0 && FullPath.back() == (TPoint{GX, GY}) && !(GX == SX && GY == SY);
     if (N == 0) {
       ASSERT_EQ(Path, (std::vector<TPoint>{{7, 7}}));  // untouched
-      ++Missed;
+      ++Long;
       continue;
     }
-    ASSERT_TRUE(FullReached);
     ASSERT_EQ(N, FN);
     ASSERT_EQ(Path, FullPath);
-    ++Reached;
-    Asked += ToGoalAsked;
+    ASSERT_EQ(Best, Finder->BestDistance);
+    ++(Best == 0 ? Reached : Nearest);
+    Asked += LazyAsked;
     FullAsked += Test.Asked;
   }
-  // Both kinds of answer show up, and the goals reached cost fewer questions.
+  // Every kind of answer shows up, most searches are answered lazily, with fewer questions.
   EXPECT_GT(Reached, 500);
-  EXPECT_GT(Missed, 100);
+  EXPECT_GT(Nearest, 100);
+  EXPECT_GT(Long, 20);
+  EXPECT_LT(Long, 400);
   EXPECT_LT(Asked, FullAsked * 2 / 3);
 }
 
