@@ -96,6 +96,7 @@ uint16_t TAStar::BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path
 
 bool TAStar::Begin(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY, std::vector<TPoint>& Path,
                    bool& Diagonal) {
+  Paused.reset();
   StartX = AStartX;
   StartY = AStartY;
   GoalX = AGoalX;

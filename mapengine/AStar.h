@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Types.h"
@@ -52,13 +53,16 @@ class TAStar {
   // For a test that answers for the node entered alone, the same searches asking the test about
   // most nodes only when they come up to be expanded (most nodes a search opens never do): the
   // same path, or 0 (Path untouched) when the search runs to LongSearch expansions, where the
-  // full search above starts to bound what it can still reach and must answer instead.
+  // full search starts to bound what it can still reach: ContinueWith then finishes it as the
+  // full search would, asking Test (which must answer as the lazy search's test did).
   template <class TTest>
   uint16_t FindPathLazilyWith(TTest& Test, int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
                               std::vector<TPoint>& Path);
   template <class TTest>
   uint16_t FindStraightPathLazilyWith(TTest& Test, int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
                                       std::vector<TPoint>& Path);
+  template <class TTest>
+  uint16_t ContinueWith(TTest& Test, std::vector<TPoint>& Path);
 
   int32_t SearchLimit = 0;   // how far the total cost may exceed the start's distance
   TPassableEvent OnPassable;
@@ -164,6 +168,13 @@ class TAStar {
     return std::max(std::abs(StartX - X), std::abs(StartY - Y)) + Heuristic(X, Y);
   }
   int32_t ExpandSpan = 0, OpenSpan = 0;  // set by UnreachableBelow
+  // Where a lazy search paused for ContinueWith: the node just expanded.
+  struct TPaused {
+    int16_t X, Y;
+    TOrder Order;
+    bool Diagonal;
+  };
+  std::optional<TPaused> Paused;
   bool InGrid(int32_t X, int32_t Y) const {
     return X >= -GridReach && X <= GridReach && Y >= -GridReach && Y <= GridReach;
   }

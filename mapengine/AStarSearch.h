@@ -309,9 +309,37 @@ uint16_t TAStar::SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, 
   int16_t X = StartX, Y = StartY;
   for (int32_t Expanded = 0;;) {
     ExpandUntested(X, Y, Order, Diagonal, Test);
-    if (++Expanded == LongSearch) return 0;  // where Search starts to bound its reach
+    if (++Expanded == LongSearch) {
+      // Where Search starts to bound its reach: every node still untested is asked about, which
+      // leaves the state Search would have, and ContinueWith goes on from it.
+      for (const TEntry& E : Entries) {
+        TNode& N = Node(E.X, E.Y);
+        if (N.Flags & Untested) N.Flags = Test(E.X, E.Y, E.X, E.Y) ? 0 : Closed;
+      }
+      Paused = TPaused{X, Y, Order, Diagonal};
+      return 0;
+    }
     if (!SelectNextTested(X, Y, Test)) return BuildPath(BestX, BestY, Path);
     if (X == GoalX && Y == GoalY) return BuildPath(X, Y, Path);
+  }
+}
+
+template <class TTest>
+uint16_t TAStar::ContinueWith(TTest& Test, std::vector<TPoint>& Path) {
+  static_assert(astar_detail::NodeOnlyTest<TTest>, "only a lazy search pauses");
+  if (!Paused) return 0;
+  int16_t X = Paused->X, Y = Paused->Y;
+  const TOrder Order = Paused->Order;
+  bool Diagonal = Paused->Diagonal;
+  Paused.reset();
+  // As Search goes on after its LongSearch-th expansion.
+  const int32_t Floor = UnreachableBelow(Test);
+  if (BestDistance <= Floor && (Node(BestX, BestY).Flags & Closed)) return BuildPath(BestX, BestY, Path);
+  for (;;) {
+    if (!SelectNext(X, Y)) return BuildPath(BestX, BestY, Path);
+    if (X == GoalX && Y == GoalY) return BuildPath(X, Y, Path);
+    if (X == BestX && Y == BestY && BestDistance <= Floor) return BuildPath(X, Y, Path);
+    Expand(X, Y, Order, Diagonal, Test);
   }
 }
 

@@ -121,8 +121,8 @@ TEST(PathSearchReference, SearchesWithANodeOnlyTestFindTheSamePathsAndStopEarlyW
 }
 
 // The search that asks about most nodes only when they come up: the full search's path, whether
-// it reaches the goal or the nearest node, unless it runs long (then nothing, and the full search
-// answers). It must ask about fewer nodes.
+// it reaches the goal or the nearest node; one that runs long pauses and is finished as the full
+// search would. It must ask about fewer nodes.
 TEST(PathSearchReference, LazySearchesFindTheFullSearchsPathsOrGiveWayWhenLong) {
   auto Finder = std::make_unique<TAStar>();
   auto Reference = std::make_unique<TReferenceAStar>();
@@ -151,26 +151,40 @@ TEST(PathSearchReference, LazySearchesFindTheFullSearchsPathsOrGiveWayWhenLong) 
     Test.Asked = 0;
     const uint16_t FN = Straight ? Finder->FindStraightPathWith(Test, SX, SY, GX, GY, FullPath)
                                  : Finder->FindPathWith(Test, SX, SY, GX, GY, FullPath);
+    const int32_t FullTestAsked = Test.Asked;
     const uint16_t RN = Straight ? Reference->FindStraightPath(SX, SY, GX, GY, ReferencePath)
                                  : Reference->FindPath(SX, SY, GX, GY, ReferencePath);
+    const uint16_t RBest = Reference->BestDistance;
     SCOPED_TRACE(testing::Message() << "case " << Case << " from " << SX << "," << SY << " to " << GX << "," << GY
                                     << " density " << Test.Density << " limit " << Finder->SearchLimit
                                     << (Straight ? " straight" : " walking"));
     ASSERT_EQ(FN, RN);
     ASSERT_EQ(FullPath, ReferencePath);
+    ASSERT_EQ(Finder->BestDistance, RBest);
     if (N == 0) {
       ASSERT_EQ(Path, (std::vector<TPoint>{{7, 7}}));  // untouched
       ++Long;
+      // Finished as the full search would, asking about fewer nodes on the way.
+      Test.Asked = 0;
+      Path.clear();
+      ASSERT_EQ(Straight ? Finder->FindStraightPathLazilyWith(Test, SX, SY, GX, GY, Path)
+                         : Finder->FindPathLazilyWith(Test, SX, SY, GX, GY, Path),
+                0);
+      ASSERT_EQ(Finder->ContinueWith(Test, Path), FN);
+      ASSERT_EQ(Path, FullPath);
+      ASSERT_EQ(Finder->BestDistance, RBest);
+      ASSERT_EQ(Finder->ContinueWith(Test, Path), 0);  // only once
+      ASSERT_LE(Test.Asked, FullTestAsked);
       continue;
     }
     ASSERT_EQ(N, FN);
     ASSERT_EQ(Path, FullPath);
-    ASSERT_EQ(Best, Finder->BestDistance);
+    ASSERT_EQ(Best, RBest);
     ++(Best == 0 ? Reached : Nearest);
     Asked += LazyAsked;
-    FullAsked += Test.Asked;
+    FullAsked += FullTestAsked;
   }
-  // Every kind of answer shows up, most searches are answered lazily, with fewer questions.
+  // Every kind of answer shows up; most searches are answered without pausing, with fewer questions.
   EXPECT_GT(Reached, 500);
   EXPECT_GT(Nearest, 100);
   EXPECT_GT(Long, 20);
