@@ -2,22 +2,32 @@
 // If blocks taken and skipped, through RunScript on the game state and on registered characters
 // (the player and a guard). The text is the one an object keeps (the same string every run), or
 // built afresh for every run (the same words in a new string, as a conversation or a clock hands
-// its script over), or run with the program's message pump between statements, as in the game.
-// Reported beside a plain 800 x 600 16-bit frame copy ("copies").
+// its script over), or run with the program's message pump between statements, as in the game:
+// the pump then has what it has while the game is played, the main window with its 100 ms sound
+// tick and the pointer's 10 ms timer (their ticks do nothing here: what they draw or play is the
+// frame's work, not the script's). In a window the pump also reads the window's events (SDL's
+// event queue) at every pass: the last run does that on SDL's "dummy" video driver, which has no
+// display to read, so it is the least a window costs. Reported beside a plain 800 x 600 16-bit
+// frame copy ("copies").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "control/mainwindow/AniDemo.h"
 #include "control/script/Engine.h"
 #include "control/state/GlobalGameControl.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
 #include "platform/Messages.h"
+#include "platform/WindowTimer.h"
+#include "platform/display/SdlBackend.h"
+#include "screens/MousePtr.h"
 
 #include "bench/FrameCopy.h"
 
@@ -44,13 +54,32 @@ std::string FiftyStatementScript() {
   return Script;
 }
 
-enum class TText { Kept, Built, Pumped };
+enum class TText { Kept, Built, Pumped, PumpedInWindow };
 
 void RunFiftyStatements(benchmark::State& State, TText Text) {
   std::unique_ptr<TApplication> App;
-  if (Text == TText::Pumped) {
+  TWindowHandle MainWindow = 0;
+  std::unique_ptr<TTimer> PointerTimer;
+  std::unique_ptr<TSdlBackend> Window;
+  if (Text == TText::PumpedInWindow) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TSdlOptions Options;
+    Options.FullScreen = false;
+    Window = std::make_unique<TSdlBackend>(Options);
+    std::string Error;
+    if (!Window->InitVideo(Error) || !Window->Open(800, 600, Error)) {
+      State.SkipWithError(Error.c_str());
+      return;
+    }
+  }
+  if (Text == TText::Pumped || Text == TText::PumpedInWindow) {
     App = std::make_unique<TApplication>();
     Application = App.get();
+    MainWindow = AllocateWindow([](TMessage&) {});
+    SetTimer(MainWindow, SFXTimerId, SFXTimerInterval, [](TWindowHandle, uint32_t) {});
+    PointerTimer = std::make_unique<TTimer>();
+    PointerTimer->SetInterval(MouseTimerInterval);
+    PointerTimer->OnTimer = [](TObject*) {};
   }
   CreateScriptGlobals();
   TStringList Registry;
@@ -82,6 +111,9 @@ void RunFiftyStatements(benchmark::State& State, TText Text) {
   Player = nullptr;
   FigureInstances = nullptr;
   FreeScriptGlobals();
+  PointerTimer.reset();
+  if (MainWindow) DeallocateWindow(MainWindow);
+  Window.reset();
   Application = nullptr;
 }
 void RunFiftyStatementsKeptText(benchmark::State& State) { RunFiftyStatements(State, TText::Kept); }
@@ -90,5 +122,7 @@ void RunFiftyStatementsBuiltText(benchmark::State& State) { RunFiftyStatements(S
 BENCHMARK(RunFiftyStatementsBuiltText)->Unit(benchmark::kMicrosecond);
 void RunFiftyStatementsWithMessagePump(benchmark::State& State) { RunFiftyStatements(State, TText::Pumped); }
 BENCHMARK(RunFiftyStatementsWithMessagePump)->Unit(benchmark::kMicrosecond);
+void RunFiftyStatementsWithWindowPump(benchmark::State& State) { RunFiftyStatements(State, TText::PumpedInWindow); }
+BENCHMARK(RunFiftyStatementsWithWindowPump)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

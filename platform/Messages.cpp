@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
+
 TApplication* Application = nullptr;
 TShowMessageHook ShowMessageLogHook;
 TShowMessageHook ShowMessageBoxHook;
@@ -35,8 +37,15 @@ struct TMainThreadCall {
   std::exception_ptr Error;
 };
 
+constexpr uint64_t NoTimerDue = UINT64_MAX;
+using TSourceList = std::vector<std::shared_ptr<TEventSource>>;
+
 // The queue lives for the whole process and is never destroyed, so a thread still finishing
 // while the process exits never touches a destroyed object.
+// A pass of the pump with nothing to do takes no lock: the sizes of the queues, the earliest due
+// time of the timers and the main thread are mirrored in atomics, written under the lock whenever
+// what they mirror changes. A pass that reads a count of 0 just as another thread queues something
+// sees it in the next pass, as if it had been queued just after this one.
 struct TQueue {
   std::mutex M;
   std::condition_variable Wake;      // WaitMessage sleeps here
@@ -47,20 +56,46 @@ struct TQueue {
   std::vector<TWindowTimer> Timers;
   uint64_t NextSerial = 1;
   std::vector<std::pair<int, std::shared_ptr<TEventSource>>> Sources;
+  std::shared_ptr<const TSourceList> SourceRun;  // the sources in order, rebuilt when they change
   int NextSourceId = 1;
   std::deque<std::shared_ptr<TMainThreadCall>> Calls;
   bool CallsShutdown = false;
   bool WakePending = false;
-  std::thread::id MainThread = std::this_thread::get_id();
-  TClock* Clock = nullptr;
+  std::atomic<std::thread::id> MainThread{std::this_thread::get_id()};
+  std::atomic<TClock*> Clock{nullptr};
   TSteadyClock Steady;
   std::array<bool, 256> Keys{};
+  // The mirrors (see above).
+  std::atomic<size_t> MessageCount{0};
+  std::atomic<size_t> CallCount{0};
+  std::atomic<size_t> SourceCount{0};
+  std::atomic<uint64_t> FirstDue{NoTimerDue};
 
-  TClock& CurrentClock() { return Clock ? *Clock : Steady; }
+  TClock& CurrentClock() {
+    TClock* C = Clock.load(std::memory_order_acquire);
+    return C ? *C : Steady;
+  }
+  // Under the lock, after the queue they mirror changed.
+  void MessagesChanged() { MessageCount.store(Messages.size(), std::memory_order_release); }
+  void CallsChanged() { CallCount.store(Calls.size(), std::memory_order_release); }
+  void TimersChanged() {
+    uint64_t First = NoTimerDue;
+    for (const TWindowTimer& T : Timers) First = std::min(First, T.Due);
+    FirstDue.store(First, std::memory_order_release);
+  }
+  void SourcesChanged() {
+    auto Run = std::make_shared<TSourceList>();
+    Run->reserve(Sources.size());
+    for (auto& Entry : Sources) Run->push_back(Entry.second);
+    SourceRun = std::move(Run);
+    SourceCount.store(Sources.size(), std::memory_order_release);
+  }
 };
 
-TQueue& Q() {
-  static TQueue* Queue = new TQueue;
+[[gnu::noinline]] TQueue* MakeQueue() { return new TQueue; }
+
+inline TQueue& Q() {
+  static TQueue* const Queue = MakeQueue();
   return *Queue;
 }
 
@@ -99,12 +134,14 @@ void Deliver(TMessage& Message) {
 
 void RunEventSources() {
   TQueue& S = Q();
-  std::vector<std::shared_ptr<TEventSource>> Sources;
+  if (S.SourceCount.load(std::memory_order_acquire) == 0) return;
+  std::shared_ptr<const TSourceList> Sources;  // the list of this pass, whatever a source changes
   {
     std::lock_guard<std::mutex> L(S.M);
-    for (auto& Entry : S.Sources) Sources.push_back(Entry.second);
+    Sources = S.SourceRun;
   }
-  for (auto& Source : Sources) {
+  if (!Sources) return;
+  for (auto& Source : *Sources) {
     try {
       (*Source)();
     } catch (...) {
@@ -118,8 +155,9 @@ void RunEventSources() {
 // handler that posts to itself, or a worker that hands over its next call at once, cannot hold
 // the pump, and one pass runs at most one call of each worker.
 template <class T, class F>
-int HandlePending(std::deque<T>& Items, F Handle) {
+int HandlePending(std::deque<T>& Items, std::atomic<size_t>& Mirror, F Handle) {
   TQueue& S = Q();
+  if (Mirror.load(std::memory_order_acquire) == 0) return 0;
   size_t Budget;
   {
     std::lock_guard<std::mutex> L(S.M);
@@ -133,6 +171,7 @@ int HandlePending(std::deque<T>& Items, F Handle) {
       if (Items.empty()) break;
       Item = std::move(Items.front());
       Items.pop_front();
+      Mirror.store(Items.size(), std::memory_order_release);
     }
     Handle(Item);
     ++Count;
@@ -142,7 +181,7 @@ int HandlePending(std::deque<T>& Items, F Handle) {
 
 int RunMainThreadCalls() {
   TQueue& S = Q();
-  return HandlePending(S.Calls, [&S](std::shared_ptr<TMainThreadCall>& Call) {
+  return HandlePending(S.Calls, S.CallCount, [&S](std::shared_ptr<TMainThreadCall>& Call) {
     try {
       Call->Fn();
     } catch (...) {
@@ -157,7 +196,7 @@ int RunMainThreadCalls() {
   });
 }
 
-int DeliverMessages() { return HandlePending(Q().Messages, Deliver); }
+int DeliverMessages() { return HandlePending(Q().Messages, Q().MessageCount, Deliver); }
 
 struct TDueTick {
   TWindowHandle Window;
@@ -166,9 +205,32 @@ struct TDueTick {
   uint64_t Due;
 };
 
+// False when no timer can be due yet: the earliest due time is later than the message clock. The
+// steady clock is first asked coarsely: the kernel's monotonic clock as of its last tick costs a
+// fraction of a precise reading and is behind it by less than one tick, so with a tick and a
+// quarter added it cannot be behind the precise clock's due time. Only when that leaves the
+// question open does the caller read the precise clock.
+bool TimerMayBeDue(TQueue& S) {
+  const uint64_t First = S.FirstDue.load(std::memory_order_acquire);
+  if (First == NoTimerDue) return false;
+  if (TClock* C = S.Clock.load(std::memory_order_acquire)) return C->NowMs() >= First;
+  static const uint64_t SlackNs = [] {
+    timespec Res{};
+    if (clock_getres(CLOCK_MONOTONIC_COARSE, &Res) != 0) return uint64_t(0);
+    const uint64_t Tick = uint64_t(Res.tv_sec) * 1000000000u + uint64_t(Res.tv_nsec);
+    return Tick > 50000000u ? uint64_t(0) : Tick + Tick / 4;  // a coarse clock that coarse is not used
+  }();
+  if (SlackNs == 0) return true;
+  timespec Coarse{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &Coarse) != 0) return true;
+  const uint64_t LatestNs = uint64_t(Coarse.tv_sec) * 1000000000u + uint64_t(Coarse.tv_nsec) + SlackNs;
+  return LatestNs / 1000000u >= First;
+}
+
 // Each due timer fires once; its next tick is one interval after now, however late this pass is.
 int FireTimers() {
   TQueue& S = Q();
+  if (!TimerMayBeDue(S)) return 0;
   std::vector<TDueTick> DueTicks;
   {
     std::lock_guard<std::mutex> L(S.M);
@@ -188,6 +250,7 @@ int FireTimers() {
       });
       if (It == S.Timers.end()) continue;  // killed or re-set by an earlier tick of this pass
       It->Due = S.CurrentClock().NowMs() + It->Interval;
+      S.TimersChanged();
       Proc = It->Proc;
     }
     ++Count;
@@ -274,6 +337,7 @@ void DeallocateWindow(TWindowHandle Window) {
     Old = It->second;
     S.Windows.erase(It);
     std::erase_if(S.Messages, [&](const TMessage& M) { return M.Window == Window; });
+    S.MessagesChanged();
     for (auto T = S.Timers.begin(); T != S.Timers.end();) {
       if (T->Window == Window) {
         OldTimers.push_back(std::move(*T));
@@ -282,6 +346,7 @@ void DeallocateWindow(TWindowHandle Window) {
         ++T;
       }
     }
+    S.TimersChanged();
   }
 }
 
@@ -297,6 +362,7 @@ bool PostMessage(TWindowHandle Window, uint32_t Msg, uintptr_t WParam, intptr_t 
     std::lock_guard<std::mutex> L(S.M);
     if (Window != 0 && S.Windows.count(Window) == 0) return false;
     S.Messages.push_back(TMessage{Window, Msg, WParam, LParam, 0});
+    S.MessagesChanged();
   }
   S.Wake.notify_all();
   return true;
@@ -316,6 +382,7 @@ void RemovePendingMessages(TWindowHandle Window, uint32_t Msg) {
   std::erase_if(S.Messages, [&](const TMessage& M) {
     return M.Window == Window && (Msg == 0 || M.Msg == Msg);
   });
+  S.MessagesChanged();
 }
 
 size_t PendingMessageCount() {
@@ -325,6 +392,11 @@ size_t PendingMessageCount() {
 }
 
 int ProcessMessages() {
+  TQueue& S = Q();
+  // The common pass between two statements of a script: nothing queued and no timer due yet.
+  if (S.SourceCount.load(std::memory_order_acquire) == 0 && S.CallCount.load(std::memory_order_acquire) == 0 &&
+      S.MessageCount.load(std::memory_order_acquire) == 0 && !TimerMayBeDue(S))
+    return 0;
   RunEventSources();
   int Count = 0;
   if (IsMainThread()) Count += RunMainThreadCalls();  // they are promised the main thread
@@ -338,6 +410,7 @@ int AddEventSource(TEventSource Source) {
   std::lock_guard<std::mutex> L(S.M);
   int Id = S.NextSourceId++;
   S.Sources.emplace_back(Id, std::make_shared<TEventSource>(std::move(Source)));
+  S.SourcesChanged();
   return Id;
 }
 
@@ -349,10 +422,12 @@ void RemoveEventSource(int Id) {
   if (It == S.Sources.end()) return;
   Old = It->second;
   S.Sources.erase(It);
+  S.SourcesChanged();
 }
 
 // ---- clock and timers --------------------------------------------------------------------------
 
+// The monotonic clock (what the coarse look at the timers compares with).
 uint64_t TSteadyClock::NowMs() {
   using namespace std::chrono;
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -362,7 +437,7 @@ void SetMessageClock(TClock* Clock) {
   TQueue& S = Q();
   {
     std::lock_guard<std::mutex> L(S.M);
-    S.Clock = Clock;
+    S.Clock.store(Clock, std::memory_order_release);
   }
   S.Wake.notify_all();
 }
@@ -390,6 +465,7 @@ bool SetTimer(TWindowHandle Window, uint32_t IdEvent, uint32_t IntervalMs, TTime
       It->Serial = S.NextSerial++;
       It->Proc = std::move(Callback);
     }
+    S.TimersChanged();
   }
   S.Wake.notify_all();
   return true;
@@ -404,6 +480,7 @@ bool KillTimer(TWindowHandle Window, uint32_t IdEvent) {
   if (It == S.Timers.end()) return false;
   Old = std::move(It->Proc);
   S.Timers.erase(It);
+  S.TimersChanged();
   return true;
 }
 
@@ -425,14 +502,10 @@ int64_t NextTimerDueIn() {
 void SetMainThread() {
   TQueue& S = Q();
   std::lock_guard<std::mutex> L(S.M);
-  S.MainThread = std::this_thread::get_id();
+  S.MainThread.store(std::this_thread::get_id(), std::memory_order_release);
 }
 
-bool IsMainThread() {
-  TQueue& S = Q();
-  std::lock_guard<std::mutex> L(S.M);
-  return S.MainThread == std::this_thread::get_id();
-}
+bool IsMainThread() { return Q().MainThread.load(std::memory_order_acquire) == std::this_thread::get_id(); }
 
 bool CallOnMainThread(std::function<void()> Fn, const void* Owner, const std::atomic<bool>* Abandoned) {
   TQueue& S = Q();
@@ -450,6 +523,7 @@ bool CallOnMainThread(std::function<void()> Fn, const void* Owner, const std::at
   std::unique_lock<std::mutex> L(S.M);
   if (S.CallsShutdown || (Abandoned && *Abandoned)) return false;
   S.Calls.push_back(Call);
+  S.CallsChanged();
   S.Wake.notify_all();
   S.CallDone.wait(L, [&] { return Call->State == TCallState::Done || Call->State == TCallState::Cancelled; });
   bool Ran = Call->State == TCallState::Done;
@@ -473,6 +547,7 @@ void CancelMainThreadCalls(const void* Owner) {
         ++It;
       }
     }
+    S.CallsChanged();
   }
   S.CallDone.notify_all();
 }

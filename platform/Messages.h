@@ -6,7 +6,8 @@
 //   - ProcessMessages first runs the event sources (the display backend registers one that turns
 //     its OS events into messages), then runs the main-thread calls handed over by other threads,
 //     then delivers the pending messages, then fires the window timers that are due; calls and
-//     messages queued during the pass wait for the next one;
+//     messages queued during the pass wait for the next one; a pass with nothing queued and no
+//     timer due (the pass between two statements of a script, mostly) takes no lock;
 //   - window timers run on an injectable clock (TTestClock in tests) and fire at most once per
 //     ProcessMessages, however many intervals passed;
 //   - CallOnMainThread lets a worker thread run a function on the main thread and wait for it; a

@@ -1,10 +1,26 @@
 #include "control/script/EngineObjects.h"
 
+#include <typeinfo>
+
 #include "control/script/EngineCommands.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
 #include "objects/machinery/Machinery.h"
 #include "platform/SysUtils.h"
+
+namespace {
+// Most objects a script names are characters: their exact type is a compare away, where a search
+// of the class graph (both casts cross a class with two bases) costs several times as much.
+TGameObject* AsGameObject(TObject* Object) {
+  if (Object && typeid(*Object) == typeid(TCharacter)) return static_cast<TCharacter*>(Object);
+  return dynamic_cast<TGameObject*>(Object);
+}
+
+TCharacter* AsCharacter(TGameObject* Object) {
+  if (Object && typeid(*Object) == typeid(TCharacter)) return static_cast<TCharacter*>(Object);
+  return dynamic_cast<TCharacter*>(Object);
+}
+}  // namespace
 
 TGameObject* FindScriptObject(const std::string& Name) {
   // While a map loads its player is registered before it is made the player.
@@ -12,7 +28,7 @@ TGameObject* FindScriptObject(const std::string& Name) {
   if (Name == "current") return Current;
   if (!FigureInstances) return nullptr;
   const int I = FigureInstances->IndexOf(Name);
-  return I < 0 ? nullptr : dynamic_cast<TGameObject*>(FigureInstances->Objects(I));
+  return I < 0 ? nullptr : AsGameObject(FigureInstances->Objects(I));
 }
 
 TGameObject* ScriptPlayer() { return Player; }
@@ -23,7 +39,7 @@ TGameObject& ScriptTarget(TRSVars& V) {
 }
 
 TCharacter& ScriptCharacter(TRSVars& V) {
-  auto* Character = dynamic_cast<TCharacter*>(V.Target);
+  TCharacter* Character = AsCharacter(V.Target);
   if (!Character) ScriptFail(sInvalidObject);
   return *Character;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <time.h>
+
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/SysUtils.h"
@@ -99,6 +101,9 @@ bool TSdlBackend::Open(int32_t Width, int32_t Height, std::string& Error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   AttachSdlInputWindow(Window, DisplayW, DisplayH);
+  EventQueued = true;
+  LastReadTick = -1;
+  SDL_AddEventWatch(&TSdlBackend::NoteQueuedEvent, this);
   EventSource = AddEventSource([this] { PumpEvents(); });
   // Messages shown while the window is up appear as boxes over it.
   SDL_Window* Owner = Window;
@@ -114,6 +119,7 @@ bool TSdlBackend::Open(int32_t Width, int32_t Height, std::string& Error) {
 
 void TSdlBackend::Close() {
   if (EventSource) RemoveEventSource(EventSource);
+  if (EventSource) SDL_DelEventWatch(&TSdlBackend::NoteQueuedEvent, this);
   EventSource = 0;
   if (Window) ShowMessageBoxHook = nullptr;
   if (Window) AttachSdlInputWindow(nullptr, DisplayW, DisplayH);
@@ -335,7 +341,24 @@ bool TSdlBackend::ReadBack(std::vector<uint32_t>& Pixels, int32_t& W, int32_t& H
   return true;
 }
 
+int TSdlBackend::NoteQueuedEvent(void* Self, SDL_Event* Event) {
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+  if (Event->type == SDL_POLLSENTINEL) return 0;  // the mark SDL puts behind every reading
+#endif
+  static_cast<TSdlBackend*>(Self)->EventQueued.store(true, std::memory_order_release);
+  return 0;
+}
+
 void TSdlBackend::PumpEvents() {
+  if (!Window) return;
+  // Asking the window system costs more than a script statement: it is asked once a clock tick,
+  // and at once for what SDL itself queued meanwhile (a pointer warp, a resize, a pushed event).
+  timespec Now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &Now);
+  const int64_t Tick = int64_t(Now.tv_sec) * 1000000000 + Now.tv_nsec;
+  if (Tick == LastReadTick && !EventQueued.load(std::memory_order_acquire)) return;
+  LastReadTick = Tick;
+  EventQueued.store(false, std::memory_order_release);  // what is queued while reading is read again
   // Runs of pointer motion collapse into their last event, so a burst costs one WM_MOUSEMOVE.
   SDL_Event E, Motion;
   bool MotionPending = false;

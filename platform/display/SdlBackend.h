@@ -4,10 +4,14 @@
 // With an accelerated renderer the frame is converted (gamma included) into one streaming texture
 // that the renderer scales. Where SDL offers only a renderer the processor draws (its software
 // renderer, or OpenGL through a software rasteriser), the frame is converted and scaled by us
-// straight into the window surface, which costs a fraction of such scaling of a texture. The window's events are read in every ProcessMessages (an event source) and become
-// window messages (platform/Input.h).
+// straight into the window surface, which costs a fraction of such scaling of a texture. The window's events are read by ProcessMessages (an event source) and become
+// window messages (platform/Input.h): at once when SDL has queued an event since the last reading,
+// and otherwise once a tick of the system clock (a few milliseconds), so that the passes between
+// two statements of a script do not each ask the window system for nothing.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,7 +61,8 @@ class TSdlBackend : public TDisplayBackend {
   void SetWindowSize(int32_t W, int32_t H);
   // What the window shows now, 0x00RRGGBB per pixel, top row first. False without a window.
   bool ReadBack(std::vector<uint32_t>& Pixels, int32_t& W, int32_t& H) const;
-  // Reads the window's events and turns them into messages (the event source does this).
+  // Reads the window's events and turns them into messages (the event source does this): at once
+  // when SDL queued an event since the last reading, otherwise at most once a clock tick.
   void PumpEvents();
 
  private:
@@ -71,6 +76,9 @@ class TSdlBackend : public TDisplayBackend {
   int32_t DisplayW = 0, DisplayH = 0;
   int32_t TextureW = 0, TextureH = 0;
   int EventSource = 0;
+  // Set by SDL's event watch (any thread) when an event is queued; the tick of the last reading.
+  std::atomic<bool> EventQueued{true};
+  int64_t LastReadTick = -1;
   TGammaTable Gamma;
   // The last frame, kept so that a resized or uncovered window can be drawn again.
   std::vector<uint16_t> Last;
@@ -93,4 +101,5 @@ class TSdlBackend : public TDisplayBackend {
   bool ShowPartThroughTexture(const TFrameView& Frame, const TRect& Area);
   bool ShowPartInWindowSurface(const TFrameView& Frame, const TRect& Area);
   void UpdateInputGeometry();
+  static int NoteQueuedEvent(void* Self, union SDL_Event* Event);
 };

@@ -197,6 +197,25 @@ TEST_F(SdlDisplay, PointerMovesComeBackAsDisplayCoordinates) {
   EXPECT_TRUE(Moved);
 }
 
+// The window system is asked once a clock tick, but what SDL queues between two passes (here the
+// pointer's warps, passes well within one tick) comes in the very next pass.
+TEST_F(SdlDisplay, EventsQueuedBetweenPassesComeInTheNextPass) {
+  std::vector<TMessage> Got;
+  TWindowHandle Window = AllocateWindow([&](TMessage& M) { Got.push_back(M); });
+  SetInputWindow(Window);
+  ProcessMessages();
+  for (const int32_t X : {100, 200, 300}) {
+    Got.clear();
+    SetCursorPos(X, 50);
+    ProcessMessages();
+    ASSERT_FALSE(Got.empty()) << X;
+    EXPECT_EQ(Got.back().Msg, WM_MOUSEMOVE);
+    EXPECT_EQ(GET_X_LPARAM(Got.back().LParam), X);
+  }
+  SetInputWindow(0);
+  DeallocateWindow(Window);
+}
+
 // Through a renderer's streaming texture (SDL's "offscreen" driver offers OpenGL where Mesa is
 // installed): the frame comes back as drawn, and the frame kept on the way is what a new gamma
 // ramp shows again.

@@ -177,6 +177,60 @@ TEST_F(MessagesTest, TimerCallbacksRunInsteadOfMessagesAndMayKillOtherDueTimers)
   KillTimer(Window, 1);
 }
 
+// A pass with nothing to do looks at copies of the queues' sizes and of the earliest due time; a
+// pass after a change elsewhere must see it.
+TEST_F(MessagesTest, APassSeesWhatWasQueuedRemovedOrRetimedSinceTheLastOne) {
+  std::thread Poster([this] { PostMessage(Window, WM_USER + 1); });
+  Poster.join();
+  EXPECT_EQ(ProcessMessages(), 1);
+  PostMessage(Window, WM_USER + 2);
+  PostMessage(Window, WM_USER + 3);
+  RemovePendingMessages(Window, WM_USER + 2);
+  EXPECT_EQ(ProcessMessages(), 1);
+  TWindowHandle Other = AllocateWindow([this](TMessage&) { Seen.push_back({0, 0, 0}); });
+  PostMessage(Other, WM_USER);
+  SetTimer(Other, 1, 5);
+  SetTimer(Window, 2, 10);
+  DeallocateWindow(Other);
+  Clock.Advance(5);
+  EXPECT_EQ(ProcessMessages(), 0);
+  Clock.Advance(5);
+  EXPECT_EQ(ProcessMessages(), 1);  // timer 2, next due 10 ms on
+  SetTimer(Window, 3, 5);
+  KillTimer(Window, 3);  // the earliest timer gone, the later one still fires in its time
+  Clock.Advance(9);
+  EXPECT_EQ(ProcessMessages(), 0);
+  Clock.Advance(1);
+  EXPECT_EQ(ProcessMessages(), 1);
+  SetTimer(Window, 2, 50);  // re-set to later
+  Clock.Advance(49);
+  EXPECT_EQ(ProcessMessages(), 0);
+  Clock.Advance(1);
+  EXPECT_EQ(ProcessMessages(), 1);
+  KillTimer(Window, 2);
+  std::vector<uint32_t> Msgs;
+  for (const TRecorded& R : Seen) Msgs.push_back(R.Msg);
+  EXPECT_EQ(Msgs, (std::vector<uint32_t>{WM_USER + 1, WM_USER + 3, WM_TIMER, WM_TIMER, WM_TIMER}));
+}
+
+// On the steady clock a pass first asks the kernel's coarse clock whether a timer can be due.
+TEST_F(MessagesTest, TimersOnTheSteadyClockFireOnceTheirIntervalHasPassed) {
+  SetMessageClock(nullptr);
+  const auto Start = std::chrono::steady_clock::now();
+  SetTimer(Window, 7, 20);
+  SetTimer(Window, 8, 600000);
+  ASSERT_TRUE(EventuallyTrue([&] {
+    ProcessMessages();
+    return !Seen.empty();
+  }));
+  const auto Waited = std::chrono::steady_clock::now() - Start;
+  EXPECT_GE(Waited, std::chrono::milliseconds(19));  // the tick count is whole milliseconds
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].WParam, 7u);
+  KillTimer(Window, 7);
+  KillTimer(Window, 8);
+}
+
 TEST_F(MessagesTest, AWorkerCallRunsOnTheMainThreadInsideTheNextPass) {
   std::atomic<bool> Started{false}, Returned{false}, Ran{false};
   std::thread::id RanOn;
