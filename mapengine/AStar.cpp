@@ -77,16 +77,26 @@ uint16_t TAStar::BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path
     X = int16_t(X - (Step / 3 - 1));
     Y = int16_t(Y - (Step % 3 - 1));
   };
-  size_t Count = 0;
-  for (int16_t X = EndX, Y = EndY; !(X == StartX && Y == StartY); Back(X, Y)) ++Count;
+  // A node's cost is the length of its parents' chain: a node is given children only once it is
+  // closed, after which its cost no longer changes. So the path is filled from the back at once.
+  const size_t Count = Node(EndX, EndY).Cost;
   Path.resize(Count);
   int16_t X = EndX, Y = EndY;
   for (size_t i = Count; i-- > 0; Back(X, Y)) Path[i] = TPoint{X, Y};
-  return uint16_t(Count);
+  if (X == StartX && Y == StartY && Count > 0 && !(Path[0].X == StartX && Path[0].Y == StartY)) return uint16_t(Count);
+  // Not so (cannot happen with the search's own costs): count the chain first.
+  size_t Steps = 0;
+  for (X = EndX, Y = EndY; !(X == StartX && Y == StartY); Back(X, Y)) ++Steps;
+  Path.resize(Steps);
+  X = EndX;
+  Y = EndY;
+  for (size_t i = Steps; i-- > 0; Back(X, Y)) Path[i] = TPoint{X, Y};
+  return uint16_t(Steps);
 }
 
 bool TAStar::Begin(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY, std::vector<TPoint>& Path,
                    bool& Diagonal) {
+  Paused.reset();
   StartX = AStartX;
   StartY = AStartY;
   GoalX = AGoalX;

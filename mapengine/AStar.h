@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Types.h"
@@ -49,6 +50,19 @@ class TAStar {
   template <class TTest>
   uint16_t FindStraightPathWith(TTest& Test, int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
                                 std::vector<TPoint>& Path);
+  // For a test that answers for the node entered alone, the same searches asking the test about
+  // most nodes only when they come up to be expanded (most nodes a search opens never do): the
+  // same path, or 0 (Path untouched) when the search runs to LongSearch expansions, where the
+  // full search starts to bound what it can still reach: ContinueWith then finishes it as the
+  // full search would, asking Test (which must answer as the lazy search's test did).
+  template <class TTest>
+  uint16_t FindPathLazilyWith(TTest& Test, int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
+                              std::vector<TPoint>& Path);
+  template <class TTest>
+  uint16_t FindStraightPathLazilyWith(TTest& Test, int16_t StartX, int16_t StartY, int16_t GoalX, int16_t GoalY,
+                                      std::vector<TPoint>& Path);
+  template <class TTest>
+  uint16_t ContinueWith(TTest& Test, std::vector<TPoint>& Path);
 
   int32_t SearchLimit = 0;   // how far the total cost may exceed the start's distance
   TPassableEvent OnPassable;
@@ -73,7 +87,9 @@ class TAStar {
     uint8_t Parent = 0;  // the step from its parent, as StepCode gives it
     uint8_t Flags = 0;   // Closed, Outside
   };
-  static constexpr uint8_t Closed = 1, Outside = 2;  // Outside: the ring that stops every search
+  // Outside: the ring that stops every search. Untested: opened by a search that asks the test
+  // only when the node comes up (see SearchLazily).
+  static constexpr uint8_t Closed = 1, Outside = 2, Untested = 4;
   struct TEntry {
     int16_t X, Y;    // the node pushed
     uint32_t Below;  // the entry under it, NoEntry at the bottom
@@ -106,6 +122,21 @@ class TAStar {
   void Push(int32_t Bucket, int16_t X, int16_t Y);
   template <class TTest>
   void Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test);
+  // The search that asks the test about a node when it comes up to be expanded, or when it would
+  // become the nearest node reached. Other nodes are opened untested, like the nodes the test lets
+  // in; one the test would refuse comes up (if ever) among the same entries in the same order as
+  // in Search, where it was never opened, and is then closed and passed over. So the nodes
+  // expanded, their parents and costs, the nearest node reached, and with them the path, are
+  // Search's, up to the LongSearch expansions where Search starts to bound its reach.
+  template <class TTest>
+  uint16_t SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY, std::vector<TPoint>& Path,
+                        TOrder Order, TTest& Test);
+  template <class TTest>
+  void ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test);
+  template <class TTest>
+  void OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To, TTest& Test);
+  template <class TTest>
+  bool SelectNextTested(int16_t& X, int16_t& Y, TTest& Test);
   // Closes node (X, Y), taking it off the top of its bucket.
   TNode& Close(int16_t X, int16_t Y);
   // The order in which node (X, Y) offers its neighbours.
@@ -137,6 +168,13 @@ class TAStar {
     return std::max(std::abs(StartX - X), std::abs(StartY - Y)) + Heuristic(X, Y);
   }
   int32_t ExpandSpan = 0, OpenSpan = 0;  // set by UnreachableBelow
+  // Where a lazy search paused for ContinueWith: the node just expanded.
+  struct TPaused {
+    int16_t X, Y;
+    TOrder Order;
+    bool Diagonal;
+  };
+  std::optional<TPaused> Paused;
   bool InGrid(int32_t X, int32_t Y) const {
     return X >= -GridReach && X <= GridReach && Y >= -GridReach && Y <= GridReach;
   }

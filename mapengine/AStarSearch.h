@@ -120,15 +120,21 @@ inline void TAStar::Relax(const TNode& From, int16_t FromX, int16_t FromY, int16
   // Formed at full width: a 16-bit sum could wrap for a far goal and let the step in.
   const int32_t F = From.Cost + 1 + H;
   if (F > MaxTotalCost) return;
-  if (!Test(FromX, FromY, ToX, ToY)) {
-    if constexpr (astar_detail::NodeOnlyTest<TTest>) {
+  if constexpr (astar_detail::NodeOnlyTest<TTest>) {
+    // A node-only test answers for the node alone: an open node passed it when it was opened, and
+    // a node it refuses is closed at once, so it is asked about each node once a search.
+    if (Reached) {
+      if (From.Cost + 1 >= To.Cost) return;
+    } else if (!Test(FromX, FromY, ToX, ToY)) {
       To.Stamp = Stamp;
       To.Flags = Closed;
+      return;
     }
-    return;
+  } else {
+    if (!Test(FromX, FromY, ToX, ToY)) return;
+    // A node reached at a lower cost is pushed again; its old entry lapses.
+    if (Reached && From.Cost + 1 >= To.Cost) return;
   }
-  // A node reached at a lower cost is pushed again; its old entry lapses.
-  if (Reached && From.Cost + 1 >= To.Cost) return;
   Open(From, FromX, FromY, ToX, ToY, To, H, F);
 }
 
@@ -222,6 +228,131 @@ bool TAStar::SealedPocket(int16_t X, int16_t Y, int32_t& Budget, TTest& Test) {
     }
   }
   return true;
+}
+
+template <class TTest>
+inline void TAStar::OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To,
+                                 TTest& Test) {
+  if (To.Flags & Outside) return;
+  const bool Reached = To.Stamp == Stamp;
+  if (Reached && (To.Flags & Closed)) return;
+  const int32_t H = Heuristic(ToX, ToY);
+  const int32_t F = From.Cost + 1 + H;
+  if (F > MaxTotalCost) return;
+  uint8_t Flags = Untested;
+  if (Reached) {
+    if (From.Cost + 1 >= To.Cost) return;
+    Flags = To.Flags & Untested;  // reached again at a lower cost: tested or not, as before
+  } else if (H < BestDistance) {
+    // Search would make it the nearest node reached if the test lets it in: asked now.
+    if (!Test(FromX, FromY, ToX, ToY)) {
+      To.Stamp = Stamp;
+      To.Flags = Closed;
+      return;
+    }
+    Flags = 0;
+    BestDistance = uint16_t(H);
+    BestX = ToX;
+    BestY = ToY;
+  }
+  To.Flags = Flags;
+  To.Stamp = Stamp;
+  To.Parent = StepCode(ToX - FromX, ToY - FromY);
+  To.Cost = uint16_t(From.Cost + 1);
+  Push(F, ToX, ToY);
+  if (F < LowestBucket) LowestBucket = uint16_t(F);
+}
+
+template <class TTest>
+inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test) {
+  TNode& N = Close(X, Y);
+  const astar_detail::TStepMoves& Moves =
+      astar_detail::StepMoves[astar_detail::OrderIndexOf(NeighbourOrder(X, Y, Order, Diagonal))][X > GoalX][Y > GoalY];
+  for (const astar_detail::TStepMove& M : Moves)
+    OpenUntested(N, X, Y, int16_t(X + M.Dx), int16_t(Y + M.Dy), (&N)[M.Offset], Test);
+}
+
+// SelectNext, asking the test about an untested node as it comes up: one it refuses is closed
+// and the scan goes on, as if it had never been opened.
+template <class TTest>
+bool TAStar::SelectNextTested(int16_t& X, int16_t& Y, TTest& Test) {
+  for (int32_t i = LowestBucket;; ++i) {
+    if (i > MaxTotalCost || i - int32_t(StartDistance) > SearchLimit) return false;
+    if (i < 1) continue;  // there is no bucket 0
+    TBucket& B = Buckets[size_t(i)];
+    if (B.Stamp != Stamp) continue;
+    for (; B.Top != NoEntry; B.Top = Entries[B.Top].Below) {
+      const TEntry& E = Entries[B.Top];
+      TNode& N = Node(E.X, E.Y);
+      if ((N.Flags & Closed) || N.Cost + Heuristic(E.X, E.Y) != i) continue;
+      if (N.Flags & Untested) {
+        if (!Test(E.X, E.Y, E.X, E.Y)) {
+          N.Flags = Closed;
+          continue;
+        }
+        N.Flags = 0;
+      }
+      LowestBucket = uint16_t(i);
+      X = E.X;
+      Y = E.Y;
+      return true;
+    }
+  }
+}
+
+template <class TTest>
+uint16_t TAStar::SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY,
+                              std::vector<TPoint>& Path, TOrder Order, TTest& Test) {
+  static_assert(astar_detail::NodeOnlyTest<TTest>, "a test that looks at the step's start must be asked at every step");
+  bool Diagonal = false;
+  if (!Begin(AStartX, AStartY, AGoalX, AGoalY, Path, Diagonal)) return 1;
+  int16_t X = StartX, Y = StartY;
+  for (int32_t Expanded = 0;;) {
+    ExpandUntested(X, Y, Order, Diagonal, Test);
+    if (++Expanded == LongSearch) {
+      // Where Search starts to bound its reach: every node still untested is asked about, which
+      // leaves the state Search would have, and ContinueWith goes on from it.
+      for (const TEntry& E : Entries) {
+        TNode& N = Node(E.X, E.Y);
+        if (N.Flags & Untested) N.Flags = Test(E.X, E.Y, E.X, E.Y) ? 0 : Closed;
+      }
+      Paused = TPaused{X, Y, Order, Diagonal};
+      return 0;
+    }
+    if (!SelectNextTested(X, Y, Test)) return BuildPath(BestX, BestY, Path);
+    if (X == GoalX && Y == GoalY) return BuildPath(X, Y, Path);
+  }
+}
+
+template <class TTest>
+uint16_t TAStar::ContinueWith(TTest& Test, std::vector<TPoint>& Path) {
+  static_assert(astar_detail::NodeOnlyTest<TTest>, "only a lazy search pauses");
+  if (!Paused) return 0;
+  int16_t X = Paused->X, Y = Paused->Y;
+  const TOrder Order = Paused->Order;
+  bool Diagonal = Paused->Diagonal;
+  Paused.reset();
+  // As Search goes on after its LongSearch-th expansion.
+  const int32_t Floor = UnreachableBelow(Test);
+  if (BestDistance <= Floor && (Node(BestX, BestY).Flags & Closed)) return BuildPath(BestX, BestY, Path);
+  for (;;) {
+    if (!SelectNext(X, Y)) return BuildPath(BestX, BestY, Path);
+    if (X == GoalX && Y == GoalY) return BuildPath(X, Y, Path);
+    if (X == BestX && Y == BestY && BestDistance <= Floor) return BuildPath(X, Y, Path);
+    Expand(X, Y, Order, Diagonal, Test);
+  }
+}
+
+template <class TTest>
+uint16_t TAStar::FindPathLazilyWith(TTest& Test, int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY,
+                                    std::vector<TPoint>& Path) {
+  return SearchLazily(AStartX, AStartY, AGoalX, AGoalY, Path, TOrder::Walking, Test);
+}
+
+template <class TTest>
+uint16_t TAStar::FindStraightPathLazilyWith(TTest& Test, int16_t AStartX, int16_t AStartY, int16_t AGoalX,
+                                            int16_t AGoalY, std::vector<TPoint>& Path) {
+  return SearchLazily(AStartX, AStartY, AGoalX, AGoalY, Path, TOrder::Straight, Test);
 }
 
 template <class TTest>

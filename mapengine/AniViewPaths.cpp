@@ -13,6 +13,8 @@ using namespace aniview;
 // The view's step test answers for the node entered alone.
 template <>
 inline constexpr bool astar_detail::NodeOnlyTest<TPathPassability> = true;
+template <>
+inline constexpr bool astar_detail::NodeOnlyTest<TPathPassability::TOnce> = true;
 
 namespace {
 constexpr int32_t NodeReach = 128;            // goals further away, in nodes, are refused
@@ -100,7 +102,21 @@ uint16_t TAniView::SearchPath(bool Straight, int16_t Dx, int16_t Dy, std::vector
   auto Run = [&](auto& Test) {
     return Straight ? AStar->FindStraightPathWith(Test, 0, 0, Dx, Dy, APath) : AStar->FindPathWith(Test, 0, 0, Dx, Dy, APath);
   };
-  if (UsePathTest) return Run(PathTest);
+  if (UsePathTest) {
+    // Most searches are short and reach their goal: asked lazily, the test is asked about few of
+    // the nodes opened. A goal that cannot be entered makes a long search, which the full search
+    // answers (with every avoided figure's nodes marked at once), as it finishes one run long.
+    if (PathTest.Passable(Dx, Dy)) {
+      TPathPassability::TOnce Once{PathTest};
+      const uint16_t Count = Straight ? AStar->FindStraightPathLazilyWith(Once, 0, 0, Dx, Dy, APath)
+                                      : AStar->FindPathLazilyWith(Once, 0, 0, Dx, Dy, APath);
+      if (Count > 0) return Count;
+      PathTest.MarkAvoided();
+      return AStar->ContinueWith(PathTest, APath);
+    }
+    PathTest.MarkAvoided();
+    return Run(PathTest);
+  }
   TEveryStep Every;
   return Run(Every);
 }

@@ -47,11 +47,12 @@ void TPathPassability::Prepare(const TAniMap& Map, const TAniFigure& Figure, con
     std::fill(Kept.begin(), Kept.end(), 0);
     Search = 1;
   }
-  MarkAvoided();
+  AvoidedMarked = false;
+  FreeBlock = {-1, -1, -1, -1};
 }
 
 void TPathPassability::MarkAvoided() {
-  AvoidedMarked = false;
+  if (AvoidedMarked) return;
   const int64_t Hh = SH / 2;
   if (Avoided.empty() || Kept.size() != KeptSide * KeptSide || Hw <= 0 || Hh <= 0) return;
   for (const TAvoided& O : Avoided)
@@ -74,19 +75,6 @@ void TPathPassability::MarkAvoided() {
   AvoidedMarked = true;
 }
 
-bool TPathPassability::Refuses(const TAvoided& O, int32_t ToX, int32_t ToY) const {
-  const int64_t X = ToX * Hw + OriginX, Y = ToY * (SH / 2) + OriginY;
-  const double Dx = O.X - double(X), Dy = 2 * (O.Y - double(Y));
-  return Dx * Dx + Dy * Dy < O.Reach;
-}
-
-bool TPathPassability::Passable(int32_t ToX, int32_t ToY) const {
-  if (!Cells) return false;
-  for (const TAvoided& O : Avoided)
-    if (Refuses(O, ToX, ToY)) return false;
-  return ClearOfMap(ToX, ToY);
-}
-
 bool TPathPassability::ClearOfMap(int32_t ToX, int32_t ToY) const {
   const int64_t X = ToX * Hw + OriginX, Y = ToY * (SH / 2) + OriginY;
   if (X < MinX || X >= MaxX || Y < MinY || Y >= MaxY) return false;
@@ -95,7 +83,11 @@ bool TPathPassability::ClearOfMap(int32_t ToX, int32_t ToY) const {
   const int64_t C1 = std::min<int64_t>(Cell(X + R, TW, TWShift), Columns - 1);
   const int64_t R0 = std::max<int64_t>(Cell(Y - R, TH, THShift), 0);
   const int64_t R1 = std::min<int64_t>(Cell(Y + R, TH, THShift), Rows - 1);
+  // Nodes tested one after another mostly lie over the same cells: cells found free of blocked
+  // sub-cells clear every node over them.
+  if (C0 == FreeBlock[0] && C1 == FreeBlock[1] && R0 == FreeBlock[2] && R1 == FreeBlock[3]) return true;
   const int64_t Limit = R * R;
+  bool Free = true;
   for (int64_t Row = R0; Row <= R1; ++Row) {
     const TMapCell* Line = Cells + Row * Columns;
     // Sub-cell (j, k) of a cell (k counted from the bottom) has its centre at
@@ -104,6 +96,7 @@ bool TPathPassability::ClearOfMap(int32_t ToX, int32_t ToY) const {
     for (int64_t Col = C0; Col <= C1; ++Col) {
       uint32_t Bits = Line[Col].*Mask;
       if (Bits == 0) continue;
+      Free = false;
       const int64_t DxLeft = X - (Col * TW + Hw);
       for (; Bits != 0; Bits &= Bits - 1) {
         const int32_t Bit = std::countr_zero(Bits);
@@ -112,5 +105,6 @@ bool TPathPassability::ClearOfMap(int32_t ToX, int32_t ToY) const {
       }
     }
   }
+  if (Free) FreeBlock = {C0, C1, R0, R1};
   return true;
 }

@@ -5,6 +5,7 @@
 // of the search (the path finder asks about a node once from every neighbour it expands).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,10 @@ class TPathPassability {
   // Reads what the test needs for Figure on Map, node (0, 0) centred on (OriginX, OriginY),
   // keeping clear of the figures of Avoid (may be null), and forgets the answers kept so far.
   void Prepare(const TAniMap& Map, const TAniFigure& Figure, const TList* Avoid, int32_t OriginX, int32_t OriginY);
+  // Before a search that asks about many nodes, some of them more than once: keeps "refused"
+  // for every node an avoided figure refuses, so that the others need not be measured against
+  // every avoided figure.
+  void MarkAvoided();
   // The path finder's test: node (ToX, ToY) may be entered (the node stepped from plays no part).
   bool operator()(int16_t, int16_t, int16_t ToX, int16_t ToY) {
     const uint32_t Ix = uint32_t(ToX + KeptReach), Iy = uint32_t(ToY + KeptReach);
@@ -29,19 +34,31 @@ class TPathPassability {
     return Answer & 1;
   }
   // The answer for node (ToX, ToY), worked out afresh.
-  bool Passable(int32_t ToX, int32_t ToY) const;
+  bool Passable(int32_t ToX, int32_t ToY) const {
+    if (!Cells) return false;
+    for (const TAvoided& O : Avoided)
+      if (Refuses(O, ToX, ToY)) return false;
+    return ClearOfMap(ToX, ToY);
+  }
+  // The same test for a search that asks about each node once (the path finder's search to the
+  // goal): answers worked out afresh, nothing kept.
+  struct TOnce {
+    const TPathPassability& Test;
+    bool operator()(int16_t, int16_t, int16_t ToX, int16_t ToY) const { return Test.Passable(ToX, ToY); }
+  };
 
  private:
   struct TAvoided {
     double X, Y;
     double Reach;  // a node centre closer than this (squared, the vertical counted twice) is refused
   };
-  bool Refuses(const TAvoided& O, int32_t ToX, int32_t ToY) const;
+  bool Refuses(const TAvoided& O, int32_t ToX, int32_t ToY) const {
+    const int64_t X = ToX * Hw + OriginX, Y = ToY * (SH / 2) + OriginY;
+    const double Dx = O.X - double(X), Dy = 2 * (O.Y - double(Y));
+    return Dx * Dx + Dy * Dy < O.Reach;
+  }
   // The margins and the blocked sub-cells alone.
   bool ClearOfMap(int32_t ToX, int32_t ToY) const;
-  // Keeps "refused" for every node of the kept answers that an avoided figure refuses, so that the
-  // others need not be measured against every avoided figure.
-  void MarkAvoided();
   bool AvoidedMarked = false;  // the kept answers hold every refusal of an avoided figure
   static constexpr int32_t KeptReach = TAStar::GridEdge;  // answers are kept for nodes within it
   static constexpr size_t KeptSide = 2 * KeptReach + 1;
@@ -55,6 +72,9 @@ class TPathPassability {
   int64_t R = 0;                              // the figure's clearance
   int64_t MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;  // a node centre must lie in [Min, Max) on both axes
   std::vector<TAvoided> Avoided;
+  // The columns C0, C1 and rows R0, R1 of the last cells ClearOfMap found without a blocked
+  // sub-cell in this search (the map's masks do not change during a search).
+  mutable std::array<int64_t, 4> FreeBlock{-1, -1, -1, -1};
   std::vector<uint32_t> Kept;  // per node: the search number times 2, plus 1 when passable
   uint32_t Search = 0;
 };

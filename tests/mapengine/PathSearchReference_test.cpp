@@ -120,6 +120,78 @@ TEST(PathSearchReference, SearchesWithANodeOnlyTestFindTheSamePathsAndStopEarlyW
   EXPECT_LT(Asked, ReferenceAsked / 2);
 }
 
+// The search that asks about most nodes only when they come up: the full search's path, whether
+// it reaches the goal or the nearest node; one that runs long pauses and is finished as the full
+// search would. It must ask about fewer nodes.
+TEST(PathSearchReference, LazySearchesFindTheFullSearchsPathsOrGiveWayWhenLong) {
+  auto Finder = std::make_unique<TAStar>();
+  auto Reference = std::make_unique<TReferenceAStar>();
+  SetRandomSeed(31);
+  constexpr int32_t Densities[] = {0, 5, 15, 30, 45};
+  constexpr int32_t Limits[] = {0, 4, 16, 32, 64, 1000};
+  int32_t Reached = 0, Nearest = 0, Long = 0;
+  int64_t Asked = 0, FullAsked = 0;
+  for (int Case = 0; Case < 2000; ++Case) {
+    const uint32_t Grid = uint32_t(Case / 10);
+    TNodeOnlyGrid Test{Grid, Densities[Grid % 5]};
+    Reference->OnPassable = [&](int16_t, int16_t, int16_t TX, int16_t TY) {
+      return !BlockedAt(Test.Grid, Test.Density, TX, TY);
+    };
+    // Starts now and then off the grid or at the goal.
+    const int16_t SX = int16_t(Random(270) - 135), SY = int16_t(Random(270) - 135);
+    const int16_t GX = Random(30) == 0 ? SX : int16_t(std::clamp(SX + Random(160) - 80, -128, 128));
+    const int16_t GY = Random(30) == 0 ? SY : int16_t(std::clamp(SY + Random(160) - 80, -128, 128));
+    Finder->SearchLimit = Reference->SearchLimit = Limits[Random(6)];
+    const bool Straight = Random(2) == 0;
+    std::vector<TPoint> Path{{7, 7}}, FullPath, ReferencePath;
+    const uint16_t N = Straight ? Finder->FindStraightPathLazilyWith(Test, SX, SY, GX, GY, Path)
+                                : Finder->FindPathLazilyWith(Test, SX, SY, GX, GY, Path);
+    const uint16_t Best = Finder->BestDistance;
+    const int32_t LazyAsked = Test.Asked;
+    Test.Asked = 0;
+    const uint16_t FN = Straight ? Finder->FindStraightPathWith(Test, SX, SY, GX, GY, FullPath)
+                                 : Finder->FindPathWith(Test, SX, SY, GX, GY, FullPath);
+    const int32_t FullTestAsked = Test.Asked;
+    const uint16_t RN = Straight ? Reference->FindStraightPath(SX, SY, GX, GY, ReferencePath)
+                                 : Reference->FindPath(SX, SY, GX, GY, ReferencePath);
+    const uint16_t RBest = Reference->BestDistance;
+    SCOPED_TRACE(testing::Message() << "case " << Case << " from " << SX << "," << SY << " to " << GX << "," << GY
+                                    << " density " << Test.Density << " limit " << Finder->SearchLimit
+                                    << (Straight ? " straight" : " walking"));
+    ASSERT_EQ(FN, RN);
+    ASSERT_EQ(FullPath, ReferencePath);
+    ASSERT_EQ(Finder->BestDistance, RBest);
+    if (N == 0) {
+      ASSERT_EQ(Path, (std::vector<TPoint>{{7, 7}}));  // untouched
+      ++Long;
+      // Finished as the full search would, asking about fewer nodes on the way.
+      Test.Asked = 0;
+      Path.clear();
+      ASSERT_EQ(Straight ? Finder->FindStraightPathLazilyWith(Test, SX, SY, GX, GY, Path)
+                         : Finder->FindPathLazilyWith(Test, SX, SY, GX, GY, Path),
+                0);
+      ASSERT_EQ(Finder->ContinueWith(Test, Path), FN);
+      ASSERT_EQ(Path, FullPath);
+      ASSERT_EQ(Finder->BestDistance, RBest);
+      ASSERT_EQ(Finder->ContinueWith(Test, Path), 0);  // only once
+      ASSERT_LE(Test.Asked, FullTestAsked);
+      continue;
+    }
+    ASSERT_EQ(N, FN);
+    ASSERT_EQ(Path, FullPath);
+    ASSERT_EQ(Best, RBest);
+    ++(Best == 0 ? Reached : Nearest);
+    Asked += LazyAsked;
+    FullAsked += FullTestAsked;
+  }
+  // Every kind of answer shows up; most searches are answered without pausing, with fewer questions.
+  EXPECT_GT(Reached, 500);
+  EXPECT_GT(Nearest, 100);
+  EXPECT_GT(Long, 20);
+  EXPECT_LT(Long, 400);
+  EXPECT_LT(Asked, FullAsked * 2 / 3);
+}
+
 class PathRequestsReference : public TViewTest {
  protected:
   void SetUp() override {
