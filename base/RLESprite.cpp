@@ -206,6 +206,50 @@ bool TRLESprite::FrameRuns(int32_t Index, uint16_t Key, TRect& Box, bool& HoldsK
   return F.Known;
 }
 
+TRunRows TRLESprite::RunRows(int32_t Index) const {
+  const TRLEFrameHeader& H = Frames[size_t(Index)];
+  return TRunRows{H.Data, Read16(H.Data), Read16(H.Data + 2)};
+}
+
+void TRunFrameWriter::Start(uint32_t Top, uint32_t Rows, uint32_t Width) {
+  // The most a row takes: its count, and a run for every other pixel and every pixel.
+  const size_t Most = 4 + size_t(Rows) * (4 + 2 + 4 * ((size_t(Width) + 1) / 2) + 2 * size_t(Width)) + 4;
+  if (Out.size() < Most) Out.resize(std::max(Most, 2 * Out.size()));
+  Bytes = Out.data();
+  const uint16_t Head[2] = {uint16_t(Top), uint16_t(Rows)};
+  std::memcpy(Bytes, Head, 4);
+  At = 4 + 4 * size_t(Rows);
+  CountAt = 0;
+  Row = 0;
+  Count = 0;
+}
+
+const uint8_t* TRunFrameWriter::Finish(uint32_t& Size) {
+  EndRow();
+  while (At % 4) Bytes[At++] = 0;
+  Size = uint32_t(At);
+  return Bytes;
+}
+
+bool TRLESprite::LoadFromRuns(uint32_t Width, uint32_t Height, int32_t Mode, const uint8_t* Data, uint32_t Size) {
+  return GuardError("TRLESprite.LoadFromRuns ", [&] {
+    Clear();
+    TRLEFrameHeader Header;
+    const uint32_t Words[7] = {Width, Height, RunLayoutWord, uint32_t(Mode), Width, Height, Size};
+    std::memcpy(Header.Words, Words, sizeof Words);
+    Block.assign(Data, Data + Size);
+    Header.Data = Block.data();
+    if (!GlimraxConvertRLE(DriverHandle, &Header, Size) || Header.Words[3] != uint32_t(Mode)) {
+      Clear();
+      return;
+    }
+    Frames.push_back(Header);
+    Drawable.push_back(true);
+    FrameCount = 1;
+    DataSize = Size;
+  }) && FrameCount == 1;
+}
+
 bool TRLESprite::FrameBox(int32_t Index, TRect& Box) {
   const TRLEFrameHeader* H = GetImage(Index);
   return H && Drawable[size_t(Index)] && ReadRuns(*H, 0, Box, nullptr);

@@ -21,6 +21,68 @@
 class TBitmap;
 class TBitPlane;
 
+// The stored rows of a frame in the software driver's run-length layout, read straight from its
+// data: for a frame that TRLESprite::FrameRuns has found readable (its rows then hold together).
+struct TRunRows {
+  const uint8_t* Data = nullptr;
+  uint32_t Top = 0, Rows = 0;
+
+  // Row Y's run list (a count, then per run its column, its number of pixels and the pixels, two
+  // bytes each); nullptr for a row that is not stored.
+  const uint8_t* Row(int32_t Y) const {
+    const uint32_t R = uint32_t(Y) - Top;
+    if (R >= Rows) return nullptr;
+    uint32_t At;
+    __builtin_memcpy(&At, Data + 4 + 4 * size_t(R), 4);
+    return Data + At;
+  }
+  static uint16_t Read16(const uint8_t* P) {
+    uint16_t V;
+    __builtin_memcpy(&V, P, 2);
+    return V;
+  }
+};
+
+// Writes the data of one frame in the software driver's run-length layout, row after row from
+// the frame's top row; a row's runs are given left to right, apart from each other and never
+// empty. The buffer, large enough for any frame of the size started, is kept for the next frame.
+class TRunFrameWriter {
+ public:
+  // Rows rows of Width pixels are stored, the first at the frame's row Top.
+  void Start(uint32_t Top, uint32_t Rows, uint32_t Width);
+  // Begins the next stored row.
+  void NextRow() {
+    EndRow();
+    Store32(Bytes + 4 + 4 * size_t(Row++), uint32_t(At));
+    CountAt = At;
+    At += 2;
+  }
+  // Adds a run of N pixels at column X to the row: their place, to be filled by the caller.
+  uint16_t* Run(uint32_t X, uint32_t N) {
+    const uint16_t Head[2] = {uint16_t(X), uint16_t(N)};
+    __builtin_memcpy(Bytes + At, Head, 4);
+    uint16_t* Pixels = reinterpret_cast<uint16_t*>(Bytes + At + 4);
+    At += 4 + 2 * size_t(N);
+    ++Count;
+    return Pixels;
+  }
+  // The frame's data (padded to a multiple of four bytes) and its size.
+  const uint8_t* Finish(uint32_t& Size);
+
+ private:
+  std::vector<uint8_t> Out;
+  uint8_t* Bytes = nullptr;
+  size_t At = 0, CountAt = 0;
+  uint32_t Row = 0;
+  uint16_t Count = 0;
+
+  void EndRow() {
+    if (Row) __builtin_memcpy(Bytes + CountAt, &Count, 2);
+    Count = 0;
+  }
+  static void Store32(uint8_t* P, uint32_t V) { __builtin_memcpy(P, &V, 4); }
+};
+
 class TRLESprite : public TObject {
  public:
   TRLESprite() = default;
@@ -66,6 +128,13 @@ class TRLESprite : public TObject {
   bool FrameRuns(int32_t Index, uint16_t Key, TRect& Box, bool& HoldsKey);
   // The box alone, read afresh (for a frame just built).
   bool FrameBox(int32_t Index, TRect& Box);
+  // The rows of frame Index, for reading its runs: only after FrameRuns has answered true for it.
+  TRunRows RunRows(int32_t Index) const;
+
+  // Replaces the frames with one frame of Width x Height in the pixel mode Mode, in the software
+  // driver's run-length layout, its Size bytes of data at Data (as TRunFrameWriter writes them),
+  // once the driver has checked it. False, and no frames, when it refuses the frame.
+  bool LoadFromRuns(uint32_t Width, uint32_t Height, int32_t Mode, const uint8_t* Data, uint32_t Size);
 
  private:
   // What FrameRuns found of a frame, and for which data and key.

@@ -166,6 +166,163 @@ bool RunUnion(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane, b
   return true;
 }
 
+// The layers of image Index whose runs can be read, back to front, with their boxes (plane
+// coordinates, each drawn at the plane's corner); the layers without pixels are left out.
+struct TRunLayer {
+  TRunRows Rows;
+  TRect Box;
+};
+int32_t RunLayers(const TLayerStack& Stack, int32_t Index, uint16_t Key, std::array<TRunLayer, MaxLayerStack>& Out) {
+  int32_t N = 0;
+  for (int32_t I = 0; I < Stack.Count; ++I) {
+    TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage();
+    TRect Box;
+    bool HoldsKey = false;
+    if (!Image || !Image->GetImage(Index) || !Image->FrameRuns(Index, Key, Box, HoldsKey) || Box.IsEmpty()) continue;
+    Out[size_t(N++)] = TRunLayer{Image->RunRows(Index), Box};
+  }
+  return N;
+}
+
+// N pixels from S to D: short runs are the rule, so they are copied in place, eight at a time,
+// the last move overlapping the one before (the fewest branches on the length).
+[[gnu::always_inline]] inline void CopyPixels(uint16_t* D, const uint8_t* S, uint32_t N) {
+  const auto Move = [&](uint32_t At, size_t Bytes) { std::memcpy(D + At, S + 2 * size_t(At), Bytes); };
+  if (N >= 8) {
+    for (uint32_t I = 0; I + 8 < N; I += 8) Move(I, 16);
+    Move(N - 8, 16);
+  } else if (N >= 4) {
+    Move(0, 8), Move(N - 4, 8);
+  } else if (N >= 2) {
+    Move(0, 4), Move(N - 2, 4);
+  } else if (N == 1) {
+    Move(0, 2);
+  }
+}
+
+// Calls Run(First, N) for each stretch of set bits of Bits, low to high.
+template <class F>
+inline void ForEachStretch(uint64_t Bits, F&& Run) {
+  while (Bits) {
+    const uint32_t First = uint32_t(std::countr_zero(Bits));
+    const uint64_t Rest = ~(Bits >> First);
+    Run(First, Rest ? uint32_t(std::countr_zero(Rest)) : 64 - First);
+    Bits &= Bits + (Bits & (~Bits + 1));  // the lowest stretch cleared
+  }
+}
+
+// The pixels of a run of N at column X (from S) that no run in front covers (bits of Mask) put
+// into Row, and the run's columns marked covered.
+[[gnu::always_inline]] inline void CopyUncovered(uint16_t* Row, uint64_t* Mask, uint32_t X, uint32_t N,
+                                                 const uint8_t* S) {
+  if (X + N <= 64) {  // one word of the mask, as in most rows
+    const uint64_t Range = (~uint64_t(0) >> (64 - N)) << X;
+    const uint64_t Open = Range & ~*Mask;
+    *Mask |= Range;
+    if (Open == Range)
+      CopyPixels(Row + X, S, N);
+    else
+      ForEachStretch(Open, [&](uint32_t First, uint32_t Len) { CopyPixels(Row + First, S + 2 * size_t(First - X), Len); });
+    return;
+  }
+  const uint32_t End = X + N, W0 = X >> 6, W1 = (End - 1) >> 6;
+  for (uint32_t W = W0; W <= W1; ++W) {
+    const uint32_t From = std::max(X, W * 64), To = std::min(End, W * 64 + 64);
+    const uint64_t Range = (~uint64_t(0) >> (64 - (To - From))) << (From & 63);
+    const uint64_t Open = Range & ~Mask[W];
+    Mask[W] |= Range;
+    if (Open == Range) {  // nothing in front here: the whole part of the run
+      CopyPixels(Row + From, S + 2 * size_t(From - X), To - From);
+    } else {
+      ForEachStretch(Open, [&](uint32_t First, uint32_t Len) {
+        const uint32_t At = W * 64 + First;
+        CopyPixels(Row + At, S + 2 * size_t(At - X), Len);
+      });
+    }
+  }
+}
+
+// Calls Run(X, N) for each stretch of set bits of the Width bits of Mask, left to right.
+template <class F>
+void ForEachStretch(const uint64_t* Mask, uint32_t Width, F&& Run) {
+  const uint32_t Words = (Width + 63) / 64;
+  int64_t Open = -1;
+  for (uint32_t W = 0; W < Words; ++W) {
+    const uint64_t Bits = Mask[W];
+    uint32_t I = 0;
+    while (I < 64) {
+      if (Open < 0) {
+        const uint64_t Rest = Bits >> I;
+        if (!Rest) break;
+        I += uint32_t(std::countr_zero(Rest));
+        Open = int64_t(W) * 64 + I;
+      } else {
+        const uint64_t Rest = ~Bits >> I;
+        if (!Rest) break;
+        I += uint32_t(std::countr_zero(Rest));
+        Run(uint32_t(Open), uint32_t(int64_t(W) * 64 + I - Open));
+        Open = -1;
+      }
+    }
+  }
+  if (Open >= 0) Run(uint32_t(Open), uint32_t(int64_t(Width) - Open));
+}
+
+// The body straight from the layers' runs, without a plane: each pixel the runs cover taken from
+// the frontmost layer that covers it, and each row's stretches of covered pixels written as its
+// runs. This is the frame the driver builds from the layers drawn into a clean plane: no run
+// pixel is the key, so every pixel they cover is one of a run. Union is their box.
+bool MergeRuns(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane,
+               const TRect& Union) {
+  std::array<TRunLayer, MaxLayerStack> Layers;
+  const int32_t N = RunLayers(Stack, Index, uint16_t(Plane.DriverKeyColor), Layers);
+  const uint32_t W = uint32_t(Union.Width()), H = uint32_t(Union.Height());
+  thread_local std::vector<uint16_t> Pixels;
+  thread_local std::vector<uint64_t> Mask;
+  thread_local TRunFrameWriter Writer;
+  const uint32_t Words = (W + 63) / 64;
+  if (Pixels.size() < size_t(W) * H) Pixels.resize(size_t(W) * H);
+  Mask.assign(size_t(Words) * H, 0);
+  // Layer by layer, front to back, each read in the order of its data: what a layer covers hides
+  // the ones behind, whose pixels there are not copied.
+  for (int32_t L = N - 1; L >= 0; --L) {
+    const TRunLayer& Layer = Layers[size_t(L)];
+    for (int32_t Y = Layer.Box.Top; Y < Layer.Box.Bottom; ++Y) {
+      const uint8_t* P = Layer.Rows.Row(Y);
+      if (!P) continue;
+      const size_t R = size_t(Y - Union.Top);
+      uint16_t* const Row = Pixels.data() + R * W;
+      uint64_t* const Marks = Mask.data() + R * Words;
+      const uint32_t Count = TRunRows::Read16(P);
+      P += 2;
+      for (uint32_t C = 0; C < Count; ++C) {
+        const uint32_t X = TRunRows::Read16(P) - uint32_t(Union.Left), Run = TRunRows::Read16(P + 2);
+        if (Run) CopyUncovered(Row, Marks, X, Run, P + 4);
+        P += 4 + 2 * size_t(Run);
+      }
+    }
+  }
+  Writer.Start(0, H, W);  // the union is the box of the runs: its top and bottom rows hold some
+  for (uint32_t R = 0; R < H; ++R) {
+    const uint16_t* const Row = Pixels.data() + size_t(R) * W;
+    Writer.NextRow();
+    const auto Put = [&](uint32_t X, uint32_t Run) {
+      CopyPixels(Writer.Run(X, Run), reinterpret_cast<const uint8_t*>(Row + X), Run);
+    };
+    if (Words == 1)
+      ForEachStretch(Mask[R], Put);
+    else
+      ForEachStretch(Mask.data() + size_t(R) * Words, W, Put);
+  }
+  uint32_t Size = 0;
+  const uint8_t* Data = Writer.Finish(Size);
+  auto Frame = std::make_unique<TRLESprite>();
+  if (!Frame->LoadFromRuns(W, H, Plane.Desc.Format, Data, Size)) return false;
+  Composite.Frame = std::move(Frame);
+  Composite.Box = Union;
+  return true;
+}
+
 // The layers drawn where the plane is clean, the plane first cleared where it may hold anything:
 // plain, or in Color. The caller marks what they cover.
 void DrawLayers(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, bool Mono, TColor Color = 0) {
@@ -204,7 +361,16 @@ void DrawStackMono(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, TC
 void MakeBodyComposite(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, TBitPlane& Plane) {
   if (!FitsInPlane(Stack, Index, Plane)) return;
   TRect Union, Box;
-  if (RunUnion(Stack, Index, Plane, true, Union)) {
+  const bool Readable = RunUnion(Stack, Index, Plane, true, Union);
+  if (Readable && Plane.Desc.Format == DriverPixelMode) {
+    if (Union.IsEmpty()) {
+      Composite.Frame = std::make_unique<TRLESprite>();
+      Composite.Box = Union;
+      return;
+    }
+    if (MergeRuns(Composite, Stack, Index, Plane, Union)) return;
+  }
+  if (Readable) {
     // No run pixel is the key: every one drawn stays solid, and their box is the composite's.
     DrawLayers(Stack, Index, Plane, false);
     Plane.MarkDirty(Union);

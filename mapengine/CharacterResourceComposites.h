@@ -87,8 +87,8 @@ struct TLayerComposite {
 
 // The union of Stack's layers in image Index, in Color, on the cleared Plane (a silhouette).
 void DrawStackMono(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, TColor Color);
-// The layers of Stack in image Index drawn into Plane (which is left holding them, marked dirty
-// where they lie).
+// The layers of Stack in image Index as one frame: merged straight from their runs, or drawn into
+// Plane (which is then left holding them, marked dirty where they lie).
 void MakeBodyComposite(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, TBitPlane& Plane);
 void MakeSilhouetteComposite(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, TBitPlane& Plane,
                              TColor Color);

@@ -210,6 +210,68 @@ TEST_F(RLESpriteTest, FramesTellTheBoxOfTheirRunsAndWhetherTheyHoldAPixel) {
   EXPECT_TRUE(S.FrameRuns(0, Red, Box, Holds));
 }
 
+// Runs written row by row (as the composites of layered characters are made) give the very frame
+// the driver builds from a plane holding them: its words and bytes, wider than a 64-pixel mask,
+// with an empty row inside; its rows read back run by run. A frame the driver refuses is not kept.
+TEST_F(RLESpriteTest, RunsWrittenRowByRowAreTheFrameTheDriverBuilds) {
+  Use(VRXMode565);
+  const int W = 150, H = 7;
+  TBitPlane& P = Plane(W, H, 0);
+  P.Clear();
+  const uint16_t Key = uint16_t(P.DriverKeyColor);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X)
+      if (Y != 3 && (X * 7 + Y * 3) % 11 < 6 + Y % 3) P.Desc.Bits[Y * W + X] = uint16_t(0x0841 * (X % 13) + Y);
+  TRLESprite Built;
+  Built.LoadFromBitPlane(P);
+  TRunFrameWriter Writer;
+  Writer.Start(0, H, W);
+  for (int Y = 0; Y < H; ++Y) {
+    Writer.NextRow();
+    const uint16_t* Row = P.Desc.Bits + Y * W;
+    for (int X = 0; X < W;) {
+      if (Row[X] == Key) {
+        ++X;
+        continue;
+      }
+      int End = X;
+      while (End < W && Row[End] != Key) ++End;
+      std::memcpy(Writer.Run(uint32_t(X), uint32_t(End - X)), Row + X, size_t(End - X) * 2);
+      X = End;
+    }
+  }
+  uint32_t Size = 0;
+  const uint8_t* Data = Writer.Finish(Size);
+  TRLESprite Written;
+  ASSERT_TRUE(Written.LoadFromRuns(W, H, VRXMode565, Data, Size));
+  ASSERT_EQ(Written.FrameCount, 1u);
+  const TRLEFrameHeader& A = *Built.GetImage(0);
+  const TRLEFrameHeader& B = *Written.GetImage(0);
+  EXPECT_TRUE(std::equal(A.Words, A.Words + 7, B.Words));
+  ASSERT_EQ(Written.DataSize, Built.DataSize);
+  EXPECT_EQ(std::memcmp(A.Data, B.Data, Built.DataSize), 0);
+  TRect Box;
+  bool Holds = false;
+  ASSERT_TRUE(Written.FrameRuns(0, Key, Box, Holds));
+  const TRunRows Rows = Written.RunRows(0);
+  EXPECT_EQ(Rows.Rows, uint32_t(H));
+  const uint8_t* Row3 = Rows.Row(3);
+  ASSERT_NE(Row3, nullptr);
+  EXPECT_EQ(TRunRows::Read16(Row3), 0);  // the empty row: no runs
+  EXPECT_EQ(Rows.Row(H), nullptr);
+  const uint8_t* Row0 = Rows.Row(0);
+  EXPECT_EQ(TRunRows::Read16(Row0 + 2), 0);  // the first run starts at column 0
+  // A run past the width: the driver refuses the frame.
+  TRunFrameWriter Bad;
+  Bad.Start(0, 1, 4);
+  Bad.NextRow();
+  std::fill_n(Bad.Run(2, 4), 4, uint16_t(1));
+  Data = Bad.Finish(Size);
+  TRLESprite Refused;
+  EXPECT_FALSE(Refused.LoadFromRuns(4, 1, VRXMode565, Data, Size));
+  EXPECT_EQ(Refused.FrameCount, 0u);
+}
+
 TEST_F(RLESpriteTest, SavedAndLoadedSpritesKeepHeadersDataAndLooks) {
   Use(VRXMode565);
   TRLESprite S;

@@ -276,4 +276,30 @@ TEST_F(CompositeCaseTest, AFreedLayersMemoryHoldsANewLayerAndABudgetHoldsTheCach
   }
 }
 
+// A look wider than a 64-pixel mask: a wide body under a striped layer whose stripes cross the
+// masks' bounds, merged front to back as drawn layer by layer, in every way of drawing.
+TEST_F(CompositeCaseTest, ALookWiderThanAMaskMergesAsItsLayersDraw) {
+  MakeCanvas(200, 60, TPixelFormat::pf565);
+  const int32_t W = 150, H = 20;
+  WriteLayer("kit\\widebody", RGB(90, 160, 60), "", 2, 3, W, H);
+  TBitmap Sheet(2 * W, H);
+  for (int32_t Y = 0; Y < H; ++Y)
+    for (int32_t X = 0; X < 2 * W; ++X)
+      Sheet.SetPixel(X, Y, (X % W + Y) / 5 % 2 ? RGB(uint8_t(X), 40, 200) : clBlack);
+  TRLESprite Frames;
+  Frames.LoadFromBitmap(Sheet, W, H, clBlack);
+  WriteLayerFile("kit\\stripes", TPoxFile{"LL", Header(W, H), &Frames});
+  R = Character(Header(W, H) + "[Layers]\r\nnaked=kit\\widebody\r\n");
+  ASSERT_TRUE(R && R->NakedLayer);
+  Wearer.SetResource(R.get());
+  Wearer.Equipment[slChest1] = Layer("kit\\stripes");
+  ASSERT_NE(Wearer.Equipment[slChest1], nullptr);
+  Canvas->Paint();
+  const std::vector<uint16_t> Blank = Canvas->Pixels();
+  const std::vector<uint16_t> Drawn = ExpectSameBothWays();
+  int64_t Changed = 0;
+  for (size_t I = 0; I < Drawn.size(); ++I) Changed += Drawn[I] != Blank[I];
+  EXPECT_GT(Changed, int64_t(W) * (H - 6)) << "the whole width drawn";
+}
+
 }  // namespace
