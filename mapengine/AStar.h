@@ -122,6 +122,9 @@ class TAStar {
   void Push(int32_t Bucket, int16_t X, int16_t Y);
   template <class TTest>
   void Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test);
+  // Closes node (X, Y) and hands Step each neighbour it offers: Step(From, FromX, FromY, ToX, ToY, To).
+  template <class TVisit>
+  void CloseAndStep(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TVisit&& Step);
   // The search that asks the test about a node when it comes up to be expanded, or when it would
   // become the nearest node reached. Other nodes are opened untested, like the nodes the test lets
   // in; one the test would refuse comes up (if ever) among the same entries in the same order as

@@ -138,13 +138,18 @@ inline void TAStar::Relax(const TNode& From, int16_t FromX, int16_t FromY, int16
   Open(From, FromX, FromY, ToX, ToY, To, H, F);
 }
 
-template <class TTest>
-void TAStar::Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test) {
+template <class TVisit>
+inline void TAStar::CloseAndStep(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TVisit&& Step) {
   TNode& N = Close(X, Y);
   const astar_detail::TStepMoves& Moves =
       astar_detail::StepMoves[astar_detail::OrderIndexOf(NeighbourOrder(X, Y, Order, Diagonal))][X > GoalX][Y > GoalY];
-  for (const astar_detail::TStepMove& M : Moves)
-    Relax(N, X, Y, int16_t(X + M.Dx), int16_t(Y + M.Dy), (&N)[M.Offset], Test);
+  for (const astar_detail::TStepMove& M : Moves) Step(N, X, Y, int16_t(X + M.Dx), int16_t(Y + M.Dy), (&N)[M.Offset]);
+}
+
+template <class TTest>
+void TAStar::Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test) {
+  CloseAndStep(X, Y, Order, Diagonal, [&](const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY,
+                                          TNode& To) { Relax(From, FromX, FromY, ToX, ToY, To, Test); });
 }
 
 template <class TTest>
@@ -265,11 +270,8 @@ inline void TAStar::OpenUntested(const TNode& From, int16_t FromX, int16_t FromY
 
 template <class TTest>
 inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test) {
-  TNode& N = Close(X, Y);
-  const astar_detail::TStepMoves& Moves =
-      astar_detail::StepMoves[astar_detail::OrderIndexOf(NeighbourOrder(X, Y, Order, Diagonal))][X > GoalX][Y > GoalY];
-  for (const astar_detail::TStepMove& M : Moves)
-    OpenUntested(N, X, Y, int16_t(X + M.Dx), int16_t(Y + M.Dy), (&N)[M.Offset], Test);
+  CloseAndStep(X, Y, Order, Diagonal, [&](const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY,
+                                          TNode& To) { OpenUntested(From, FromX, FromY, ToX, ToY, To, Test); });
 }
 
 // SelectNext, asking the test about an untested node as it comes up: one it refuses is closed

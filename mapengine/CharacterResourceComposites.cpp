@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/VRX.h"
+#include "drivers/PixelRuns.h"
 #include "platform/Graphics.h"
 #include "mapengine/CharacterResource.h"
 
@@ -184,21 +185,6 @@ int32_t RunLayers(const TLayerStack& Stack, int32_t Index, uint16_t Key, std::ar
   return N;
 }
 
-// N pixels from S to D: short runs are the rule, so they are copied in place, eight at a time,
-// the last move overlapping the one before (the fewest branches on the length).
-[[gnu::always_inline]] inline void CopyPixels(uint16_t* D, const uint8_t* S, uint32_t N) {
-  const auto Move = [&](uint32_t At, size_t Bytes) { std::memcpy(D + At, S + 2 * size_t(At), Bytes); };
-  if (N >= 8) {
-    for (uint32_t I = 0; I + 8 < N; I += 8) Move(I, 16);
-    Move(N - 8, 16);
-  } else if (N >= 4) {
-    Move(0, 8), Move(N - 4, 8);
-  } else if (N >= 2) {
-    Move(0, 4), Move(N - 2, 4);
-  } else if (N == 1) {
-    Move(0, 2);
-  }
-}
 
 // Calls Run(First, N) for each stretch of set bits of Bits, low to high.
 template <class F>
@@ -220,9 +206,11 @@ inline void ForEachStretch(uint64_t Bits, F&& Run) {
     const uint64_t Open = Range & ~*Mask;
     *Mask |= Range;
     if (Open == Range)
-      CopyPixels(Row + X, S, N);
+      CopyPixelRun(Row + X, S, int32_t(N));
     else
-      ForEachStretch(Open, [&](uint32_t First, uint32_t Len) { CopyPixels(Row + First, S + 2 * size_t(First - X), Len); });
+      ForEachStretch(Open, [&](uint32_t First, uint32_t Len) {
+        CopyPixelRun(Row + First, S + 2 * size_t(First - X), int32_t(Len));
+      });
     return;
   }
   const uint32_t End = X + N, W0 = X >> 6, W1 = (End - 1) >> 6;
@@ -232,11 +220,11 @@ inline void ForEachStretch(uint64_t Bits, F&& Run) {
     const uint64_t Open = Range & ~Mask[W];
     Mask[W] |= Range;
     if (Open == Range) {  // nothing in front here: the whole part of the run
-      CopyPixels(Row + From, S + 2 * size_t(From - X), To - From);
+      CopyPixelRun(Row + From, S + 2 * size_t(From - X), int32_t(To - From));
     } else {
       ForEachStretch(Open, [&](uint32_t First, uint32_t Len) {
         const uint32_t At = W * 64 + First;
-        CopyPixels(Row + At, S + 2 * size_t(At - X), Len);
+        CopyPixelRun(Row + At, S + 2 * size_t(At - X), int32_t(Len));
       });
     }
   }
@@ -307,7 +295,7 @@ bool MergeRuns(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Ind
     const uint16_t* const Row = Pixels.data() + size_t(R) * W;
     Writer.NextRow();
     const auto Put = [&](uint32_t X, uint32_t Run) {
-      CopyPixels(Writer.Run(X, Run), reinterpret_cast<const uint8_t*>(Row + X), Run);
+      CopyPixelRun(Writer.Run(X, Run), reinterpret_cast<const uint8_t*>(Row + X), int32_t(Run));
     };
     if (Words == 1)
       ForEachStretch(Mask[R], Put);

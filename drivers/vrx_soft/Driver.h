@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "drivers/PixelRuns.h"
 #include "drivers/RLESpriteRecords.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the frame data is little-endian");
@@ -85,22 +86,6 @@ inline void FillRun(uint16_t* D, int32_t N, uint16_t Color) {
     std::memcpy(D, &Four, 4), std::memcpy(D + N - 2, &Four, 4);
   } else if (N == 1) {
     D[0] = Color;
-  }
-}
-
-// N pixels copied from S (frame data, never the destination's memory): eight per move, the last
-// moves overlapping the ones before, with no call for the short runs of a figure's rows.
-inline void CopyRun(uint16_t* D, const uint8_t* S, int32_t N) {
-  auto Move = [&](int32_t At, size_t Bytes) { std::memcpy(D + At, S + 2 * At, Bytes); };
-  if (N >= 8) {
-    for (int32_t I = 0; I + 8 < N; I += 8) Move(I, 16);
-    Move(N - 8, 16);
-  } else if (N >= 4) {
-    Move(0, 8), Move(N - 4, 8);
-  } else if (N >= 2) {
-    Move(0, 4), Move(N - 2, 4);
-  } else if (N == 1) {
-    Move(0, 2);
   }
 }
 

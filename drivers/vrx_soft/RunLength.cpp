@@ -277,7 +277,7 @@ Failure DrawFrame(uintptr_t* V) {
   switch (E.Kind) {
     case SpanEffect::Copy:
       Whole = DrawRunsOf(F, Box, *Dest, OX, OY,
-                         [](uint16_t* D, const uint8_t* S, int32_t N) { CopyRun(D, S, N); });
+                         [](uint16_t* D, const uint8_t* S, int32_t N) { CopyPixelRun(D, S, N); });
       break;
     case SpanEffect::Fill:
       Whole = DrawRunsOf(F, Box, *Dest, OX, OY, [Color = E.Color](uint16_t* D, const uint8_t*, int32_t N) { FillRun(D, N, Color); });
