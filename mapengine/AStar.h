@@ -115,6 +115,8 @@ class TAStar {
   static size_t IndexOf(int32_t X, int32_t Y) { return size_t(Y + GridEdge) * GridSide + size_t(X + GridEdge); }
   TNode& Node(int32_t X, int32_t Y) { return Nodes[IndexOf(X, Y)]; }
   int32_t Heuristic(int32_t X, int32_t Y) const { return std::max(std::abs(GoalX - X), std::abs(GoalY - Y)); }
+  bool MayStep(const TNode& From, int16_t ToX, int16_t ToY, const TNode& To, bool& Reached, int32_t& H,
+               int32_t& F) const;
   template <class TTest>
   void Relax(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To, TTest& Test);
   // Relax's last part, for a step the test allowed.

@@ -110,16 +110,25 @@ inline const TAStar::TNeighbour* TAStar::NeighbourOrder(int16_t X, int16_t Y, TO
   return Bits & XFirst ? StraightXFirst : StraightYFirst;
 }
 
+// The checks every step begins with: none into a node outside the grid or closed in this search, or
+// beyond the limit of the total. Reached: To was opened in this search.
+inline bool TAStar::MayStep(const TNode& From, int16_t ToX, int16_t ToY, const TNode& To, bool& Reached, int32_t& H,
+                            int32_t& F) const {
+  if (To.Flags & Outside) return false;
+  Reached = To.Stamp == Stamp;
+  if (Reached && (To.Flags & Closed)) return false;
+  H = Heuristic(ToX, ToY);
+  // Formed at full width: a 16-bit sum could wrap for a far goal and let the step in.
+  F = From.Cost + 1 + H;
+  return F <= MaxTotalCost;
+}
+
 template <class TTest>
 inline void TAStar::Relax(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To,
                           TTest& Test) {
-  if (To.Flags & Outside) return;
-  const bool Reached = To.Stamp == Stamp;
-  if (Reached && (To.Flags & Closed)) return;
-  const int32_t H = Heuristic(ToX, ToY);
-  // Formed at full width: a 16-bit sum could wrap for a far goal and let the step in.
-  const int32_t F = From.Cost + 1 + H;
-  if (F > MaxTotalCost) return;
+  bool Reached;
+  int32_t H, F;
+  if (!MayStep(From, ToX, ToY, To, Reached, H, F)) return;
   if constexpr (astar_detail::NodeOnlyTest<TTest>) {
     // A node-only test answers for the node alone: an open node passed it when it was opened, and
     // a node it refuses is closed at once, so it is asked about each node once a search.
@@ -238,12 +247,9 @@ bool TAStar::SealedPocket(int16_t X, int16_t Y, int32_t& Budget, TTest& Test) {
 template <class TTest>
 inline void TAStar::OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To,
                                  TTest& Test) {
-  if (To.Flags & Outside) return;
-  const bool Reached = To.Stamp == Stamp;
-  if (Reached && (To.Flags & Closed)) return;
-  const int32_t H = Heuristic(ToX, ToY);
-  const int32_t F = From.Cost + 1 + H;
-  if (F > MaxTotalCost) return;
+  bool Reached;
+  int32_t H, F;
+  if (!MayStep(From, ToX, ToY, To, Reached, H, F)) return;
   uint8_t Flags = Untested;
   if (Reached) {
     if (From.Cost + 1 >= To.Cost) return;
