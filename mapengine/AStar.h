@@ -114,6 +114,8 @@ class TAStar {
                   TOrder Order, TTest& Test);
   static size_t IndexOf(int32_t X, int32_t Y) { return size_t(Y + GridEdge) * GridSide + size_t(X + GridEdge); }
   TNode& Node(int32_t X, int32_t Y) { return Nodes[IndexOf(X, Y)]; }
+  // A node the test refused: closed for this search, never to be opened.
+  void CloseRefused(TNode& N) const { N.Stamp = Stamp; N.Flags = Closed; }
   int32_t Heuristic(int32_t X, int32_t Y) const { return std::max(std::abs(GoalX - X), std::abs(GoalY - Y)); }
   bool MayStep(const TNode& From, int16_t ToX, int16_t ToY, const TNode& To, bool& Reached, int32_t& H,
                int32_t& F) const;

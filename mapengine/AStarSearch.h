@@ -135,8 +135,7 @@ inline void TAStar::Relax(const TNode& From, int16_t FromX, int16_t FromY, int16
     if (Reached) {
       if (From.Cost + 1 >= To.Cost) return;
     } else if (!Test(FromX, FromY, ToX, ToY)) {
-      To.Stamp = Stamp;
-      To.Flags = Closed;
+      CloseRefused(To);
       return;
     }
   } else {
@@ -257,8 +256,7 @@ inline void TAStar::OpenUntested(const TNode& From, int16_t FromX, int16_t FromY
   } else if (H < BestDistance) {
     // Search would make it the nearest node reached if the test lets it in: asked now.
     if (!Test(FromX, FromY, ToX, ToY)) {
-      To.Stamp = Stamp;
-      To.Flags = Closed;
+      CloseRefused(To);
       return;
     }
     Flags = 0;
