@@ -92,7 +92,6 @@ struct Avx2Ops {
 };
 #endif
 
-#if defined(__AVX2__)
 // Half of each, the weigh of the game's shadows: floor((s + d) / 2) in every channel at once, as
 // the common bits and half the others with each channel's lowest bit dropped (5-5-5 keeps its top
 // bit clear).
@@ -101,14 +100,16 @@ inline bool IsHalf(const SpanEffect& E) {
     if (E.Src[C] != 50 || E.Dst[C] != 50) return false;
   return true;
 }
+template <class O, int32_t Mode>
+inline typename O::V HalfLanes(typename O::V S, typename O::V D) {
+  const typename O::V Common = Mode == VRXMode555 ? O::And(O::And(S, D), O::Set(0x7FFF)) : O::And(S, D);
+  return O::Add(Common, O::template Srl<1>(O::And(O::Xor(S, D), O::Set(Mode == VRXMode555 ? 0x7BDE : 0xF7DE))));
+}
+#if defined(__AVX2__)
 template <int32_t Mode>
 inline __m256i HalfWeigh(__m256i S, __m256i D) {
-  const __m256i Both = Mode == VRXMode555 ? _mm256_set1_epi16(0x7FFF) : _mm256_set1_epi16(-1);
-  const __m256i Upper = _mm256_set1_epi16(int16_t(Mode == VRXMode555 ? 0x7BDE : 0xF7DE));
-  return _mm256_add_epi16(_mm256_and_si256(_mm256_and_si256(S, D), Both),
-                          _mm256_srli_epi16(_mm256_and_si256(_mm256_xor_si256(S, D), Upper), 1));
+  return HalfLanes<Avx2Ops, Mode>(S, D);
 }
-
 #endif
 
 template <class O>
@@ -145,21 +146,41 @@ inline typename O::V WeighLanes(const PackedWeights<O>& W, typename O::V S, type
                WeighChannel<O, 0, L.BMax, WithDest>(S, D, W.Src[2], W.Dst[2]));
 }
 
-// N pixels (1 to 7) between a run and a buffer of eight, in two fixed-size copies that may overlap.
-inline void CopyFew(uint16_t* To, const uint16_t* From, int32_t N) {
-  auto Copy = [&](int32_t At, size_t Bytes) { std::memcpy(To + At, From + At, Bytes); };
-  if (N >= 4) {
-    Copy(0, 8), Copy(N - 4, 8);
-  } else if (N >= 2) {
-    Copy(0, 4), Copy(N - 2, 4);
-  } else {
-    Copy(0, 2);
+// N pixels (1 to 7) of a run in the eight lanes of a register, as two pieces that may overlap:
+// its first and its last four pixels (two, one), in the low and high halves. The lanes are built
+// in registers: a load of a buffer just written piece by piece would wait for the pieces.
+struct FewLanes {
+  int32_t Bytes, Second;  // the size of a piece and where the second one starts (pixels)
+  explicit FewLanes(int32_t N) : Bytes(N >= 4 ? 8 : N >= 2 ? 4 : 2), Second(N - Bytes / 2) {}
+  __m128i Piece(const uint16_t* P) const {
+    if (Bytes == 8) {
+      uint64_t V;
+      std::memcpy(&V, P, 8);
+      return _mm_cvtsi64_si128(int64_t(V));
+    }
+    uint32_t V = 0;
+    std::memcpy(&V, P, size_t(Bytes));
+    return _mm_cvtsi32_si128(int32_t(V));
   }
-}
+  __m128i Load(const uint16_t* P) const { return _mm_unpacklo_epi64(Piece(P), Piece(P + Second)); }
+  // Both pieces were worked out from the run as it was, so the pixels they share agree.
+  void Store(uint16_t* P, __m128i V) const {
+    const __m128i High = _mm_unpackhi_epi64(V, V);
+    if (Bytes == 8) {
+      const uint64_t Lo = uint64_t(_mm_cvtsi128_si64(V)), Hi = uint64_t(_mm_cvtsi128_si64(High));
+      std::memcpy(P + Second, &Hi, 8);
+      std::memcpy(P, &Lo, 8);
+      return;
+    }
+    const uint32_t Lo = uint32_t(_mm_cvtsi128_si32(V)), Hi = uint32_t(_mm_cvtsi128_si32(High));
+    std::memcpy(P + Second, &Hi, size_t(Bytes));
+    std::memcpy(P, &Lo, size_t(Bytes));
+  }
+};
 
 // Runs of a full register or more end with the last lanes' worth, computed from D as it was
 // before the run was touched, so the overlap gets the same values twice; shorter runs take eight
-// lanes the same way, or go through a buffer of eight.
+// lanes the same way, or two overlapping pieces of the run in eight lanes.
 template <class O, class Lanes>
 __attribute__((always_inline)) inline void ForRun(uint16_t* D, const uint16_t* S, int32_t N, Lanes&& Do) {
   constexpr int32_t K = O::Lanes;
@@ -170,11 +191,8 @@ __attribute__((always_inline)) inline void ForRun(uint16_t* D, const uint16_t* S
   } else if constexpr (K > 8) {
     ForRun<Sse2Ops>(D, S, N, Do);
   } else if (N > 0) {
-    uint16_t SB[8], DB[8];
-    CopyFew(SB, S, N);
-    CopyFew(DB, D, N);
-    O::Store(DB, Do(O::Load(SB), O::Load(DB)));
-    CopyFew(D, DB, N);
+    const FewLanes Few(N);
+    Few.Store(D, Do(Few.Load(S), Few.Load(D)));
   }
 }
 
@@ -202,6 +220,19 @@ auto WithLanes(const Amounts<O>& A, F&& Do) {
 template <class O, int32_t Mode, bool WithDest>
 bool PackedWeighFrame(const SpanEffect& E, const Frame& F, const ClipBox& Box, const TBitPlaneDesc& Dest, int64_t OX,
                       int64_t OY) {
+  if constexpr (WithDest) {
+    if (IsHalf(E)) {  // the sun's shadows: one sum a pixel
+      const auto Half = [](auto SV, auto DV) {
+        if constexpr (sizeof(SV) == 16)
+          return HalfLanes<Sse2Ops, Mode>(SV, DV);
+        else
+          return HalfLanes<O, Mode>(SV, DV);
+      };
+      return DrawRunsOf(F, Box, Dest, OX, OY, [&Half](uint16_t* D, const uint8_t* S, int32_t N) {
+        ForRun<O>(D, reinterpret_cast<const uint16_t*>(S), N, Half);
+      });
+    }
+  }
   const Amounts<O> A(E);
   const auto Weigh = WithLanes(A, [](auto Ops, const auto& W, auto SV, auto DV) {
     return WeighLanes<decltype(Ops), Mode, WithDest>(W, SV, DV);

@@ -315,7 +315,8 @@ TEST_P(SoftDriverFastPathsTest, FrameEffectsGiveTheFirstDrawsPixelsAlsoOfDamaged
         for (int32_t K = 0; K < 3; ++K) F.Data[R.Next() % F.Data.size()] = uint8_t(R.Next());
       Plane Got(R, Mode);
       Plane Want = Got;
-      const TBlitEffect E = RandomEffect(R, true);
+      TBlitEffect E = RandomEffect(R, true);
+      if (Case % 8 == 0) E.Mode = beBlend, E.A = 50, E.B = 50;  // the sun's shadows as the game draws them
       const int32_t X = R.In(-P.W - 6, Got.W + 6), Y = R.In(-P.H - 6, Got.H + 6);
       const int32_t DOX = R.In(-12, 12), DOY = R.In(-12, 12);
       TBitPlaneDesc GotDest = Got.Desc(DOX, DOY), WantDest = Want.Desc(DOX, DOY);
