@@ -152,29 +152,35 @@ inline typename O::V WeighLanes(const PackedWeights<O>& W, typename O::V S, type
 struct FewLanes {
   int32_t Bytes, Second;  // the size of a piece and where the second one starts (pixels)
   explicit FewLanes(int32_t N) : Bytes(N >= 4 ? 8 : N >= 2 ? 4 : 2), Second(N - Bytes / 2) {}
+  // Copies of fixed sizes, so that each is one move.
+  template <class T>
+  static T Get(const uint16_t* P) {
+    T V;
+    std::memcpy(&V, P, sizeof V);
+    return V;
+  }
+  template <class T>
+  static void Put(uint16_t* P, T V) {
+    std::memcpy(P, &V, sizeof V);
+  }
   __m128i Piece(const uint16_t* P) const {
-    if (Bytes == 8) {
-      uint64_t V;
-      std::memcpy(&V, P, 8);
-      return _mm_cvtsi64_si128(int64_t(V));
-    }
-    uint32_t V = 0;
-    std::memcpy(&V, P, size_t(Bytes));
-    return _mm_cvtsi32_si128(int32_t(V));
+    if (Bytes == 8) return _mm_cvtsi64_si128(int64_t(Get<uint64_t>(P)));
+    if (Bytes == 4) return _mm_cvtsi32_si128(int32_t(Get<uint32_t>(P)));
+    return _mm_cvtsi32_si128(Get<uint16_t>(P));
   }
   __m128i Load(const uint16_t* P) const { return _mm_unpacklo_epi64(Piece(P), Piece(P + Second)); }
   // Both pieces were worked out from the run as it was, so the pixels they share agree.
   void Store(uint16_t* P, __m128i V) const {
     const __m128i High = _mm_unpackhi_epi64(V, V);
     if (Bytes == 8) {
-      const uint64_t Lo = uint64_t(_mm_cvtsi128_si64(V)), Hi = uint64_t(_mm_cvtsi128_si64(High));
-      std::memcpy(P + Second, &Hi, 8);
-      std::memcpy(P, &Lo, 8);
-      return;
+      Put(P + Second, uint64_t(_mm_cvtsi128_si64(High)));
+      Put(P, uint64_t(_mm_cvtsi128_si64(V)));
+    } else if (Bytes == 4) {
+      Put(P + Second, uint32_t(_mm_cvtsi128_si32(High)));
+      Put(P, uint32_t(_mm_cvtsi128_si32(V)));
+    } else {
+      Put(P, uint16_t(_mm_cvtsi128_si32(V)));
     }
-    const uint32_t Lo = uint32_t(_mm_cvtsi128_si32(V)), Hi = uint32_t(_mm_cvtsi128_si32(High));
-    std::memcpy(P + Second, &Hi, size_t(Bytes));
-    std::memcpy(P, &Lo, size_t(Bytes));
   }
 };
 
