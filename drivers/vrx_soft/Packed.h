@@ -146,6 +146,35 @@ inline typename O::V WeighLanes(const PackedWeights<O>& W, typename O::V S, type
                WeighChannel<O, 0, L.BMax, WithDest>(S, D, W.Src[2], W.Dst[2]));
 }
 
+// The weigh without a destination where every channel's s A stays below 43699 (the tints of lit
+// figures): floor(X / 100) is then the multiply-high of X by 41944 shifted by 6, and where no
+// amount passes 100 no channel can pass its maximum (Clamp false).
+inline bool SourceFits(const SpanEffect& E, uint32_t GMax, bool& Clamp) {
+  const uint32_t Maxes[3] = {31, GMax, 31};
+  Clamp = false;
+  for (int32_t C = 0; C < 3; ++C) {
+    if (E.Dst[C] != 0 || E.Src[C] * Maxes[C] >= 43699) return false;
+    Clamp = Clamp || E.Src[C] > 100;
+  }
+  return true;
+}
+template <class O, uint32_t Shift, uint32_t Max, bool Clamp>
+inline typename O::V SourceChannel(typename O::V S, typename O::V A) {
+  using V = typename O::V;
+  const V Mask = O::Set(Max);
+  const V C = Shift + (Max == 63 ? 6 : 5) == 16 ? O::template Srl<Shift>(S) : O::And(O::template Srl<Shift>(S), Mask);
+  V Q = O::template Srl<6>(O::MulHi(O::MulLo(C, A), O::Set(41944)));
+  if constexpr (Clamp) Q = O::Min(Q, Mask);
+  return O::template Sll<Shift>(Q);
+}
+template <class O, int32_t Mode, bool Clamp>
+inline typename O::V SourceLanes(const PackedWeights<O>& W, typename O::V S) {
+  constexpr Layout L = Mode == VRXMode555 ? Layout555 : Layout565;
+  return O::Or(O::Or(SourceChannel<O, L.RShift, L.RMax, Clamp>(S, W.Src[0]),
+                     SourceChannel<O, L.GShift, L.GMax, Clamp>(S, W.Src[1])),
+               SourceChannel<O, 0, L.BMax, Clamp>(S, W.Src[2]));
+}
+
 // N pixels (1 to 7) of a run in the eight lanes of a register, as two pieces that may overlap:
 // its first and its last four pixels (two, one), in the low and high halves. The lanes are built
 // in registers: a load of a buffer just written piece by piece would wait for the pieces.
@@ -223,6 +252,18 @@ auto WithLanes(const Amounts<O>& A, F&& Do) {
 
 // The frame's runs weighed with the amounts broadcast once (frame data is 2-byte aligned: checked
 // when the frame is opened).
+template <class O, int32_t Mode, bool Clamp>
+bool PackedSourceFrame(const SpanEffect& E, const Frame& F, const ClipBox& Box, const TBitPlaneDesc& Dest, int64_t OX,
+                       int64_t OY) {
+  const Amounts<O> A(E);
+  const auto Weigh = WithLanes(A, [](auto Ops, const auto& W, auto SV, auto) {
+    return SourceLanes<decltype(Ops), Mode, Clamp>(W, SV);
+  });
+  return DrawRunsOf(F, Box, Dest, OX, OY, [&Weigh](uint16_t* D, const uint8_t* S, int32_t N) __attribute__((always_inline)) {
+    ForRun<O>(D, reinterpret_cast<const uint16_t*>(S), N, Weigh);
+  });
+}
+
 template <class O, int32_t Mode, bool WithDest>
 bool PackedWeighFrame(const SpanEffect& E, const Frame& F, const ClipBox& Box, const TBitPlaneDesc& Dest, int64_t OX,
                       int64_t OY) {
@@ -234,16 +275,21 @@ bool PackedWeighFrame(const SpanEffect& E, const Frame& F, const ClipBox& Box, c
         else
           return HalfLanes<O, Mode>(SV, DV);
       };
-      return DrawRunsOf(F, Box, Dest, OX, OY, [&Half](uint16_t* D, const uint8_t* S, int32_t N) {
+      return DrawRunsOf(F, Box, Dest, OX, OY, [&Half](uint16_t* D, const uint8_t* S, int32_t N) __attribute__((always_inline)) {
         ForRun<O>(D, reinterpret_cast<const uint16_t*>(S), N, Half);
       });
     }
+  } else {
+    bool Clamp = false;
+    if (SourceFits(E, Mode == VRXMode555 ? 31 : 63, Clamp))
+      return Clamp ? PackedSourceFrame<O, Mode, true>(E, F, Box, Dest, OX, OY)
+                   : PackedSourceFrame<O, Mode, false>(E, F, Box, Dest, OX, OY);
   }
   const Amounts<O> A(E);
   const auto Weigh = WithLanes(A, [](auto Ops, const auto& W, auto SV, auto DV) {
     return WeighLanes<decltype(Ops), Mode, WithDest>(W, SV, DV);
   });
-  return DrawRunsOf(F, Box, Dest, OX, OY, [&Weigh](uint16_t* D, const uint8_t* S, int32_t N) {
+  return DrawRunsOf(F, Box, Dest, OX, OY, [&Weigh](uint16_t* D, const uint8_t* S, int32_t N) __attribute__((always_inline)) {
     ForRun<O>(D, reinterpret_cast<const uint16_t*>(S), N, Weigh);
   });
 }

@@ -317,6 +317,10 @@ TEST_P(SoftDriverFastPathsTest, FrameEffectsGiveTheFirstDrawsPixelsAlsoOfDamaged
       Plane Want = Got;
       TBlitEffect E = RandomEffect(R, true);
       if (Case % 8 == 0) E.Mode = beBlend, E.A = 50, E.B = 50;  // the sun's shadows as the game draws them
+      if (Case % 8 == 4) {  // a lit figure: its tint alone, now and then above full
+        E.Mode = beColorize;
+        for (int32_t C = 0; C < 3; ++C) E.Amount[C] = Case % 16 == 4 ? R.In(0, 100) : R.In(0, 800), E.Base[C] = 0;
+      }
       const int32_t X = R.In(-P.W - 6, Got.W + 6), Y = R.In(-P.H - 6, Got.H + 6);
       const int32_t DOX = R.In(-12, 12), DOY = R.In(-12, 12);
       TBitPlaneDesc GotDest = Got.Desc(DOX, DOY), WantDest = Want.Desc(DOX, DOY);
