@@ -97,9 +97,17 @@ class TSweep {
   }
 };
 
+// Whether a circle at offset (Ax, Ay) from the mover, the radii summing to R, lies too far across
+// or along to be touched anywhere within the step (Dx, Dy2) or just before it: a pixel more than
+// the step's extent and R apart in either axis. Every touch FirstTouch could find for such a circle
+// lies more than a pixel's worth of the step outside it.
+inline bool OutOfReach(double Ax, double Ay, double Dx, double Dy2, double R) {
+  return std::fabs(Ax) > R + std::fabs(Dx) + 1 || std::fabs(Ay) > R + std::fabs(Dy2) + 1;
+}
+
 // The fraction of the step (Dx, Dy2) at which a circle at offset (Ax, Ay) from the mover first
 // touches it, the radii summing to R; false when they never touch.
-bool FirstTouch(double Ax, double Ay, double Dx, double Dy2, double R, double& Tc) {
+inline bool FirstTouch(double Ax, double Ay, double Dx, double Dy2, double R, double& Tc) {
   const double A = Dx * Dx + Dy2 * Dy2, B = 2 * (Ax * Dx + Ay * Dy2), C = Ax * Ax + Ay * Ay - R * R;
   const double Disc = B * B - 4 * A * C;
   if (A <= 0 || Disc < 0) return false;
@@ -210,14 +218,20 @@ void TestFigureContacts(const TAniMap& Map, uint16_t MaxRadius, TAniFigure* F, T
   Near.clear();
   Sweep.VisitCells(Map, [&](int32_t Col, int32_t Row) {
     for (TAniFigure* O = Map.Cells[size_t(Row) * Map.Width + Col].FirstFigure; O; O = O->NextInCell)
-      if (O != F) Near.push_back(O);
+      if (O != F) {
+        // The figures lie far apart in memory: their places and radii are asked for while the
+        // cells are still walked.
+        __builtin_prefetch(&O->ExactX);
+        __builtin_prefetch(&O->CollisionRadius);
+        Near.push_back(O);
+      }
   });
   for (TAniFigure* O : Near) {
     if (O->CollisionRadius <= 0) continue;
+    const double Ax = F->ExactX - O->ExactX, Ay = 2 * (F->ExactY - O->ExactY);
+    const double R = double(F->CollisionRadius) + O->CollisionRadius;
     double Tc = 0;
-    if (!FirstTouch(F->ExactX - O->ExactX, 2 * (F->ExactY - O->ExactY), S.Dx, S.Dy2,
-                    double(F->CollisionRadius) + O->CollisionRadius, Tc))
-      continue;
+    if (OutOfReach(Ax, Ay, S.Dx, S.Dy2, R) || !FirstTouch(Ax, Ay, S.Dx, S.Dy2, R, Tc)) continue;
     if (Tc < -ContactSlack || Tc >= 1) continue;
     bool StopHere = false;
     F->FireCollideFigure(O, StopHere);
@@ -238,8 +252,10 @@ void TestItemContacts(const TAniMap& Map, TAniFigure* F, TStep& S) {
       if (!(Mask & (1u << Bit))) continue;
       const int32_t J = Bit % 4, K = Bit / 4;
       const int32_t Cx = Col * TW + J * SW + SW / 2, Cy = (Row + 1) * TH - K * SH - SH / 2;
+      const double Ax = F->ExactX - Cx, Ay = 2 * (F->ExactY - Cy);
       double Tc = 0;
-      if (FirstTouch(F->ExactX - Cx, 2 * (F->ExactY - Cy), S.Dx, S.Dy2, R, Tc) && Tc > -ContactSlack && Tc < Ti) Ti = Tc;
+      if (!OutOfReach(Ax, Ay, S.Dx, S.Dy2, R) && FirstTouch(Ax, Ay, S.Dx, S.Dy2, R, Tc) && Tc > -ContactSlack && Tc < Ti)
+        Ti = Tc;
     }
   });
   if (Ti >= S.T) return;
