@@ -30,13 +30,13 @@ bool TCompositeKey::operator==(const TCompositeKey& Other) const {
   return Count == Other.Count && std::equal(Words.begin(), Words.begin() + Count, Other.Words.begin());
 }
 
-size_t TCompositeKeyHash::operator()(const TCompositeKey& Key) const {
+uint64_t TLayerComposites::HashOf(const TCompositeKey& Key) {
   uint64_t H = 0xCBF29CE484222325ull;
   for (int32_t I = 0; I < Key.Count; ++I) {
     H = (H ^ Key.Words[size_t(I)]) * 0x100000001B3ull;
     H ^= H >> 29;
   }
-  return size_t(H ^ (H >> 32));
+  return H ^ (H >> 32);
 }
 
 TCompositeKey CompositeKey(TCompositeKind Kind, const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane,
@@ -311,6 +311,26 @@ bool MergeRuns(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Ind
   return true;
 }
 
+// A silhouette's buffer of N pixels, zeroed. A buffer kept from an entry let go is used again when
+// it is not more than twice as large as needed (what it holds is what the budget counts).
+void KeptPixels(std::vector<uint16_t>& Pixels, size_t N) {
+  if (Pixels.capacity() > 2 * N) std::vector<uint16_t>().swap(Pixels);
+  Pixels.clear();
+  Pixels.resize(N);
+}
+
+// The same buffer with every pixel the key, sixteen pixels a store.
+void KeyedPixels(std::vector<uint16_t>& Pixels, size_t N, uint16_t Key) {
+  KeptPixels(Pixels, N);
+  if (Key == 0) return;
+  using U16x16 = uint16_t __attribute__((vector_size(32)));
+  const U16x16 Keys = U16x16{} + Key;
+  uint16_t* P = Pixels.data();
+  size_t I = 0;
+  for (; I + 16 <= N; I += 16) std::memcpy(P + I, &Keys, 32);
+  for (; I < N; ++I) P[I] = Key;
+}
+
 // The layers drawn where the plane is clean, the plane first cleared where it may hold anything:
 // plain, or in Color. The caller marks what they cover.
 void DrawLayers(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, bool Mono, TColor Color = 0) {
@@ -389,7 +409,7 @@ void MakeSilhouetteComposite(TLayerComposite& Composite, const TLayerStack& Stac
     // Every run pixel drawn in a colour that is not the key: their box is the silhouette's, and
     // they are drawn straight into its pixels.
     const TRect& B = Composite.Box = Union;
-    Composite.Pixels.assign(size_t(B.Width()) * size_t(B.Height()), uint16_t(Plane.DriverKeyColor));
+    KeyedPixels(Composite.Pixels, size_t(B.Width()) * size_t(B.Height()), uint16_t(Plane.DriverKeyColor));
     const TBitPlaneDesc Own{Composite.Pixels.data(), B.Width(), B.Height(), Plane.Desc.Format, 2 * B.Width(),
                             B.Left, B.Top};
     for (int32_t I = 0; I < Stack.Count && !B.IsEmpty(); ++I)
@@ -399,7 +419,7 @@ void MakeSilhouetteComposite(TLayerComposite& Composite, const TLayerStack& Stac
   int64_t Solid = 0;
   Composite.Box = DrawMonoFound(Stack, Index, Plane, Color, Solid);
   const TRect& B = Composite.Box;
-  Composite.Pixels.resize(size_t(B.Width()) * size_t(B.Height()));
+  KeptPixels(Composite.Pixels, size_t(B.Width()) * size_t(B.Height()));
   for (int32_t Y = B.Top; Y < B.Bottom; ++Y)
     std::memcpy(Composite.Pixels.data() + size_t(Y - B.Top) * size_t(B.Width()),
                 Plane.Desc.Bits + ptrdiff_t(Y) * (Plane.Desc.Pitch / 2) + B.Left, size_t(B.Width()) * 2);
@@ -497,9 +517,83 @@ size_t TLayerComposite::Bytes() const {
 
 // ---- the bound --------------------------------------------------------------------------------
 
+TLayerComposites::TEntry* TLayerComposites::Lookup(const TCompositeKey& Key, uint64_t Hash) const {
+  if (Index.empty()) return nullptr;
+  const size_t Mask = Index.size() - 1;
+  for (size_t I = Hash & Mask;; I = (I + 1) & Mask) {
+    const TSlot& S = Index[I];
+    if (!S.Entry) return nullptr;
+    if (S.Hash == Hash && S.Entry->Key == Key) return S.Entry;
+  }
+}
+
+void TLayerComposites::Insert(TEntry& Entry) {
+  if (2 * Entries.size() > Index.size()) {  // Entries holds the new one already
+    std::vector<TSlot> Old(std::max<size_t>(64, 2 * Index.size()));
+    Old.swap(Index);
+    const size_t Mask = Index.size() - 1;
+    for (const TSlot& S : Old)
+      if (S.Entry) {
+        size_t I = S.Hash & Mask;
+        while (Index[I].Entry) I = (I + 1) & Mask;
+        Index[I] = S;
+      }
+  }
+  const size_t Mask = Index.size() - 1;
+  size_t I = Entry.Hash & Mask;
+  while (Index[I].Entry) I = (I + 1) & Mask;
+  Index[I] = TSlot{Entry.Hash, &Entry};
+}
+
+// The slot emptied, and the entries after it that would no longer be found moved up into it.
+void TLayerComposites::Remove(const TEntry& Entry) {
+  const size_t Mask = Index.size() - 1;
+  size_t I = Entry.Hash & Mask;
+  while (Index[I].Entry != &Entry) I = (I + 1) & Mask;
+  for (size_t J = I;;) {
+    J = (J + 1) & Mask;
+    if (!Index[J].Entry) break;
+    const size_t Home = Index[J].Hash & Mask;
+    const bool Stays = I <= J ? (I < Home && Home <= J) : (I < Home || Home <= J);
+    if (Stays) continue;
+    Index[I] = Index[J];
+    I = J;
+  }
+  Index[I] = TSlot{};
+}
+
+TLayerComposites::TEntry& TLayerComposites::Take() {
+  if (Spare.empty()) {
+    Entries.emplace_front();
+    Entries.front().At = Entries.begin();
+  } else {
+    Entries.splice(Entries.begin(), Spare, Spare.begin());
+    SpareBytes -= Entries.front().Value.Pixels.capacity() * sizeof(uint16_t);
+  }
+  return Entries.front();
+}
+
+void TLayerComposites::Release(TEntry& Entry) {
+  TLayerComposite& V = Entry.Value;
+  V.Frame.reset();
+  V.Box = TRect{};
+  V.Pixels.clear();
+  Entry.Bytes = 0;
+  if (Spare.size() >= MaxSpare) {
+    Entries.erase(Entry.At);
+    return;
+  }
+  const size_t Buffer = V.Pixels.capacity() * sizeof(uint16_t);
+  if (SpareBytes + Buffer > MaxSpareBytes)
+    std::vector<uint16_t>().swap(V.Pixels);
+  else
+    SpareBytes += Buffer;
+  Spare.splice(Spare.begin(), Entries, Entry.At);
+}
+
 void TLayerComposites::Clear() {
-  Index.clear();
-  Entries.clear();
+  std::fill(Index.begin(), Index.end(), TSlot{});
+  while (!Entries.empty()) Release(Entries.front());
   Held = 0;
 }
 
@@ -514,7 +608,7 @@ void TLayerComposites::Trim() {
   while (Held > Budget && Entries.size() > 1) {
     TEntry& Last = Entries.back();
     Held -= Last.Bytes;
-    Index.erase(Last.Key);
-    Entries.pop_back();
+    Remove(Last);
+    Release(Last);
   }
 }
