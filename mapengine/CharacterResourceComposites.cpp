@@ -311,18 +311,17 @@ bool MergeRuns(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Ind
   return true;
 }
 
-// A silhouette's buffer of N pixels, zeroed. A buffer kept from an entry let go is used again when
-// it is not more than twice as large as needed (what it holds is what the budget counts).
-void KeptPixels(std::vector<uint16_t>& Pixels, size_t N) {
-  if (Pixels.capacity() > 2 * N) std::vector<uint16_t>().swap(Pixels);
-  Pixels.clear();
+// A silhouette's buffer of N pixels, not written. A buffer kept from an entry let go is used again
+// when it is not more than twice as large as needed (what it holds is what the budget counts).
+using TPixelBuffer = decltype(TLayerComposite::Pixels);
+void KeptPixels(TPixelBuffer& Pixels, size_t N) {
+  if (Pixels.capacity() > 2 * N) TPixelBuffer().swap(Pixels);
   Pixels.resize(N);
 }
 
 // The same buffer with every pixel the key, sixteen pixels a store.
-void KeyedPixels(std::vector<uint16_t>& Pixels, size_t N, uint16_t Key) {
+void KeyedPixels(TPixelBuffer& Pixels, size_t N, uint16_t Key) {
   KeptPixels(Pixels, N);
-  if (Key == 0) return;
   using U16x16 = uint16_t __attribute__((vector_size(32)));
   const U16x16 Keys = U16x16{} + Key;
   uint16_t* P = Pixels.data();
@@ -585,7 +584,7 @@ void TLayerComposites::Release(TEntry& Entry) {
   }
   const size_t Buffer = V.Pixels.capacity() * sizeof(uint16_t);
   if (SpareBytes + Buffer > MaxSpareBytes)
-    std::vector<uint16_t>().swap(V.Pixels);
+    decltype(V.Pixels)().swap(V.Pixels);
   else
     SpareBytes += Buffer;
   Spare.splice(Spare.begin(), Entries, Entry.At);

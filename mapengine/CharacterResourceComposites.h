@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/RLESprite.h"
@@ -66,6 +67,26 @@ TCompositeKey CompositeKey(TCompositeKind Kind, const TLayerStack& Stack, int32_
 // coordinates) in Direction degrees at Length per cent.
 TCompositeKey ShadowKey(const TCompositeKey& Silhouette, TPoint Ground, int32_t Direction, int32_t Length);
 
+// Makes a buffer's elements without writing them: what is made is written over at once.
+template <class T>
+struct TUnfilledAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TUnfilledAllocator<U>;
+  };
+  TUnfilledAllocator() = default;
+  template <class U>
+  TUnfilledAllocator(const TUnfilledAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* At) noexcept {
+    ::new (static_cast<void*>(At)) U;
+  }
+  template <class U, class... A>
+  void construct(U* At, A&&... Args) {
+    ::new (static_cast<void*>(At)) U(std::forward<A>(Args)...);
+  }
+};
+
 struct TLayerComposite {
   // The body: the layers drawn plain as one frame of Box, drawn at Box's corner (no frames when
   // there are no pixels); nullptr when they cannot be flattened (a layer reaches past the plane,
@@ -73,7 +94,7 @@ struct TLayerComposite {
   // by one. The sun's shadow: see MakeShadowComposite.
   std::unique_ptr<TRLESprite> Frame;
   // The silhouette: Box's pixels, Box.Width() to a row, keyed with the plane's key.
-  std::vector<uint16_t> Pixels;
+  std::vector<uint16_t, TUnfilledAllocator<uint16_t>> Pixels;
   // Holds every pixel of the composite, in plane coordinates (a shadow's: in offsets from the ground
   // point); empty when there is none.
   TRect Box;
@@ -130,7 +151,7 @@ class TLayerComposites {
       Release(New);
       throw;
     }
-    if (New.Value.Pixels.empty()) std::vector<uint16_t>().swap(New.Value.Pixels);  // a spare buffer not used
+    if (New.Value.Pixels.empty()) decltype(New.Value.Pixels)().swap(New.Value.Pixels);  // a spare buffer not used
     New.Bytes = New.Value.Bytes() + EntryBytes;
     Held += New.Bytes;
     Trim();
