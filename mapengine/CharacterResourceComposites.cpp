@@ -141,14 +141,28 @@ TColor NotTheKey(const TBitPlane& Plane) {
   return GlimraxConvertColor(DriverHandle, 0, 0, 0) == Plane.DriverKeyColor ? clWhite : clBlack;
 }
 
+// A layer of image Index whose runs can be read, with its box (plane coordinates, drawn at the
+// plane's corner).
+struct TRunLayer {
+  TRunRows Rows;
+  TRect Box;
+};
+struct TRunLayers {
+  std::array<TRunLayer, MaxLayerStack> Layers;
+  int32_t Count = 0;
+};
+
 // The box of the plane that the run pixels of the layers' image Index cover when drawn at its
 // corner: then every one of them lands inside the plane and is drawn. False when that is not
 // known (a frame the engine cannot read, of another pixel mode than the plane's, or reaching past
-// the plane) and, with NoKey, when one of them is the plane's key.
-bool RunUnion(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane, bool NoKey, TRect& Union) {
+// the plane) and, with NoKey, when one of them is the plane's key. With Layers: the layers that
+// have pixels, back to front.
+bool RunUnion(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane, bool NoKey, TRect& Union,
+              TRunLayers* Layers = nullptr) {
   const TBitPlaneDesc& D = Plane.Desc;
   if (D.OffsetX != 0 || D.OffsetY != 0) return false;
   Union = TRect{};
+  if (Layers) Layers->Count = 0;
   for (int32_t I = 0; I < Stack.Count; ++I) {
     TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage();
     const TRLEFrameHeader* Frame = Image ? Image->GetImage(Index) : nullptr;
@@ -160,6 +174,7 @@ bool RunUnion(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane, b
     bool HoldsKey = false;
     if (!Image->FrameRuns(Index, uint16_t(Plane.DriverKeyColor), Box, HoldsKey) || (NoKey && HoldsKey)) return false;
     if (Box.IsEmpty()) continue;
+    if (Layers) Layers->Layers[size_t(Layers->Count++)] = TRunLayer{Image->RunRows(Index), Box};
     Union = Union.IsEmpty() ? Box
                             : Rect(std::min(Union.Left, Box.Left), std::min(Union.Top, Box.Top),
                                    std::max(Union.Right, Box.Right), std::max(Union.Bottom, Box.Bottom));
@@ -167,23 +182,6 @@ bool RunUnion(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane, b
   return true;
 }
 
-// The layers of image Index whose runs can be read, back to front, with their boxes (plane
-// coordinates, each drawn at the plane's corner); the layers without pixels are left out.
-struct TRunLayer {
-  TRunRows Rows;
-  TRect Box;
-};
-int32_t RunLayers(const TLayerStack& Stack, int32_t Index, uint16_t Key, std::array<TRunLayer, MaxLayerStack>& Out) {
-  int32_t N = 0;
-  for (int32_t I = 0; I < Stack.Count; ++I) {
-    TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage();
-    TRect Box;
-    bool HoldsKey = false;
-    if (!Image || !Image->GetImage(Index) || !Image->FrameRuns(Index, Key, Box, HoldsKey) || Box.IsEmpty()) continue;
-    Out[size_t(N++)] = TRunLayer{Image->RunRows(Index), Box};
-  }
-  return N;
-}
 
 
 // Calls Run(First, N) for each stretch of set bits of Bits, low to high.
@@ -259,11 +257,11 @@ void ForEachStretch(const uint64_t* Mask, uint32_t Width, F&& Run) {
 // The body straight from the layers' runs, without a plane: each pixel the runs cover taken from
 // the frontmost layer that covers it, and each row's stretches of covered pixels written as its
 // runs. This is the frame the driver builds from the layers drawn into a clean plane: no run
-// pixel is the key, so every pixel they cover is one of a run. Union is their box.
-bool MergeRuns(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane,
-               const TRect& Union) {
-  std::array<TRunLayer, MaxLayerStack> Layers;
-  const int32_t N = RunLayers(Stack, Index, uint16_t(Plane.DriverKeyColor), Layers);
+// pixel is the key, so every pixel they cover is one of a run. Found holds the layers with their
+// runs, back to front, and Union is their box.
+bool MergeRuns(TLayerComposite& Composite, const TRunLayers& Found, const TBitPlane& Plane, const TRect& Union) {
+  const auto& Layers = Found.Layers;
+  const int32_t N = Found.Count;
   const uint32_t W = uint32_t(Union.Width()), H = uint32_t(Union.Height());
   thread_local std::vector<uint16_t> Pixels;
   thread_local std::vector<uint64_t> Mask;
@@ -368,14 +366,15 @@ void DrawStackMono(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, TC
 void MakeBodyComposite(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, TBitPlane& Plane) {
   if (!FitsInPlane(Stack, Index, Plane)) return;
   TRect Union, Box;
-  const bool Readable = RunUnion(Stack, Index, Plane, true, Union);
+  TRunLayers Layers;
+  const bool Readable = RunUnion(Stack, Index, Plane, true, Union, &Layers);
   if (Readable && Plane.Desc.Format == DriverPixelMode) {
     if (Union.IsEmpty()) {
       Composite.Frame = std::make_unique<TRLESprite>();
       Composite.Box = Union;
       return;
     }
-    if (MergeRuns(Composite, Stack, Index, Plane, Union)) return;
+    if (MergeRuns(Composite, Layers, Plane, Union)) return;
   }
   if (Readable) {
     // No run pixel is the key: every one drawn stays solid, and their box is the composite's.
