@@ -30,13 +30,13 @@ bool TCompositeKey::operator==(const TCompositeKey& Other) const {
   return Count == Other.Count && std::equal(Words.begin(), Words.begin() + Count, Other.Words.begin());
 }
 
-size_t TCompositeKeyHash::operator()(const TCompositeKey& Key) const {
+uint64_t TLayerComposites::HashOf(const TCompositeKey& Key) {
   uint64_t H = 0xCBF29CE484222325ull;
   for (int32_t I = 0; I < Key.Count; ++I) {
     H = (H ^ Key.Words[size_t(I)]) * 0x100000001B3ull;
     H ^= H >> 29;
   }
-  return size_t(H ^ (H >> 32));
+  return H ^ (H >> 32);
 }
 
 TCompositeKey CompositeKey(TCompositeKind Kind, const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane,
@@ -141,14 +141,28 @@ TColor NotTheKey(const TBitPlane& Plane) {
   return GlimraxConvertColor(DriverHandle, 0, 0, 0) == Plane.DriverKeyColor ? clWhite : clBlack;
 }
 
+// A layer of image Index whose runs can be read, with its box (plane coordinates, drawn at the
+// plane's corner).
+struct TRunLayer {
+  TRunRows Rows;
+  TRect Box;
+};
+struct TRunLayers {
+  std::array<TRunLayer, MaxLayerStack> Layers;
+  int32_t Count = 0;
+};
+
 // The box of the plane that the run pixels of the layers' image Index cover when drawn at its
 // corner: then every one of them lands inside the plane and is drawn. False when that is not
 // known (a frame the engine cannot read, of another pixel mode than the plane's, or reaching past
-// the plane) and, with NoKey, when one of them is the plane's key.
-bool RunUnion(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane, bool NoKey, TRect& Union) {
+// the plane) and, with NoKey, when one of them is the plane's key. With Layers: the layers that
+// have pixels, back to front.
+bool RunUnion(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane, bool NoKey, TRect& Union,
+              TRunLayers* Layers = nullptr) {
   const TBitPlaneDesc& D = Plane.Desc;
   if (D.OffsetX != 0 || D.OffsetY != 0) return false;
   Union = TRect{};
+  if (Layers) Layers->Count = 0;
   for (int32_t I = 0; I < Stack.Count; ++I) {
     TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage();
     const TRLEFrameHeader* Frame = Image ? Image->GetImage(Index) : nullptr;
@@ -160,6 +174,7 @@ bool RunUnion(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane, b
     bool HoldsKey = false;
     if (!Image->FrameRuns(Index, uint16_t(Plane.DriverKeyColor), Box, HoldsKey) || (NoKey && HoldsKey)) return false;
     if (Box.IsEmpty()) continue;
+    if (Layers) Layers->Layers[size_t(Layers->Count++)] = TRunLayer{Image->RunRows(Index), Box};
     Union = Union.IsEmpty() ? Box
                             : Rect(std::min(Union.Left, Box.Left), std::min(Union.Top, Box.Top),
                                    std::max(Union.Right, Box.Right), std::max(Union.Bottom, Box.Bottom));
@@ -167,23 +182,6 @@ bool RunUnion(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane, b
   return true;
 }
 
-// The layers of image Index whose runs can be read, back to front, with their boxes (plane
-// coordinates, each drawn at the plane's corner); the layers without pixels are left out.
-struct TRunLayer {
-  TRunRows Rows;
-  TRect Box;
-};
-int32_t RunLayers(const TLayerStack& Stack, int32_t Index, uint16_t Key, std::array<TRunLayer, MaxLayerStack>& Out) {
-  int32_t N = 0;
-  for (int32_t I = 0; I < Stack.Count; ++I) {
-    TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage();
-    TRect Box;
-    bool HoldsKey = false;
-    if (!Image || !Image->GetImage(Index) || !Image->FrameRuns(Index, Key, Box, HoldsKey) || Box.IsEmpty()) continue;
-    Out[size_t(N++)] = TRunLayer{Image->RunRows(Index), Box};
-  }
-  return N;
-}
 
 
 // Calls Run(First, N) for each stretch of set bits of Bits, low to high.
@@ -259,11 +257,11 @@ void ForEachStretch(const uint64_t* Mask, uint32_t Width, F&& Run) {
 // The body straight from the layers' runs, without a plane: each pixel the runs cover taken from
 // the frontmost layer that covers it, and each row's stretches of covered pixels written as its
 // runs. This is the frame the driver builds from the layers drawn into a clean plane: no run
-// pixel is the key, so every pixel they cover is one of a run. Union is their box.
-bool MergeRuns(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane,
-               const TRect& Union) {
-  std::array<TRunLayer, MaxLayerStack> Layers;
-  const int32_t N = RunLayers(Stack, Index, uint16_t(Plane.DriverKeyColor), Layers);
+// pixel is the key, so every pixel they cover is one of a run. Found holds the layers with their
+// runs, back to front, and Union is their box.
+bool MergeRuns(TLayerComposite& Composite, const TRunLayers& Found, const TBitPlane& Plane, const TRect& Union) {
+  const auto& Layers = Found.Layers;
+  const int32_t N = Found.Count;
   const uint32_t W = uint32_t(Union.Width()), H = uint32_t(Union.Height());
   thread_local std::vector<uint16_t> Pixels;
   thread_local std::vector<uint64_t> Mask;
@@ -311,6 +309,25 @@ bool MergeRuns(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Ind
   return true;
 }
 
+// A silhouette's buffer of N pixels, not written. A buffer kept from an entry let go is used again
+// when it is not more than twice as large as needed (what it holds is what the budget counts).
+using TPixelBuffer = decltype(TLayerComposite::Pixels);
+void KeptPixels(TPixelBuffer& Pixels, size_t N) {
+  if (Pixels.capacity() > 2 * N) TPixelBuffer().swap(Pixels);
+  Pixels.resize(N);
+}
+
+// The same buffer with every pixel the key, sixteen pixels a store.
+void KeyedPixels(TPixelBuffer& Pixels, size_t N, uint16_t Key) {
+  KeptPixels(Pixels, N);
+  using U16x16 = uint16_t __attribute__((vector_size(32)));
+  const U16x16 Keys = U16x16{} + Key;
+  uint16_t* P = Pixels.data();
+  size_t I = 0;
+  for (; I + 16 <= N; I += 16) std::memcpy(P + I, &Keys, 32);
+  for (; I < N; ++I) P[I] = Key;
+}
+
 // The layers drawn where the plane is clean, the plane first cleared where it may hold anything:
 // plain, or in Color. The caller marks what they cover.
 void DrawLayers(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, bool Mono, TColor Color = 0) {
@@ -349,14 +366,15 @@ void DrawStackMono(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, TC
 void MakeBodyComposite(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, TBitPlane& Plane) {
   if (!FitsInPlane(Stack, Index, Plane)) return;
   TRect Union, Box;
-  const bool Readable = RunUnion(Stack, Index, Plane, true, Union);
+  TRunLayers Layers;
+  const bool Readable = RunUnion(Stack, Index, Plane, true, Union, &Layers);
   if (Readable && Plane.Desc.Format == DriverPixelMode) {
     if (Union.IsEmpty()) {
       Composite.Frame = std::make_unique<TRLESprite>();
       Composite.Box = Union;
       return;
     }
-    if (MergeRuns(Composite, Stack, Index, Plane, Union)) return;
+    if (MergeRuns(Composite, Layers, Plane, Union)) return;
   }
   if (Readable) {
     // No run pixel is the key: every one drawn stays solid, and their box is the composite's.
@@ -389,7 +407,7 @@ void MakeSilhouetteComposite(TLayerComposite& Composite, const TLayerStack& Stac
     // Every run pixel drawn in a colour that is not the key: their box is the silhouette's, and
     // they are drawn straight into its pixels.
     const TRect& B = Composite.Box = Union;
-    Composite.Pixels.assign(size_t(B.Width()) * size_t(B.Height()), uint16_t(Plane.DriverKeyColor));
+    KeyedPixels(Composite.Pixels, size_t(B.Width()) * size_t(B.Height()), uint16_t(Plane.DriverKeyColor));
     const TBitPlaneDesc Own{Composite.Pixels.data(), B.Width(), B.Height(), Plane.Desc.Format, 2 * B.Width(),
                             B.Left, B.Top};
     for (int32_t I = 0; I < Stack.Count && !B.IsEmpty(); ++I)
@@ -399,7 +417,7 @@ void MakeSilhouetteComposite(TLayerComposite& Composite, const TLayerStack& Stac
   int64_t Solid = 0;
   Composite.Box = DrawMonoFound(Stack, Index, Plane, Color, Solid);
   const TRect& B = Composite.Box;
-  Composite.Pixels.resize(size_t(B.Width()) * size_t(B.Height()));
+  KeptPixels(Composite.Pixels, size_t(B.Width()) * size_t(B.Height()));
   for (int32_t Y = B.Top; Y < B.Bottom; ++Y)
     std::memcpy(Composite.Pixels.data() + size_t(Y - B.Top) * size_t(B.Width()),
                 Plane.Desc.Bits + ptrdiff_t(Y) * (Plane.Desc.Pitch / 2) + B.Left, size_t(B.Width()) * 2);
@@ -497,9 +515,83 @@ size_t TLayerComposite::Bytes() const {
 
 // ---- the bound --------------------------------------------------------------------------------
 
+TLayerComposites::TEntry* TLayerComposites::Lookup(const TCompositeKey& Key, uint64_t Hash) const {
+  if (Index.empty()) return nullptr;
+  const size_t Mask = Index.size() - 1;
+  for (size_t I = Hash & Mask;; I = (I + 1) & Mask) {
+    const TSlot& S = Index[I];
+    if (!S.Entry) return nullptr;
+    if (S.Hash == Hash && S.Entry->Key == Key) return S.Entry;
+  }
+}
+
+void TLayerComposites::Insert(TEntry& Entry) {
+  if (2 * Entries.size() > Index.size()) {  // Entries holds the new one already
+    std::vector<TSlot> Old(std::max<size_t>(64, 2 * Index.size()));
+    Old.swap(Index);
+    const size_t Mask = Index.size() - 1;
+    for (const TSlot& S : Old)
+      if (S.Entry) {
+        size_t I = S.Hash & Mask;
+        while (Index[I].Entry) I = (I + 1) & Mask;
+        Index[I] = S;
+      }
+  }
+  const size_t Mask = Index.size() - 1;
+  size_t I = Entry.Hash & Mask;
+  while (Index[I].Entry) I = (I + 1) & Mask;
+  Index[I] = TSlot{Entry.Hash, &Entry};
+}
+
+// The slot emptied, and the entries after it that would no longer be found moved up into it.
+void TLayerComposites::Remove(const TEntry& Entry) {
+  const size_t Mask = Index.size() - 1;
+  size_t I = Entry.Hash & Mask;
+  while (Index[I].Entry != &Entry) I = (I + 1) & Mask;
+  for (size_t J = I;;) {
+    J = (J + 1) & Mask;
+    if (!Index[J].Entry) break;
+    const size_t Home = Index[J].Hash & Mask;
+    const bool Stays = I <= J ? (I < Home && Home <= J) : (I < Home || Home <= J);
+    if (Stays) continue;
+    Index[I] = Index[J];
+    I = J;
+  }
+  Index[I] = TSlot{};
+}
+
+TLayerComposites::TEntry& TLayerComposites::Take() {
+  if (Spare.empty()) {
+    Entries.emplace_front();
+    Entries.front().At = Entries.begin();
+  } else {
+    Entries.splice(Entries.begin(), Spare, Spare.begin());
+    SpareBytes -= Entries.front().Value.Pixels.capacity() * sizeof(uint16_t);
+  }
+  return Entries.front();
+}
+
+void TLayerComposites::Release(TEntry& Entry) {
+  TLayerComposite& V = Entry.Value;
+  V.Frame.reset();
+  V.Box = TRect{};
+  V.Pixels.clear();
+  Entry.Bytes = 0;
+  if (Spare.size() >= MaxSpare) {
+    Entries.erase(Entry.At);
+    return;
+  }
+  const size_t Buffer = V.Pixels.capacity() * sizeof(uint16_t);
+  if (SpareBytes + Buffer > MaxSpareBytes)
+    decltype(V.Pixels)().swap(V.Pixels);
+  else
+    SpareBytes += Buffer;
+  Spare.splice(Spare.begin(), Entries, Entry.At);
+}
+
 void TLayerComposites::Clear() {
-  Index.clear();
-  Entries.clear();
+  std::fill(Index.begin(), Index.end(), TSlot{});
+  while (!Entries.empty()) Release(Entries.front());
   Held = 0;
 }
 
@@ -514,7 +606,7 @@ void TLayerComposites::Trim() {
   while (Held > Budget && Entries.size() > 1) {
     TEntry& Last = Entries.back();
     Held -= Last.Bytes;
-    Index.erase(Last.Key);
-    Entries.pop_back();
+    Remove(Last);
+    Release(Last);
   }
 }

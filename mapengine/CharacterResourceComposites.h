@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/RLESprite.h"
@@ -59,9 +59,6 @@ struct TCompositeKey {
   }
   bool operator==(const TCompositeKey& Other) const;
 };
-struct TCompositeKeyHash {
-  size_t operator()(const TCompositeKey& Key) const;
-};
 
 // The key of Stack's composite of image Index drawn in Plane (for a silhouette in Color).
 TCompositeKey CompositeKey(TCompositeKind Kind, const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane,
@@ -70,6 +67,26 @@ TCompositeKey CompositeKey(TCompositeKind Kind, const TLayerStack& Stack, int32_
 // coordinates) in Direction degrees at Length per cent.
 TCompositeKey ShadowKey(const TCompositeKey& Silhouette, TPoint Ground, int32_t Direction, int32_t Length);
 
+// Makes a buffer's elements without writing them: what is made is written over at once.
+template <class T>
+struct TUnfilledAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TUnfilledAllocator<U>;
+  };
+  TUnfilledAllocator() = default;
+  template <class U>
+  TUnfilledAllocator(const TUnfilledAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* At) noexcept {
+    ::new (static_cast<void*>(At)) U;
+  }
+  template <class U, class... A>
+  void construct(U* At, A&&... Args) {
+    ::new (static_cast<void*>(At)) U(std::forward<A>(Args)...);
+  }
+};
+
 struct TLayerComposite {
   // The body: the layers drawn plain as one frame of Box, drawn at Box's corner (no frames when
   // there are no pixels); nullptr when they cannot be flattened (a layer reaches past the plane,
@@ -77,7 +94,7 @@ struct TLayerComposite {
   // by one. The sun's shadow: see MakeShadowComposite.
   std::unique_ptr<TRLESprite> Frame;
   // The silhouette: Box's pixels, Box.Width() to a row, keyed with the plane's key.
-  std::vector<uint16_t> Pixels;
+  std::vector<uint16_t, TUnfilledAllocator<uint16_t>> Pixels;
   // Holds every pixel of the composite, in plane coordinates (a shadow's: in offsets from the ground
   // point); empty when there is none.
   TRect Box;
@@ -107,6 +124,10 @@ class TLayerComposites {
   static constexpr size_t DefaultBudget = size_t(8) << 20;
   size_t Budget = DefaultBudget;
 
+  TLayerComposites() = default;
+  TLayerComposites(const TLayerComposites&) = delete;
+  TLayerComposites& operator=(const TLayerComposites&) = delete;
+
   // The composite kept under Key; when there is none, Make(Composite) fills a new one, which is
   // kept while the least recently used others go until the cache fits its budget again (the new
   // one stays, even alone over budget). A composite stays valid until the next Find. Everything
@@ -114,22 +135,24 @@ class TLayerComposites {
   template <class F>
   const TLayerComposite& Find(const TCompositeKey& Key, F&& Make) {
     ForgetOtherDriver();
-    if (auto It = Index.find(Key); It != Index.end()) {
-      if (It->second != Entries.begin()) Entries.splice(Entries.begin(), Entries, It->second);
-      return It->second->Value;
+    const uint64_t Hash = HashOf(Key);
+    if (TEntry* Kept = Lookup(Key, Hash)) {
+      if (Kept->At != Entries.begin()) Entries.splice(Entries.begin(), Entries, Kept->At);
+      return Kept->Value;
     }
-    Entries.emplace_front();
-    TEntry& New = Entries.front();
+    TEntry& New = Take();
     New.Key = Key;
-    Index.emplace(Key, Entries.begin());
+    New.Hash = Hash;
+    Insert(New);
     try {
       Make(New.Value);
     } catch (...) {
-      Index.erase(Key);
-      Entries.pop_front();
+      Remove(New);
+      Release(New);
       throw;
     }
-    New.Bytes = New.Value.Bytes() + sizeof(TEntry) + sizeof(TCompositeKey) + 4 * sizeof(void*);
+    if (New.Value.Pixels.empty()) decltype(New.Value.Pixels)().swap(New.Value.Pixels);  // a spare buffer not used
+    New.Bytes = New.Value.Bytes() + EntryBytes;
     Held += New.Bytes;
     Trim();
     return New.Value;
@@ -141,15 +164,41 @@ class TLayerComposites {
  private:
   struct TEntry {
     TCompositeKey Key;
+    uint64_t Hash = 0;
     TLayerComposite Value;
     size_t Bytes = 0;
+    std::list<TEntry>::iterator At;  // its place in Entries (or in Spare)
   };
+  // What the budget counts for an entry besides its composite's pixels and runs: a fixed figure
+  // (an entry with a second key's room and four words of bookkeeping), whatever the layout, so
+  // that a budget holds as many composites as it always has.
+  static constexpr size_t EntryBytes =
+      2 * sizeof(TCompositeKey) + sizeof(TLayerComposite) + sizeof(size_t) + 4 * sizeof(void*);
+  // Entries let go are kept for the next ones made (their nodes, and a silhouette's buffer): at
+  // most this many.
+  static constexpr size_t MaxSpare = 256;
+  static constexpr size_t MaxSpareBytes = size_t(1) << 20;  // of silhouette buffers
+  // Index: open addressing with linear probes, kept at most half full; a slot holds an entry's
+  // hash and the entry, whose own key is the one compared.
+  struct TSlot {
+    uint64_t Hash = 0;
+    TEntry* Entry = nullptr;
+  };
+
   std::list<TEntry> Entries;  // most recently used first
-  std::unordered_map<TCompositeKey, std::list<TEntry>::iterator, TCompositeKeyHash> Index;
+  std::list<TEntry> Spare;
+  std::vector<TSlot> Index;
   size_t Held = 0;
+  size_t SpareBytes = 0;
   uint32_t Driver = 0;
   int32_t Mode = 0;
 
+  static uint64_t HashOf(const TCompositeKey& Key);
+  TEntry* Lookup(const TCompositeKey& Key, uint64_t Hash) const;
+  void Insert(TEntry& Entry);
+  void Remove(const TEntry& Entry);
+  TEntry& Take();              // a fresh entry at the front of Entries
+  void Release(TEntry& Entry); // from Entries to the spares (or gone), out of the index already
   void ForgetOtherDriver();
   void Trim();
 };

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -300,6 +302,96 @@ TEST_F(CompositeCaseTest, ALookWiderThanAMaskMergesAsItsLayersDraw) {
   int64_t Changed = 0;
   for (size_t I = 0; I < Drawn.size(); ++I) Changed += Drawn[I] != Blank[I];
   EXPECT_GT(Changed, int64_t(W) * (H - 6)) << "the whole width drawn";
+}
+
+// The cache against a plain model of it (least recently used first out, bounded by the bytes its
+// entries are counted at, the newest kept even alone over budget): long runs of finds over more
+// keys than fit, so that the index grows, loses entries from the middle of its probe chains and
+// takes let-go entries again. Each find must give the composite made for its own key.
+TEST(CompositeCacheTest, KeepsAndLetsGoAsTheLeastRecentlyUsedFirstOut) {
+  struct TCase {
+    const char* Name;
+    size_t Budget;
+    int32_t Keys, Finds;
+  } Cases[] = {{"tight", 30000, 400, 6000}, {"roomy", 300000, 300, 4000}, {"one", 0, 50, 300}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLayerComposites Cache;
+    Cache.Budget = C.Budget;
+    auto KeyOf = [](int32_t Id) {
+      TCompositeKey Key;
+      Key.Count = 3 + Id % 7;  // keys of several lengths, one a prefix of another's words
+      for (int32_t I = 0; I < Key.Count; ++I) Key.Words[size_t(I)] = uint64_t(I == 0 ? Id / 7 : I);
+      return Key;
+    };
+    auto PixelsOf = [](int32_t Id) { return size_t(Id * 37 % 900); };
+    std::vector<std::pair<int32_t, size_t>> Model;  // most recently used first, with its bytes
+    size_t Held = 0, Overhead = 0;
+    uint32_t State = 12345;
+    for (int32_t F = 0; F < C.Finds; ++F) {
+      State = State * 1103515245u + 12345u;
+      const int32_t Id = int32_t((State >> 8) % uint32_t(F % 3 ? C.Keys / 8 : C.Keys));  // some keys come back often
+      bool Made = false;
+      const TLayerComposite& Got = Cache.Find(KeyOf(Id), [&](TLayerComposite& New) {
+        Made = true;
+        EXPECT_FALSE(New.Frame) << "a new entry holds nothing";
+        EXPECT_TRUE(New.Pixels.empty());
+        New.Box = Rect(Id, 0, Id + 1, 1);
+        New.Pixels = decltype(New.Pixels)(PixelsOf(Id));
+      });
+      ASSERT_EQ(Got.Box.Left, Id) << "find " << F;
+      auto It = std::find_if(Model.begin(), Model.end(), [&](const auto& E) { return E.first == Id; });
+      ASSERT_EQ(Made, It == Model.end()) << "find " << F << " of " << Id;
+      if (It != Model.end()) {
+        std::rotate(Model.begin(), It, It + 1);
+      } else {
+        TLayerComposite Like;
+        Like.Pixels = decltype(Like.Pixels)(PixelsOf(Id));
+        if (F == 0) Overhead = Cache.Bytes() - Like.Bytes();  // the first, alone in the cache
+        const size_t Bytes = Like.Bytes() + Overhead;
+        Model.insert(Model.begin(), {Id, Bytes});
+        Held += Bytes;
+        while (Held > C.Budget && Model.size() > 1) {
+          Held -= Model.back().second;
+          Model.pop_back();
+        }
+      }
+      ASSERT_EQ(Cache.Count(), Model.size()) << "find " << F;
+      ASSERT_EQ(Cache.Bytes(), Held) << "find " << F;
+    }
+    EXPECT_GE(Overhead, 2 * sizeof(TCompositeKey)) << "an entry is counted with room for two keys";
+    Cache.Clear();
+    EXPECT_EQ(Cache.Count(), 0u);
+    EXPECT_EQ(Cache.Bytes(), 0u);
+    bool Made = false;
+    Cache.Find(KeyOf(1), [&](TLayerComposite&) { Made = true; });
+    EXPECT_TRUE(Made) << "nothing is found after a clear";
+  }
+}
+
+// A make that throws leaves no entry behind, and the next find of the key makes it.
+TEST(CompositeCacheTest, AFailedMakeLeavesNothing) {
+  TLayerComposites Cache;
+  TCompositeKey Key;
+  Key.Count = 4;
+  for (int32_t I = 0; I < 4; ++I) Key.Words[size_t(I)] = uint64_t(I + 1);
+  for (int32_t Id = 0; Id < 40; ++Id) {  // others around it, some found after it
+    TCompositeKey Other = Key;
+    Other.Words[0] = uint64_t(100 + Id);
+    Cache.Find(Other, [](TLayerComposite&) {});
+  }
+  EXPECT_THROW(Cache.Find(Key, [](TLayerComposite&) { throw std::runtime_error("no"); }), std::runtime_error);
+  EXPECT_EQ(Cache.Count(), 40u);
+  int32_t Makes = 0;
+  for (int32_t Round = 0; Round < 2; ++Round) Cache.Find(Key, [&](TLayerComposite&) { ++Makes; });
+  EXPECT_EQ(Makes, 1);
+  for (int32_t Id = 0; Id < 40; ++Id) {
+    TCompositeKey Other = Key;
+    Other.Words[0] = uint64_t(100 + Id);
+    bool Made = false;
+    Cache.Find(Other, [&](TLayerComposite&) { Made = true; });
+    EXPECT_FALSE(Made) << Id;
+  }
 }
 
 }  // namespace
