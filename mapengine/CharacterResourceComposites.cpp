@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <numbers>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/VRX.h"
 #include "drivers/PixelRuns.h"
+#include "drivers/ShadowMapping.h"
 #include "platform/Graphics.h"
 #include "mapengine/CharacterResource.h"
 
@@ -420,9 +424,9 @@ namespace {
 TRect ShadowReach(const TRect& Box, TPoint Ground, int32_t Direction, int32_t Length) {
   const double K = std::min(Length / 100.0, 16.0);
   if (!(K > 0)) return TRect{};
-  const double Theta = Direction * (std::numbers::pi / 180.0), Sin = std::sin(Theta), Cos = std::cos(Theta);
-  const double Norm = std::sqrt(Sin * Sin + 4 * Cos * Cos);
-  const double Cx = 2 * Cos / Norm, Cy = Sin / (2 * Norm), Lx = K * Sin, Ly = -K * Cos;
+  TShadowMapping M;
+  M.Aim(Direction, K);
+  const double Cx = M.Cx, Cy = M.Cy, Lx = M.Lx, Ly = M.Ly;
   double X0 = 1e18, X1 = -1e18, Y0 = 1e18, Y1 = -1e18;
   for (double U : {double(Box.Left - Ground.X - 2), double(Box.Right + 1 - Ground.X)})
     for (double H : {double(Ground.Y - Box.Top + 2), double(Ground.Y - Box.Bottom - 1)}) {
@@ -455,8 +459,245 @@ TBitPlane& CastPlane(int32_t W, int32_t H, const TBitPlane& Like) {
 
 }  // namespace
 
+namespace {
+
+// Narrows [X0, X1) to the columns X where V0 + X Step may lie in [Lo, Hi), a column wider on each
+// side than the division says.
+void NarrowTo(int64_t V0, int64_t Step, int64_t Lo, int64_t Hi, int32_t& X0, int32_t& X1) {
+  if (Step == 0) {
+    if (V0 < Lo || V0 >= Hi) X1 = X0;
+    return;
+  }
+  double A = double(Lo - V0) / double(Step), B = double(Hi - V0) / double(Step);
+  if (A > B) std::swap(A, B);
+  const double From = std::floor(A) - 1, To = std::ceil(B) + 1;
+  if (From > double(X0)) X0 = From < double(X1) ? int32_t(From) : X1;
+  if (To < double(X1)) X1 = To > double(X0) ? int32_t(To) : X0;
+}
+
+inline int64_t RoundAway(double V) { return int64_t(V + (V < 0 ? -0.5 : 0.5)); }
+constexpr uint32_t NearMargin = 1u << 20;  // 2^-12 of a pixel
+inline bool NearBorder(int64_t F) { return uint32_t(uint32_t(F) + NearMargin) < 2 * NearMargin; }
+
+// What a row of the cast reads: the silhouette's pixels, the mapping and its steps a column along.
+struct TCastRows {
+  const TShadowMapping& M;
+  const uint16_t* Src;
+  int64_t SW, SH;
+  int64_t SStep, TStep;
+  uint16_t Key, Keep;  // Keep: the bits a weigh at full strength keeps
+
+  // The pixel destination pixel (X, Y) takes, stepped to S and T: the key where it takes none.
+  uint16_t Pixel(int64_t X, int64_t Y, int64_t S, int64_t T) const {
+    int64_t SX = S >> 32, SY = T >> 32;
+    if (NearBorder(S) || NearBorder(T)) M.Source(X, Y, SX, SY);
+    if (uint64_t(SX) >= uint64_t(SW) || uint64_t(SY) >= uint64_t(SH)) return Key;
+    const uint16_t V = Src[SY * SW + SX];
+    return V != Key ? uint16_t(V & Keep) : Key;
+  }
+};
+
+#if defined(__x86_64__)
+// Unsigned A < B for B given with its top bit flipped.
+__attribute__((target("avx2"), always_inline)) inline __m256i BelowAvx2(__m256i Sign, __m256i A, __m256i Flipped) {
+  return _mm256_cmpgt_epi32(Flipped, _mm256_xor_si256(A, Sign));
+}
+// The low and the high halves of eight 64-bit values, in their order.
+__attribute__((target("avx2"), always_inline)) inline void HalvesAvx2(__m256i A, __m256i B, __m256i& Lo, __m256i& Hi) {
+  const __m256 FA = _mm256_castsi256_ps(A), FB = _mm256_castsi256_ps(B);
+  Lo = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(FA, FB, _MM_SHUFFLE(2, 0, 2, 0))),
+                                _MM_SHUFFLE(3, 1, 2, 0));
+  Hi = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(FA, FB, _MM_SHUFFLE(3, 1, 3, 1))),
+                                _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// The blocks of eight pixels of row Y from column X0 on (N pixels, S and T at X0), in 64-bit lanes
+// for the stepping and 32-bit lanes for the rest: each block's plane pixels are gathered, every
+// pixel that takes one put in Vals and marked in Bits (bit X for column X). Pixels whose stepped
+// value lies near a pixel border are left out and listed in Near. The number of pixels done.
+__attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, int32_t X0, int32_t N, int64_t S,
+                                                       int64_t T, uint16_t* Vals, uint64_t* Bits, int32_t* Near,
+                                                       int32_t& Nears) {
+  const __m256i SA0 = _mm256_setr_epi64x(S, S + C.SStep, S + 2 * C.SStep, S + 3 * C.SStep);
+  const __m256i TA0 = _mm256_setr_epi64x(T, T + C.TStep, T + 2 * C.TStep, T + 3 * C.TStep);
+  __m256i SA = SA0, SB = _mm256_add_epi64(SA0, _mm256_set1_epi64x(4 * C.SStep));
+  __m256i TA = TA0, TB = _mm256_add_epi64(TA0, _mm256_set1_epi64x(4 * C.TStep));
+  const __m256i S8 = _mm256_set1_epi64x(8 * C.SStep), T8 = _mm256_set1_epi64x(8 * C.TStep);
+  const __m256i Sign = _mm256_set1_epi32(INT32_MIN), Margin = _mm256_set1_epi32(int32_t(NearMargin));
+  const __m256i Band = _mm256_set1_epi32(int32_t((2 * NearMargin) ^ 0x80000000u));
+  const __m256i Cols = _mm256_set1_epi32(int32_t(uint32_t(C.SW) ^ 0x80000000u));
+  const __m256i Rows = _mm256_set1_epi32(int32_t(uint32_t(C.SH) ^ 0x80000000u));
+  const __m256i Pitch = _mm256_set1_epi32(int32_t(C.SW)), Two = _mm256_set1_epi32(2), Zero = _mm256_setzero_si256();
+  const __m256i Sixteen = _mm256_set1_epi32(16), Low = _mm256_set1_epi32(0xFFFF);
+  const __m256i KeyV = _mm256_set1_epi32(C.Key), KeepV = _mm256_set1_epi32(C.Keep);
+  int32_t I = 0;
+  for (; I + 8 <= N; I += 8) {
+    __m256i SLo, SHi, TLo, THi;
+    HalvesAvx2(SA, SB, SLo, SHi);
+    HalvesAvx2(TA, TB, TLo, THi);
+    const __m256i Close = _mm256_or_si256(BelowAvx2(Sign, _mm256_add_epi32(SLo, Margin), Band), BelowAvx2(Sign, _mm256_add_epi32(TLo, Margin), Band));
+    // Columns and rows of negative values are 2^31 or more unsigned: outside.
+    const __m256i In = _mm256_and_si256(BelowAvx2(Sign, SHi, Cols), BelowAvx2(Sign, THi, Rows));
+    const __m256i At = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(THi, Pitch), SHi), In);
+    // Two pixels read, the one asked for and the one before it (the first pixel: it and the next).
+    const __m256i Bytes = _mm256_max_epi32(_mm256_sub_epi32(_mm256_add_epi32(At, At), Two), Zero);
+    const __m256i Pair = _mm256_i32gather_epi32(reinterpret_cast<const int*>(C.Src), Bytes, 1);
+    const __m256i Raw = _mm256_and_si256(_mm256_srlv_epi32(Pair, _mm256_and_si256(_mm256_cmpgt_epi32(At, Zero), Sixteen)), Low);
+    const __m256i Kept = _mm256_and_si256(Raw, KeepV);
+    const __m256i Taken = _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpeq_epi32(Raw, KeyV), _mm256_cmpeq_epi32(Kept, KeyV)), In);
+    const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(Kept, Kept), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Vals + X0 + I), _mm256_castsi256_si128(Packed));
+    const uint32_t Marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(Close, Taken))));
+    const uint32_t X = uint32_t(X0 + I);
+    Bits[X >> 6] |= uint64_t(Marks) << (X & 63);
+    if ((X & 63) > 56) Bits[(X >> 6) + 1] |= uint64_t(Marks) >> (64 - (X & 63));
+    for (uint32_t L = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(Close))); L; L &= L - 1)
+      Near[Nears++] = I + __builtin_ctz(L);
+    SA = _mm256_add_epi64(SA, S8), SB = _mm256_add_epi64(SB, S8);
+    TA = _mm256_add_epi64(TA, T8), TB = _mm256_add_epi64(TB, T8);
+  }
+  return I;
+}
+#endif
+
+// The shadow cast straight into runs, without a plane: each pixel of the reach takes the
+// silhouette pixel it maps to, and each row's stretches of silhouette pixels are its runs. The
+// mapping is stepped along a row in 32.32 fixed point, as the driver steps it (within 2^-15 of the
+// exact value over the reach, under the same bounds), and worked out exactly where the stepped
+// value comes within 2^-12 of a pixel border, so every pixel maps as the driver maps it. This is the
+// frame the driver builds from the shadow cast at full strength onto a clean plane (a weigh at
+// full strength keeps a 5-5-5 pixel's top bit clear). False, with nothing made, where the stepping
+// does not hold or the driver refuses the frame.
+bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane, TPoint Ground,
+              int32_t Direction, int32_t Length, const TRect& Reach) {
+  if (Plane.Desc.Format != DriverPixelMode) return false;
+  constexpr int64_t One = int64_t(1) << 32, Half = One / 2;
+  const TRect& Box = Silhouette.Box;
+  TShadowMapping M;
+  M.Aim(Direction, std::min(Length / 100.0, 16.0));
+  M.GX = Ground.X - Box.Left, M.GY = Ground.Y - Box.Top;  // the ground point on the silhouette
+  M.PX = -Reach.Left, M.PY = -Reach.Top;                  // and in the reach
+  const int32_t W = Reach.Width(), H = Reach.Height();
+  const int64_t SW = Box.Width(), SH = Box.Height();
+  bool Holds = std::fabs(M.Det) >= 0x1p-10 && std::abs(M.GX) <= (int64_t(1) << 28) &&
+               std::abs(M.GY) <= (int64_t(1) << 28);
+  for (int64_t X : {int64_t(0), int64_t(W) - 1})
+    for (int64_t Y : {int64_t(0), int64_t(H) - 1}) {
+      const double DX = double(X - M.PX), DY = double(Y - M.PY);
+      Holds = Holds && std::fabs(DX) <= 0x1p16 && std::fabs(DY) <= 0x1p16 && std::fabs(M.U(DX, DY)) <= 0x1p26 &&
+              std::fabs(M.H(DX, DY)) <= 0x1p26;
+    }
+  if (!Holds) return false;
+  const int64_t UStep = RoundAway(M.Ly / M.Det * 0x1p32), URowStep = RoundAway(-M.Lx / M.Det * 0x1p32);
+  const int64_t HStep = RoundAway(-M.Cy / M.Det * 0x1p32), HRowStep = RoundAway(M.Cx / M.Det * 0x1p32);
+  for (int64_t Step : {UStep, URowStep, HStep, HRowStep})
+    if (std::abs(Step) > (int64_t(1) << 45)) return false;
+
+  const TCastRows Cast{M, Silhouette.Pixels.data(), SW, SH, UStep, -HStep, uint16_t(Plane.DriverKeyColor),
+                       uint16_t(Plane.Desc.Format == VRXMode555 ? 0x7FFF : 0xFFFF)};
+#if defined(__x86_64__)
+  static const bool Blocks = __builtin_cpu_supports("avx2");
+  // The gather reads a pixel's neighbour too: a silhouette of one pixel is cast pixel by pixel.
+  const bool InBlocks = Blocks && SW * SH >= 2 && SW * SH < (int64_t(1) << 30);
+#endif
+  const uint32_t Words = (uint32_t(W) + 63) / 64;
+  thread_local std::vector<uint16_t> Vals, Pixels;  // a row's pixels; the runs' pixels, run after run
+  thread_local std::vector<uint64_t> Bits;          // a row's run pixels
+  thread_local std::vector<uint32_t> Runs;          // per run its column << 16 | its length
+  thread_local std::vector<uint32_t> Ends;          // per row the end of its runs in Runs
+  if (Pixels.size() < size_t(W) * size_t(H)) Pixels.resize(size_t(W) * size_t(H));
+  if (Vals.size() < size_t(W) + 8) Vals.resize(size_t(W) + 8);
+  Bits.resize(Words);
+  Runs.clear();
+  Ends.resize(size_t(H));
+  uint16_t* Out = Pixels.data();
+  int32_t Top = -1, Bottom = -1;
+  int32_t Near[MaxShadowSide + 8];  // the pixels of a row left to be mapped exactly
+  for (int32_t Y = 0; Y < H; ++Y) {
+    // S and T at column 0: the plane column is S >> 32, the row T >> 32 (GY - floor(H + 0.5)).
+    const int64_t DY = Y - M.PY;
+    const int64_t S0 = M.GX * One + Half + M.PX * -UStep + DY * URowStep;
+    const int64_t T0 = (M.GY + 1) * One - 1 - (Half + M.PX * -HStep + DY * HRowStep);
+    // Where the stepped column and row lie within a pixel of the silhouette: the exact ones
+    // differ from them by a pixel at most.
+    int32_t X0 = 0, X1 = W;
+    NarrowTo(S0, UStep, -One, (SW + 1) * One, X0, X1);
+    NarrowTo(T0, -HStep, -One, (SH + 1) * One, X0, X1);
+    std::fill(Bits.begin(), Bits.end(), 0);
+    const int64_t S = S0 + X0 * UStep, T = T0 - X0 * HStep;
+    int32_t Done = 0;
+    auto Put = [&](int32_t X) {
+      const int64_t I = X - X0;
+      const uint16_t P = Cast.Pixel(X, Y, S + I * UStep, T - I * HStep);
+      if (P == Cast.Key) return;
+      Vals[size_t(X)] = P;
+      Bits[size_t(X) >> 6] |= uint64_t(1) << (X & 63);
+    };
+#if defined(__x86_64__)
+    if (InBlocks && X1 - X0 >= 8) {
+      int32_t Nears = 0;
+      Done = CastBlocksAvx2(Cast, X0, X1 - X0, S, T, Vals.data(), Bits.data(), Near, Nears);
+      for (int32_t K = 0; K < Nears; ++K) Put(X0 + Near[K]);
+    }
+#endif
+    for (int32_t X = X0 + Done; X < X1; ++X) Put(X);
+    const uint32_t First = uint32_t(Runs.size());
+    const auto Run = [&](uint32_t X, uint32_t N) {
+      Runs.push_back(X << 16 | N);
+      std::memcpy(Out, Vals.data() + X, size_t(N) * 2);
+      Out += N;
+    };
+    if (Words == 1)
+      ForEachStretch(Bits[0], Run);
+    else
+      ForEachStretch(Bits.data(), uint32_t(W), Run);
+    Ends[size_t(Y)] = uint32_t(Runs.size());
+    if (Ends[size_t(Y)] != First) {
+      if (Top < 0) Top = Y;
+      Bottom = Y;
+    }
+  }
+  if (Top < 0) {
+    Composite.Frame = std::make_unique<TRLESprite>();  // nothing cast: no frames
+    return true;
+  }
+  // The rows from the first with a run to the last, as the driver builds them.
+  thread_local TRunFrameWriter Writer;
+  Writer.Start(uint32_t(Top), uint32_t(Bottom - Top + 1), uint32_t(W));
+  const uint16_t* In = Pixels.data();
+  for (int32_t Y = Top; Y <= Bottom; ++Y) {
+    Writer.NextRow();
+    for (uint32_t R = Y ? Ends[size_t(Y) - 1] : 0; R < Ends[size_t(Y)]; ++R) {
+      const uint32_t X = Runs[R] >> 16, N = Runs[R] & 0xFFFF;
+      CopyPixelRun(Writer.Run(X, N), reinterpret_cast<const uint8_t*>(In), int32_t(N));
+      In += N;
+    }
+  }
+  uint32_t Size = 0;
+  const uint8_t* Data = Writer.Finish(Size);
+  auto Frame = std::make_unique<TRLESprite>();
+  if (!Frame->LoadFromRuns(uint32_t(W), uint32_t(H), Plane.Desc.Format, Data, Size)) return false;
+  Composite.Frame = std::move(Frame);
+  Composite.Box = Reach;  // the frame is the whole cast
+  return true;
+}
+
+}  // namespace
+
 void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane,
                          TPoint Ground, int32_t Direction, int32_t Length) {
+  const TRect Reach = Silhouette.Box.IsEmpty() ? TRect{} : ShadowReach(Silhouette.Box, Ground, Direction, Length);
+  if (Reach.Width() > MaxShadowSide || Reach.Height() > MaxShadowSide) return;  // cast afresh each time
+  if (Reach.IsEmpty()) {
+    Composite.Frame = std::make_unique<TRLESprite>();
+    return;
+  }
+  if (!CastRuns(Composite, Silhouette, Plane, Ground, Direction, Length, Reach))
+    MakeShadowCompositeOnPlane(Composite, Silhouette, Plane, Ground, Direction, Length);
+}
+
+void MakeShadowCompositeOnPlane(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane,
+                                TPoint Ground, int32_t Direction, int32_t Length) {
   const TRect Reach = Silhouette.Box.IsEmpty() ? TRect{} : ShadowReach(Silhouette.Box, Ground, Direction, Length);
   if (Reach.Width() > MaxShadowSide || Reach.Height() > MaxShadowSide) return;  // cast afresh each time
   Composite.Frame = std::make_unique<TRLESprite>();
