@@ -461,19 +461,38 @@ TBitPlane& CastPlane(int32_t W, int32_t H, const TBitPlane& Like) {
 
 namespace {
 
-// Narrows [X0, X1) to the columns X where V0 + X Step may lie in [Lo, Hi), a column wider on each
-// side than the division says.
-void NarrowTo(int64_t V0, int64_t Step, int64_t Lo, int64_t Hi, int32_t& X0, int32_t& X1) {
-  if (Step == 0) {
-    if (V0 < Lo || V0 >= Hi) X1 = X0;
-    return;
+// The columns X of row Y where V0 + Y RowStep + X Step may lie in [Lo, Hi): linear in Y, worked
+// out once for all rows, two columns wider on each side than the division says.
+class TCastBand {
+ public:
+  TCastBand(int64_t V0, int64_t RowStep, int64_t Step, int64_t Lo, int64_t Hi)
+      : V0(V0), RowStep(RowStep), Lo(Lo), Hi(Hi), Flat(Step == 0) {
+    if (Flat) return;
+    A = double(Lo - V0) / double(Step), B = double(Hi - V0) / double(Step), Rate = double(RowStep) / double(Step);
   }
-  double A = double(Lo - V0) / double(Step), B = double(Hi - V0) / double(Step);
-  if (A > B) std::swap(A, B);
-  const double From = std::floor(A) - 1, To = std::ceil(B) + 1;
-  if (From > double(X0)) X0 = From < double(X1) ? int32_t(From) : X1;
-  if (To < double(X1)) X1 = To > double(X0) ? int32_t(To) : X0;
-}
+  void Narrow(int32_t Y, int32_t& X0, int32_t& X1) const {
+    if (Flat) {
+      const int64_t V = V0 + Y * RowStep;
+      if (V < Lo || V >= Hi) X1 = X0;
+      return;
+    }
+    double From = A - Y * Rate, To = B - Y * Rate;
+    if (From > To) std::swap(From, To);
+    const int32_t F = Floor(std::clamp(From, -4.0, double(X1) + 4)) - 2;
+    const int32_t T = -Floor(-std::clamp(To, -4.0, double(X1) + 4)) + 2;
+    X0 = std::max(X0, std::min(F, X1));
+    X1 = std::max(X0, std::min(T, X1));
+  }
+
+ private:
+  static int32_t Floor(double V) {
+    const int32_t T = int32_t(V);
+    return T - (V < double(T));
+  }
+  int64_t V0, RowStep, Lo, Hi;
+  bool Flat;
+  double A = 0, B = 0, Rate = 0;
+};
 
 inline int64_t RoundAway(double V) { return int64_t(V + (V < 0 ? -0.5 : 0.5)); }
 constexpr uint32_t NearMargin = 1u << 20;  // 2^-12 of a pixel
@@ -511,10 +530,11 @@ __attribute__((target("avx2"), always_inline)) inline void HalvesAvx2(__m256i A,
                                 _MM_SHUFFLE(3, 1, 2, 0));
 }
 
-// The blocks of eight pixels of row Y from column X0 on (N pixels, S and T at X0), in 64-bit lanes
-// for the stepping and 32-bit lanes for the rest: each block's plane pixels are gathered, every
-// pixel that takes one put in Vals and marked in Bits (bit X for column X). Pixels whose stepped
-// value lies near a pixel border are left out and listed in Near. The number of pixels done.
+// The N pixels of a row from column X0 on (S and T at X0) eight at a time, in 64-bit lanes for the
+// stepping and 32-bit lanes for the rest: each block's plane pixels are gathered, every pixel that
+// takes one put in Vals and marked in Bits (bit X for column X; Vals holds eight pixels past the
+// row). Pixels whose stepped value lies near a pixel border are left out and listed in Near. The
+// number of pixels done.
 __attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, int32_t X0, int32_t N, int64_t S,
                                                        int64_t T, uint16_t* Vals, uint64_t* Bits, int32_t* Near,
                                                        int32_t& Nears) {
@@ -531,7 +551,8 @@ __attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, int32
   const __m256i Sixteen = _mm256_set1_epi32(16), Low = _mm256_set1_epi32(0xFFFF);
   const __m256i KeyV = _mm256_set1_epi32(C.Key), KeepV = _mm256_set1_epi32(C.Keep);
   int32_t I = 0;
-  for (; I + 8 <= N; I += 8) {
+  for (; I < N; I += 8) {
+    const uint32_t Lanes = N - I >= 8 ? 0xFF : (1u << (N - I)) - 1;  // the last block's lanes past the row: dropped
     __m256i SLo, SHi, TLo, THi;
     HalvesAvx2(SA, SB, SLo, SHi);
     HalvesAvx2(TA, TB, TLo, THi);
@@ -547,16 +568,16 @@ __attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, int32
     const __m256i Taken = _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpeq_epi32(Raw, KeyV), _mm256_cmpeq_epi32(Kept, KeyV)), In);
     const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(Kept, Kept), _MM_SHUFFLE(3, 1, 2, 0));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Vals + X0 + I), _mm256_castsi256_si128(Packed));
-    const uint32_t Marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(Close, Taken))));
+    const uint32_t Marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(Close, Taken)))) & Lanes;
     const uint32_t X = uint32_t(X0 + I);
     Bits[X >> 6] |= uint64_t(Marks) << (X & 63);
-    if ((X & 63) > 56) Bits[(X >> 6) + 1] |= uint64_t(Marks) >> (64 - (X & 63));
-    for (uint32_t L = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(Close))); L; L &= L - 1)
+    if ((X & 63) > 56 && (Marks >> (64 - (X & 63)))) Bits[(X >> 6) + 1] |= uint64_t(Marks) >> (64 - (X & 63));
+    for (uint32_t L = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(Close))) & Lanes; L; L &= L - 1)
       Near[Nears++] = I + __builtin_ctz(L);
     SA = _mm256_add_epi64(SA, S8), SB = _mm256_add_epi64(SB, S8);
     TA = _mm256_add_epi64(TA, T8), TB = _mm256_add_epi64(TB, T8);
   }
-  return I;
+  return N;
 }
 #endif
 
@@ -613,16 +634,20 @@ bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, con
   uint16_t* Out = Pixels.data();
   int32_t Top = -1, Bottom = -1;
   int32_t Near[MaxShadowSide + 8];  // the pixels of a row left to be mapped exactly
+  // Where the stepped column and row lie within a pixel of the silhouette: the exact ones differ
+  // from them by a pixel at most.
+  const int64_t Row0 = -M.PY;
+  const TCastBand Across(M.GX * One + Half + M.PX * -UStep + Row0 * URowStep, URowStep, UStep, -One, (SW + 1) * One);
+  const TCastBand Up((M.GY + 1) * One - 1 - (Half + M.PX * -HStep + Row0 * HRowStep), -HRowStep, -HStep, -One,
+                     (SH + 1) * One);
   for (int32_t Y = 0; Y < H; ++Y) {
     // S and T at column 0: the plane column is S >> 32, the row T >> 32 (GY - floor(H + 0.5)).
     const int64_t DY = Y - M.PY;
     const int64_t S0 = M.GX * One + Half + M.PX * -UStep + DY * URowStep;
     const int64_t T0 = (M.GY + 1) * One - 1 - (Half + M.PX * -HStep + DY * HRowStep);
-    // Where the stepped column and row lie within a pixel of the silhouette: the exact ones
-    // differ from them by a pixel at most.
     int32_t X0 = 0, X1 = W;
-    NarrowTo(S0, UStep, -One, (SW + 1) * One, X0, X1);
-    NarrowTo(T0, -HStep, -One, (SH + 1) * One, X0, X1);
+    Across.Narrow(Y, X0, X1);
+    Up.Narrow(Y, X0, X1);
     std::fill(Bits.begin(), Bits.end(), 0);
     const int64_t S = S0 + X0 * UStep, T = T0 - X0 * HStep;
     int32_t Done = 0;
