@@ -18,6 +18,7 @@
 #include "mapengine/CharacterResource.h"
 
 bool UseLayerComposites = true;
+bool CastShadowsInBlocks = true;
 
 namespace {
 constexpr int32_t MaxShadowSide = 1024;  // a shadow longer or wider than this is cast afresh each time
@@ -530,54 +531,71 @@ __attribute__((target("avx2"), always_inline)) inline void HalvesAvx2(__m256i A,
                                 _MM_SHUFFLE(3, 1, 2, 0));
 }
 
-// The N pixels of a row from column X0 on (S and T at X0) eight at a time, in 64-bit lanes for the
-// stepping and 32-bit lanes for the rest: each block's plane pixels are gathered, every pixel that
-// takes one put in Vals and marked in Bits (bit X for column X; Vals holds eight pixels past the
-// row). Pixels whose stepped value lies near a pixel border are left out and listed in Near. The
-// number of pixels done.
-__attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, int32_t X0, int32_t N, int64_t S,
-                                                       int64_t T, uint16_t* Vals, uint64_t* Bits, int32_t* Near,
-                                                       int32_t& Nears) {
-  const __m256i SA0 = _mm256_setr_epi64x(S, S + C.SStep, S + 2 * C.SStep, S + 3 * C.SStep);
-  const __m256i TA0 = _mm256_setr_epi64x(T, T + C.TStep, T + 2 * C.TStep, T + 3 * C.TStep);
-  __m256i SA = SA0, SB = _mm256_add_epi64(SA0, _mm256_set1_epi64x(4 * C.SStep));
-  __m256i TA = TA0, TB = _mm256_add_epi64(TA0, _mm256_set1_epi64x(4 * C.TStep));
+// Where a row of the cast lies: its columns [X0, X1) and the stepped S and T at X0.
+struct TCastRow {
+  int32_t X0 = 0, X1 = 0;
+  int64_t S = 0, T = 0;
+};
+
+// The rows' pixels eight at a time, in 64-bit lanes for the stepping and 32-bit lanes for the
+// rest: each block's plane pixels are gathered, every pixel that takes one put in row Y of Vals
+// (Stride pixels a row, eight more than the widest row) and marked in row Y of Bits (Words a row,
+// bit X for column X). Pixels whose stepped value lies near a pixel border are left out and listed
+// in Near (row << 16 | column); their number is returned.
+__attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, const TCastRow* Rows, int32_t H,
+                                                       uint16_t* Vals, size_t Stride, uint64_t* Bits, uint32_t Words,
+                                                       uint32_t* Near) {
   const __m256i S8 = _mm256_set1_epi64x(8 * C.SStep), T8 = _mm256_set1_epi64x(8 * C.TStep);
+  const __m256i SLanes = _mm256_setr_epi64x(0, C.SStep, 2 * C.SStep, 3 * C.SStep);
+  const __m256i TLanes = _mm256_setr_epi64x(0, C.TStep, 2 * C.TStep, 3 * C.TStep);
+  const __m256i S4 = _mm256_set1_epi64x(4 * C.SStep), T4 = _mm256_set1_epi64x(4 * C.TStep);
   const __m256i Sign = _mm256_set1_epi32(INT32_MIN), Margin = _mm256_set1_epi32(int32_t(NearMargin));
   const __m256i Band = _mm256_set1_epi32(int32_t((2 * NearMargin) ^ 0x80000000u));
   const __m256i Cols = _mm256_set1_epi32(int32_t(uint32_t(C.SW) ^ 0x80000000u));
-  const __m256i Rows = _mm256_set1_epi32(int32_t(uint32_t(C.SH) ^ 0x80000000u));
-  const __m256i Pitch = _mm256_set1_epi32(int32_t(C.SW)), Two = _mm256_set1_epi32(2), Zero = _mm256_setzero_si256();
-  const __m256i Sixteen = _mm256_set1_epi32(16), Low = _mm256_set1_epi32(0xFFFF);
+  const __m256i RowsIn = _mm256_set1_epi32(int32_t(uint32_t(C.SH) ^ 0x80000000u));
+  const __m256i Pitch = _mm256_set1_epi32(int32_t(C.SW));
+  const __m256i One = _mm256_set1_epi32(1), Low = _mm256_set1_epi32(0xFFFF);
   const __m256i KeyV = _mm256_set1_epi32(C.Key), KeepV = _mm256_set1_epi32(C.Keep);
-  int32_t I = 0;
-  for (; I < N; I += 8) {
-    const uint32_t Lanes = N - I >= 8 ? 0xFF : (1u << (N - I)) - 1;  // the last block's lanes past the row: dropped
-    __m256i SLo, SHi, TLo, THi;
-    HalvesAvx2(SA, SB, SLo, SHi);
-    HalvesAvx2(TA, TB, TLo, THi);
-    const __m256i Close = _mm256_or_si256(BelowAvx2(Sign, _mm256_add_epi32(SLo, Margin), Band), BelowAvx2(Sign, _mm256_add_epi32(TLo, Margin), Band));
-    // Columns and rows of negative values are 2^31 or more unsigned: outside.
-    const __m256i In = _mm256_and_si256(BelowAvx2(Sign, SHi, Cols), BelowAvx2(Sign, THi, Rows));
-    const __m256i At = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(THi, Pitch), SHi), In);
-    // Two pixels read, the one asked for and the one before it (the first pixel: it and the next).
-    const __m256i Bytes = _mm256_max_epi32(_mm256_sub_epi32(_mm256_add_epi32(At, At), Two), Zero);
-    const __m256i Pair = _mm256_i32gather_epi32(reinterpret_cast<const int*>(C.Src), Bytes, 1);
-    const __m256i Raw = _mm256_and_si256(_mm256_srlv_epi32(Pair, _mm256_and_si256(_mm256_cmpgt_epi32(At, Zero), Sixteen)), Low);
-    const __m256i Kept = _mm256_and_si256(Raw, KeepV);
-    const __m256i Taken = _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpeq_epi32(Raw, KeyV), _mm256_cmpeq_epi32(Kept, KeyV)), In);
-    const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(Kept, Kept), _MM_SHUFFLE(3, 1, 2, 0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Vals + X0 + I), _mm256_castsi256_si128(Packed));
-    const uint32_t Marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(Close, Taken)))) & Lanes;
-    const uint32_t X = uint32_t(X0 + I);
-    Bits[X >> 6] |= uint64_t(Marks) << (X & 63);
-    if ((X & 63) > 56 && (Marks >> (64 - (X & 63)))) Bits[(X >> 6) + 1] |= uint64_t(Marks) >> (64 - (X & 63));
-    for (uint32_t L = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(Close))) & Lanes; L; L &= L - 1)
-      Near[Nears++] = I + __builtin_ctz(L);
-    SA = _mm256_add_epi64(SA, S8), SB = _mm256_add_epi64(SB, S8);
-    TA = _mm256_add_epi64(TA, T8), TB = _mm256_add_epi64(TB, T8);
+  int32_t Nears = 0;
+  for (int32_t Y = 0; Y < H; ++Y) {
+    const TCastRow& R = Rows[Y];
+    const int32_t N = R.X1 - R.X0;
+    if (N <= 0) continue;
+    uint16_t* const RowVals = Vals + size_t(Y) * Stride + R.X0;
+    uint64_t* const RowBits = Bits + size_t(Y) * Words;
+    __m256i SA = _mm256_add_epi64(_mm256_set1_epi64x(R.S), SLanes), SB = _mm256_add_epi64(SA, S4);
+    __m256i TA = _mm256_add_epi64(_mm256_set1_epi64x(R.T), TLanes), TB = _mm256_add_epi64(TA, T4);
+    for (int32_t I = 0; I < N; I += 8) {
+      const uint32_t Lanes = N - I >= 8 ? 0xFF : (1u << (N - I)) - 1;  // the last block's lanes past the row: dropped
+      __m256i SLo, SHi, TLo, THi;
+      HalvesAvx2(SA, SB, SLo, SHi);
+      HalvesAvx2(TA, TB, TLo, THi);
+      const __m256i Close = _mm256_or_si256(BelowAvx2(Sign, _mm256_add_epi32(SLo, Margin), Band),
+                                            BelowAvx2(Sign, _mm256_add_epi32(TLo, Margin), Band));
+      // Columns and rows of negative values are 2^31 or more unsigned: outside.
+      const __m256i In = _mm256_and_si256(BelowAvx2(Sign, SHi, Cols), BelowAvx2(Sign, THi, RowsIn));
+      const __m256i At = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(THi, Pitch), SHi), In);
+      // Two pixels read, the one asked for and the one before it (the first pixel: it and the next).
+      const __m256i Later = _mm256_min_epu32(At, One);
+      const __m256i Bytes = _mm256_slli_epi32(_mm256_sub_epi32(At, Later), 1);
+      const __m256i Pair = _mm256_i32gather_epi32(reinterpret_cast<const int*>(C.Src), Bytes, 1);
+      const __m256i Raw = _mm256_and_si256(_mm256_srlv_epi32(Pair, _mm256_slli_epi32(Later, 4)), Low);
+      const __m256i Kept = _mm256_and_si256(Raw, KeepV);
+      const __m256i Taken =
+          _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpeq_epi32(Raw, KeyV), _mm256_cmpeq_epi32(Kept, KeyV)), In);
+      const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(Kept, Kept), _MM_SHUFFLE(3, 1, 2, 0));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(RowVals + I), _mm256_castsi256_si128(Packed));
+      const uint32_t Marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(Close, Taken)))) & Lanes;
+      const uint32_t X = uint32_t(R.X0 + I);
+      RowBits[X >> 6] |= uint64_t(Marks) << (X & 63);
+      if ((X & 63) > 56 && (Marks >> (64 - (X & 63)))) RowBits[(X >> 6) + 1] |= uint64_t(Marks) >> (64 - (X & 63));
+      for (uint32_t L = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(Close))) & Lanes; L; L &= L - 1)
+        Near[Nears++] = uint32_t(Y) << 16 | (X + uint32_t(__builtin_ctz(L)));
+      SA = _mm256_add_epi64(SA, S8), SB = _mm256_add_epi64(SB, S8);
+      TA = _mm256_add_epi64(TA, T8), TB = _mm256_add_epi64(TB, T8);
+    }
   }
-  return N;
+  return Nears;
 }
 #endif
 
@@ -619,21 +637,17 @@ bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, con
 #if defined(__x86_64__)
   static const bool Blocks = __builtin_cpu_supports("avx2");
   // The gather reads a pixel's neighbour too: a silhouette of one pixel is cast pixel by pixel.
-  const bool InBlocks = Blocks && SW * SH >= 2 && SW * SH < (int64_t(1) << 30);
+  const bool InBlocks = CastShadowsInBlocks && Blocks && SW * SH >= 2 && SW * SH < (int64_t(1) << 30);
 #endif
   const uint32_t Words = (uint32_t(W) + 63) / 64;
-  thread_local std::vector<uint16_t> Vals, Pixels;  // a row's pixels; the runs' pixels, run after run
-  thread_local std::vector<uint64_t> Bits;          // a row's run pixels
-  thread_local std::vector<uint32_t> Runs;          // per run its column << 16 | its length
-  thread_local std::vector<uint32_t> Ends;          // per row the end of its runs in Runs
-  if (Pixels.size() < size_t(W) * size_t(H)) Pixels.resize(size_t(W) * size_t(H));
-  if (Vals.size() < size_t(W) + 8) Vals.resize(size_t(W) + 8);
-  Bits.resize(Words);
-  Runs.clear();
-  Ends.resize(size_t(H));
-  uint16_t* Out = Pixels.data();
-  int32_t Top = -1, Bottom = -1;
-  int32_t Near[MaxShadowSide + 8];  // the pixels of a row left to be mapped exactly
+  const size_t Stride = size_t(W) + 8;
+  thread_local std::vector<uint16_t> Vals;  // each row's pixels, Stride to a row
+  thread_local std::vector<uint64_t> Bits;  // each row's run pixels, Words to a row
+  thread_local std::vector<TCastRow> Rows;
+  thread_local std::vector<uint32_t> Near;  // the pixels left to be mapped exactly: row << 16 | column
+  if (Vals.size() < Stride * size_t(H)) Vals.resize(Stride * size_t(H));
+  Bits.assign(size_t(Words) * size_t(H), 0);
+  Rows.resize(size_t(H));
   // Where the stepped column and row lie within a pixel of the silhouette: the exact ones differ
   // from them by a pixel at most.
   const int64_t Row0 = -M.PY;
@@ -645,58 +659,57 @@ bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, con
     const int64_t DY = Y - M.PY;
     const int64_t S0 = M.GX * One + Half + M.PX * -UStep + DY * URowStep;
     const int64_t T0 = (M.GY + 1) * One - 1 - (Half + M.PX * -HStep + DY * HRowStep);
-    int32_t X0 = 0, X1 = W;
-    Across.Narrow(Y, X0, X1);
-    Up.Narrow(Y, X0, X1);
-    std::fill(Bits.begin(), Bits.end(), 0);
-    const int64_t S = S0 + X0 * UStep, T = T0 - X0 * HStep;
-    int32_t Done = 0;
-    auto Put = [&](int32_t X) {
-      const int64_t I = X - X0;
-      const uint16_t P = Cast.Pixel(X, Y, S + I * UStep, T - I * HStep);
-      if (P == Cast.Key) return;
-      Vals[size_t(X)] = P;
-      Bits[size_t(X) >> 6] |= uint64_t(1) << (X & 63);
-    };
-#if defined(__x86_64__)
-    if (InBlocks && X1 - X0 >= 8) {
-      int32_t Nears = 0;
-      Done = CastBlocksAvx2(Cast, X0, X1 - X0, S, T, Vals.data(), Bits.data(), Near, Nears);
-      for (int32_t K = 0; K < Nears; ++K) Put(X0 + Near[K]);
-    }
-#endif
-    for (int32_t X = X0 + Done; X < X1; ++X) Put(X);
-    const uint32_t First = uint32_t(Runs.size());
-    const auto Run = [&](uint32_t X, uint32_t N) {
-      Runs.push_back(X << 16 | N);
-      std::memcpy(Out, Vals.data() + X, size_t(N) * 2);
-      Out += N;
-    };
-    if (Words == 1)
-      ForEachStretch(Bits[0], Run);
-    else
-      ForEachStretch(Bits.data(), uint32_t(W), Run);
-    Ends[size_t(Y)] = uint32_t(Runs.size());
-    if (Ends[size_t(Y)] != First) {
-      if (Top < 0) Top = Y;
-      Bottom = Y;
-    }
+    TCastRow& R = Rows[size_t(Y)];
+    R.X0 = 0, R.X1 = W;
+    Across.Narrow(Y, R.X0, R.X1);
+    Up.Narrow(Y, R.X0, R.X1);
+    R.S = S0 + R.X0 * UStep, R.T = T0 - R.X0 * HStep;
   }
-  if (Top < 0) {
+  // The pixel of column X of row Y, mapped one by one.
+  auto Put = [&](int32_t Y, int32_t X) {
+    const TCastRow& R = Rows[size_t(Y)];
+    const int64_t I = X - R.X0;
+    const uint16_t P = Cast.Pixel(X, Y, R.S + I * UStep, R.T - I * HStep);
+    if (P == Cast.Key) return;
+    Vals[size_t(Y) * Stride + size_t(X)] = P;
+    Bits[size_t(Y) * Words + (size_t(X) >> 6)] |= uint64_t(1) << (X & 63);
+  };
+#if defined(__x86_64__)
+  if (InBlocks) {
+    if (Near.size() < Stride * size_t(H)) Near.resize(Stride * size_t(H));
+    const int32_t Nears = CastBlocksAvx2(Cast, Rows.data(), H, Vals.data(), Stride, Bits.data(), Words, Near.data());
+    for (int32_t K = 0; K < Nears; ++K) Put(int32_t(Near[size_t(K)] >> 16), int32_t(Near[size_t(K)] & 0xFFFF));
+  } else
+#endif
+  {
+    for (int32_t Y = 0; Y < H; ++Y)
+      for (int32_t X = Rows[size_t(Y)].X0; X < Rows[size_t(Y)].X1; ++X) Put(Y, X);
+  }
+  // The rows from the first with a run to the last, as the driver builds them.
+  auto Empty = [&](int32_t Y) {
+    for (uint32_t I = 0; I < Words; ++I)
+      if (Bits[size_t(Y) * Words + I]) return false;
+    return true;
+  };
+  int32_t Top = 0, Bottom = H - 1;
+  while (Top < H && Empty(Top)) ++Top;
+  if (Top == H) {
     Composite.Frame = std::make_unique<TRLESprite>();  // nothing cast: no frames
     return true;
   }
-  // The rows from the first with a run to the last, as the driver builds them.
+  while (Empty(Bottom)) --Bottom;
   thread_local TRunFrameWriter Writer;
   Writer.Start(uint32_t(Top), uint32_t(Bottom - Top + 1), uint32_t(W));
-  const uint16_t* In = Pixels.data();
   for (int32_t Y = Top; Y <= Bottom; ++Y) {
     Writer.NextRow();
-    for (uint32_t R = Y ? Ends[size_t(Y) - 1] : 0; R < Ends[size_t(Y)]; ++R) {
-      const uint32_t X = Runs[R] >> 16, N = Runs[R] & 0xFFFF;
-      CopyPixelRun(Writer.Run(X, N), reinterpret_cast<const uint8_t*>(In), int32_t(N));
-      In += N;
-    }
+    const uint16_t* const Row = Vals.data() + size_t(Y) * Stride;
+    const auto Run = [&](uint32_t X, uint32_t N) {
+      CopyPixelRun(Writer.Run(X, N), reinterpret_cast<const uint8_t*>(Row + X), int32_t(N));
+    };
+    if (Words == 1)
+      ForEachStretch(Bits[size_t(Y)], Run);
+    else
+      ForEachStretch(Bits.data() + size_t(Y) * Words, uint32_t(W), Run);
   }
   uint32_t Size = 0;
   const uint8_t* Data = Writer.Finish(Size);

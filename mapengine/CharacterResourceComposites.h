@@ -162,3 +162,5 @@ class TLayerComposites {
 TLayerComposites& LayerComposites();
 // False: every draw composes its layers afresh, as when there was no cache (tests compare both).
 extern bool UseLayerComposites;
+// Whether a sun shadow is cast eight pixels at a time where the processor can (else pixel by pixel).
+extern bool CastShadowsInBlocks;

@@ -366,19 +366,25 @@ TEST_P(ShadowCastTest, AShadowCastIntoRunsIsTheOneCastOntoAPlane) {
       for (const TPoint& Ground : Grounds) {
         SCOPED_TRACE(std::string(Sh.Name) + ", sun " + std::to_string(Sun[0]) + " at " + std::to_string(Sun[1]) +
                      ", ground " + std::to_string(Ground.X) + ", " + std::to_string(Ground.Y));
-        TLayerComposite Runs, OnPlane;
-        MakeShadowComposite(Runs, S, Plane, Ground, Sun[0], Sun[1]);
+        TLayerComposite OnPlane;
         MakeShadowCompositeOnPlane(OnPlane, S, Plane, Ground, Sun[0], Sun[1]);
-        ASSERT_EQ(Runs.Frame == nullptr, OnPlane.Frame == nullptr);
-        EXPECT_EQ(Runs.Box, OnPlane.Box);
-        if (!OnPlane.Frame) continue;
-        ASSERT_EQ(Runs.Frame->FrameCount, OnPlane.Frame->FrameCount);
-        if (OnPlane.Frame->FrameCount == 0) continue;
-        ++Cast;
-        const TRLEFrameHeader* A = Runs.Frame->GetImage(0);
-        const TRLEFrameHeader* B = OnPlane.Frame->GetImage(0);
-        ASSERT_EQ(std::vector<uint32_t>(A->Words, A->Words + 7), std::vector<uint32_t>(B->Words, B->Words + 7));
-        ASSERT_TRUE(std::equal(A->Data, A->Data + A->Words[6], B->Data));
+        for (bool Blocks : {true, false}) {  // eight pixels at a time, and pixel by pixel
+          SCOPED_TRACE(Blocks ? "in blocks" : "pixel by pixel");
+          TLayerComposite Runs;
+          CastShadowsInBlocks = Blocks;
+          MakeShadowComposite(Runs, S, Plane, Ground, Sun[0], Sun[1]);
+          CastShadowsInBlocks = true;
+          ASSERT_EQ(Runs.Frame == nullptr, OnPlane.Frame == nullptr);
+          EXPECT_EQ(Runs.Box, OnPlane.Box);
+          if (!OnPlane.Frame) continue;
+          ASSERT_EQ(Runs.Frame->FrameCount, OnPlane.Frame->FrameCount);
+          if (OnPlane.Frame->FrameCount == 0) continue;
+          Cast += Blocks;
+          const TRLEFrameHeader* A = Runs.Frame->GetImage(0);
+          const TRLEFrameHeader* B = OnPlane.Frame->GetImage(0);
+          ASSERT_EQ(std::vector<uint32_t>(A->Words, A->Words + 7), std::vector<uint32_t>(B->Words, B->Words + 7));
+          ASSERT_TRUE(std::equal(A->Data, A->Data + A->Words[6], B->Data));
+        }
       }
   }
   EXPECT_GT(Cast, 150) << "shadows with pixels";
