@@ -463,20 +463,18 @@ TBitPlane& CastPlane(int32_t W, int32_t H, const TBitPlane& Like) {
 namespace {
 
 // The columns X of row Y where V0 + Y RowStep + X Step may lie in [Lo, Hi): linear in Y, worked
-// out once for all rows, two columns wider on each side than the division says.
+// out once for all rows in doubles, two columns wider on each side than the division says. A value
+// that moves less than 2^-12 of a pixel a column is not narrowed by (the division would not be
+// close enough).
 class TCastBand {
  public:
   TCastBand(int64_t V0, int64_t RowStep, int64_t Step, int64_t Lo, int64_t Hi)
-      : V0(V0), RowStep(RowStep), Lo(Lo), Hi(Hi), Flat(Step == 0) {
-    if (Flat) return;
+      : Loose(std::abs(Step) < (int64_t(1) << 20)) {
+    if (Loose) return;
     A = double(Lo - V0) / double(Step), B = double(Hi - V0) / double(Step), Rate = double(RowStep) / double(Step);
   }
   void Narrow(int32_t Y, int32_t& X0, int32_t& X1) const {
-    if (Flat) {
-      const int64_t V = V0 + Y * RowStep;
-      if (V < Lo || V >= Hi) X1 = X0;
-      return;
-    }
+    if (Loose) return;
     double From = A - Y * Rate, To = B - Y * Rate;
     if (From > To) std::swap(From, To);
     const int32_t F = Floor(std::clamp(From, -4.0, double(X1) + 4)) - 2;
@@ -490,8 +488,7 @@ class TCastBand {
     const int32_t T = int32_t(V);
     return T - (V < double(T));
   }
-  int64_t V0, RowStep, Lo, Hi;
-  bool Flat;
+  bool Loose;
   double A = 0, B = 0, Rate = 0;
 };
 
