@@ -562,8 +562,10 @@ __attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, const
     uint64_t* const RowBits = Bits + size_t(Y) * Words;
     __m256i SA = _mm256_add_epi64(_mm256_set1_epi64x(R.S), SLanes), SB = _mm256_add_epi64(SA, S4);
     __m256i TA = _mm256_add_epi64(_mm256_set1_epi64x(R.T), TLanes), TB = _mm256_add_epi64(TA, T4);
+    // The marks gathered a word at a time: Word, and the bit the next block's marks go to.
+    uint32_t Word = uint32_t(R.X0) >> 6, Bit = uint32_t(R.X0) & 63;
+    uint64_t Marked = 0;
     for (int32_t I = 0; I < N; I += 8) {
-      const uint32_t Lanes = N - I >= 8 ? 0xFF : (1u << (N - I)) - 1;  // the last block's lanes past the row: dropped
       __m256i SLo, SHi, TLo, THi;
       HalvesAvx2(SA, SB, SLo, SHi);
       HalvesAvx2(TA, TB, TLo, THi);
@@ -582,15 +584,25 @@ __attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, const
           _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpeq_epi32(Raw, KeyV), _mm256_cmpeq_epi32(Kept, KeyV)), In);
       const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(Kept, Kept), _MM_SHUFFLE(3, 1, 2, 0));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(RowVals + I), _mm256_castsi256_si128(Packed));
-      const uint32_t Marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(Close, Taken)))) & Lanes;
-      const uint32_t X = uint32_t(R.X0 + I);
-      RowBits[X >> 6] |= uint64_t(Marks) << (X & 63);
-      if ((X & 63) > 56 && (Marks >> (64 - (X & 63)))) RowBits[(X >> 6) + 1] |= uint64_t(Marks) >> (64 - (X & 63));
-      for (uint32_t L = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(Close))) & Lanes; L; L &= L - 1)
-        Near[Nears++] = uint32_t(Y) << 16 | (X + uint32_t(__builtin_ctz(L)));
+      uint32_t Marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(Close, Taken))));
+      uint32_t Listed = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(Close)));
+      if (N - I < 8) {  // the last block's lanes past the row: dropped
+        const uint32_t Lanes = (1u << (N - I)) - 1;
+        Marks &= Lanes, Listed &= Lanes;
+      }
+      Marked |= uint64_t(Marks) << Bit;
+      Bit += 8;
+      if (Bit >= 64) {
+        RowBits[Word++] |= Marked;
+        Bit -= 64;
+        Marked = Bit ? uint64_t(Marks) >> (8 - Bit) : 0;
+      }
+      for (; Listed; Listed &= Listed - 1)
+        Near[Nears++] = uint32_t(Y) << 16 | uint32_t(R.X0 + I + __builtin_ctz(Listed));
       SA = _mm256_add_epi64(SA, S8), SB = _mm256_add_epi64(SB, S8);
       TA = _mm256_add_epi64(TA, T8), TB = _mm256_add_epi64(TB, T8);
     }
+    if (Marked) RowBits[Word] |= Marked;
   }
   return Nears;
 }
