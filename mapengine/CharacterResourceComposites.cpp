@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <numbers>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "base/VRX.h"
 #include "drivers/PixelRuns.h"
+#include "drivers/ShadowMapping.h"
 #include "platform/Graphics.h"
 #include "mapengine/CharacterResource.h"
 
 bool UseLayerComposites = true;
+bool CastShadowsInBlocks = true;
 
 namespace {
 constexpr int32_t MaxShadowSide = 1024;  // a shadow longer or wider than this is cast afresh each time
@@ -438,9 +443,9 @@ namespace {
 TRect ShadowReach(const TRect& Box, TPoint Ground, int32_t Direction, int32_t Length) {
   const double K = std::min(Length / 100.0, 16.0);
   if (!(K > 0)) return TRect{};
-  const double Theta = Direction * (std::numbers::pi / 180.0), Sin = std::sin(Theta), Cos = std::cos(Theta);
-  const double Norm = std::sqrt(Sin * Sin + 4 * Cos * Cos);
-  const double Cx = 2 * Cos / Norm, Cy = Sin / (2 * Norm), Lx = K * Sin, Ly = -K * Cos;
+  TShadowMapping M;
+  M.Aim(Direction, K);
+  const double Cx = M.Cx, Cy = M.Cy, Lx = M.Lx, Ly = M.Ly;
   double X0 = 1e18, X1 = -1e18, Y0 = 1e18, Y1 = -1e18;
   for (double U : {double(Box.Left - Ground.X - 2), double(Box.Right + 1 - Ground.X)})
     for (double H : {double(Ground.Y - Box.Top + 2), double(Ground.Y - Box.Bottom - 1)}) {
@@ -473,8 +478,291 @@ TBitPlane& CastPlane(int32_t W, int32_t H, const TBitPlane& Like) {
 
 }  // namespace
 
+namespace {
+
+// The columns X of row Y where V0 + Y RowStep + X Step may lie in [Lo, Hi): linear in Y, worked
+// out once for all rows in doubles, two columns wider on each side than the division says. A value
+// that moves less than 2^-12 of a pixel a column is not narrowed by (the division would not be
+// close enough).
+class TCastBand {
+ public:
+  TCastBand(int64_t V0, int64_t RowStep, int64_t Step, int64_t Lo, int64_t Hi)
+      : Loose(std::abs(Step) < (int64_t(1) << 20)) {
+    if (Loose) return;
+    A = double(Lo - V0) / double(Step), B = double(Hi - V0) / double(Step), Rate = double(RowStep) / double(Step);
+  }
+  void Narrow(int32_t Y, int32_t& X0, int32_t& X1) const {
+    if (Loose) return;
+    double From = A - Y * Rate, To = B - Y * Rate;
+    if (From > To) std::swap(From, To);
+    const int32_t F = Floor(std::clamp(From, -4.0, double(X1) + 4)) - 2;
+    const int32_t T = -Floor(-std::clamp(To, -4.0, double(X1) + 4)) + 2;
+    X0 = std::max(X0, std::min(F, X1));
+    X1 = std::max(X0, std::min(T, X1));
+  }
+
+ private:
+  static int32_t Floor(double V) {
+    const int32_t T = int32_t(V);
+    return T - (V < double(T));
+  }
+  bool Loose;
+  double A = 0, B = 0, Rate = 0;
+};
+
+inline int64_t RoundAway(double V) { return int64_t(V + (V < 0 ? -0.5 : 0.5)); }
+constexpr uint32_t NearMargin = 1u << 20;  // 2^-12 of a pixel
+inline bool NearBorder(int64_t F) { return uint32_t(uint32_t(F) + NearMargin) < 2 * NearMargin; }
+
+// What a row of the cast reads: the silhouette's pixels, the mapping and its steps a column along.
+struct TCastRows {
+  const TShadowMapping& M;
+  const uint16_t* Src;
+  int64_t SW, SH;
+  int64_t SStep, TStep;
+  uint16_t Key, Keep;  // Keep: the bits a weigh at full strength keeps
+
+  // The pixel destination pixel (X, Y) takes, stepped to S and T: the key where it takes none.
+  uint16_t Pixel(int64_t X, int64_t Y, int64_t S, int64_t T) const {
+    int64_t SX = S >> 32, SY = T >> 32;
+    if (NearBorder(S) || NearBorder(T)) M.Source(X, Y, SX, SY);
+    if (uint64_t(SX) >= uint64_t(SW) || uint64_t(SY) >= uint64_t(SH)) return Key;
+    const uint16_t V = Src[SY * SW + SX];
+    return V != Key ? uint16_t(V & Keep) : Key;
+  }
+};
+
+#if defined(__x86_64__)
+// Unsigned A < B for B given with its top bit flipped.
+__attribute__((target("avx2"), always_inline)) inline __m256i BelowAvx2(__m256i Sign, __m256i A, __m256i Flipped) {
+  return _mm256_cmpgt_epi32(Flipped, _mm256_xor_si256(A, Sign));
+}
+// The low and the high halves of eight 64-bit values, in their order.
+__attribute__((target("avx2"), always_inline)) inline void HalvesAvx2(__m256i A, __m256i B, __m256i& Lo, __m256i& Hi) {
+  const __m256 FA = _mm256_castsi256_ps(A), FB = _mm256_castsi256_ps(B);
+  Lo = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(FA, FB, _MM_SHUFFLE(2, 0, 2, 0))),
+                                _MM_SHUFFLE(3, 1, 2, 0));
+  Hi = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(FA, FB, _MM_SHUFFLE(3, 1, 3, 1))),
+                                _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// Where a row of the cast lies: its columns [X0, X1) and the stepped S and T at X0.
+struct TCastRow {
+  int32_t X0 = 0, X1 = 0;
+  int64_t S = 0, T = 0;
+};
+
+// The rows' pixels eight at a time, in 64-bit lanes for the stepping and 32-bit lanes for the
+// rest: each block's plane pixels are gathered, every pixel that takes one put in row Y of Vals
+// (Stride pixels a row, eight more than the widest row) and marked in row Y of Bits (Words a row,
+// bit X for column X). Pixels whose stepped value lies near a pixel border are left out and listed
+// in Near (row << 16 | column); their number is returned.
+__attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, const TCastRow* Rows, int32_t H,
+                                                       uint16_t* Vals, size_t Stride, uint64_t* Bits, uint32_t Words,
+                                                       uint32_t* Near) {
+  const __m256i S8 = _mm256_set1_epi64x(8 * C.SStep), T8 = _mm256_set1_epi64x(8 * C.TStep);
+  const __m256i SLanes = _mm256_setr_epi64x(0, C.SStep, 2 * C.SStep, 3 * C.SStep);
+  const __m256i TLanes = _mm256_setr_epi64x(0, C.TStep, 2 * C.TStep, 3 * C.TStep);
+  const __m256i S4 = _mm256_set1_epi64x(4 * C.SStep), T4 = _mm256_set1_epi64x(4 * C.TStep);
+  const __m256i Sign = _mm256_set1_epi32(INT32_MIN), Margin = _mm256_set1_epi32(int32_t(NearMargin));
+  const __m256i Band = _mm256_set1_epi32(int32_t((2 * NearMargin) ^ 0x80000000u));
+  const __m256i Cols = _mm256_set1_epi32(int32_t(uint32_t(C.SW) ^ 0x80000000u));
+  const __m256i RowsIn = _mm256_set1_epi32(int32_t(uint32_t(C.SH) ^ 0x80000000u));
+  const __m256i Pitch = _mm256_set1_epi32(int32_t(C.SW));
+  const __m256i One = _mm256_set1_epi32(1), Low = _mm256_set1_epi32(0xFFFF);
+  const __m256i KeyV = _mm256_set1_epi32(C.Key), KeepV = _mm256_set1_epi32(C.Keep);
+  int32_t Nears = 0;
+  for (int32_t Y = 0; Y < H; ++Y) {
+    const TCastRow& R = Rows[Y];
+    const int32_t N = R.X1 - R.X0;
+    if (N <= 0) continue;
+    uint16_t* const RowVals = Vals + size_t(Y) * Stride + R.X0;
+    uint64_t* const RowBits = Bits + size_t(Y) * Words;
+    __m256i SA = _mm256_add_epi64(_mm256_set1_epi64x(R.S), SLanes), SB = _mm256_add_epi64(SA, S4);
+    __m256i TA = _mm256_add_epi64(_mm256_set1_epi64x(R.T), TLanes), TB = _mm256_add_epi64(TA, T4);
+    // The marks gathered a word at a time: Word, and the bit the next block's marks go to.
+    uint32_t Word = uint32_t(R.X0) >> 6, Bit = uint32_t(R.X0) & 63;
+    uint64_t Marked = 0;
+    for (int32_t I = 0; I < N; I += 8) {
+      __m256i SLo, SHi, TLo, THi;
+      HalvesAvx2(SA, SB, SLo, SHi);
+      HalvesAvx2(TA, TB, TLo, THi);
+      const __m256i Close = _mm256_or_si256(BelowAvx2(Sign, _mm256_add_epi32(SLo, Margin), Band),
+                                            BelowAvx2(Sign, _mm256_add_epi32(TLo, Margin), Band));
+      // Columns and rows of negative values are 2^31 or more unsigned: outside.
+      const __m256i In = _mm256_and_si256(BelowAvx2(Sign, SHi, Cols), BelowAvx2(Sign, THi, RowsIn));
+      const __m256i At = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(THi, Pitch), SHi), In);
+      // Two pixels read, the one asked for and the one before it (the first pixel: it and the next).
+      const __m256i Later = _mm256_min_epu32(At, One);
+      const __m256i Bytes = _mm256_slli_epi32(_mm256_sub_epi32(At, Later), 1);
+      const __m256i Pair = _mm256_i32gather_epi32(reinterpret_cast<const int*>(C.Src), Bytes, 1);
+      const __m256i Raw = _mm256_and_si256(_mm256_srlv_epi32(Pair, _mm256_slli_epi32(Later, 4)), Low);
+      const __m256i Kept = _mm256_and_si256(Raw, KeepV);
+      const __m256i Taken =
+          _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpeq_epi32(Raw, KeyV), _mm256_cmpeq_epi32(Kept, KeyV)), In);
+      const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(Kept, Kept), _MM_SHUFFLE(3, 1, 2, 0));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(RowVals + I), _mm256_castsi256_si128(Packed));
+      uint32_t Marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(Close, Taken))));
+      uint32_t Listed = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(Close)));
+      if (N - I < 8) {  // the last block's lanes past the row: dropped
+        const uint32_t Lanes = (1u << (N - I)) - 1;
+        Marks &= Lanes, Listed &= Lanes;
+      }
+      Marked |= uint64_t(Marks) << Bit;
+      Bit += 8;
+      if (Bit >= 64) {
+        RowBits[Word++] |= Marked;
+        Bit -= 64;
+        Marked = Bit ? uint64_t(Marks) >> (8 - Bit) : 0;
+      }
+      for (; Listed; Listed &= Listed - 1)
+        Near[Nears++] = uint32_t(Y) << 16 | uint32_t(R.X0 + I + __builtin_ctz(Listed));
+      SA = _mm256_add_epi64(SA, S8), SB = _mm256_add_epi64(SB, S8);
+      TA = _mm256_add_epi64(TA, T8), TB = _mm256_add_epi64(TB, T8);
+    }
+    if (Marked) RowBits[Word] |= Marked;
+  }
+  return Nears;
+}
+#endif
+
+// The shadow cast straight into runs, without a plane: each pixel of the reach takes the
+// silhouette pixel it maps to, and each row's stretches of silhouette pixels are its runs. The
+// mapping is stepped along a row in 32.32 fixed point, as the driver steps it (within 2^-15 of the
+// exact value over the reach, under the same bounds), and worked out exactly where the stepped
+// value comes within 2^-12 of a pixel border, so every pixel maps as the driver maps it. This is the
+// frame the driver builds from the shadow cast at full strength onto a clean plane (a weigh at
+// full strength keeps a 5-5-5 pixel's top bit clear). False, with nothing made, where the stepping
+// does not hold or the driver refuses the frame.
+bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane, TPoint Ground,
+              int32_t Direction, int32_t Length, const TRect& Reach) {
+  if (Plane.Desc.Format != DriverPixelMode) return false;
+  constexpr int64_t One = int64_t(1) << 32, Half = One / 2;
+  const TRect& Box = Silhouette.Box;
+  TShadowMapping M;
+  M.Aim(Direction, std::min(Length / 100.0, 16.0));
+  M.GX = Ground.X - Box.Left, M.GY = Ground.Y - Box.Top;  // the ground point on the silhouette
+  M.PX = -Reach.Left, M.PY = -Reach.Top;                  // and in the reach
+  const int32_t W = Reach.Width(), H = Reach.Height();
+  const int64_t SW = Box.Width(), SH = Box.Height();
+  bool Holds = std::fabs(M.Det) >= 0x1p-10 && std::abs(M.GX) <= (int64_t(1) << 28) &&
+               std::abs(M.GY) <= (int64_t(1) << 28);
+  for (int64_t X : {int64_t(0), int64_t(W) - 1})
+    for (int64_t Y : {int64_t(0), int64_t(H) - 1}) {
+      const double DX = double(X - M.PX), DY = double(Y - M.PY);
+      Holds = Holds && std::fabs(DX) <= 0x1p16 && std::fabs(DY) <= 0x1p16 && std::fabs(M.U(DX, DY)) <= 0x1p26 &&
+              std::fabs(M.H(DX, DY)) <= 0x1p26;
+    }
+  if (!Holds) return false;
+  const int64_t UStep = RoundAway(M.Ly / M.Det * 0x1p32), URowStep = RoundAway(-M.Lx / M.Det * 0x1p32);
+  const int64_t HStep = RoundAway(-M.Cy / M.Det * 0x1p32), HRowStep = RoundAway(M.Cx / M.Det * 0x1p32);
+  for (int64_t Step : {UStep, URowStep, HStep, HRowStep})
+    if (std::abs(Step) > (int64_t(1) << 45)) return false;
+
+  const TCastRows Cast{M, Silhouette.Pixels.data(), SW, SH, UStep, -HStep, uint16_t(Plane.DriverKeyColor),
+                       uint16_t(Plane.Desc.Format == VRXMode555 ? 0x7FFF : 0xFFFF)};
+#if defined(__x86_64__)
+  static const bool Blocks = __builtin_cpu_supports("avx2");
+  // The gather reads a pixel's neighbour too: a silhouette of one pixel is cast pixel by pixel.
+  const bool InBlocks = CastShadowsInBlocks && Blocks && SW * SH >= 2 && SW * SH < (int64_t(1) << 30);
+#endif
+  const uint32_t Words = (uint32_t(W) + 63) / 64;
+  const size_t Stride = size_t(W) + 8;
+  thread_local std::vector<uint16_t> Vals;  // each row's pixels, Stride to a row
+  thread_local std::vector<uint64_t> Bits;  // each row's run pixels, Words to a row
+  thread_local std::vector<TCastRow> Rows;
+  thread_local std::vector<uint32_t> Near;  // the pixels left to be mapped exactly: row << 16 | column
+  if (Vals.size() < Stride * size_t(H)) Vals.resize(Stride * size_t(H));
+  Bits.assign(size_t(Words) * size_t(H), 0);
+  Rows.resize(size_t(H));
+  // Where the stepped column and row lie within a pixel of the silhouette: the exact ones differ
+  // from them by a pixel at most.
+  const int64_t Row0 = -M.PY;
+  const TCastBand Across(M.GX * One + Half + M.PX * -UStep + Row0 * URowStep, URowStep, UStep, -One, (SW + 1) * One);
+  const TCastBand Up((M.GY + 1) * One - 1 - (Half + M.PX * -HStep + Row0 * HRowStep), -HRowStep, -HStep, -One,
+                     (SH + 1) * One);
+  for (int32_t Y = 0; Y < H; ++Y) {
+    // S and T at column 0: the plane column is S >> 32, the row T >> 32 (GY - floor(H + 0.5)).
+    const int64_t DY = Y - M.PY;
+    const int64_t S0 = M.GX * One + Half + M.PX * -UStep + DY * URowStep;
+    const int64_t T0 = (M.GY + 1) * One - 1 - (Half + M.PX * -HStep + DY * HRowStep);
+    TCastRow& R = Rows[size_t(Y)];
+    R.X0 = 0, R.X1 = W;
+    Across.Narrow(Y, R.X0, R.X1);
+    Up.Narrow(Y, R.X0, R.X1);
+    R.S = S0 + R.X0 * UStep, R.T = T0 - R.X0 * HStep;
+  }
+  // The pixel of column X of row Y, mapped one by one.
+  auto Put = [&](int32_t Y, int32_t X) {
+    const TCastRow& R = Rows[size_t(Y)];
+    const int64_t I = X - R.X0;
+    const uint16_t P = Cast.Pixel(X, Y, R.S + I * UStep, R.T - I * HStep);
+    if (P == Cast.Key) return;
+    Vals[size_t(Y) * Stride + size_t(X)] = P;
+    Bits[size_t(Y) * Words + (size_t(X) >> 6)] |= uint64_t(1) << (X & 63);
+  };
+#if defined(__x86_64__)
+  if (InBlocks) {
+    if (Near.size() < Stride * size_t(H)) Near.resize(Stride * size_t(H));
+    const int32_t Nears = CastBlocksAvx2(Cast, Rows.data(), H, Vals.data(), Stride, Bits.data(), Words, Near.data());
+    for (int32_t K = 0; K < Nears; ++K) Put(int32_t(Near[size_t(K)] >> 16), int32_t(Near[size_t(K)] & 0xFFFF));
+  } else
+#endif
+  {
+    for (int32_t Y = 0; Y < H; ++Y)
+      for (int32_t X = Rows[size_t(Y)].X0; X < Rows[size_t(Y)].X1; ++X) Put(Y, X);
+  }
+  // The rows from the first with a run to the last, as the driver builds them.
+  auto Empty = [&](int32_t Y) {
+    for (uint32_t I = 0; I < Words; ++I)
+      if (Bits[size_t(Y) * Words + I]) return false;
+    return true;
+  };
+  int32_t Top = 0, Bottom = H - 1;
+  while (Top < H && Empty(Top)) ++Top;
+  if (Top == H) {
+    Composite.Frame = std::make_unique<TRLESprite>();  // nothing cast: no frames
+    return true;
+  }
+  while (Empty(Bottom)) --Bottom;
+  thread_local TRunFrameWriter Writer;
+  Writer.Start(uint32_t(Top), uint32_t(Bottom - Top + 1), uint32_t(W));
+  for (int32_t Y = Top; Y <= Bottom; ++Y) {
+    Writer.NextRow();
+    const uint16_t* const Row = Vals.data() + size_t(Y) * Stride;
+    const auto Run = [&](uint32_t X, uint32_t N) {
+      CopyPixelRun(Writer.Run(X, N), reinterpret_cast<const uint8_t*>(Row + X), int32_t(N));
+    };
+    if (Words == 1)
+      ForEachStretch(Bits[size_t(Y)], Run);
+    else
+      ForEachStretch(Bits.data() + size_t(Y) * Words, uint32_t(W), Run);
+  }
+  uint32_t Size = 0;
+  const uint8_t* Data = Writer.Finish(Size);
+  auto Frame = std::make_unique<TRLESprite>();
+  if (!Frame->LoadFromRuns(uint32_t(W), uint32_t(H), Plane.Desc.Format, Data, Size)) return false;
+  Composite.Frame = std::move(Frame);
+  Composite.Box = Reach;  // the frame is the whole cast
+  return true;
+}
+
+}  // namespace
+
 void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane,
                          TPoint Ground, int32_t Direction, int32_t Length) {
+  const TRect Reach = Silhouette.Box.IsEmpty() ? TRect{} : ShadowReach(Silhouette.Box, Ground, Direction, Length);
+  if (Reach.Width() > MaxShadowSide || Reach.Height() > MaxShadowSide) return;  // cast afresh each time
+  if (Reach.IsEmpty()) {
+    Composite.Frame = std::make_unique<TRLESprite>();
+    return;
+  }
+  if (!CastRuns(Composite, Silhouette, Plane, Ground, Direction, Length, Reach))
+    MakeShadowCompositeOnPlane(Composite, Silhouette, Plane, Ground, Direction, Length);
+}
+
+void MakeShadowCompositeOnPlane(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane,
+                                TPoint Ground, int32_t Direction, int32_t Length) {
   const TRect Reach = Silhouette.Box.IsEmpty() ? TRect{} : ShadowReach(Silhouette.Box, Ground, Direction, Length);
   if (Reach.Width() > MaxShadowSide || Reach.Height() > MaxShadowSide) return;  // cast afresh each time
   Composite.Frame = std::make_unique<TRLESprite>();

@@ -118,6 +118,10 @@ TBitPlaneDesc SilhouettePixels(const TLayerComposite& Composite, const TBitPlane
 // cast; no frame at all when the shadow is too large to keep.
 void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane,
                          TPoint Ground, int32_t Direction, int32_t Length);
+// The same cast by the driver onto a plane and built into a frame from it, as MakeShadowComposite
+// casts where its own stepping of the mapping would not hold or the driver refuses its frame.
+void MakeShadowCompositeOnPlane(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane,
+                                TPoint Ground, int32_t Direction, int32_t Length);
 
 class TLayerComposites {
  public:
@@ -207,3 +211,5 @@ class TLayerComposites {
 TLayerComposites& LayerComposites();
 // False: every draw composes its layers afresh, as when there was no cache (tests compare both).
 extern bool UseLayerComposites;
+// Whether a sun shadow is cast eight pixels at a time where the processor can (else pixel by pixel).
+extern bool CastShadowsInBlocks;

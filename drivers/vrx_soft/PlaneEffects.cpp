@@ -3,6 +3,7 @@
 #include <numbers>
 #include <vector>
 
+#include "drivers/ShadowMapping.h"
 #include "drivers/vrx_soft/Driver.h"
 #include "drivers/vrx_soft/Packed.h"
 
@@ -136,25 +137,13 @@ SolidBox SolidBoxOf(const TBitPlaneDesc& Src, uint16_t Key) {
   return B;
 }
 
-// The mapping of a destination pixel back to the plane pixel whose shadow it shows: with the
-// offsets (DX, DY) from the ground point on the destination, U = (Ly DX - Lx DY) / Det across and
-// H = (Cx DY - Cy DX) / Det up, the nearest plane pixel (GX + floor(U + 0.5), GY - floor(H + 0.5)).
-struct ShadowMapping {
-  double Cx, Cy, Lx, Ly, Det;
-  int64_t GX, GY;  // the ground point in plane coordinates
-  int64_t PX, PY;  // and on the destination
-
-  double U(double DX, double DY) const { return (Ly * DX - Lx * DY) / Det; }
-  double H(double DX, double DY) const { return (Cx * DY - Cy * DX) / Det; }
-  // floor(V + 0.5) as an index; values far outside any plane stay far outside.
-  static int64_t Nearest(double V) {
-    const double F = std::floor(V + 0.5);
-    return std::fabs(F) < 0x1p62 ? int64_t(F) : int64_t(-1) << 62;
-  }
+// The mapping of a destination pixel back to the plane pixel whose shadow it shows (the one the
+// engine casts with too), and the plane pixel it takes.
+struct ShadowMapping : TShadowMapping {
   // The plane pixel for destination pixel (X, Y), the key when it is not a solid one.
   uint16_t Sample(const TBitPlaneDesc& Src, uint16_t Key, int64_t X, int64_t Y) const {
-    const double DX = double(X - PX), DY = double(Y - PY);
-    const int64_t SX = GX + Nearest(U(DX, DY)), SY = GY - Nearest(H(DX, DY));
+    int64_t SX, SY;
+    Source(X, Y, SX, SY);
     return Solid(Src, Key, SX, SY) ? RowOf(Src, SY)[SX] : Key;
   }
 };
@@ -410,12 +399,8 @@ Failure DrawPlaneShadow(const TBitPlaneDesc& Src, uint16_t Key, const TBitPlaneD
   const double Scale = Effect.LengthScale > 0 ? Effect.LengthScale : 100;
   const double K = std::min(Effect.Length / Scale, 16.0);
   if (!(K > 0) || Src.Width == 0 || Src.Height == 0) return nullptr;
-  const double Theta = Effect.Direction * (std::numbers::pi / 180.0), Sin = std::sin(Theta), Cos = std::cos(Theta);
-  const double Norm = std::sqrt(Sin * Sin + 4 * Cos * Cos);
-  // Columns of the mapping (across, height) -> screen: C and k L.
   ShadowMapping M;
-  M.Cx = 2 * Cos / Norm, M.Cy = Sin / (2 * Norm), M.Lx = K * Sin, M.Ly = -K * Cos;
-  M.Det = M.Cx * M.Ly - M.Cy * M.Lx;
+  M.Aim(Effect.Direction, K);
   // The ground point in plane coordinates and on the destination.
   M.GX = int64_t(Src.OffsetX) + Dest.OffsetX, M.GY = int64_t(Src.OffsetY) + Dest.OffsetY;
   M.PX = int64_t(X) - Dest.OffsetX + M.GX, M.PY = int64_t(Y) - Dest.OffsetY + M.GY;

@@ -394,4 +394,96 @@ TEST(CompositeCacheTest, AFailedMakeLeavesNothing) {
   }
 }
 
+// ---- sun shadows ----
+
+class ShadowCastTest : public CompositeTest, public testing::WithParamInterface<int32_t> {
+ protected:
+  // A silhouette of W x H at (Left, Top) of the plane, drawn by Shape (true: a solid pixel) in
+  // Color, or in colours of their own where Colours (the key's 5-5-5 pixel with its top bit set
+  // among them).
+  TLayerComposite Silhouette(int32_t Left, int32_t Top, int32_t W, int32_t H, const TBitPlane& Plane,
+                             const std::function<bool(int32_t, int32_t)>& Shape, bool Colours = false) {
+    TLayerComposite S;
+    S.Box = Rect(Left, Top, Left + W, Top + H);
+    const uint16_t Key = uint16_t(Plane.DriverKeyColor);
+    const uint16_t Color = uint16_t(GlimraxConvertColor(DriverHandle, 30, 30, 30));
+    for (int32_t Y = 0; Y < H; ++Y)
+      for (int32_t X = 0; X < W; ++X) {
+        uint16_t P = Key;
+        if (Shape(X, Y)) P = !Colours ? Color : (X + Y) % 7 == 0 ? uint16_t(Key | 0x8000) : uint16_t(X * 977 + Y * 131);
+        S.Pixels.push_back(P);
+      }
+    return S;
+  }
+};
+
+// The shadow cast straight into runs is the frame the driver builds from the shadow it casts onto
+// a plane, byte for byte: for a figure's outline and odd shapes (holes, a shape wider than a mask
+// word, one pixel, several colours, nothing solid), suns all round, short and long shadows, and
+// ground points inside and outside the silhouette.
+TEST_P(ShadowCastTest, AShadowCastIntoRunsIsTheOneCastOntoAPlane) {
+  const bool Mode555 = GetParam() == VRXMode555;
+  UseMode(GetParam());
+  TBitPlane Plane(64, 96);
+  Plane.Desc.Format = GetParam();
+  Plane.SetKeyColor(clFuchsia);
+  auto Figure = [](int32_t X, int32_t Y) {  // a head, a body with a gap under the arm, two legs
+    const int32_t DX = X - 18, DY = Y - 8;
+    if (DX * DX + DY * DY <= 36) return true;
+    if (Y >= 14 && Y < 40) return X >= 6 && X < 31 && !(X == 10 && Y > 20 && Y < 34);
+    return Y >= 40 && ((X >= 9 && X < 16) || (X >= 21 && X < 28));
+  };
+  struct TShape {
+    const char* Name;
+    int32_t Left, Top, W, H;
+    std::function<bool(int32_t, int32_t)> Shape;
+    bool Colours;
+  } Shapes[] = {
+      {"figure", 14, 20, 37, 61, Figure, false},
+      {"figure in colours", 14, 20, 37, 61, Figure, true},
+      {"wider than a mask word", 2, 40, 150, 20, [](int32_t X, int32_t Y) { return (X + Y) % 23 != 0; }, false},
+      {"stripes", 0, 0, 70, 30, [](int32_t X, int32_t) { return X / 3 % 2 == 0; }, true},
+      {"one pixel", 20, 50, 1, 1, [](int32_t, int32_t) { return true; }, false},
+      {"a column", 20, 10, 1, 40, [](int32_t, int32_t) { return true; }, false},
+      {"nothing solid", 10, 10, 12, 12, [](int32_t, int32_t) { return false; }, false},
+      {"no box", 10, 10, 0, 0, [](int32_t, int32_t) { return true; }, false},
+  };
+  const int32_t Suns[][2] = {{340, 54}, {0, 50}, {20, 54}, {90, 100}, {135, 75}, {180, 54}, {271, 30}, {45, 1},
+                             {359, 160}, {200, 1600}, {10, 0}, {60, -20}};
+  const TPoint Grounds[] = {{32, 80}, {20, 95}, {-10, 30}, {70, 5}};
+  int32_t Cast = 0;
+  for (const TShape& Sh : Shapes) {
+    const TLayerComposite S = Silhouette(Sh.Left, Sh.Top, Sh.W, Sh.H, Plane, Sh.Shape, Sh.Colours);
+    for (const auto& Sun : Suns)
+      for (const TPoint& Ground : Grounds) {
+        SCOPED_TRACE(std::string(Sh.Name) + ", sun " + std::to_string(Sun[0]) + " at " + std::to_string(Sun[1]) +
+                     ", ground " + std::to_string(Ground.X) + ", " + std::to_string(Ground.Y));
+        TLayerComposite OnPlane;
+        MakeShadowCompositeOnPlane(OnPlane, S, Plane, Ground, Sun[0], Sun[1]);
+        for (bool Blocks : {true, false}) {  // eight pixels at a time, and pixel by pixel
+          SCOPED_TRACE(Blocks ? "in blocks" : "pixel by pixel");
+          TLayerComposite Runs;
+          CastShadowsInBlocks = Blocks;
+          MakeShadowComposite(Runs, S, Plane, Ground, Sun[0], Sun[1]);
+          CastShadowsInBlocks = true;
+          ASSERT_EQ(Runs.Frame == nullptr, OnPlane.Frame == nullptr);
+          EXPECT_EQ(Runs.Box, OnPlane.Box);
+          if (!OnPlane.Frame) continue;
+          ASSERT_EQ(Runs.Frame->FrameCount, OnPlane.Frame->FrameCount);
+          if (OnPlane.Frame->FrameCount == 0) continue;
+          Cast += Blocks;
+          const TRLEFrameHeader* A = Runs.Frame->GetImage(0);
+          const TRLEFrameHeader* B = OnPlane.Frame->GetImage(0);
+          ASSERT_EQ(std::vector<uint32_t>(A->Words, A->Words + 7), std::vector<uint32_t>(B->Words, B->Words + 7));
+          ASSERT_TRUE(std::equal(A->Data, A->Data + A->Words[6], B->Data));
+        }
+      }
+  }
+  EXPECT_GT(Cast, 150) << "shadows with pixels";
+  (void)Mode555;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ShadowCastTest, testing::Values(VRXMode565, VRXMode555),
+                         [](const testing::TestParamInfo<int32_t>& I) { return I.param == VRXMode555 ? "555" : "565"; });
+
 }  // namespace
