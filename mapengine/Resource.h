@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FunctionRef.h"
 #include "base/RLESprite.h"
 #include "mapengine/AniFigure.h"
 #include "mapengine/StringIniFile.h"
@@ -104,7 +105,7 @@ class TResource : public TAniResource {
   // Locks the back buffer, describes it so that drawing at (0, 0) lands at P, runs Body with that
   // plane and unlocks again (also when Body fails; Body's failure is passed on). False when there
   // is no back buffer or it cannot be locked.
-  static bool DrawOnBackBuffer(TPoint P, const std::function<void(const TBitPlaneDesc& Dest)>& Body);
+  static bool DrawOnBackBuffer(TPoint P, TFunctionRef<void(const TBitPlaneDesc& Dest)> Body);
   // The figure's draw position P on the screen.
   static TPoint DrawPosition(const TAniFigure* Figure);
 
@@ -122,12 +123,11 @@ class TResource : public TAniResource {
   // The sun and light silhouettes of the figure; Silhouette gives image Index in ShadowColor as a
   // part of Plane (drawn there, or kept) (the layered characters compose theirs from several
   // layers). The part stays valid until Silhouette is asked again.
-  using TSilhouette = std::function<TPlanePart(int32_t Index)>;
+  using TSilhouette = TFunctionRef<TPlanePart(int32_t Index)>;
   // Casts the sun's shadow of image Index itself (weighed A and B, in Direction degrees at Length
   // per cent); false when it is to be cast from the silhouette.
-  using TSunShadow = std::function<bool(int32_t Index, int32_t A, int32_t B, int32_t Direction, int32_t Length)>;
-  void DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette,
-                   const TSunShadow& Sun = nullptr);
+  using TSunShadow = TFunctionRef<bool(int32_t Index, int32_t A, int32_t B, int32_t Direction, int32_t Length)>;
+  void DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, TSilhouette Silhouette, TSunShadow Sun = nullptr);
   // The source and destination amounts of the figure's own blending.
   static void BlendAmounts(TAniFigure* Figure, int32_t& Source, int32_t& Destination);
   // The plane (or the part of it that holds what was drawn) drawn onto Dest with its outline in

@@ -3,7 +3,6 @@
 // outline and the vision looks.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 #include "base/Arithmetic.h"
@@ -49,7 +48,7 @@ TPoint TResource::DrawPosition(const TAniFigure* Figure) {
   return TPoint{Origin.X + Figure->ScreenX, Origin.Y + Figure->ScreenY};
 }
 
-bool TResource::DrawOnBackBuffer(TPoint P, const std::function<void(const TBitPlaneDesc& Dest)>& Body) {
+bool TResource::DrawOnBackBuffer(TPoint P, TFunctionRef<void(const TBitPlaneDesc& Dest)> Body) {
   TDDSurface* Back = FigureCanvas ? FigureCanvas->BackBuffer() : nullptr;
   if (!Back) return false;
   TDDSurfaceDesc Locked;
@@ -122,20 +121,20 @@ void TResource::DrawSilhouette(TAniFigure* Figure, const TBitPlaneDesc& Dest, co
   Plane->DrawShadow(Part.Desc, Part.X, Part.Y, Dest, A, B, Direction, Length);
 }
 
-void TResource::DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TSilhouette& Silhouette,
-                            const TSunShadow& Sun) {
+void TResource::DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, TSilhouette Silhouette, TSunShadow Sun) {
   if (!Plane) return;
   // The sun and the lights often cast the same image: the plane still holds it.
   bool Composed = false;
   int32_t Held = 0;
   TPlanePart Part;
-  const TSilhouette Compose = [&](int32_t Index) {
+  const auto ComposeOnce = [&](int32_t Index) {
     if (Composed && Index == Held) return Part;
     Part = Silhouette(Index);
     Composed = true;
     Held = Index;
     return Part;
   };
+  const TSilhouette Compose = ComposeOnce;
   int32_t Direction = 0, Length = 0;
   if (SunShadow(ShadowMode, Direction, Length)) {
     const int32_t Index = int32_t(Figure->Frame) - 1;

@@ -298,11 +298,23 @@ void TStringList::Move(int From, int To) {
   Items.insert(Items.begin() + To, std::move(I));
 }
 
+// Unsorted: equal as Compare finds them, tested with the lengths first (names of a list, such as
+// a look's script names, mostly differ in length or in their last letters).
 int TStringList::IndexOf(const std::string& S) const {
   int Index = -1;
   if (IsSorted) return Find(S, Index) ? Index : -1;
-  for (int I = 0; I < Count(); ++I)
-    if (Compare(Items[I].Str, S) == 0) return I;
+  const size_t N = S.size();
+  if (CaseSensitive) {
+    for (int I = 0; I < Count(); ++I)
+      if (Items[I].Str == S) return I;
+    return -1;
+  }
+  const char Last = N ? UpperAscii(S[N - 1]) : 0;
+  for (int I = 0; I < Count(); ++I) {
+    const std::string& Item = Items[I].Str;
+    if (Item.size() == N && (N == 0 || UpperAscii(Item[N - 1]) == Last) && SameAsciiTextN(Item.data(), S.data(), N))
+      return I;
+  }
   return -1;
 }
 

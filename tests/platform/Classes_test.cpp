@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Files.h"
+#include "platform/SysUtils.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -90,6 +91,25 @@ TEST(ClassesStringList, NameLookupIgnoresOnlyTheCaseOfAsciiLetters) {
   L.CaseSensitive = true;
   EXPECT_EQ(L.IndexOfName("QuestMarkerVisited7"), 0);
   EXPECT_EQ(L.IndexOfName("questmarkervisited7"), -1);
+}
+
+// An unsorted list finds the first string CompareText calls equal: the same length, ASCII
+// letters regardless of case, every other byte as it is, an empty string included.
+TEST(ClassesStringList, UnsortedLookupFindsWhatCompareTextCallsEqual) {
+  TStringList L;
+  for (const char* S : {"WalkSW", "walkS", "StandNorthEast", "standnortheasT", "", "attack@gate", "caf\xC9"}) L.Add(S);
+  const char* Asked[] = {"walksw", "WALKS", "walk",           "WalkSWx",     "STANDNORTHEAST", "standnortheas",
+                         "",       "ATTACK@GATE", "attack`gate", "CAF\xC9",  "caf\xE9",       "standnortheasu"};
+  for (const char* Q : Asked) {
+    int Expected = -1;
+    for (int I = 0; I < L.Count() && Expected < 0; ++I)
+      if (CompareText(L[I], Q) == 0) Expected = I;
+    EXPECT_EQ(L.IndexOf(Q), Expected) << Q;
+  }
+  EXPECT_EQ(L.IndexOf("standnortheast"), 2);
+  L.CaseSensitive = true;
+  EXPECT_EQ(L.IndexOf("standnortheasT"), 3);
+  EXPECT_EQ(L.IndexOf("walksw"), -1);
 }
 
 TEST(ClassesStringList, TextSplitsEveryLineBreakAndJoinsWithCrLf) {
