@@ -30,9 +30,10 @@ class TLayerResource;
 // body, and one per place in front.
 constexpr int32_t MaxLayerStack = 2 * 13 + 1 + 14;
 
-// The layers of one draw in drawing order, back to front; missing layers are left out.
+// The layers of one draw in drawing order, back to front; missing layers are left out. Stacks are
+// built for every draw: only the first Count places are ever written or read.
 struct TLayerStack {
-  std::array<TLayerResource*, MaxLayerStack> Layers{};
+  std::array<TLayerResource*, MaxLayerStack> Layers;
   int32_t Count = 0;
   void Push(TLayerResource* Layer) {
     if (Layer && Count < MaxLayerStack) Layers[size_t(Count++)] = Layer;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <span>
 
 #include "base/ErrorGuard.h"
 #include "base/ProgramSeam.h"
@@ -21,6 +22,15 @@ constexpr int32_t FemaleFront[] = {slBoot, slArm, slBelt, slGauntlet, HeadInLaye
 
 constexpr TLayerOrder MaleOrder{MaleBack, MaleFront};
 constexpr TLayerOrder FemaleOrder{FemaleBack, FemaleFront};
+// The slots a layer order or a silhouette draws are the first ones of the equipment table.
+constexpr int32_t DrawnSlots = slShield + 1;
+constexpr bool AllDrawnSlots(std::span<const int32_t> Order) {
+  for (int32_t Slot : Order)
+    if (Slot != HeadInLayerOrder && (Slot < 0 || Slot >= DrawnSlots)) return false;
+  return true;
+}
+static_assert(AllDrawnSlots(MaleBack) && AllDrawnSlots(MaleFront) && AllDrawnSlots(FemaleBack) &&
+              AllDrawnSlots(FemaleFront) && slOuter < DrawnSlots, "every slot drawn is asked");
 static_assert(2 * std::size(MaleBack) + 1 + std::size(MaleFront) <= MaxLayerStack &&
               2 * std::size(FemaleBack) + 1 + std::size(FemaleFront) <= MaxLayerStack, "a layer stack holds every order");
 
@@ -98,22 +108,17 @@ void TCharacterResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& De
   if (Figure) RenderLayered(Figure, Dest);
 }
 
-// The layer of each slot, asked of the character once a draw.
+// The layer of each slot the layer orders draw, asked of the character once a draw, all at the
+// start: the character's equipment is then read at once rather than as each stack needs it.
 class TCharacterResource::TWornLayers {
  public:
-  explicit TWornLayers(const ICharacterState* AState) : State(AState) {}
-  TLayerResource* At(int32_t Slot) {
-    if (!Asked[size_t(Slot)]) {
-      Layers[size_t(Slot)] = EquipmentLayerOf(State, Slot);
-      Asked[size_t(Slot)] = true;
-    }
-    return Layers[size_t(Slot)];
+  explicit TWornLayers(const ICharacterState* State) {
+    for (int32_t Slot = 0; Slot < DrawnSlots; ++Slot) Layers[size_t(Slot)] = EquipmentLayerOf(State, Slot);
   }
+  TLayerResource* At(int32_t Slot) const { return Layers[size_t(Slot)]; }
 
  private:
-  const ICharacterState* State;
-  std::array<TLayerResource*, EquipmentSlotCount> Layers{};
-  std::array<bool, EquipmentSlotCount> Asked{};
+  std::array<TLayerResource*, DrawnSlots> Layers;
 };
 
 TLayerStack TCharacterResource::BodyStack(TWornLayers& Worn, int32_t Index) const {
