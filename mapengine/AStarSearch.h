@@ -78,7 +78,7 @@ inline void TAStar::Open(const TNode& From, int16_t FromX, int16_t FromY, int16_
   if (F < LowestBucket) LowestBucket = uint16_t(F);
 }
 
-inline void TAStar::Push(int32_t Bucket, int16_t X, int16_t Y) {
+[[gnu::always_inline]] inline void TAStar::Push(int32_t Bucket, int16_t X, int16_t Y) {
   TBucket& B = Buckets[size_t(Bucket)];
   if (B.Stamp != Stamp) {  // first use in this search: the stack starts empty
     B.Stamp = Stamp;
