@@ -327,12 +327,18 @@ uint16_t TAStar::SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, 
     ExpandUntested(X, Y, Order, Diagonal);
     if (++Expanded == LongSearch) {
       // Where Search starts to bound its reach: every node still untested is asked about, which
-      // leaves the state Search would have, and ContinueWith goes on from it.
+      // leaves the state Search would have (the nearest node reached settled on the way, as
+      // SettleBest does), and ContinueWith goes on from it.
       for (const TEntry& E : Entries) {
         TNode& N = Node(E.X, E.Y);
         if (N.Flags & Untested) N.Flags = Test(E.X, E.Y, E.X, E.Y) ? 0 : Closed | Refused;
+        const int32_t H = Heuristic(E.X, E.Y);
+        if (H < BestDistance && !(N.Flags & Refused)) {
+          BestDistance = uint16_t(H);
+          BestX = E.X;
+          BestY = E.Y;
+        }
       }
-      SettleBest(Test);
       Paused = TPaused{X, Y, Order, Diagonal};
       return 0;
     }
