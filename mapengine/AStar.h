@@ -85,11 +85,12 @@ class TAStar {
     uint32_t Stamp = 0;  // search in which the node was last opened
     uint16_t Cost = 0;   // steps from the start
     uint8_t Parent = 0;  // the step from its parent, as StepCode gives it
-    uint8_t Flags = 0;   // Closed, Outside
+    uint8_t Flags = 0;   // Closed, Outside, Untested, Refused
   };
   // Outside: the ring that stops every search. Untested: opened by a search that asks the test
-  // only when the node comes up (see SearchLazily).
-  static constexpr uint8_t Closed = 1, Outside = 2, Untested = 4;
+  // only when the node comes up (see SearchLazily). Refused (with Closed): the test refused it
+  // there.
+  static constexpr uint8_t Closed = 1, Outside = 2, Untested = 4, Refused = 8;
   struct TEntry {
     int16_t X, Y;    // the node pushed
     uint32_t Below;  // the entry under it, NoEntry at the bottom
@@ -129,21 +130,26 @@ class TAStar {
   // Closes node (X, Y) and hands Step each neighbour it offers: Step(From, FromX, FromY, ToX, ToY, To).
   template <class TVisit>
   void CloseAndStep(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TVisit&& Step);
-  // The search that asks the test about a node when it comes up to be expanded, or when it would
-  // become the nearest node reached. Other nodes are opened untested, like the nodes the test lets
-  // in; one the test would refuse comes up (if ever) among the same entries in the same order as
-  // in Search, where it was never opened, and is then closed and passed over. So the nodes
-  // expanded, their parents and costs, the nearest node reached, and with them the path, are
-  // Search's, up to the LongSearch expansions where Search starts to bound its reach.
+  // The search that asks the test about a node when it comes up to be expanded. Nodes are opened
+  // untested, like the nodes the test lets in; one the test would refuse comes up (if ever) among
+  // the same entries in the same order as in Search, where it was never opened, and is then closed
+  // and passed over. So the nodes expanded, their parents and costs, and with them the path, are
+  // Search's, up to the LongSearch expansions where Search starts to bound its reach; the nearest
+  // node reached is Search's too, settled when the search ends short of the goal.
   template <class TTest>
   uint16_t SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY, std::vector<TPoint>& Path,
                         TOrder Order, TTest& Test);
-  template <class TTest>
-  void ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test);
-  template <class TTest>
-  void OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To, TTest& Test);
+  void ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal);
+  void OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To);
   template <class TTest>
   bool SelectNextTested(int16_t& X, int16_t& Y, TTest& Test);
+  // The nearest node reached, as Search keeps it: of the nodes the test lets in, the first opened
+  // of those nearest the goal (Search asks about each node as it opens it, and takes a node only
+  // when it is nearer than the one kept). Entries lie in the order of opening; a node opened again
+  // at a lower cost comes later, no nearer than it was. Asks about the untested nodes that would
+  // be nearer than the one kept so far.
+  template <class TTest>
+  void SettleBest(TTest& Test);
   // Closes node (X, Y), taking it off the top of its bucket.
   TNode& Close(int16_t X, int16_t Y);
   // The order in which node (X, Y) offers its neighbours.

@@ -78,7 +78,7 @@ inline void TAStar::Open(const TNode& From, int16_t FromX, int16_t FromY, int16_
   if (F < LowestBucket) LowestBucket = uint16_t(F);
 }
 
-inline void TAStar::Push(int32_t Bucket, int16_t X, int16_t Y) {
+[[gnu::always_inline]] inline void TAStar::Push(int32_t Bucket, int16_t X, int16_t Y) {
   TBucket& B = Buckets[size_t(Bucket)];
   if (B.Stamp != Stamp) {  // first use in this search: the stack starts empty
     B.Stamp = Stamp;
@@ -243,9 +243,8 @@ bool TAStar::SealedPocket(int16_t X, int16_t Y, int32_t& Budget, TTest& Test) {
   return true;
 }
 
-template <class TTest>
-inline void TAStar::OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To,
-                                 TTest& Test) {
+inline void TAStar::OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY,
+                                 TNode& To) {
   bool Reached;
   int32_t H, F;
   if (!MayStep(From, ToX, ToY, To, Reached, H, F)) return;
@@ -253,16 +252,6 @@ inline void TAStar::OpenUntested(const TNode& From, int16_t FromX, int16_t FromY
   if (Reached) {
     if (From.Cost + 1 >= To.Cost) return;
     Flags = To.Flags & Untested;  // reached again at a lower cost: tested or not, as before
-  } else if (H < BestDistance) {
-    // Search would make it the nearest node reached if the test lets it in: asked now.
-    if (!Test(FromX, FromY, ToX, ToY)) {
-      CloseRefused(To);
-      return;
-    }
-    Flags = 0;
-    BestDistance = uint16_t(H);
-    BestX = ToX;
-    BestY = ToY;
   }
   To.Flags = Flags;
   To.Stamp = Stamp;
@@ -272,10 +261,9 @@ inline void TAStar::OpenUntested(const TNode& From, int16_t FromX, int16_t FromY
   if (F < LowestBucket) LowestBucket = uint16_t(F);
 }
 
-template <class TTest>
-inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test) {
+inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) {
   CloseAndStep(X, Y, Order, Diagonal, [&](const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY,
-                                          TNode& To) { OpenUntested(From, FromX, FromY, ToX, ToY, To, Test); });
+                                          TNode& To) { OpenUntested(From, FromX, FromY, ToX, ToY, To); });
 }
 
 // SelectNext, asking the test about an untested node as it comes up: one it refuses is closed
@@ -293,7 +281,7 @@ bool TAStar::SelectNextTested(int16_t& X, int16_t& Y, TTest& Test) {
       if ((N.Flags & Closed) || N.Cost + Heuristic(E.X, E.Y) != i) continue;
       if (N.Flags & Untested) {
         if (!Test(E.X, E.Y, E.X, E.Y)) {
-          N.Flags = Closed;
+          N.Flags = Closed | Refused;
           continue;
         }
         N.Flags = 0;
@@ -307,26 +295,64 @@ bool TAStar::SelectNextTested(int16_t& X, int16_t& Y, TTest& Test) {
 }
 
 template <class TTest>
+void TAStar::SettleBest(TTest& Test) {
+  for (const TEntry& E : Entries) {
+    const int32_t H = Heuristic(E.X, E.Y);
+    if (H >= BestDistance) continue;
+    TNode& N = Node(E.X, E.Y);
+    if (N.Flags & Refused) continue;
+    if (N.Flags & Untested) {
+      if (!Test(E.X, E.Y, E.X, E.Y)) {
+        N.Flags = Closed | Refused;
+        continue;
+      }
+      N.Flags &= uint8_t(~Untested);
+    }
+    BestDistance = uint16_t(H);
+    BestX = E.X;
+    BestY = E.Y;
+  }
+}
+
+template <class TTest>
 uint16_t TAStar::SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY,
                               std::vector<TPoint>& Path, TOrder Order, TTest& Test) {
   static_assert(astar_detail::NodeOnlyTest<TTest>, "a test that looks at the step's start must be asked at every step");
   bool Diagonal = false;
   if (!Begin(AStartX, AStartY, AGoalX, AGoalY, Path, Diagonal)) return 1;
   int16_t X = StartX, Y = StartY;
+  // The nearest node reached is settled at the end: a search that reaches the goal (most do) needs
+  // no answer for the nodes that were the nearest on the way.
   for (int32_t Expanded = 0;;) {
-    ExpandUntested(X, Y, Order, Diagonal, Test);
+    ExpandUntested(X, Y, Order, Diagonal);
     if (++Expanded == LongSearch) {
       // Where Search starts to bound its reach: every node still untested is asked about, which
-      // leaves the state Search would have, and ContinueWith goes on from it.
+      // leaves the state Search would have (the nearest node reached settled on the way, as
+      // SettleBest does), and ContinueWith goes on from it.
       for (const TEntry& E : Entries) {
         TNode& N = Node(E.X, E.Y);
-        if (N.Flags & Untested) N.Flags = Test(E.X, E.Y, E.X, E.Y) ? 0 : Closed;
+        if (N.Flags & Untested) N.Flags = Test(E.X, E.Y, E.X, E.Y) ? 0 : Closed | Refused;
+        const int32_t H = Heuristic(E.X, E.Y);
+        if (H < BestDistance && !(N.Flags & Refused)) {
+          BestDistance = uint16_t(H);
+          BestX = E.X;
+          BestY = E.Y;
+        }
       }
       Paused = TPaused{X, Y, Order, Diagonal};
       return 0;
     }
-    if (!SelectNextTested(X, Y, Test)) return BuildPath(BestX, BestY, Path);
-    if (X == GoalX && Y == GoalY) return BuildPath(X, Y, Path);
+    if (!SelectNextTested(X, Y, Test)) {
+      SettleBest(Test);
+      return BuildPath(BestX, BestY, Path);
+    }
+    if (X == GoalX && Y == GoalY) {
+      // Search keeps the goal (the only node at distance 0) from its opening on.
+      BestDistance = 0;
+      BestX = X;
+      BestY = Y;
+      return BuildPath(X, Y, Path);
+    }
   }
 }
 

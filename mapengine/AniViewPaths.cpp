@@ -103,19 +103,15 @@ uint16_t TAniView::SearchPath(bool Straight, int16_t Dx, int16_t Dy, std::vector
     return Straight ? AStar->FindStraightPathWith(Test, 0, 0, Dx, Dy, APath) : AStar->FindPathWith(Test, 0, 0, Dx, Dy, APath);
   };
   if (UsePathTest) {
-    // Most searches are short and reach their goal: asked lazily, the test is asked about few of
-    // the nodes opened. A goal that cannot be entered makes a long search, which the full search
-    // answers (with every avoided figure's nodes marked at once), as it finishes one run long.
-    if (PathTest.Passable(Dx, Dy)) {
-      TPathPassability::TOnce Once{PathTest};
-      const uint16_t Count = Straight ? AStar->FindStraightPathLazilyWith(Once, 0, 0, Dx, Dy, APath)
-                                      : AStar->FindPathLazilyWith(Once, 0, 0, Dx, Dy, APath);
-      if (Count > 0) return Count;
-      PathTest.MarkAvoided();
-      return AStar->ContinueWith(PathTest, APath);
-    }
+    // Asked lazily, the test is asked about few of the nodes opened: only those that come up, even
+    // where the search fills all it may reach (a goal that cannot be entered). A search that runs
+    // long is finished by the full search, with every avoided figure's nodes marked at once.
+    TPathPassability::TOnce Once{PathTest};
+    const uint16_t Count = Straight ? AStar->FindStraightPathLazilyWith(Once, 0, 0, Dx, Dy, APath)
+                                    : AStar->FindPathLazilyWith(Once, 0, 0, Dx, Dy, APath);
+    if (Count > 0) return Count;
     PathTest.MarkAvoided();
-    return Run(PathTest);
+    return AStar->ContinueWith(PathTest, APath);
   }
   TEveryStep Every;
   return Run(Every);

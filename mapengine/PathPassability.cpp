@@ -35,11 +35,32 @@ void TPathPassability::Prepare(const TAniMap& Map, const TAniFigure& Figure, con
   MaxY = Map.PixelHeight + TH + Hw - R;
 
   Avoided.clear();
+  const int64_t Hh = SH / 2;
+  // The nodes whose centres lie within Half of Centre, a node more on either side.
+  auto Within = [](double Centre, double Half, int64_t Origin, int64_t Step, int32_t& Lo, int32_t& Hi) {
+    const double L = std::floor((Centre - Half - double(Origin)) / double(Step)) - 1;
+    const double H = std::ceil((Centre + Half - double(Origin)) / double(Step)) + 1;
+    constexpr double Far = 1 << 24;  // nodes are asked about far nearer than this
+    if (L >= -Far && H <= Far) {
+      Lo = int32_t(L);
+      Hi = int32_t(H);
+    } else {  // too far or not a number: every node is measured
+      Lo = INT32_MIN;
+      Hi = INT32_MAX;
+    }
+  };
   for (int i = 0; Avoid && i < Avoid->Count(); ++i) {
     const TAniFigure* O = static_cast<const TAniFigure*>(Avoid->Get(i));
     if (!O) continue;
     const double Sum = double(O->CollisionRadius) + Figure.CollisionRadius;
-    Avoided.push_back(TAvoided{O->ExactX, O->ExactY, Sum * Sum + double(SW * SW)});
+    TAvoided A{O->ExactX, O->ExactY, Sum * Sum + double(SW * SW), INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX};
+    // A refused centre is nearer than the root of Reach on each axis (the vertical counted twice).
+    if (Hw > 0 && Hh > 0) {
+      const double Half = std::sqrt(std::max(A.Reach, 0.0)) + 1;
+      Within(A.X, Half, AOriginX, Hw, A.X0, A.X1);
+      Within(A.Y, Half / 2, AOriginY, Hh, A.Y0, A.Y1);
+    }
+    Avoided.push_back(A);
   }
 
   if (Kept.empty()) Kept.assign(KeptSide * KeptSide, 0);

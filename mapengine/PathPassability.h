@@ -37,7 +37,7 @@ class TPathPassability {
   bool Passable(int32_t ToX, int32_t ToY) const {
     if (!Cells) return false;
     for (const TAvoided& O : Avoided)
-      if (Refuses(O, ToX, ToY)) return false;
+      if (ToX >= O.X0 && ToX <= O.X1 && ToY >= O.Y0 && ToY <= O.Y1 && Refuses(O, ToX, ToY)) return false;
     return ClearOfMap(ToX, ToY);
   }
   // The same test for a search that asks about each node once (the path finder's search to the
@@ -51,6 +51,7 @@ class TPathPassability {
   struct TAvoided {
     double X, Y;
     double Reach;  // a node centre closer than this (squared, the vertical counted twice) is refused
+    int32_t X0, X1, Y0, Y1;  // the nodes it may refuse lie within these (every node when unsure)
   };
   bool Refuses(const TAvoided& O, int32_t ToX, int32_t ToY) const {
     const int64_t X = ToX * Hw + OriginX, Y = ToY * (SH / 2) + OriginY;
