@@ -2,7 +2,6 @@
 #include "base/RLESprite.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -225,17 +224,6 @@ void TRunFrameWriter::Start(uint32_t Top, uint32_t Rows, uint32_t Width) {
   Count = 0;
 }
 
-void TRunFrameWriter::StartInto(std::vector<uint8_t>& Into, uint32_t Size, uint32_t Top, uint32_t Rows) {
-  Into.resize(Size);
-  Bytes = Into.data();
-  const uint16_t Head[2] = {uint16_t(Top), uint16_t(Rows)};
-  std::memcpy(Bytes, Head, 4);
-  At = 4 + 4 * size_t(Rows);
-  CountAt = 0;
-  Row = 0;
-  Count = 0;
-}
-
 const uint8_t* TRunFrameWriter::Finish(uint32_t& Size) {
   EndRow();
   while (At % 4) Bytes[At++] = 0;
@@ -243,35 +231,13 @@ const uint8_t* TRunFrameWriter::Finish(uint32_t& Size) {
   return Bytes;
 }
 
-uint32_t TRunFrameWriter::RunDataSize(const uint64_t* Marks, uint32_t Words, size_t Stride, uint32_t Rows) {
-  // Per row its count, and per run its column and length: a run starts at each set bit whose
-  // left neighbour (the previous word's top bit for a word's first) is clear.
-  uint64_t Size = 4 + 6 * uint64_t(Rows);
-  for (uint32_t R = 0; R < Rows; ++R) {
-    const uint64_t* const M = Marks + size_t(R) * Stride;
-    uint64_t Carry = 0;
-    for (uint32_t W = 0; W < Words; ++W) {
-      const uint64_t B = M[W];
-      Size += 4 * uint64_t(std::popcount(B & ~((B << 1) | Carry))) + 2 * uint64_t(std::popcount(B));
-      Carry = B >> 63;
-    }
-  }
-  return uint32_t((Size + 3) & ~uint64_t(3));
-}
-
 bool TRLESprite::LoadFromRuns(uint32_t Width, uint32_t Height, int32_t Mode, const uint8_t* Data, uint32_t Size) {
-  return LoadFromRuns(Width, Height, Mode, std::vector<uint8_t>(Data, Data + Size));
-}
-
-bool TRLESprite::LoadFromRuns(uint32_t Width, uint32_t Height, int32_t Mode, std::vector<uint8_t>&& Data) {
   return GuardError("TRLESprite.LoadFromRuns ", [&] {
     Clear();
-    if (Data.size() > UINT32_MAX) return;
-    const uint32_t Size = uint32_t(Data.size());
     TRLEFrameHeader Header;
     const uint32_t Words[7] = {Width, Height, RunLayoutWord, uint32_t(Mode), Width, Height, Size};
     std::memcpy(Header.Words, Words, sizeof Words);
-    Block = std::move(Data);
+    Block.assign(Data, Data + Size);
     Header.Data = Block.data();
     if (!GlimraxConvertRLE(DriverHandle, &Header, Size) || Header.Words[3] != uint32_t(Mode)) {
       Clear();

@@ -50,9 +50,6 @@ class TRunFrameWriter {
  public:
   // Rows rows of Width pixels are stored, the first at the frame's row Top.
   void Start(uint32_t Top, uint32_t Rows, uint32_t Width);
-  // The same written into Into, made Size bytes: the frame's exact size (see RunDataSize), so it
-  // can be kept as it is written.
-  void StartInto(std::vector<uint8_t>& Into, uint32_t Size, uint32_t Top, uint32_t Rows);
   // Begins the next stored row.
   void NextRow() {
     EndRow();
@@ -71,10 +68,6 @@ class TRunFrameWriter {
   }
   // The frame's data (padded to a multiple of four bytes) and its size.
   const uint8_t* Finish(uint32_t& Size);
-
-  // The exact size of a frame of Rows rows whose run pixels are the set bits of Marks (Words
-  // words to a row, Stride words from a row to the next; a row's bits past its width are clear).
-  static uint32_t RunDataSize(const uint64_t* Marks, uint32_t Words, size_t Stride, uint32_t Rows);
 
  private:
   std::vector<uint8_t> Out;
@@ -184,8 +177,6 @@ class TRLESprite : public TObject {
   // driver's run-length layout, its Size bytes of data at Data (as TRunFrameWriter writes them),
   // once the driver has checked it. False, and no frames, when it refuses the frame.
   bool LoadFromRuns(uint32_t Width, uint32_t Height, int32_t Mode, const uint8_t* Data, uint32_t Size);
-  // The same keeping Data itself as the frame's data (all of it, as written by StartInto).
-  bool LoadFromRuns(uint32_t Width, uint32_t Height, int32_t Mode, std::vector<uint8_t>&& Data);
 
  private:
   // What FrameRuns found of a frame, and for which data and key.

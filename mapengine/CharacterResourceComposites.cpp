@@ -270,7 +270,7 @@ bool MergeRuns(TLayerComposite& Composite, const TRunLayers& Found, const TBitPl
   const uint32_t W = uint32_t(Union.Width()), H = uint32_t(Union.Height());
   thread_local std::vector<uint16_t> Pixels;
   thread_local std::vector<uint64_t> Mask;
-  TRunFrameWriter Writer;
+  thread_local TRunFrameWriter Writer;
   const uint32_t Words = (W + 63) / 64;
   if (Pixels.size() < size_t(W) * H) Pixels.resize(size_t(W) * H);
   Mask.assign(size_t(Words) * H, 0);
@@ -293,11 +293,7 @@ bool MergeRuns(TLayerComposite& Composite, const TRunLayers& Found, const TBitPl
       }
     }
   }
-  // Written straight into the frame's own data; the union is the box of the runs, so its top and
-  // bottom rows hold some.
-  std::vector<uint8_t> Data;
-  const uint32_t Exact = TRunFrameWriter::RunDataSize(Mask.data(), Words, Words, H);
-  Writer.StartInto(Data, Exact, 0, H);
+  Writer.Start(0, H, W);  // the union is the box of the runs: its top and bottom rows hold some
   for (uint32_t R = 0; R < H; ++R) {
     const uint16_t* const Row = Pixels.data() + size_t(R) * W;
     Writer.NextRow();
@@ -310,9 +306,9 @@ bool MergeRuns(TLayerComposite& Composite, const TRunLayers& Found, const TBitPl
       ForEachStretch(Mask.data() + size_t(R) * Words, W, Put);
   }
   uint32_t Size = 0;
-  Writer.Finish(Size);
+  const uint8_t* Data = Writer.Finish(Size);
   auto Frame = std::make_unique<TRLESprite>();
-  if (Size != Exact || !Frame->LoadFromRuns(W, H, Plane.Desc.Format, std::move(Data))) return false;
+  if (!Frame->LoadFromRuns(W, H, Plane.Desc.Format, Data, Size)) return false;
   Composite.Frame = std::move(Frame);
   Composite.Box = Union;
   return true;
@@ -727,11 +723,8 @@ bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, con
     return true;
   }
   while (Empty(Bottom)) --Bottom;
-  TRunFrameWriter Writer;
-  std::vector<uint8_t> Data;
-  const uint32_t Exact =
-      TRunFrameWriter::RunDataSize(Bits.data() + size_t(Top) * Words, Words, Words, uint32_t(Bottom - Top + 1));
-  Writer.StartInto(Data, Exact, uint32_t(Top), uint32_t(Bottom - Top + 1));
+  thread_local TRunFrameWriter Writer;
+  Writer.Start(uint32_t(Top), uint32_t(Bottom - Top + 1), uint32_t(W));
   for (int32_t Y = Top; Y <= Bottom; ++Y) {
     Writer.NextRow();
     const uint16_t* const Row = Vals.data() + size_t(Y) * Stride;
@@ -744,10 +737,9 @@ bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, con
       ForEachStretch(Bits.data() + size_t(Y) * Words, uint32_t(W), Run);
   }
   uint32_t Size = 0;
-  Writer.Finish(Size);
+  const uint8_t* Data = Writer.Finish(Size);
   auto Frame = std::make_unique<TRLESprite>();
-  if (Size != Exact || !Frame->LoadFromRuns(uint32_t(W), uint32_t(H), Plane.Desc.Format, std::move(Data)))
-    return false;
+  if (!Frame->LoadFromRuns(uint32_t(W), uint32_t(H), Plane.Desc.Format, Data, Size)) return false;
   Composite.Frame = std::move(Frame);
   Composite.Box = Reach;  // the frame is the whole cast
   return true;
