@@ -101,7 +101,7 @@ void TRLESprite::Append(TRLEFrameHeader Header, std::vector<uint8_t>&& Data) {
   } else {
     if (Block.capacity() < Block.size() + Data.size()) {
       std::vector<size_t> Offsets;
-      for (const TRLEFrameHeader& F : Frames) Offsets.push_back(size_t(F.Data - Block.data()));
+      for (size_t I = 0; I < Frames.size(); ++I) Offsets.push_back(size_t(Frames[I].Data - Block.data()));
       Block.reserve(std::max(Block.size() + Data.size(), 2 * Block.capacity()));
       for (size_t I = 0; I < Frames.size(); ++I) Frames[I].Data = Block.data() + Offsets[I];
     }
@@ -335,7 +335,8 @@ void TRLESprite::SaveToStream(TStream& Stream) const {
     Words.reserve(2 + 8 * Frames.size());
     Words.push_back(FrameCount);
     Words.push_back(DataSize);
-    for (const TRLEFrameHeader& F : Frames) {
+    for (size_t I = 0; I < Frames.size(); ++I) {
+      const TRLEFrameHeader& F = Frames[I];
       Words.insert(Words.end(), F.Words, F.Words + 7);
       Words.push_back(uint32_t(F.Data - Block.data()));  // positions from the block's start
     }

@@ -83,6 +83,48 @@ class TRunFrameWriter {
   static void Store32(uint8_t* P, uint32_t V) { __builtin_memcpy(P, &V, 4); }
 };
 
+// A list whose first element is kept in place, the rest in a vector: most sprites made while
+// drawing hold a single frame, and then need no block of their own for their headers.
+template <class T>
+class TFirstInPlace {
+ public:
+  size_t size() const { return N; }
+  bool empty() const { return N == 0; }
+  T& operator[](size_t I) { return I ? More[I - 1] : First; }
+  const T& operator[](size_t I) const { return I ? More[I - 1] : First; }
+  void clear() {
+    First = T{};
+    More.clear();
+    N = 0;
+  }
+  void push_back(const T& V) {
+    if (N)
+      More.push_back(V);
+    else
+      First = V;
+    ++N;
+  }
+  // As a vector's: elements added are value-initialised, those kept keep their values.
+  void resize(size_t Count) {
+    if (!Count) return clear();
+    if (!N) First = T{};
+    More.resize(Count - 1);
+    N = Count;
+  }
+  void assign(size_t Count, const T& V) {
+    clear();
+    if (!Count) return;
+    First = V;
+    More.assign(Count - 1, V);
+    N = Count;
+  }
+
+ private:
+  T First{};
+  std::vector<T> More;
+  size_t N = 0;
+};
+
 class TRLESprite : public TObject {
  public:
   TRLESprite() = default;
@@ -146,10 +188,10 @@ class TRLESprite : public TObject {
     TRect Box;
   };
   std::vector<TRunFacts> Facts;
-  std::vector<TRLEFrameHeader> Frames;
+  TFirstInPlace<TRLEFrameHeader> Frames;
   // Per frame: built or checked by the driver, so it may be drawn. A frame read from a stream that
   // the driver could not check (no data, or no driver) keeps its words for saving but never draws.
-  std::vector<bool> Drawable;
+  TFirstInPlace<uint8_t> Drawable;
   std::vector<uint8_t> Block;
 
   void Clear();

@@ -439,11 +439,10 @@ namespace {
 
 // The destination offsets from the ground point that the shadow of Box (plane coordinates, the
 // ground point at Ground) can reach, generously: every plane point within two pixels of the box
-// mapped forward, two pixels wider. Empty when no shadow is cast.
-TRect ShadowReach(const TRect& Box, TPoint Ground, int32_t Direction, int32_t Length) {
+// mapped forward, two pixels wider. Empty when no shadow is cast. M is left aimed (when not empty).
+TRect ShadowReach(const TRect& Box, TPoint Ground, int32_t Direction, int32_t Length, TShadowMapping& M) {
   const double K = std::min(Length / 100.0, 16.0);
   if (!(K > 0)) return TRect{};
-  TShadowMapping M;
   M.Aim(Direction, K);
   const double Cx = M.Cx, Cy = M.Cy, Lx = M.Lx, Ly = M.Ly;
   double X0 = 1e18, X1 = -1e18, Y0 = 1e18, Y1 = -1e18;
@@ -634,13 +633,12 @@ __attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, const
 // frame the driver builds from the shadow cast at full strength onto a clean plane (a weigh at
 // full strength keeps a 5-5-5 pixel's top bit clear). False, with nothing made, where the stepping
 // does not hold or the driver refuses the frame.
+// M is aimed as ShadowReach left it.
 bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane, TPoint Ground,
-              int32_t Direction, int32_t Length, const TRect& Reach) {
+              TShadowMapping M, const TRect& Reach) {
   if (Plane.Desc.Format != DriverPixelMode) return false;
   constexpr int64_t One = int64_t(1) << 32, Half = One / 2;
   const TRect& Box = Silhouette.Box;
-  TShadowMapping M;
-  M.Aim(Direction, std::min(Length / 100.0, 16.0));
   M.GX = Ground.X - Box.Left, M.GY = Ground.Y - Box.Top;  // the ground point on the silhouette
   M.PX = -Reach.Left, M.PY = -Reach.Top;                  // and in the reach
   const int32_t W = Reach.Width(), H = Reach.Height();
@@ -751,19 +749,23 @@ bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, con
 
 void MakeShadowComposite(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane,
                          TPoint Ground, int32_t Direction, int32_t Length) {
-  const TRect Reach = Silhouette.Box.IsEmpty() ? TRect{} : ShadowReach(Silhouette.Box, Ground, Direction, Length);
+  TShadowMapping M;
+  const TRect Reach =
+      Silhouette.Box.IsEmpty() ? TRect{} : ShadowReach(Silhouette.Box, Ground, Direction, Length, M);
   if (Reach.Width() > MaxShadowSide || Reach.Height() > MaxShadowSide) return;  // cast afresh each time
   if (Reach.IsEmpty()) {
     Composite.Frame = std::make_unique<TRLESprite>();
     return;
   }
-  if (!CastRuns(Composite, Silhouette, Plane, Ground, Direction, Length, Reach))
+  if (!CastRuns(Composite, Silhouette, Plane, Ground, M, Reach))
     MakeShadowCompositeOnPlane(Composite, Silhouette, Plane, Ground, Direction, Length);
 }
 
 void MakeShadowCompositeOnPlane(TLayerComposite& Composite, const TLayerComposite& Silhouette, const TBitPlane& Plane,
                                 TPoint Ground, int32_t Direction, int32_t Length) {
-  const TRect Reach = Silhouette.Box.IsEmpty() ? TRect{} : ShadowReach(Silhouette.Box, Ground, Direction, Length);
+  TShadowMapping M;
+  const TRect Reach =
+      Silhouette.Box.IsEmpty() ? TRect{} : ShadowReach(Silhouette.Box, Ground, Direction, Length, M);
   if (Reach.Width() > MaxShadowSide || Reach.Height() > MaxShadowSide) return;  // cast afresh each time
   Composite.Frame = std::make_unique<TRLESprite>();
   if (Reach.IsEmpty()) return;
@@ -797,7 +799,7 @@ void MakeShadowCompositeOnPlane(TLayerComposite& Composite, const TLayerComposit
 
 size_t TLayerComposite::Bytes() const {
   size_t N = Pixels.capacity() * sizeof(uint16_t);
-  if (Frame) N += sizeof(TRLESprite) + sizeof(TRLEFrameHeader) + Frame->DataSize;
+  if (Frame) N += sizeof(TRLESprite) + Frame->DataSize;  // the sprite holds its one frame's header
   return N;
 }
 
