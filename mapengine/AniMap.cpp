@@ -23,14 +23,14 @@ TAniMap::TAniMap(TObject* /*Owner*/) : Items(new TMapItem[MaxItems + 1]) {
 
 TAniMap::~TAniMap() {
   GuardError("TAniMap.Destory: ", [&] {
-    Cells.clear();
+    Cells.Reset(0, false);
     Zones.clear();
   });
 }
 
 void TAniMap::Clear() {
   GuardError("TAniMap.Clear: ", [&] {
-    Cells.clear();
+    Cells.Reset(0, false);
     GuardError("TAniMap.FreeResources: ", [&] {
       for (auto& Z : Zones) Z->FreeResources();
     });
@@ -78,8 +78,7 @@ void TAniMap::SetHeight(int32_t H) {
 }
 
 void TAniMap::AllocateCells() {
-  Cells.clear();
-  Cells.shrink_to_fit();
+  Cells.Reset(0, true);
   if (Width <= 0 || Height <= 0) return;
   // A size from a file must not turn into a huge allocation or pixel sizes past 32 bits.
   const int64_t Count = int64_t(Width) * Height;
@@ -88,7 +87,7 @@ void TAniMap::AllocateCells() {
     if (Log) Log->LogError("TAniMap: map too large: " + IntToStr(Width) + "x" + IntToStr(Height));
     return;
   }
-  Cells.assign(size_t(Count), TMapCell{});
+  Cells.Reset(size_t(Count), true);
 }
 
 void TAniMap::SetTransparentColor(TColor C) {

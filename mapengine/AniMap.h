@@ -29,12 +29,40 @@ constexpr int32_t MaxZones = 32768;    // zone numbers 0..32767 (cells keep them
 constexpr uint16_t MaxTileSize = 256;  // keeps a tile atlas column at least one tile high
 constexpr int64_t MaxMapCells = int64_t(1) << 24;
 
+// A cell's mask of sub-cells that block walking or sight, read as its 16 bits. Every change of the
+// masks a map holds adds to Edits(), one count for the whole program: a mask assigned or combined
+// (a cell assigned too), and the map's cells made anew or let go (TCellGrid). Answers worked out
+// from the masks and kept (the path test keeps its map answers across searches) are dropped once
+// the count has moved. A cell copied elsewhere changes nothing and is not counted. Masks are
+// written by the game's one thread.
+class TCellMask {
+ public:
+  TCellMask() = default;
+  TCellMask(const TCellMask&) = default;
+  TCellMask& operator=(const TCellMask& Other) { return Set(Other.Value); }
+  TCellMask& operator=(uint16_t Bits) { return Set(Bits); }
+  TCellMask& operator|=(uint16_t Bits) { return Set(uint16_t(Value | Bits)); }
+  TCellMask& operator&=(uint16_t Bits) { return Set(uint16_t(Value & Bits)); }
+  operator uint16_t() const { return Value; }
+  static uint64_t Edits() { return EditCount; }
+
+ private:
+  friend class TCellGrid;
+  TCellMask& Set(uint16_t Bits) {
+    Value = Bits;
+    ++EditCount;
+    return *this;
+  }
+  uint16_t Value = 0;
+  static inline uint64_t EditCount = 0;
+};
+
 struct TMapCell {
   TAniFigure* FirstFigure = nullptr;  // maintained by the view
   int16_t CellFilterId = 0;
   int16_t TriggerId = 0;
-  uint16_t CollisionMask = 0;    // sub-cells that block walking
-  uint16_t LineOfSightMask = 0;  // sub-cells that block sight (and flying figures)
+  TCellMask CollisionMask;       // sub-cells that block walking
+  TCellMask LineOfSightMask;     // sub-cells that block sight (and flying figures)
   uint16_t FilterMask = 0;       // sub-cells where CellFilterId applies
   uint16_t TriggerMask = 0;      // sub-cells where TriggerId applies
   // 0 floor, 1 overlay or north quarter, 2 east, 3 south, 4 west; atlas tile index, -1 = none.
@@ -44,6 +72,36 @@ struct TMapCell {
   uint8_t Flags = 0;
   int16_t PopOffList[4] = {0, 0, 0, 0};  // items hidden when this cell's wall is broken
   int16_t PopOnList[4] = {0, 0, 0, 0};   // items shown then
+};
+
+// The map's cells, Width x Height, cell (x, y) at y x Width + x. Anyone may read and write a cell;
+// only the map makes them anew or lets them go, and that counts as an edit of every mask.
+class TCellGrid {
+ public:
+  TCellGrid() = default;
+  TCellGrid(const TCellGrid&) = delete;
+  TCellGrid& operator=(const TCellGrid&) = delete;
+  TMapCell& operator[](size_t I) { return Cells[I]; }
+  const TMapCell& operator[](size_t I) const { return Cells[I]; }
+  size_t size() const { return Cells.size(); }
+  bool empty() const { return Cells.empty(); }
+  TMapCell* data() { return Cells.data(); }
+  const TMapCell* data() const { return Cells.data(); }
+  auto begin() { return Cells.begin(); }
+  auto end() { return Cells.end(); }
+  auto begin() const { return Cells.begin(); }
+  auto end() const { return Cells.end(); }
+
+ private:
+  friend class TAniMap;
+  // Count fresh cells, or none; the memory is given back when Count is 0 and Free is set.
+  void Reset(size_t Count, bool Free) {
+    Cells.clear();
+    if (Free) Cells.shrink_to_fit();
+    if (Count > 0) Cells.assign(Count, TMapCell{});
+    ++TCellMask::EditCount;
+  }
+  std::vector<TMapCell> Cells;
 };
 
 struct TMapItem {
@@ -141,7 +199,7 @@ class TAniMap : public TObject {
 
   int32_t Width = 0, Height = 0;            // cells
   int32_t PixelWidth = 0, PixelHeight = 0;
-  std::vector<TMapCell> Cells;              // Width x Height, cell (x, y) at y x Width + x
+  TCellGrid Cells;                          // Width x Height, cell (x, y) at y x Width + x
   TColor TransparentColor = clFuchsia;
   uint16_t TransparentPixel = 0;
   bool TransparentPixelStale = true;
@@ -164,7 +222,7 @@ class TAniMap : public TObject {
  private:
   void AllocateCells();
   bool SegmentClear(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
-                    uint16_t TMapCell::*Mask) const;
+                    TCellMask TMapCell::*Mask) const;
   void MarkItemMasks(const TItemDefinition& Definition, int32_t X0, int32_t Y0);
   void AddZoneObject(std::unique_ptr<TZone> Zone);
 };

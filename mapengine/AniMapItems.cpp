@@ -13,7 +13,7 @@ void TAniMap::MarkItemMasks(const TItemDefinition& D, int32_t X0, int32_t Y0) {
   const int32_t SW = SubCellWidth, SH = SubCellHeight, TW = TileWidth, TH = TileHeight;
   const int32_t SubRows = (D.Height + SH - 1) / SH;
   const int32_t SubColumns = 4 * D.Strips;
-  struct TMaskPair { const std::vector<uint16_t>* Words; uint16_t TMapCell::*Field; };
+  struct TMaskPair { const std::vector<uint16_t>* Words; TCellMask TMapCell::*Field; };
   const TMaskPair Pairs[2] = {{&D.CollisionMasks, &TMapCell::CollisionMask},
                               {&D.LineOfSightMasks, &TMapCell::LineOfSightMask}};
   for (const TMaskPair& P : Pairs) {

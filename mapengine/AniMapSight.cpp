@@ -37,7 +37,7 @@ struct TSegment {
 }  // namespace
 
 bool TAniMap::SegmentClear(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
-                           uint16_t TMapCell::*Mask) const {
+                           TCellMask TMapCell::*Mask) const {
   if (Cells.empty()) return true;
   // Coordinates are 32-bit and so are their quotients; only products need 64 bits.
   const int32_t TW = TileWidth, TH = TileHeight, SW = SubCellWidth, SH = SubCellHeight;

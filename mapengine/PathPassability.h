@@ -65,7 +65,7 @@ class TPathPassability {
   static constexpr size_t KeptSide = 2 * KeptReach + 1;
 
   const TMapCell* Cells = nullptr;  // nullptr: every node is refused
-  uint16_t TMapCell::*Mask = &TMapCell::CollisionMask;
+  TCellMask TMapCell::*Mask = &TMapCell::CollisionMask;
   int64_t Columns = 0, Rows = 0;
   int64_t TW = 1, TH = 1, SW = 0, SH = 0, Hw = 0;
   int32_t TWShift = -1, THShift = -1;  // log2 of the tile sizes when shifts may divide, else -1
