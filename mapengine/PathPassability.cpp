@@ -70,6 +70,87 @@ void TPathPassability::Prepare(const TAniMap& Map, const TAniFigure& Figure, con
   }
   AvoidedMarked = false;
   FreeBlock = {-1, -1, -1, -1};
+  BindLattice(Map);
+}
+
+namespace {
+int64_t FloorMod(int64_t A, int64_t B) {
+  const int64_t M = A % B;
+  return M < 0 ? M + B : M;
+}
+}  // namespace
+
+void TPathPassability::BindLattice(const TAniMap& Map) {
+  ChunkSlots = nullptr;
+  const TMapKey Key{Cells, Columns, Rows, TW, TH, SW, SH, Map.PixelWidth, Map.PixelHeight};
+  if (!(Key == KeptMap) || KeptEdits != TCellMask::Edits() || TooManyChunks) {
+    DropLattices();
+    KeptMap = Key;
+    KeptEdits = TCellMask::Edits();
+  }
+  const int64_t Hh = SH / 2;
+  if (!Cells || Hw <= 0 || Hh <= 0) return;
+  const int64_t PhaseX = FloorMod(OriginX, Hw), PhaseY = FloorMod(OriginY, Hh);
+  TLattice* Found = nullptr;
+  for (const auto& L : Lattices)
+    if (L->R == R && L->Mask == Mask && L->PhaseX == PhaseX && L->PhaseY == PhaseY) Found = L.get();
+  if (!Found) {
+    // The lattice points within the margins: from the first at or past Min, up to Max.
+    auto Span = [](int64_t Min, int64_t Max, int64_t Phase, int64_t Step, int64_t& First, uint64_t& Count) {
+      First = Min + FloorMod(Phase - Min, Step);
+      Count = Max > First ? uint64_t((Max - First + Step - 1) / Step) : 0;
+    };
+    auto L = std::make_unique<TLattice>();
+    L->R = R;
+    L->Mask = Mask;
+    L->PhaseX = PhaseX;
+    L->PhaseY = PhaseY;
+    Span(MinX, MaxX, PhaseX, Hw, L->X0, L->Columns);
+    Span(MinY, MaxY, PhaseY, Hh, L->Y0, L->Rows);
+    L->ChunkColumns = (L->Columns + ChunkSide - 1) / ChunkSide;
+    const uint64_t ChunkRows = (L->Rows + ChunkSide - 1) / ChunkSide;
+    if (L->ChunkColumns > MaxChunkSlots || ChunkRows > MaxChunkSlots / std::max<uint64_t>(L->ChunkColumns, 1)) return;
+    L->Chunks.resize(L->ChunkColumns * ChunkRows);
+    if (Lattices.size() >= MaxLattices) {  // the one used least lately makes way
+      auto Oldest = std::min_element(Lattices.begin(), Lattices.end(),
+                                     [](const auto& A, const auto& B) { return A->LastSearch < B->LastSearch; });
+      for (const auto& C : (*Oldest)->Chunks) ChunkCount -= C ? 1 : 0;
+      Lattices.erase(Oldest);
+    }
+    Found = L.get();
+    Lattices.push_back(std::move(L));
+  }
+  Found->LastSearch = Search;
+  ChunkSlots = Found->Chunks.data();
+  LatticeColumns = Found->Columns;
+  LatticeRows = Found->Rows;
+  ChunkColumns = Found->ChunkColumns;
+  LatticeX = (OriginX - Found->X0) / Hw;
+  LatticeY = (OriginY - Found->Y0) / Hh;
+}
+
+void TPathPassability::DropLattices() {
+  Lattices.clear();
+  ChunkSlots = nullptr;
+  ChunkCount = 0;
+  TooManyChunks = false;
+}
+
+bool TPathPassability::MeasureAndKeep(int32_t ToX, int32_t ToY) const {
+  const bool Clear = MeasureClearOfMap(ToX, ToY);
+  if (!ChunkSlots) return Clear;
+  const uint64_t Lx = uint64_t(int64_t(ToX) + LatticeX), Ly = uint64_t(int64_t(ToY) + LatticeY);
+  if (Lx >= LatticeColumns || Ly >= LatticeRows) return Clear;
+  std::unique_ptr<TChunk>& Chunk = ChunkSlots[(Ly / ChunkSide) * ChunkColumns + Lx / ChunkSide];
+  if (!Chunk) {
+    Chunk = std::make_unique<TChunk>();
+    if (++ChunkCount > MaxChunks) TooManyChunks = true;
+  }
+  uint64_t* Row = Chunk->Rows[Ly % ChunkSide];
+  const uint64_t Bit = uint64_t(1) << (Lx % ChunkSide);
+  Row[0] |= Bit;
+  if (Clear) Row[1] |= Bit;
+  return Clear;
 }
 
 void TPathPassability::MarkAvoided() {
@@ -96,7 +177,7 @@ void TPathPassability::MarkAvoided() {
   AvoidedMarked = true;
 }
 
-bool TPathPassability::ClearOfMap(int32_t ToX, int32_t ToY) const {
+bool TPathPassability::MeasureClearOfMap(int32_t ToX, int32_t ToY) const {
   const int64_t X = ToX * Hw + OriginX, Y = ToY * (SH / 2) + OriginY;
   if (X < MinX || X >= MaxX || Y < MinY || Y >= MaxY) return false;
   auto Cell = [](int64_t V, int64_t Size, int32_t Shift) { return Shift >= 0 ? V >> Shift : V / Size; };

@@ -3,10 +3,17 @@
 // prepared once a search from the figure, the grid's origin and the map, so that an answer reads
 // plain values; an answer depends on the node alone, so each node's answer is kept for the rest
 // of the search (the path finder asks about a node once from every neighbour it expands).
+//
+// The map's part of an answer (margins and blocked sub-cells) is kept longer, across searches and
+// frames: a search's nodes lie on the lattice of half sub-cells (its origin is snapped to it), and
+// that part depends only on the lattice point, the figure's clearance and the mask it is kept off.
+// Those answers are dropped when the map is another (its cells, their count or the tile size) or
+// any cell's mask may have been written since (TCellMask::Edits).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "mapengine/AStar.h"
@@ -58,8 +65,22 @@ class TPathPassability {
     const double Dx = O.X - double(X), Dy = 2 * (O.Y - double(Y));
     return Dx * Dx + Dy * Dy < O.Reach;
   }
-  // The margins and the blocked sub-cells alone.
-  bool ClearOfMap(int32_t ToX, int32_t ToY) const;
+  // The margins and the blocked sub-cells alone: the kept answer, or one measured (and kept). The
+  // masks are taken as they were when the search was prepared.
+  bool ClearOfMap(int32_t ToX, int32_t ToY) const {
+    if (ChunkSlots) {
+      const uint64_t Lx = uint64_t(int64_t(ToX) + LatticeX), Ly = uint64_t(int64_t(ToY) + LatticeY);
+      if (Lx >= LatticeColumns || Ly >= LatticeRows) return false;  // beyond the margins
+      if (const TChunk* Chunk = ChunkSlots[(Ly / ChunkSide) * ChunkColumns + Lx / ChunkSide].get()) {
+        const uint64_t* Row = Chunk->Rows[Ly % ChunkSide];
+        const uint64_t Bit = uint64_t(1) << (Lx % ChunkSide);
+        if (Row[0] & Bit) return Row[1] & Bit;
+      }
+    }
+    return MeasureAndKeep(ToX, ToY);
+  }
+  bool MeasureAndKeep(int32_t ToX, int32_t ToY) const;
+  bool MeasureClearOfMap(int32_t ToX, int32_t ToY) const;
   bool AvoidedMarked = false;  // the kept answers hold every refusal of an avoided figure
   static constexpr int32_t KeptReach = TAStar::GridEdge;  // answers are kept for nodes within it
   static constexpr size_t KeptSide = 2 * KeptReach + 1;
@@ -78,4 +99,44 @@ class TPathPassability {
   mutable std::array<int64_t, 4> FreeBlock{-1, -1, -1, -1};
   std::vector<uint32_t> Kept;  // per node: the search number times 2, plus 1 when passable
   uint32_t Search = 0;
+
+  // The kept map answers. A lattice holds them for one clearance, mask and phase of the origin
+  // (its offset from the lattice of half sub-cells on each axis) over the lattice points within
+  // the margins, from the first one (X0, Y0), in chunks made when first asked about; a chunk's
+  // row is a word of answers known and a word of those found clear.
+  static constexpr uint64_t ChunkSide = 64;
+  struct TChunk {
+    uint64_t Rows[ChunkSide][2] = {};
+  };
+  struct TLattice {
+    int64_t R = 0;
+    TCellMask TMapCell::*Mask = nullptr;
+    int64_t PhaseX = 0, PhaseY = 0;
+    int64_t X0 = 0, Y0 = 0;
+    uint64_t Columns = 0, Rows = 0, ChunkColumns = 0;
+    std::vector<std::unique_ptr<TChunk>> Chunks;
+    uint32_t LastSearch = 0;  // the search that last used it
+  };
+  // What the kept answers were worked out from, besides the masks.
+  struct TMapKey {
+    const TMapCell* Cells = nullptr;
+    int64_t Columns = 0, Rows = 0, TW = 0, TH = 0, SW = 0, SH = 0, PixelWidth = 0, PixelHeight = 0;
+    bool operator==(const TMapKey&) const = default;
+  };
+  static constexpr size_t MaxLattices = 8;
+  static constexpr size_t MaxChunks = 4096;     // 4 MB of answers; past it, all are dropped
+  static constexpr uint64_t MaxChunkSlots = 1 << 18;  // a larger map keeps no answers
+  // Binds the search to the lattice of its clearance, mask and origin, made if need be (to none
+  // when the map is too large), after dropping every answer the map or its masks no longer back.
+  void BindLattice(const TAniMap& Map);
+  void DropLattices();
+  TMapKey KeptMap;
+  uint64_t KeptEdits = 0;
+  mutable size_t ChunkCount = 0;     // chunks made since all were dropped
+  mutable bool TooManyChunks = false;  // set when MaxChunks is passed: the next search drops all
+  std::vector<std::unique_ptr<TLattice>> Lattices;
+  // This search's lattice (null when its answers are not kept), and node (0, 0)'s lattice point.
+  std::unique_ptr<TChunk>* ChunkSlots = nullptr;
+  uint64_t LatticeColumns = 0, LatticeRows = 0, ChunkColumns = 0;
+  int64_t LatticeX = 0, LatticeY = 0;
 };

@@ -270,6 +270,50 @@ TEST_F(PathRequestsReference, RandomWalksAndSpellPathsOnAGeneratedMapMatchTheRef
   View->UsePassableCallback(true);
 }
 
+// The view keeps its map answers from one search to the next: masks written between the searches,
+// by every writer, must show in the next path as in the reference's.
+TEST_F(PathRequestsReference, RandomWalksMatchTheReferenceWhileTheMasksChange) {
+  const uint16_t Block = Writer->DefineBlock(2 * Map->SubCellWidth, 16, 24, RGB(150, 100, 52), RGB(186, 134, 80), false);
+  std::vector<TAniFigure*> Crowd;
+  for (int i = 0; i < 6; ++i)
+    Crowd.push_back(Add(BoxFigure(&Box, 200 + Random(600), 200 + Random(600), 32, 48, Random(30))));
+  const int32_t HalfW = Map->SubCellWidth / 2, HalfH = Map->SubCellHeight / 2;
+  auto AnyCell = [&]() -> TMapCell& { return *Map->Cell(Random(Map->Width), Random(Map->Height)); };
+  int Edits = 0;
+  for (int Case = 0; Case < 300; ++Case) {
+    switch (Random(7)) {
+      case 0: Map->SetCollisionMask(Random(Map->Width), Random(Map->Height), uint16_t(Random(65536))); break;
+      case 1: AnyCell().CollisionMask = 0; break;
+      case 2: AnyCell().LineOfSightMask |= uint16_t(1u << Random(16)); break;
+      case 3: AnyCell() = AnyCell(); break;
+      case 4: Map->AddItem(0, Block, Random(Map->PixelWidth), Random(Map->PixelHeight), 0, 0, true, true); break;
+      default: --Edits;  // no edit: the answers kept so far must serve
+    }
+    ++Edits;
+    TAniFigure* F = Crowd[size_t(Random(int32_t(Crowd.size())))];
+    F->SetPos(100 + Random(Map->PixelWidth - 200), 100 + Random(Map->PixelHeight - 200), 0);
+    F->CollisionRadius = Random(3) == 0 ? 4 : 12;
+    F->Flying = Random(4) == 0;
+    TList Avoid;
+    for (TAniFigure* O : Crowd)
+      if (O != F && Random(3) == 0) Avoid.Add(O);
+    const int32_t Dx = Random(60) - 30, Dy = Random(60) - 30;
+    if (Dx == 0 && Dy == 0) continue;
+    SCOPED_TRACE(testing::Message() << "case " << Case << " at " << F->X << "," << F->Y << " radius "
+                                    << F->CollisionRadius << (F->Flying ? " flying" : "") << " to " << Dx << "," << Dy);
+    F->WalkTo(F->X + Dx * HalfW, F->Y + Dy * HalfH, Avoid.Count() > 0 ? &Avoid : nullptr, 32);
+    const TList* Avoided = F->Avoid;
+    View->StartPath(F);
+    std::vector<TPoint> Got = F->Path, Expected;
+    F->Avoid = nullptr;
+    const uint16_t RN = ReferenceSearch(false, F, Avoided, true, Dx, Dy, Expected);
+    ASSERT_EQ(F->PathCount, RN);
+    Got.resize(RN);
+    ASSERT_EQ(Got, Expected);
+  }
+  EXPECT_GT(Edits, 150);
+}
+
 TEST_F(PathRequestsReference, TheStepTestAnswersAsTheReferenceOnEveryNode) {
   TAniFigure* F = Add(BoxFigure(&Box, 300, 300));
   TAniFigure* Other = Add(BoxFigure(&Box, 340, 310, 32, 48, 14));
