@@ -14,7 +14,7 @@ TAStar::TAStar() {
     Nodes.assign(GridSide * GridSide, TNode{Stamp, 0, 0, Outside});
     for (int32_t y = -GridReach; y <= GridReach; ++y)
       for (int32_t x = -GridReach; x <= GridReach; ++x) Node(x, y).Flags = 0;
-    Entries.reserve(GridSide * GridSide);
+    Entries.resize(GridSide * GridSide);
     Pocket.assign(Nodes.size(), 0);
     Buckets.assign(MaxTotalCost + 1, TBucket{});
     OrderTable.resize(size_t(OrderReach + 1) * size_t(OrderReach + 1));
@@ -112,7 +112,7 @@ bool TAStar::Begin(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGo
     std::fill(Pocket.begin(), Pocket.end(), 0u);
     Stamp = 1;
   }
-  Entries.clear();
+  EntryCount = 0;
   StartDistance = LowestBucket = uint16_t(std::min(Heuristic(StartX, StartY), 0xFFFF));
   TNode& S = Node(StartX, StartY);
   S.Cost = 0;

@@ -15,16 +15,22 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/Types.h"
 
 using TPassableEvent = std::function<bool(int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY)>;
+
+namespace astar_detail {
+struct TStepMove;
+}
 
 class TAStar {
  public:
@@ -118,16 +124,17 @@ class TAStar {
   // A node the test refused: closed for this search, never to be opened.
   void CloseRefused(TNode& N) const { N.Stamp = Stamp; N.Flags = Closed; }
   int32_t Heuristic(int32_t X, int32_t Y) const { return std::max(std::abs(GoalX - X), std::abs(GoalY - Y)); }
-  bool MayStep(const TNode& From, int16_t ToX, int16_t ToY, const TNode& To, bool& Reached, int32_t& H,
-               int32_t& F) const;
+  bool MayStep(const TNode& From, const TNode& To, int32_t H, bool& Reached, int32_t& F) const;
   template <class TTest>
-  void Relax(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To, TTest& Test);
+  void Relax(const TNode& From, int16_t FromX, int16_t FromY, const astar_detail::TStepMove& M, int32_t H, TNode& To,
+             TTest& Test);
   // Relax's last part, for a step the test allowed.
-  void Open(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To, int32_t H, int32_t F);
+  void Open(const TNode& From, uint8_t Parent, int16_t ToX, int16_t ToY, TNode& To, int32_t H, int32_t F);
   void Push(int32_t Bucket, int16_t X, int16_t Y);
   template <class TTest>
   void Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test);
-  // Closes node (X, Y) and hands Step each neighbour it offers: Step(From, FromX, FromY, ToX, ToY, To).
+  // Closes node (X, Y) and hands Step each neighbour it offers, with the step's move and the
+  // neighbour's distance to the goal: Step(From, FromX, FromY, Move, H, To).
   template <class TVisit>
   void CloseAndStep(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TVisit&& Step);
   // The search that asks the test about a node when it comes up to be expanded. Nodes are opened
@@ -140,7 +147,6 @@ class TAStar {
   uint16_t SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY, std::vector<TPoint>& Path,
                         TOrder Order, TTest& Test);
   void ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal);
-  void OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To);
   template <class TTest>
   bool SelectNextTested(int16_t& X, int16_t& Y, TTest& Test);
   // The nearest node reached, as Search keeps it: of the nodes the test lets in, the first opened
@@ -152,8 +158,16 @@ class TAStar {
   void SettleBest(TTest& Test);
   // Closes node (X, Y), taking it off the top of its bucket.
   TNode& Close(int16_t X, int16_t Y);
-  // The order in which node (X, Y) offers its neighbours.
-  const TNeighbour* NeighbourOrder(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) const;
+  // The order in which node (X, Y), Dx and Dy from the goal on each axis, offers its neighbours.
+  const TNeighbour* NeighbourOrder(int16_t X, int16_t Y, int32_t Dx, int32_t Dy, TOrder Order, bool& Diagonal) const;
+  // The moves node (X, Y) offers, in order, and its neighbours' distances from the goal on each
+  // axis after a step away from it, along or toward it (TStep); H gives a move's neighbour's.
+  struct TSteps {
+    const std::array<astar_detail::TStepMove, 8>* Moves;
+    int32_t Hx[3], Hy[3];
+    int32_t H(const astar_detail::TStepMove& M) const;
+  };
+  TSteps StepsFrom(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) const;
   bool SelectNext(int16_t& X, int16_t& Y);
   uint16_t BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path);
 
@@ -196,7 +210,9 @@ class TAStar {
 
   static constexpr size_t GridSide = 2 * GridEdge + 1;
   std::vector<TNode> Nodes;
-  std::vector<TEntry> Entries;        // the buckets' stacks, emptied at each search
+  std::vector<TEntry> Entries;        // the buckets' stacks: the first EntryCount, emptied at each search
+  uint32_t EntryCount = 0;
+  std::span<const TEntry> Opened() const { return {Entries.data(), EntryCount}; }
   std::vector<TBucket> Buckets;       // [1..256]; entry 0 is never filled
   std::vector<uint8_t> OrderTable;    // OrderBits of |dx|, |dy| <= OrderReach
 };

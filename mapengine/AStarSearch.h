@@ -34,10 +34,13 @@ inline size_t OrderIndexOf(const TAStar::TNeighbour* Order) {
   return (reinterpret_cast<uintptr_t>(Order) - reinterpret_cast<uintptr_t>(&Orders[0])) / sizeof(TNeighbourOrder);
 }
 
-// One order's steps for one pair of directions to the goal: the offsets and the node's distance in
-// the grid, worked out once instead of at every step.
+// One order's steps for one pair of directions to the goal: the offsets, the node's distance in
+// the grid and the step's code (TAStar::StepCode), worked out once instead of at every step, and
+// the step on each axis as the order gives it (away from the goal, along, toward).
 struct TStepMove {
   int8_t Dx, Dy;
+  uint8_t Parent;
+  uint8_t Sx, Sy;  // TAStar::TStep
   int32_t Offset;  // Dy rows and Dx columns away in the node grid
 };
 using TStepMoves = std::array<TStepMove, 8>;
@@ -50,7 +53,8 @@ constexpr std::array<std::array<std::array<TStepMoves, 2>, 2>, 6> MakeStepMoves(
         for (size_t I = 0; I < 8; ++I) {
           const TAStar::TNeighbour Step = Orders[O][I];
           const int Dx = (int(Step.X) - 1) * (Nx ? -1 : 1), Dy = (int(Step.Y) - 1) * (Ny ? -1 : 1);
-          Table[O][size_t(Nx)][size_t(Ny)][I] = TStepMove{int8_t(Dx), int8_t(Dy), Dy * GridSide + Dx};
+          Table[O][size_t(Nx)][size_t(Ny)][I] = TStepMove{int8_t(Dx), int8_t(Dy), uint8_t((Dx + 1) * 3 + (Dy + 1)),
+                                                          uint8_t(Step.X), uint8_t(Step.Y), Dy * GridSide + Dx};
         }
   return Table;
 }
@@ -63,8 +67,7 @@ template <class TTest>
 inline constexpr bool NodeOnlyTest = false;
 }  // namespace astar_detail
 
-inline void TAStar::Open(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To,
-                         int32_t H, int32_t F) {
+inline void TAStar::Open(const TNode& From, uint8_t Parent, int16_t ToX, int16_t ToY, TNode& To, int32_t H, int32_t F) {
   if (H < BestDistance) {
     BestDistance = uint16_t(H);
     BestX = ToX;
@@ -72,7 +75,7 @@ inline void TAStar::Open(const TNode& From, int16_t FromX, int16_t FromY, int16_
   }
   To.Stamp = Stamp;
   To.Flags = 0;
-  To.Parent = StepCode(ToX - FromX, ToY - FromY);
+  To.Parent = Parent;
   To.Cost = uint16_t(From.Cost + 1);
   Push(F, ToX, ToY);
   if (F < LowestBucket) LowestBucket = uint16_t(F);
@@ -84,8 +87,9 @@ inline void TAStar::Open(const TNode& From, int16_t FromX, int16_t FromY, int16_
     B.Stamp = Stamp;
     B.Top = NoEntry;
   }
-  Entries.push_back(TEntry{X, Y, B.Top});
-  B.Top = uint32_t(Entries.size() - 1);
+  if (EntryCount == Entries.size()) Entries.resize(2 * Entries.size() + 8);
+  Entries[EntryCount] = TEntry{X, Y, B.Top};
+  B.Top = EntryCount++;
 }
 
 inline TAStar::TNode& TAStar::Close(int16_t X, int16_t Y) {
@@ -96,9 +100,9 @@ inline TAStar::TNode& TAStar::Close(int16_t X, int16_t Y) {
   return N;
 }
 
-inline const TAStar::TNeighbour* TAStar::NeighbourOrder(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) const {
+inline const TAStar::TNeighbour* TAStar::NeighbourOrder(int16_t X, int16_t Y, int32_t Dx, int32_t Dy, TOrder Order,
+                                                       bool& Diagonal) const {
   using namespace astar_detail;
-  const int32_t Dx = std::abs(X - GoalX), Dy = std::abs(Y - GoalY);
   const uint8_t Bits = Dx <= OrderReach && Dy <= OrderReach ? OrderTable[size_t(Dy) * (OrderReach + 1) + size_t(Dx)]
                                                             : OrderBits(Dx, Dy);
   if (Order == TOrder::Walking) {
@@ -111,24 +115,24 @@ inline const TAStar::TNeighbour* TAStar::NeighbourOrder(int16_t X, int16_t Y, TO
 }
 
 // The checks every step begins with: none into a node outside the grid or closed in this search, or
-// beyond the limit of the total. Reached: To was opened in this search.
-inline bool TAStar::MayStep(const TNode& From, int16_t ToX, int16_t ToY, const TNode& To, bool& Reached, int32_t& H,
-                            int32_t& F) const {
+// beyond the limit of the total (H is the node's distance to the goal). Reached: To was opened in
+// this search.
+inline bool TAStar::MayStep(const TNode& From, const TNode& To, int32_t H, bool& Reached, int32_t& F) const {
   if (To.Flags & Outside) return false;
   Reached = To.Stamp == Stamp;
   if (Reached && (To.Flags & Closed)) return false;
-  H = Heuristic(ToX, ToY);
   // Formed at full width: a 16-bit sum could wrap for a far goal and let the step in.
   F = From.Cost + 1 + H;
   return F <= MaxTotalCost;
 }
 
 template <class TTest>
-inline void TAStar::Relax(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY, TNode& To,
-                          TTest& Test) {
+inline void TAStar::Relax(const TNode& From, int16_t FromX, int16_t FromY, const astar_detail::TStepMove& M, int32_t H,
+                          TNode& To, TTest& Test) {
   bool Reached;
-  int32_t H, F;
-  if (!MayStep(From, ToX, ToY, To, Reached, H, F)) return;
+  int32_t F;
+  if (!MayStep(From, To, H, Reached, F)) return;
+  const int16_t ToX = int16_t(FromX + M.Dx), ToY = int16_t(FromY + M.Dy);
   if constexpr (astar_detail::NodeOnlyTest<TTest>) {
     // A node-only test answers for the node alone: an open node passed it when it was opened, and
     // a node it refuses is closed at once, so it is asked about each node once a search.
@@ -143,21 +147,32 @@ inline void TAStar::Relax(const TNode& From, int16_t FromX, int16_t FromY, int16
     // A node reached at a lower cost is pushed again; its old entry lapses.
     if (Reached && From.Cost + 1 >= To.Cost) return;
   }
-  Open(From, FromX, FromY, ToX, ToY, To, H, F);
+  Open(From, M.Parent, ToX, ToY, To, H, F);
+}
+
+inline int32_t TAStar::TSteps::H(const astar_detail::TStepMove& M) const { return std::max(Hx[M.Sx], Hy[M.Sy]); }
+
+inline TAStar::TSteps TAStar::StepsFrom(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) const {
+  using namespace astar_detail;
+  const int32_t Ax = std::abs(X - GoalX), Ay = std::abs(Y - GoalY);
+  // A step toward the goal from its own line leaves that line by one.
+  return TSteps{&StepMoves[OrderIndexOf(NeighbourOrder(X, Y, Ax, Ay, Order, Diagonal))][X > GoalX][Y > GoalY],
+                {Ax + 1, Ax, Ax > 0 ? Ax - 1 : 1},
+                {Ay + 1, Ay, Ay > 0 ? Ay - 1 : 1}};
 }
 
 template <class TVisit>
 inline void TAStar::CloseAndStep(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TVisit&& Step) {
   TNode& N = Close(X, Y);
-  const astar_detail::TStepMoves& Moves =
-      astar_detail::StepMoves[astar_detail::OrderIndexOf(NeighbourOrder(X, Y, Order, Diagonal))][X > GoalX][Y > GoalY];
-  for (const astar_detail::TStepMove& M : Moves) Step(N, X, Y, int16_t(X + M.Dx), int16_t(Y + M.Dy), (&N)[M.Offset]);
+  const TSteps Steps = StepsFrom(X, Y, Order, Diagonal);
+  for (const astar_detail::TStepMove& M : *Steps.Moves) Step(N, X, Y, M, Steps.H(M), (&N)[M.Offset]);
 }
 
 template <class TTest>
 void TAStar::Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test) {
-  CloseAndStep(X, Y, Order, Diagonal, [&](const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY,
-                                          TNode& To) { Relax(From, FromX, FromY, ToX, ToY, To, Test); });
+  CloseAndStep(X, Y, Order, Diagonal,
+               [&](const TNode& From, int16_t FromX, int16_t FromY, const astar_detail::TStepMove& M, int32_t H,
+                   TNode& To) { Relax(From, FromX, FromY, M, H, To, Test); });
 }
 
 template <class TTest>
@@ -243,27 +258,41 @@ bool TAStar::SealedPocket(int16_t X, int16_t Y, int32_t& Budget, TTest& Test) {
   return true;
 }
 
-inline void TAStar::OpenUntested(const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY,
-                                 TNode& To) {
-  bool Reached;
-  int32_t H, F;
-  if (!MayStep(From, ToX, ToY, To, Reached, H, F)) return;
-  uint8_t Flags = Untested;
-  if (Reached) {
-    if (From.Cost + 1 >= To.Cost) return;
-    Flags = To.Flags & Untested;  // reached again at a lower cost: tested or not, as before
-  }
-  To.Flags = Flags;
-  To.Stamp = Stamp;
-  To.Parent = StepCode(ToX - FromX, ToY - FromY);
-  To.Cost = uint16_t(From.Cost + 1);
-  Push(F, ToX, ToY);
-  if (F < LowestBucket) LowestBucket = uint16_t(F);
-}
-
+// Relax and Push for every neighbour, without the test, the search's state held in locals: the
+// same checks (MayStep's, then the cost of a node reached before), the same nodes and entries.
 inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) {
-  CloseAndStep(X, Y, Order, Diagonal, [&](const TNode& From, int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY,
-                                          TNode& To) { OpenUntested(From, FromX, FromY, ToX, ToY, To); });
+  TNode& N = Close(X, Y);
+  const TSteps Steps = StepsFrom(X, Y, Order, Diagonal);
+  if (EntryCount + 8 > Entries.size()) Entries.resize(2 * Entries.size() + 8);
+  TEntry* const Stack = Entries.data();
+  TBucket* const Bins = Buckets.data();
+  uint32_t Count = EntryCount;
+  const uint32_t Now = Stamp;
+  const int32_t Cost = N.Cost + 1;
+  int32_t Lowest = LowestBucket;
+  for (const astar_detail::TStepMove& M : *Steps.Moves) {
+    TNode& To = (&N)[M.Offset];
+    const uint8_t Flags = To.Flags;
+    if (Flags & Outside) continue;
+    uint8_t Opened = Untested;
+    if (To.Stamp == Now) {
+      if ((Flags & Closed) || Cost >= To.Cost) continue;
+      Opened = Flags & Untested;  // reached again at a lower cost: tested or not, as before
+    }
+    const int32_t F = Cost + Steps.H(M);
+    if (F > MaxTotalCost) continue;
+    To = TNode{Now, uint16_t(Cost), M.Parent, Opened};
+    TBucket& B = Bins[F];
+    if (B.Stamp != Now) {  // first use in this search: the stack starts empty
+      B.Stamp = Now;
+      B.Top = NoEntry;
+    }
+    Stack[Count] = TEntry{int16_t(X + M.Dx), int16_t(Y + M.Dy), B.Top};
+    B.Top = Count++;
+    Lowest = std::min(Lowest, F);
+  }
+  EntryCount = Count;
+  LowestBucket = uint16_t(Lowest);
 }
 
 // SelectNext, asking the test about an untested node as it comes up: one it refuses is closed
@@ -296,7 +325,7 @@ bool TAStar::SelectNextTested(int16_t& X, int16_t& Y, TTest& Test) {
 
 template <class TTest>
 void TAStar::SettleBest(TTest& Test) {
-  for (const TEntry& E : Entries) {
+  for (const TEntry& E : Opened()) {
     const int32_t H = Heuristic(E.X, E.Y);
     if (H >= BestDistance) continue;
     TNode& N = Node(E.X, E.Y);
@@ -329,7 +358,7 @@ uint16_t TAStar::SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, 
       // Where Search starts to bound its reach: every node still untested is asked about, which
       // leaves the state Search would have (the nearest node reached settled on the way, as
       // SettleBest does), and ContinueWith goes on from it.
-      for (const TEntry& E : Entries) {
+      for (const TEntry& E : Opened()) {
         TNode& N = Node(E.X, E.Y);
         if (N.Flags & Untested) N.Flags = Test(E.X, E.Y, E.X, E.Y) ? 0 : Closed | Refused;
         const int32_t H = Heuristic(E.X, E.Y);
