@@ -55,11 +55,11 @@ bool TAStar::SelectNext(int16_t& X, int16_t& Y) {
     // Entries of nodes closed since, or pushed again at a lower total, are passed over for good.
     for (; B.Top != NoEntry; B.Top = Entries[B.Top].Below) {
       const TEntry& E = Entries[B.Top];
-      const TNode& N = Node(E.X, E.Y);
-      if (!(N.Flags & Closed) && N.Cost + Heuristic(E.X, E.Y) == i) {
+      const TNode& N = Nodes[E.Index()];
+      if (!(N.Flags & Closed) && N.Cost == E.Cost()) {
         LowestBucket = uint16_t(i);
-        X = E.X;
-        Y = E.Y;
+        X = E.X();
+        Y = E.Y();
         return true;
       }
     }

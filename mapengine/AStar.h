@@ -37,6 +37,7 @@ class TAStar {
   static constexpr int32_t GridReach = 128;     // nodes -128..128 can be used
   static constexpr int32_t GridEdge = 129;      // the ring at +-129 stops every search
   static constexpr int32_t MaxTotalCost = 256;  // bucket count
+  static constexpr size_t GridSide = 2 * GridEdge + 1;
 
   TAStar();
 
@@ -97,10 +98,22 @@ class TAStar {
   // only when the node comes up (see SearchLazily). Refused (with Closed): the test refused it
   // there.
   static constexpr uint8_t Closed = 1, Outside = 2, Untested = 4, Refused = 8;
+  // An entry: the node pushed (its index in the grid) with its cost then, and the entry under it
+  // (NoEntry at the bottom). Costs only fall, so the entry holds while its node is open at that
+  // cost: at the entry's total, as the node's distance to the goal stays.
   struct TEntry {
-    int16_t X, Y;    // the node pushed
-    uint32_t Below;  // the entry under it, NoEntry at the bottom
+    uint32_t At;  // index | cost << CostShift
+    uint32_t Below;
+    static constexpr uint32_t CostShift = 17, IndexMask = (1u << CostShift) - 1;
+    static TEntry Make(size_t Index, uint32_t Cost, uint32_t Below) {
+      return TEntry{uint32_t(Index) | Cost << CostShift, Below};
+    }
+    size_t Index() const { return At & IndexMask; }
+    uint32_t Cost() const { return At >> CostShift; }
+    int16_t X() const { return int16_t(int32_t(Index() % GridSide) - GridEdge); }
+    int16_t Y() const { return int16_t(int32_t(Index() / GridSide) - GridEdge); }
   };
+  static_assert(GridSide * GridSide <= TEntry::IndexMask + 1 && MaxTotalCost < (1 << (32 - TEntry::CostShift)));
   struct TBucket {
     uint32_t Top = 0;    // last entry pushed
     uint32_t Stamp = 0;  // search in which it was last filled
@@ -130,7 +143,7 @@ class TAStar {
              TTest& Test);
   // Relax's last part, for a step the test allowed.
   void Open(const TNode& From, uint8_t Parent, int16_t ToX, int16_t ToY, TNode& To, int32_t H, int32_t F);
-  void Push(int32_t Bucket, int16_t X, int16_t Y);
+  void Push(int32_t Bucket, size_t Index, uint32_t Cost);
   template <class TTest>
   void Expand(int16_t X, int16_t Y, TOrder Order, bool& Diagonal, TTest& Test);
   // Closes node (X, Y) and hands Step each neighbour it offers, with the step's move and the
@@ -208,7 +221,6 @@ class TAStar {
   std::vector<uint32_t> Pocket;      // search number of the scan that found the node in a pocket
   std::vector<int32_t> Flood;        // a pocket flood's queue, as node indexes
 
-  static constexpr size_t GridSide = 2 * GridEdge + 1;
   std::vector<TNode> Nodes;
   std::vector<TEntry> Entries;        // the buckets' stacks: the first EntryCount, emptied at each search
   uint32_t EntryCount = 0;

@@ -77,18 +77,18 @@ inline void TAStar::Open(const TNode& From, uint8_t Parent, int16_t ToX, int16_t
   To.Flags = 0;
   To.Parent = Parent;
   To.Cost = uint16_t(From.Cost + 1);
-  Push(F, ToX, ToY);
+  Push(F, IndexOf(ToX, ToY), To.Cost);
   if (F < LowestBucket) LowestBucket = uint16_t(F);
 }
 
-[[gnu::always_inline]] inline void TAStar::Push(int32_t Bucket, int16_t X, int16_t Y) {
+[[gnu::always_inline]] inline void TAStar::Push(int32_t Bucket, size_t Index, uint32_t Cost) {
   TBucket& B = Buckets[size_t(Bucket)];
   if (B.Stamp != Stamp) {  // first use in this search: the stack starts empty
     B.Stamp = Stamp;
     B.Top = NoEntry;
   }
   if (EntryCount == Entries.size()) Entries.resize(2 * Entries.size() + 8);
-  Entries[EntryCount] = TEntry{X, Y, B.Top};
+  Entries[EntryCount] = TEntry::Make(Index, Cost, B.Top);
   B.Top = EntryCount++;
 }
 
@@ -269,6 +269,7 @@ inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Dia
   uint32_t Count = EntryCount;
   const uint32_t Now = Stamp;
   const int32_t Cost = N.Cost + 1;
+  const uint32_t Pushed = TEntry::Make(size_t(&N - Nodes.data()), uint32_t(Cost), 0).At;  // N's index, the cost
   int32_t Lowest = LowestBucket;
   for (const astar_detail::TStepMove& M : *Steps.Moves) {
     TNode& To = (&N)[M.Offset];
@@ -287,7 +288,7 @@ inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Dia
       B.Stamp = Now;
       B.Top = NoEntry;
     }
-    Stack[Count] = TEntry{int16_t(X + M.Dx), int16_t(Y + M.Dy), B.Top};
+    Stack[Count] = TEntry{Pushed + uint32_t(M.Offset), B.Top};
     B.Top = Count++;
     Lowest = std::min(Lowest, F);
   }
@@ -306,18 +307,19 @@ bool TAStar::SelectNextTested(int16_t& X, int16_t& Y, TTest& Test) {
     if (B.Stamp != Stamp) continue;
     for (; B.Top != NoEntry; B.Top = Entries[B.Top].Below) {
       const TEntry& E = Entries[B.Top];
-      TNode& N = Node(E.X, E.Y);
-      if ((N.Flags & Closed) || N.Cost + Heuristic(E.X, E.Y) != i) continue;
+      TNode& N = Nodes[E.Index()];
+      if ((N.Flags & Closed) || N.Cost != E.Cost()) continue;
+      const int16_t EX = E.X(), EY = E.Y();
       if (N.Flags & Untested) {
-        if (!Test(E.X, E.Y, E.X, E.Y)) {
+        if (!Test(EX, EY, EX, EY)) {
           N.Flags = Closed | Refused;
           continue;
         }
         N.Flags = 0;
       }
       LowestBucket = uint16_t(i);
-      X = E.X;
-      Y = E.Y;
+      X = EX;
+      Y = EY;
       return true;
     }
   }
@@ -326,20 +328,21 @@ bool TAStar::SelectNextTested(int16_t& X, int16_t& Y, TTest& Test) {
 template <class TTest>
 void TAStar::SettleBest(TTest& Test) {
   for (const TEntry& E : Opened()) {
-    const int32_t H = Heuristic(E.X, E.Y);
+    const int16_t EX = E.X(), EY = E.Y();
+    const int32_t H = Heuristic(EX, EY);
     if (H >= BestDistance) continue;
-    TNode& N = Node(E.X, E.Y);
+    TNode& N = Nodes[E.Index()];
     if (N.Flags & Refused) continue;
     if (N.Flags & Untested) {
-      if (!Test(E.X, E.Y, E.X, E.Y)) {
+      if (!Test(EX, EY, EX, EY)) {
         N.Flags = Closed | Refused;
         continue;
       }
       N.Flags &= uint8_t(~Untested);
     }
     BestDistance = uint16_t(H);
-    BestX = E.X;
-    BestY = E.Y;
+    BestX = EX;
+    BestY = EY;
   }
 }
 
@@ -359,13 +362,14 @@ uint16_t TAStar::SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, 
       // leaves the state Search would have (the nearest node reached settled on the way, as
       // SettleBest does), and ContinueWith goes on from it.
       for (const TEntry& E : Opened()) {
-        TNode& N = Node(E.X, E.Y);
-        if (N.Flags & Untested) N.Flags = Test(E.X, E.Y, E.X, E.Y) ? 0 : Closed | Refused;
-        const int32_t H = Heuristic(E.X, E.Y);
+        const int16_t EX = E.X(), EY = E.Y();
+        TNode& N = Nodes[E.Index()];
+        if (N.Flags & Untested) N.Flags = Test(EX, EY, EX, EY) ? 0 : Closed | Refused;
+        const int32_t H = Heuristic(EX, EY);
         if (H < BestDistance && !(N.Flags & Refused)) {
           BestDistance = uint16_t(H);
-          BestX = E.X;
-          BestY = E.Y;
+          BestX = EX;
+          BestY = EY;
         }
       }
       Paused = TPaused{X, Y, Order, Diagonal};
