@@ -53,13 +53,18 @@ void TPathPassability::Prepare(const TAniMap& Map, const TAniFigure& Figure, con
     const TAniFigure* O = static_cast<const TAniFigure*>(Avoid->Get(i));
     if (!O) continue;
     const double Sum = double(O->CollisionRadius) + Figure.CollisionRadius;
-    TAvoided A{O->ExactX, O->ExactY, Sum * Sum + double(SW * SW), INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX};
+    TAvoided A{O->ExactX, O->ExactY, Sum * Sum + double(SW * SW), 0, 0, 0, 0};
+    int32_t X0 = INT32_MIN, X1 = INT32_MAX, Y0 = INT32_MIN, Y1 = INT32_MAX;
     // A refused centre is nearer than the root of Reach on each axis (the vertical counted twice).
     if (Hw > 0 && Hh > 0) {
       const double Half = std::sqrt(std::max(A.Reach, 0.0)) + 1;
-      Within(A.X, Half, AOriginX, Hw, A.X0, A.X1);
-      Within(A.Y, Half / 2, AOriginY, Hh, A.Y0, A.Y1);
+      Within(A.X, Half, AOriginX, Hw, X0, X1);
+      Within(A.Y, Half / 2, AOriginY, Hh, Y0, Y1);
     }
+    A.X0 = X0;
+    A.Y0 = Y0;
+    A.Columns = uint32_t(X1) - uint32_t(X0);
+    A.Rows = uint32_t(Y1) - uint32_t(Y0);
     Avoided.push_back(A);
   }
 

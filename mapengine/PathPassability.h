@@ -43,9 +43,13 @@ class TPathPassability {
   // The answer for node (ToX, ToY), worked out afresh.
   bool Passable(int32_t ToX, int32_t ToY) const {
     if (!Cells) return false;
+    // Whether the node lies in an avoided figure's box and its circle: both worked out for every
+    // figure, so that the answer turns on one branch.
+    bool Refused = false;
     for (const TAvoided& O : Avoided)
-      if (ToX >= O.X0 && ToX <= O.X1 && ToY >= O.Y0 && ToY <= O.Y1 && Refuses(O, ToX, ToY)) return false;
-    return ClearOfMap(ToX, ToY);
+      Refused |= (uint32_t(ToX) - uint32_t(O.X0) <= O.Columns) & (uint32_t(ToY) - uint32_t(O.Y0) <= O.Rows) &
+                 Refuses(O, ToX, ToY);
+    return !Refused && ClearOfMap(ToX, ToY);
   }
   // The same test for a search that asks about each node once (the path finder's search to the
   // goal): answers worked out afresh, nothing kept.
@@ -58,7 +62,10 @@ class TPathPassability {
   struct TAvoided {
     double X, Y;
     double Reach;  // a node centre closer than this (squared, the vertical counted twice) is refused
-    int32_t X0, X1, Y0, Y1;  // the nodes it may refuse lie within these (every node when unsure)
+    // The nodes it may refuse lie within X0 to X0 + Columns and Y0 to Y0 + Rows (wrapping round:
+    // every node when unsure).
+    int32_t X0, Y0;
+    uint32_t Columns, Rows;
   };
   bool Refuses(const TAvoided& O, int32_t ToX, int32_t ToY) const {
     const int64_t X = ToX * Hw + OriginX, Y = ToY * (SH / 2) + OriginY;
