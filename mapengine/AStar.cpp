@@ -3,6 +3,7 @@
 
 #include "base/ErrorGuard.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -67,30 +68,40 @@ bool TAStar::SelectNext(int16_t& X, int16_t& Y) {
 }
 
 uint16_t TAStar::BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path) {
-  Path.clear();
   if (EndX == StartX && EndY == StartY) {
-    Path.push_back(TPoint{StartX, StartY});
+    Path.assign(1, TPoint{StartX, StartY});
     return 1;
   }
-  auto Back = [&](int16_t& X, int16_t& Y) {
-    const uint8_t Step = Node(X, Y).Parent;
-    X = int16_t(X - (Step / 3 - 1));
-    Y = int16_t(Y - (Step % 3 - 1));
+  // The step back to a node's parent on each axis and in the grid, by the code of the step to it.
+  static constexpr int8_t BackX[9] = {1, 1, 1, 0, 0, 0, -1, -1, -1}, BackY[9] = {1, 0, -1, 1, 0, -1, 1, 0, -1};
+  static constexpr auto BackIndex = [] {
+    std::array<int32_t, 9> Offsets{};
+    for (size_t S = 0; S < 9; ++S) Offsets[S] = BackY[S] * int32_t(GridSide) + BackX[S];
+    return Offsets;
+  }();
+  int16_t X = EndX, Y = EndY;
+  size_t At = IndexOf(EndX, EndY);
+  auto Back = [&] {
+    const uint8_t Step = Nodes[At].Parent;
+    X = int16_t(X + BackX[Step]);
+    Y = int16_t(Y + BackY[Step]);
+    At = size_t(ptrdiff_t(At) + BackIndex[Step]);
   };
   // A node's cost is the length of its parents' chain: a node is given children only once it is
-  // closed, after which its cost no longer changes. So the path is filled from the back at once.
-  const size_t Count = Node(EndX, EndY).Cost;
+  // closed, after which its cost no longer changes. So the path is filled from the back at once
+  // (over what the vector held: every point is written).
+  const size_t Count = Nodes[At].Cost;
   Path.resize(Count);
-  int16_t X = EndX, Y = EndY;
-  for (size_t i = Count; i-- > 0; Back(X, Y)) Path[i] = TPoint{X, Y};
+  for (size_t i = Count; i-- > 0; Back()) Path[i] = TPoint{X, Y};
   if (X == StartX && Y == StartY && Count > 0 && !(Path[0].X == StartX && Path[0].Y == StartY)) return uint16_t(Count);
   // Not so (cannot happen with the search's own costs): count the chain first.
   size_t Steps = 0;
-  for (X = EndX, Y = EndY; !(X == StartX && Y == StartY); Back(X, Y)) ++Steps;
+  for (X = EndX, Y = EndY, At = IndexOf(EndX, EndY); !(X == StartX && Y == StartY); Back()) ++Steps;
   Path.resize(Steps);
   X = EndX;
   Y = EndY;
-  for (size_t i = Steps; i-- > 0; Back(X, Y)) Path[i] = TPoint{X, Y};
+  At = IndexOf(EndX, EndY);
+  for (size_t i = Steps; i-- > 0; Back()) Path[i] = TPoint{X, Y};
   return uint16_t(Steps);
 }
 
