@@ -168,6 +168,9 @@ class TAniFigure : public TObject {
   virtual ICharacterState* CharacterState() { return nullptr; }
   virtual const ISpriteLook* SpriteLook() const { return nullptr; }
   virtual const IDoorState* DoorState() const { return nullptr; }
+  // Asks the processor to start fetching what drawing the figure will read, while another figure
+  // is drawn: the view asks it of the figure it draws next. A hint only: nothing is read.
+  virtual void PrefetchDraw() const {}
 
   // ---- requests ----
   void SetEnabled(bool Value);

@@ -219,6 +219,7 @@ void TAniView::HitTest(TAniFigure* F) {
 void TAniView::RowLoop(int32_t StartRow, int32_t LastRow, int32_t EndRow) {
   const int32_t TW = Map->TileWidth, SW = Map->SubCellWidth;
   uint16_t Cursor = RowTable[size_t(RowIndex(StartRow))].RowFirstItem;
+  int32_t AheadRow = StartRow;  // the next row after the one drawn that holds figures to draw
   for (int32_t r = StartRow; r <= LastRow && size_t(r) < RowTable.size(); ++r) {
     while (Cursor != 0) {
       const TMapItem* S = Map->Item(Cursor);
@@ -232,9 +233,11 @@ void TAniView::RowLoop(int32_t StartRow, int32_t LastRow, int32_t EndRow) {
     TAniFigure* F = RowTable[size_t(r)].RowFigures;
     if (!F || r > EndRow) continue;
     RowTable[size_t(r)].RowFigures = nullptr;
+    if (AheadRow <= r) AheadRow = NextFigureRow(r, std::min(LastRow, EndRow));
     while (F) {
       TAniFigure* Next = F->NextInRow;
       F->NextInRow = nullptr;
+      if (TAniFigure* After = Next ? Next : FiguresOfRow(AheadRow)) After->PrefetchDraw();
       if (F->Enabled) {
         if (F->Visible) RecordColumns(F, r);
         DrawFigure(F);
@@ -242,6 +245,17 @@ void TAniView::RowLoop(int32_t StartRow, int32_t LastRow, int32_t EndRow) {
       F = Next;
     }
   }
+}
+
+// The first row after Row, up to Last, that holds figures (past Last: none).
+int32_t TAniView::NextFigureRow(int32_t Row, int32_t Last) const {
+  int32_t R = Row + 1;
+  while (R <= Last && size_t(R) < RowTable.size() && !RowTable[size_t(R)].RowFigures) ++R;
+  return R;
+}
+
+TAniFigure* TAniView::FiguresOfRow(int32_t Row) const {
+  return Row >= 0 && size_t(Row) < RowTable.size() ? RowTable[size_t(Row)].RowFigures : nullptr;
 }
 
 // The sub-cell columns and rows the figure covers, so the strips in front of it are repainted.

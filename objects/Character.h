@@ -188,6 +188,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   // ---- overrides ----
   void SetResource(TAniResource* AResource) override;
   void Render() override;
+  void PrefetchDraw() const override;
   void DoFrame() override;
   void GetProperty(const std::string& Name, std::string& Value) override;
   void SetProperty(const std::string& Name, const std::string& Value) override;  // guarded
