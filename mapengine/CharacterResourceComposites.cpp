@@ -31,16 +31,29 @@ TLayerComposites& LayerComposites() {
 
 // ---- keys -------------------------------------------------------------------------------------
 
+// Keys are a few dozen words: compared without a call and without a branch a word.
 bool TCompositeKey::operator==(const TCompositeKey& Other) const {
-  return Count == Other.Count && std::equal(Words.begin(), Words.begin() + Count, Other.Words.begin());
+  if (Count != Other.Count) return false;
+  uint64_t Differ = 0;
+  for (int32_t I = 0; I < Count; ++I) Differ |= Words[size_t(I)] ^ Other.Words[size_t(I)];
+  return Differ == 0;
 }
 
+// Four lanes of words mixed side by side, so that no multiplication waits for the one before.
 uint64_t TLayerComposites::HashOf(const TCompositeKey& Key) {
-  uint64_t H = 0xCBF29CE484222325ull;
-  for (int32_t I = 0; I < Key.Count; ++I) {
-    H = (H ^ Key.Words[size_t(I)]) * 0x100000001B3ull;
-    H ^= H >> 29;
-  }
+  constexpr uint64_t Prime = 0x100000001B3ull;
+  uint64_t L[4] = {0xCBF29CE484222325ull, 0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull};
+  const auto Mix = [](uint64_t H, uint64_t W) {
+    H = (H ^ W) * Prime;
+    return H ^ (H >> 29);
+  };
+  const uint64_t* W = Key.Words.data();
+  int32_t I = 0;
+  for (; I + 4 <= Key.Count; I += 4)
+    for (int32_t J = 0; J < 4; ++J) L[J] = Mix(L[J], W[I + J]);
+  for (int32_t J = 0; I < Key.Count; ++I, ++J) L[J] = Mix(L[J], W[I]);
+  uint64_t H = (L[0] ^ std::rotl(L[1], 16) ^ std::rotl(L[2], 32) ^ std::rotl(L[3], 48) ^ uint64_t(Key.Count)) *
+               0x9E3779B97F4A7C15ull;
   return H ^ (H >> 32);
 }
 

@@ -44,10 +44,11 @@ struct TLayerStack {
 enum class TCompositeKind : uint8_t { Body, Silhouette, SunShadow };
 
 // Keys are made for every draw: only the words in use are written, copied and compared.
+// The count comes first: a lookup reads it and the first words together.
 struct TCompositeKey {
   static constexpr int32_t Fixed = 3;  // kind and image, plane size, colours
-  std::array<uint64_t, Fixed + MaxLayerStack + 2> Words;  // two more for a shadow's ground and sun
   int32_t Count = 0;
+  std::array<uint64_t, Fixed + MaxLayerStack + 2> Words;  // two more for a shadow's ground and sun
 
   TCompositeKey() = default;
   TCompositeKey(const TCompositeKey& Other) : Count(Other.Count) {
