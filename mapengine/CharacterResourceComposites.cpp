@@ -894,6 +894,8 @@ void TLayerComposites::Release(TEntry& Entry) {
 
 void TLayerComposites::Clear() {
   std::fill(Index.begin(), Index.end(), TSlot{});
+  Uses.clear();
+  UsesFrom = 0;
   while (!Entries.empty()) Release(Entries.front());
   Held = 0;
 }
@@ -905,11 +907,31 @@ void TLayerComposites::ForgetOtherDriver() {
   Mode = DriverPixelMode;
 }
 
+// A use is written down where an entry was moved to the front of a list: the entry's own memory
+// and the end of the uses are all it touches. The stale uses are dropped once they outnumber the
+// entries a few times over (dropping them reads every entry).
+void TLayerComposites::Use(TEntry& Entry) {
+  Entry.LastUse = ++Clock;
+  Uses.push_back(TUse{Clock, &Entry});
+  if (Uses.size() - UsesFrom > 4 * Entries.size() + 256) DropStaleUses();
+}
+
+void TLayerComposites::DropStaleUses() {
+  size_t To = 0;
+  for (size_t I = UsesFrom; I < Uses.size(); ++I)
+    if (Uses[I].Current()) Uses[To++] = Uses[I];
+  Uses.resize(To);
+  UsesFrom = 0;
+}
+
+// The entries go least recently used first; the last one used (the one just made) stays.
 void TLayerComposites::Trim() {
   while (Held > Budget && Entries.size() > 1) {
-    TEntry& Last = Entries.back();
+    while (!Uses[UsesFrom].Current()) ++UsesFrom;
+    TEntry& Last = *Uses[UsesFrom++].Entry;
     Held -= Last.Bytes;
     Remove(Last);
     Release(Last);
   }
+  if (UsesFrom > Uses.size() / 2) DropStaleUses();
 }

@@ -143,7 +143,7 @@ class TLayerComposites {
     ForgetOtherDriver();
     const uint64_t Hash = HashOf(Key);
     if (TEntry* Kept = Lookup(Key, Hash)) {
-      if (Kept->At != Entries.begin()) Entries.splice(Entries.begin(), Entries, Kept->At);
+      Use(*Kept);
       return Kept->Value;
     }
     TEntry& New = Take();
@@ -160,6 +160,7 @@ class TLayerComposites {
     if (New.Value.Pixels.empty()) decltype(New.Value.Pixels)().swap(New.Value.Pixels);  // a spare buffer not used
     New.Bytes = New.Value.Bytes() + EntryBytes;
     Held += New.Bytes;
+    Use(New);
     Trim();
     return New.Value;
   }
@@ -168,12 +169,21 @@ class TLayerComposites {
   size_t Count() const { return Entries.size(); }
 
  private:
+  // What a lookup reads lies together, the key's words last.
   struct TEntry {
-    TCompositeKey Key;
     uint64_t Hash = 0;
+    uint64_t LastUse = 0;  // the use count at the entry's last use
     TLayerComposite Value;
     size_t Bytes = 0;
     std::list<TEntry>::iterator At;  // its place in Entries (or in Spare)
+    TCompositeKey Key;
+  };
+  // One use of an entry, in the order of the uses. A use is stale once the entry is used again;
+  // the oldest use that is not is the least recently used entry's.
+  struct TUse {
+    uint64_t When = 0;
+    TEntry* Entry = nullptr;
+    bool Current() const { return Entry->LastUse == When; }
   };
   // What the budget counts for an entry besides its composite's pixels and runs: a fixed figure
   // (an entry with a second key's room and four words of bookkeeping), whatever the layout, so
@@ -191,8 +201,14 @@ class TLayerComposites {
     TEntry* Entry = nullptr;
   };
 
-  std::list<TEntry> Entries;  // most recently used first
+  // In no order: the uses give it. Every use in Uses (from UsesFrom on) is of an entry held here:
+  // an entry goes only with its last use, which is the first current one (Trim), or with all
+  // uses (Clear), or unused (a failed make).
+  std::list<TEntry> Entries;
   std::list<TEntry> Spare;
+  std::vector<TUse> Uses;
+  size_t UsesFrom = 0;  // the uses before it are gone
+  uint64_t Clock = 0;
   std::vector<TSlot> Index;
   size_t Held = 0;
   size_t SpareBytes = 0;
@@ -203,7 +219,9 @@ class TLayerComposites {
   TEntry* Lookup(const TCompositeKey& Key, uint64_t Hash) const;
   void Insert(TEntry& Entry);
   void Remove(const TEntry& Entry);
-  TEntry& Take();              // a fresh entry at the front of Entries
+  void Use(TEntry& Entry);     // the entry is now the most recently used
+  void DropStaleUses();
+  TEntry& Take();              // a fresh entry in Entries
   void Release(TEntry& Entry); // from Entries to the spares (or gone), out of the index already
   void ForgetOtherDriver();
   void Trim();
