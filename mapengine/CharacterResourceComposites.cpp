@@ -892,11 +892,18 @@ void TLayerComposites::Release(TEntry& Entry) {
   Spare.splice(Spare.begin(), Entries, Entry.At);
 }
 
+// The most recently used go first, so that the spares are handed out again least recently used
+// first, their buffers with them.
 void TLayerComposites::Clear() {
   std::fill(Index.begin(), Index.end(), TSlot{});
+  std::vector<TEntry*> Order;  // found before any goes: a use may be of an entry let go already
+  Order.reserve(Entries.size());
+  for (size_t I = Uses.size(); I-- > UsesFrom;)
+    if (Uses[I].Current()) Order.push_back(Uses[I].Entry);
+  for (TEntry* E : Order) Release(*E);
   Uses.clear();
   UsesFrom = 0;
-  while (!Entries.empty()) Release(Entries.front());
+  while (!Entries.empty()) Release(Entries.front());  // none left: each has a current use
   Held = 0;
 }
 
