@@ -34,22 +34,14 @@ static_assert(AllDrawnSlots(MaleBack) && AllDrawnSlots(MaleFront) && AllDrawnSlo
 static_assert(2 * std::size(MaleBack) + 1 + std::size(MaleFront) <= MaxLayerStack &&
               2 * std::size(FemaleBack) + 1 + std::size(FemaleFront) <= MaxLayerStack, "a layer stack holds every order");
 
-// The layer look of the item in Slot; nullptr for a figure that is not a character, an empty slot
-// or an item whose look is not a layer.
-TLayerResource* EquipmentLayerOf(const ICharacterState* Character, int32_t Slot) {
-  TResource* Look = Character ? Character->EquipmentLayer(Slot) : nullptr;
-  return Look ? Look->AsLayer() : nullptr;
-}
-
 TRLESprite* ImageOf(TLayerResource* Layer) { return Layer ? Layer->LoadedImage() : nullptr; }
 
 void DrawTinted(TLayerResource* Layer, int32_t Index, const TBitPlaneDesc& Dest, const TTint& Tint) {
   if (TRLESprite* Image = ImageOf(Layer)) Image->DrawColorized(Index, 0, 0, Dest, Tint.R, Tint.G, Tint.B, 100, 0);
 }
 
-// The per cent of each channel a lit figure is drawn with: its tint plus the light at it.
-TTint LightTint(TAniFigure* Figure, bool RaiseNegative) {
-  const TFigureLook Look = LookOf(Figure);
+// The per cent of each channel a lit figure of Look is drawn with: its tint plus the light at it.
+TTint LightTint(const TFigureLook& Look, const TAniFigure* Figure, bool RaiseNegative) {
   int32_t R = Look.TintR + Figure->LightR, G = Look.TintG + Figure->LightG, B = Look.TintB + Figure->LightB;
   if (RaiseNegative) {
     R = std::max(0, R);
@@ -75,7 +67,7 @@ void TLayerResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) 
   }
   const int32_t F = int32_t(Figure->Frame) - 1;
   if (Figure->UseLighting) {
-    const TTint T = LightTint(Figure, false);
+    const TTint T = LightTint(LookOf(Figure), Figure, false);
     Frames->DrawColorized(F, 0, 0, Dest, T.R, T.G, T.B, 100, 0);
   } else {
     Frames->Draw(F, 0, 0, Dest);
@@ -113,7 +105,10 @@ void TCharacterResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& De
 class TCharacterResource::TWornLayers {
  public:
   explicit TWornLayers(const ICharacterState* State) {
-    for (int32_t Slot = 0; Slot < DrawnSlots; ++Slot) Layers[size_t(Slot)] = EquipmentLayerOf(State, Slot);
+    if (State)
+      State->EquipmentLayers(Layers);
+    else
+      Layers.fill(nullptr);
   }
   TLayerResource* At(int32_t Slot) const { return Layers[size_t(Slot)]; }
 
@@ -224,9 +219,10 @@ void TCharacterResource::RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& 
   LightCount = 0;
   if (Figure->Frame == 0) return;  // no body: the plane would stay empty, so nothing is drawn either way
   int32_t Source = 0, Destination = 0;
-  BlendAmounts(Figure, Source, Destination);
+  const TFigureLook Look = LookOf(Figure);
+  BlendAmounts(Look, Source, Destination);
   const int32_t I = int32_t(Figure->Frame) - 1;
-  const TTint Tint = Figure->UseLighting ? LightTint(Figure, true) : TTint{};
+  const TTint Tint = Figure->UseLighting ? LightTint(Look, Figure, true) : TTint{};
   const TLayerStack Body = BodyStack(Worn, I);
   if (Figure->Highlighted && Plane) {
     DrawPlaneOutlined(DrawBodyOnPlane(Body, I, Tint), Dest, Figure->HighlightColor, Source, Destination);
@@ -241,7 +237,7 @@ void TCharacterResource::RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& 
 void TCharacterResource::RenderLayers(TAniFigure* Character, const TBitPlaneDesc& Dest) {
   if (!Character || Character->Frame == 0) return;
   const int32_t I = int32_t(Character->Frame) - 1;
-  const TTint Tint = Character->UseLighting ? LightTint(Character, true) : TTint{};
+  const TTint Tint = Character->UseLighting ? LightTint(LookOf(Character), Character, true) : TTint{};
   TWornLayers Worn(CharacterOf(Character));
   DrawBody(BodyStack(Worn, I), I, Tint, Dest);
 }

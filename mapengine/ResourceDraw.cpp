@@ -87,7 +87,10 @@ void TResource::Draw(TAniFigure* Figure) {
 }
 
 void TResource::BlendAmounts(TAniFigure* Figure, int32_t& Source, int32_t& Destination) {
-  const TFigureLook Look = LookOf(Figure);
+  BlendAmounts(LookOf(Figure), Source, Destination);
+}
+
+void TResource::BlendAmounts(const TFigureLook& Look, int32_t& Source, int32_t& Destination) {
   Source = 100;
   Destination = 0;
   if (Look.BlendMode == 1) {
