@@ -39,21 +39,29 @@ bool TCompositeKey::operator==(const TCompositeKey& Other) const {
   return Differ == 0;
 }
 
-// Four lanes of words mixed side by side, so that no multiplication waits for the one before.
+// Four lanes of words mixed side by side, so that no multiplication waits for the one before. The
+// lanes are kept apart in the code: packed into vector registers, their multiplications would be
+// made of shifts and adds, each lane's longer than one multiplication.
 uint64_t TLayerComposites::HashOf(const TCompositeKey& Key) {
   constexpr uint64_t Prime = 0x100000001B3ull;
-  uint64_t L[4] = {0xCBF29CE484222325ull, 0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull};
   const auto Mix = [](uint64_t H, uint64_t W) {
     H = (H ^ W) * Prime;
     return H ^ (H >> 29);
   };
+  uint64_t A = 0xCBF29CE484222325ull, B = 0x9E3779B97F4A7C15ull, C = 0xC2B2AE3D27D4EB4Full, D = 0x165667B19E3779F9ull;
   const uint64_t* W = Key.Words.data();
+  const int32_t N = Key.Count;
   int32_t I = 0;
-  for (; I + 4 <= Key.Count; I += 4)
-    for (int32_t J = 0; J < 4; ++J) L[J] = Mix(L[J], W[I + J]);
-  for (int32_t J = 0; I < Key.Count; ++I, ++J) L[J] = Mix(L[J], W[I]);
-  uint64_t H = (L[0] ^ std::rotl(L[1], 16) ^ std::rotl(L[2], 32) ^ std::rotl(L[3], 48) ^ uint64_t(Key.Count)) *
-               0x9E3779B97F4A7C15ull;
+  for (; I + 4 <= N; I += 4) {
+    A = Mix(A, W[I]);
+    B = Mix(B, W[I + 1]);
+    C = Mix(C, W[I + 2]);
+    D = Mix(D, W[I + 3]);
+  }
+  if (I < N) A = Mix(A, W[I]);
+  if (I + 1 < N) B = Mix(B, W[I + 1]);
+  if (I + 2 < N) C = Mix(C, W[I + 2]);
+  const uint64_t H = (A ^ std::rotl(B, 16) ^ std::rotl(C, 32) ^ std::rotl(D, 48) ^ uint64_t(N)) * 0x9E3779B97F4A7C15ull;
   return H ^ (H >> 32);
 }
 
