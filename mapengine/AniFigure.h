@@ -11,6 +11,7 @@
 // numbers, the frames of the game loop each stays on screen, and the way the list ended.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -122,6 +123,10 @@ class TAniFigure : public TObject {
   int32_t PrevX = 0, PrevY = 0, PrevZ = 0;
   double Distance = 0;               // from the view's last radius query
   int32_t ScreenX = 0, ScreenY = 0;  // top-left corner of the image on the screen this frame
+  // Where the resource found what it keeps for the figure's last draw, for PrefetchDraw: addresses
+  // only, never read through (what they held may be gone).
+  static constexpr size_t DrawHintCount = 4;
+  std::array<const void*, DrawHintCount> DrawHints{};
   float Brightness = 0;
   int32_t LitFrame = 0;
   bool ScriptEnded = false;
@@ -169,8 +174,15 @@ class TAniFigure : public TObject {
   virtual const ISpriteLook* SpriteLook() const { return nullptr; }
   virtual const IDoorState* DoorState() const { return nullptr; }
   // Asks the processor to start fetching what drawing the figure will read, while another figure
-  // is drawn: the view asks it of the figure it draws next. A hint only: nothing is read.
-  virtual void PrefetchDraw() const {}
+  // is drawn: the view asks it of the figure it draws next. A hint only: nothing is read. The
+  // figure's own: the first lines at each of its draw hints.
+  virtual void PrefetchDraw() const;
+  // Every cache line of Bytes bytes from P.
+  static void PrefetchLines(const void* P, size_t Bytes) {
+    const uintptr_t First = reinterpret_cast<uintptr_t>(P) & ~uintptr_t(63);
+    for (uintptr_t L = First; L < reinterpret_cast<uintptr_t>(P) + Bytes; L += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(L));
+  }
 
   // ---- requests ----
   void SetEnabled(bool Value);

@@ -104,12 +104,15 @@ class TCharacterResource : public TResource {
   TLayerStack BodyStack(TWornLayers& Worn, int32_t Index) const;
   TLayerStack SilhouetteStack(TWornLayers& Worn) const;
   // The body's image Index, lit by Tint, onto Dest; into Plane, giving the part of it drawn.
-  void DrawBody(const TLayerStack& Stack, int32_t Index, const TTint& Tint, const TBitPlaneDesc& Dest);
-  TPlanePart DrawBodyOnPlane(const TLayerStack& Stack, int32_t Index, const TTint& Tint);
+  // The composites kept are remembered among Figure's draw hints.
+  void DrawBody(TAniFigure* Figure, const TLayerStack& Stack, int32_t Index, const TTint& Tint,
+                const TBitPlaneDesc& Dest);
+  TPlanePart DrawBodyOnPlane(TAniFigure* Figure, const TLayerStack& Stack, int32_t Index, const TTint& Tint);
   // The body composite of Stack, or nullptr when the layers are drawn one by one.
-  const TLayerComposite* BodyComposite(const TLayerStack& Stack, int32_t Index, const TBitPlaneDesc& Dest);
+  const TLayerComposite* BodyComposite(TAniFigure* Figure, const TLayerStack& Stack, int32_t Index,
+                                       const TBitPlaneDesc& Dest);
   // The sun and light silhouettes composed from the naked body and the big pieces of equipment.
-  TPlanePart ComposeSilhouette(const TLayerStack& Stack, int32_t Index);
+  TPlanePart ComposeSilhouette(TAniFigure* Figure, const TLayerStack& Stack, int32_t Index);
   const TLayerComposite& KeptSilhouette(const TLayerStack& Stack, int32_t Index, TCompositeKey& Key);
   // The sun's shadow of the silhouette, kept; false when it is not.
   bool DrawKeptSunShadow(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TLayerStack& Stack, int32_t Index,

@@ -169,11 +169,12 @@ class TLayerComposites {
   size_t Count() const { return Entries.size(); }
 
  private:
-  // What a lookup reads lies together, the key's words last.
+  // What a lookup reads lies together, from the composite (where a kept composite's address points:
+  // see TAniFigure::DrawHints) to the key's words.
   struct TEntry {
+    TLayerComposite Value;
     uint64_t Hash = 0;
     uint64_t LastUse = 0;  // the use count at the entry's last use
-    TLayerComposite Value;
     size_t Bytes = 0;
     std::list<TEntry>::iterator At;  // its place in Entries (or in Spare)
     TCompositeKey Key;

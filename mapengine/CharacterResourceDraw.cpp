@@ -41,6 +41,12 @@ void DrawTinted(TLayerResource* Layer, int32_t Index, const TBitPlaneDesc& Dest,
 }
 
 // The per cent of each channel a lit figure of Look is drawn with: its tint plus the light at it.
+// The figure's draw hints, by what was found for it.
+enum TDrawHint : size_t { hnBody, hnSunSilhouette, hnSunShadow, hnLightSilhouette };
+static_assert(hnLightSilhouette < TAniFigure::DrawHintCount);
+
+void Hint(TAniFigure* Figure, TDrawHint Which, const TLayerComposite& Kept) { Figure->DrawHints[Which] = &Kept; }
+
 TTint LightTint(const TFigureLook& Look, const TAniFigure* Figure, bool RaiseNegative) {
   int32_t R = Look.TintR + Figure->LightR, G = Look.TintG + Figure->LightG, B = Look.TintB + Figure->LightB;
   if (RaiseNegative) {
@@ -145,13 +151,15 @@ TLayerStack TCharacterResource::SilhouetteStack(TWornLayers& Worn) const {
   return Stack;
 }
 
-TResource::TPlanePart TCharacterResource::ComposeSilhouette(const TLayerStack& Stack, int32_t Index) {
+TResource::TPlanePart TCharacterResource::ComposeSilhouette(TAniFigure* Figure, const TLayerStack& Stack,
+                                                            int32_t Index) {
   if (!UseLayerComposites) {
     DrawStackMono(Stack, Index, *Plane, ShadowColor);
     return WholePlane();
   }
   TCompositeKey Key;
   const TLayerComposite& Kept = KeptSilhouette(Stack, Index, Key);
+  Hint(Figure, hnLightSilhouette, Kept);
   return TPlanePart{SilhouettePixels(Kept, *Plane), Kept.Box.Left, Kept.Box.Top};
 }
 
@@ -167,25 +175,29 @@ bool TCharacterResource::DrawKeptSunShadow(TAniFigure* Figure, const TBitPlaneDe
   if (!UseLayerComposites || Dest.Format != Plane->Desc.Format) return false;
   TCompositeKey Key;
   const TLayerComposite& Shape = KeptSilhouette(Stack, Index, Key);
+  Hint(Figure, hnSunSilhouette, Shape);
   const TPoint Ground{Figure->OffsetX, Figure->OffsetY + Figure->Z};
   const TLayerComposite& Kept = LayerComposites().Find(
       ShadowKey(Key, Ground, Direction, Length),
       [&](TLayerComposite& New) { MakeShadowComposite(New, Shape, *Plane, Ground, Direction, Length); });
+  Hint(Figure, hnSunShadow, Kept);
   if (!Kept.Frame) return false;
   Kept.Frame->DrawBlend(0, Ground.X + Kept.Box.Left, Ground.Y + Kept.Box.Top, Dest, A, B);
   return true;
 }
 
-const TLayerComposite* TCharacterResource::BodyComposite(const TLayerStack& Stack, int32_t Index,
-                                                         const TBitPlaneDesc& Dest) {
+const TLayerComposite* TCharacterResource::BodyComposite(TAniFigure* Figure, const TLayerStack& Stack,
+                                                         int32_t Index, const TBitPlaneDesc& Dest) {
   if (!UseLayerComposites || !Plane || Dest.Format != Plane->Desc.Format) return nullptr;
   const TLayerComposite& Kept = LayerComposites().Find(CompositeKey(TCompositeKind::Body, Stack, Index, *Plane),
                                                        [&](TLayerComposite& New) { MakeBodyComposite(New, Stack, Index, *Plane); });
+  Hint(Figure, hnBody, Kept);
   return Kept.Frame ? &Kept : nullptr;
 }
 
-void TCharacterResource::DrawBody(const TLayerStack& Stack, int32_t Index, const TTint& Tint, const TBitPlaneDesc& Dest) {
-  if (const TLayerComposite* Kept = BodyComposite(Stack, Index, Dest)) {
+void TCharacterResource::DrawBody(TAniFigure* Figure, const TLayerStack& Stack, int32_t Index, const TTint& Tint,
+                                  const TBitPlaneDesc& Dest) {
+  if (const TLayerComposite* Kept = BodyComposite(Figure, Stack, Index, Dest)) {
     Kept->Frame->DrawColorized(0, Kept->Box.Left, Kept->Box.Top, Dest, Tint.R, Tint.G, Tint.B, 100, 0);
     return;
   }
@@ -193,15 +205,16 @@ void TCharacterResource::DrawBody(const TLayerStack& Stack, int32_t Index, const
 }
 
 // A composite is drawn where the last one was cleared away, and only its box is handed on.
-TResource::TPlanePart TCharacterResource::DrawBodyOnPlane(const TLayerStack& Stack, int32_t Index, const TTint& Tint) {
-  if (const TLayerComposite* Kept = BodyComposite(Stack, Index, Plane->Desc)) {
+TResource::TPlanePart TCharacterResource::DrawBodyOnPlane(TAniFigure* Figure, const TLayerStack& Stack, int32_t Index,
+                                                          const TTint& Tint) {
+  if (const TLayerComposite* Kept = BodyComposite(Figure, Stack, Index, Plane->Desc)) {
     Plane->ClearDirty();
     Kept->Frame->DrawColorized(0, Kept->Box.Left, Kept->Box.Top, Plane->Desc, Tint.R, Tint.G, Tint.B, 100, 0);
     Plane->MarkDirty(Kept->Box);
     return TPlanePart{Plane->Part(Kept->Box), Kept->Box.Left, Kept->Box.Top};
   }
   Plane->Clear();
-  DrawBody(Stack, Index, Tint, Plane->Desc);
+  DrawBody(Figure, Stack, Index, Tint, Plane->Desc);
   return WholePlane();
 }
 
@@ -211,7 +224,7 @@ void TCharacterResource::RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& 
   if (PlotShadows && DynamicShadow) {
     const TLayerStack Shapes = SilhouetteStack(Worn);
     DrawShadows(
-        Figure, Dest, [&](int32_t Index) { return ComposeSilhouette(Shapes, Index); },
+        Figure, Dest, [&](int32_t Index) { return ComposeSilhouette(Figure, Shapes, Index); },
         [&](int32_t Index, int32_t A, int32_t B, int32_t Direction, int32_t Length) {
           return DrawKeptSunShadow(Figure, Dest, Shapes, Index, A, B, Direction, Length);
         });
@@ -225,11 +238,11 @@ void TCharacterResource::RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& 
   const TTint Tint = Figure->UseLighting ? LightTint(Look, Figure, true) : TTint{};
   const TLayerStack Body = BodyStack(Worn, I);
   if (Figure->Highlighted && Plane) {
-    DrawPlaneOutlined(DrawBodyOnPlane(Body, I, Tint), Dest, Figure->HighlightColor, Source, Destination);
+    DrawPlaneOutlined(DrawBodyOnPlane(Figure, Body, I, Tint), Dest, Figure->HighlightColor, Source, Destination);
   } else if ((Destination == 0 && Source == 100) || !Plane) {
-    DrawBody(Body, I, Tint, Dest);
+    DrawBody(Figure, Body, I, Tint, Dest);
   } else {
-    const TPlanePart Part = DrawBodyOnPlane(Body, I, Tint);
+    const TPlanePart Part = DrawBodyOnPlane(Figure, Body, I, Tint);
     if (!Part.Empty()) Plane->DrawBlend(Part.Desc, Part.X, Part.Y, Dest, Source, Destination);
   }
 }
@@ -239,7 +252,7 @@ void TCharacterResource::RenderLayers(TAniFigure* Character, const TBitPlaneDesc
   const int32_t I = int32_t(Character->Frame) - 1;
   const TTint Tint = Character->UseLighting ? LightTint(LookOf(Character), Character, true) : TTint{};
   TWornLayers Worn(CharacterOf(Character));
-  DrawBody(BodyStack(Worn, I), I, Tint, Dest);
+  DrawBody(Character, BodyStack(Worn, I), I, Tint, Dest);
 }
 
 // ---- flattening the player's look -------------------------------------------------------------

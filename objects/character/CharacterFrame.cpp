@@ -342,8 +342,10 @@ void TCharacter::Render() {
 // frame's figure pass has just read: its seams, its look, its state, its equipment and effects.
 void TCharacter::PrefetchDraw() const {
   const void* Parts[] = {static_cast<const ICharacterState*>(this), static_cast<const ISpriteLook*>(this),
-                         &TintR, &State, &Recovery, &CurrentSpell, Equipment.data(), &Equipment.back(), &Effects};
+                         &BlendMode, &BlendAmount, &TintR, &TintB, &State, &Recovery, &CurrentSpell, &Effects};
   for (const void* P : Parts) __builtin_prefetch(P);
+  PrefetchLines(Equipment.data(), sizeof(Equipment));
+  TSpriteObject::PrefetchDraw();
 }
 
 bool TCharacter::HealthBarWanted() {
