@@ -51,7 +51,9 @@ class TLayerResource : public TResource {
   TLayerResource* AsLayer() override { return this; }
 
   // Image Index (0-based) is drawn behind the body; false for any image outside the table.
-  bool IsFrameToBack(int32_t Index) const;
+  bool IsFrameToBack(int32_t Index) const {
+    return Index >= 0 && Index < LayerFramesToBackCount && FramesToBack[size_t(Index)];
+  }
   // The layer's frames, loaded first when they wait to be drawn; nullptr without them.
   TRLESprite* LoadedImage();
 

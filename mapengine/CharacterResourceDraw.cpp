@@ -122,13 +122,19 @@ class TCharacterResource::TWornLayers {
   std::array<TLayerResource*, DrawnSlots> Layers;
 };
 
+// Each worn layer is asked once whether it lies behind the body in image Index.
 TLayerStack TCharacterResource::BodyStack(TWornLayers& Worn, int32_t Index) const {
+  std::array<bool, DrawnSlots> ToBack;
+  for (int32_t Slot = 0; Slot < DrawnSlots; ++Slot) {
+    const TLayerResource* L = Worn.At(Slot);
+    ToBack[size_t(Slot)] = L && L->IsFrameToBack(Index);
+  }
   TLayerStack Stack;
   const TLayerOrder& Order = LayerOrder(Female);
   for (int32_t Slot : Order.Back) {
     TLayerResource* L = Worn.At(Slot);
     if (!L) continue;
-    if (L->IsFrameToBack(Index)) Stack.Push(L);
+    if (ToBack[size_t(Slot)]) Stack.Push(L);
     Stack.Push(L->LinkedLayer);
   }
   Stack.Push(NakedLayer);
@@ -138,7 +144,7 @@ TLayerStack TCharacterResource::BodyStack(TWornLayers& Worn, int32_t Index) cons
       continue;
     }
     TLayerResource* L = Worn.At(Slot);
-    if (L && !L->IsFrameToBack(Index)) Stack.Push(L);
+    if (L && !ToBack[size_t(Slot)]) Stack.Push(L);
   }
   return Stack;
 }
