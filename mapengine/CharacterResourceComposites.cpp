@@ -39,30 +39,42 @@ bool TCompositeKey::operator==(const TCompositeKey& Other) const {
   return Differ == 0;
 }
 
-// Four lanes of words mixed side by side, so that no multiplication waits for the one before. The
-// lanes are kept apart in the code: packed into vector registers, their multiplications would be
-// made of shifts and adds, each lane's longer than one multiplication.
+namespace {
+
+// One odd factor for each place of a key's words (and one for the count), fixed at compile time.
+constexpr size_t KeyPlaces = std::tuple_size_v<decltype(TCompositeKey::Words)>;
+constexpr std::array<uint64_t, KeyPlaces + 1> PlaceFactors = [] {
+  std::array<uint64_t, KeyPlaces + 1> F{};
+  uint64_t X = 0x9E3779B97F4A7C15ull;
+  for (uint64_t& Factor : F) {  // splitmix64
+    uint64_t Z = (X += 0x9E3779B97F4A7C15ull);
+    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
+    Factor = (Z ^ (Z >> 31)) | 1;
+  }
+  return F;
+}();
+
+}  // namespace
+
+// Each word times the factor of its place, summed, and the sum mixed: the multiplications do not
+// wait for one another. Two sums are kept in scalar registers (packed into vectors, the
+// multiplications would be made of shifts and adds).
 uint64_t TLayerComposites::HashOf(const TCompositeKey& Key) {
-  constexpr uint64_t Prime = 0x100000001B3ull;
-  const auto Mix = [](uint64_t H, uint64_t W) {
-    H = (H ^ W) * Prime;
-    return H ^ (H >> 29);
-  };
-  uint64_t A = 0xCBF29CE484222325ull, B = 0x9E3779B97F4A7C15ull, C = 0xC2B2AE3D27D4EB4Full, D = 0x165667B19E3779F9ull;
   const uint64_t* W = Key.Words.data();
   const int32_t N = Key.Count;
+  uint64_t Even = uint64_t(N) * PlaceFactors[KeyPlaces], Odd = 0;
   int32_t I = 0;
-  for (; I + 4 <= N; I += 4) {
-    A = Mix(A, W[I]);
-    B = Mix(B, W[I + 1]);
-    C = Mix(C, W[I + 2]);
-    D = Mix(D, W[I + 3]);
+  for (; I + 2 <= N; I += 2) {
+    Even += W[I] * PlaceFactors[size_t(I)];
+    Odd += W[I + 1] * PlaceFactors[size_t(I) + 1];
+    asm("" : "+r"(Even), "+r"(Odd));  // kept apart from vectors
   }
-  if (I < N) A = Mix(A, W[I]);
-  if (I + 1 < N) B = Mix(B, W[I + 1]);
-  if (I + 2 < N) C = Mix(C, W[I + 2]);
-  const uint64_t H = (A ^ std::rotl(B, 16) ^ std::rotl(C, 32) ^ std::rotl(D, 48) ^ uint64_t(N)) * 0x9E3779B97F4A7C15ull;
-  return H ^ (H >> 32);
+  if (I < N) Even += W[I] * PlaceFactors[size_t(I)];
+  uint64_t H = Even ^ std::rotl(Odd, 31);
+  H = (H ^ (H >> 33)) * 0xFF51AFD7ED558CCDull;
+  H = (H ^ (H >> 33)) * 0xC4CEB9FE1A85EC53ull;
+  return H ^ (H >> 33);
 }
 
 TCompositeKey CompositeKey(TCompositeKind Kind, const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane,
@@ -928,7 +940,7 @@ void TLayerComposites::ForgetOtherDriver() {
 void TLayerComposites::Use(TEntry& Entry) {
   Entry.LastUse = ++Clock;
   Uses.push_back(TUse{Clock, &Entry});
-  if (Uses.size() - UsesFrom > 4 * Entries.size() + 256) DropStaleUses();
+  if (Uses.size() - UsesFrom > 8 * Entries.size() + 1024) DropStaleUses();
 }
 
 void TLayerComposites::DropStaleUses() {
