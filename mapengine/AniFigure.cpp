@@ -101,6 +101,7 @@ void TAniFigure::DoFrame() {}
 void TAniFigure::PrefetchDraw() const {
   for (const void* Hint : DrawHints)
     if (Hint) PrefetchLines(Hint, 256);
+  if (Resource) Resource->PrefetchDraw(*this);
 }
 
 void TAniFigure::SetEnabled(bool Value) {

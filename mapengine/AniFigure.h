@@ -68,6 +68,9 @@ class TAniResource : public TObject {
   // classes answer for themselves, so the drawing needs no run-time type test.
   virtual TResource* AsResource() { return nullptr; }
   virtual TLayerResource* AsLayer() { return nullptr; }
+  // Asks the processor to start fetching what the resource's next draw of Figure will read (see
+  // TAniFigure::PrefetchDraw). A hint only.
+  virtual void PrefetchDraw(const TAniFigure& Figure) const { (void)Figure; }
 
   // Appends the script under Name (owned from now on) and returns its index.
   int32_t AddScript(const std::string& Name, TScript* Script);
@@ -124,8 +127,8 @@ class TAniFigure : public TObject {
   double Distance = 0;               // from the view's last radius query
   int32_t ScreenX = 0, ScreenY = 0;  // top-left corner of the image on the screen this frame
   // Where the resource found what it keeps for the figure's last draw, for PrefetchDraw: addresses
-  // only, never read through (what they held may be gone).
-  static constexpr size_t DrawHintCount = 4;
+  // only, never read through (what they held may be gone). Its resource may hint more.
+  static constexpr size_t DrawHintCount = 8;
   std::array<const void*, DrawHintCount> DrawHints{};
   float Brightness = 0;
   int32_t LitFrame = 0;

@@ -94,6 +94,9 @@ class TCharacterResource : public TResource {
   void SetReload(bool Value) override;
   void LoadData(TStringIniFile& Ini) override;
   void RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) override;
+  // The composites the last draw of the figure's image found, whichever figure it was: the
+  // figures of one look share them, and a figure's own hints are its last image's.
+  void PrefetchDraw(const TAniFigure& Figure) const override;
 
   // The body of Character's current frame composed onto Dest from the worn layers, the naked body
   // and the head. Missing layers are skipped.
@@ -101,6 +104,9 @@ class TCharacterResource : public TResource {
 
  private:
   class TWornLayers;
+  // By image, a few images to a place: the composites last found for a draw of it (see Hint).
+  static constexpr size_t ImageHintPlaces = 256;
+  std::array<std::array<const void*, 6>, ImageHintPlaces> ImageHints{};
   void RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& Dest);
   // The layers drawn for the body's image Index, and for its silhouette.
   TLayerStack BodyStack(TWornLayers& Worn, int32_t Index) const;

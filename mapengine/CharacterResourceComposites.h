@@ -142,6 +142,7 @@ class TLayerComposites {
   const TLayerComposite& Find(const TCompositeKey& Key, F&& Make) {
     ForgetOtherDriver();
     const uint64_t Hash = HashOf(Key);
+    LastHash = Hash;
     if (TEntry* Kept = Lookup(Key, Hash)) {
       Use(*Kept);
       return Kept->Value;
@@ -165,6 +166,9 @@ class TLayerComposites {
     return New.Value;
   }
   void Clear();
+  // Where the last Find's key begins its probe of the index (a hint to prefetch; it moves when
+  // the index grows).
+  const void* LastProbe() const { return Index.empty() ? nullptr : &Index[LastHash & (Index.size() - 1)]; }
   size_t Bytes() const { return Held; }
   size_t Count() const { return Entries.size(); }
 
@@ -210,6 +214,7 @@ class TLayerComposites {
   std::vector<TUse> Uses;
   size_t UsesFrom = 0;  // the uses before it are gone
   uint64_t Clock = 0;
+  uint64_t LastHash = 0;
   std::vector<TSlot> Index;
   size_t Held = 0;
   size_t SpareBytes = 0;

@@ -41,11 +41,18 @@ void DrawTinted(TLayerResource* Layer, int32_t Index, const TBitPlaneDesc& Dest,
 }
 
 // The per cent of each channel a lit figure of Look is drawn with: its tint plus the light at it.
-// The figure's draw hints, by what was found for it.
-enum TDrawHint : size_t { hnBody, hnSunSilhouette, hnSunShadow, hnLightSilhouette };
-static_assert(hnLightSilhouette < TAniFigure::DrawHintCount);
+// The figure's draw hints, by what was found for it: the composite and the index slot its key's
+// probe began at. The first three of each are kept by image too.
+enum TDrawHint : size_t { hnBody, hnSunSilhouette, hnSunShadow, hnLightSilhouette, DrawHintKinds };
+static_assert(2 * DrawHintKinds <= TAniFigure::DrawHintCount);
 
-void Hint(TAniFigure* Figure, TDrawHint Which, const TLayerComposite& Kept) { Figure->DrawHints[Which] = &Kept; }
+void Hint(TAniFigure* Figure, TDrawHint Which, const TLayerComposite& Kept) {
+  Figure->DrawHints[Which] = &Kept;
+  Figure->DrawHints[DrawHintKinds + Which] = LayerComposites().LastProbe();
+}
+
+// The place of image Index among a resource's image hints.
+size_t ImageHintPlace(int32_t Index, size_t Places) { return size_t(uint32_t(Index)) % Places; }
 
 TTint LightTint(const TFigureLook& Look, const TAniFigure* Figure, bool RaiseNegative) {
   int32_t R = Look.TintR + Figure->LightR, G = Look.TintG + Figure->LightG, B = Look.TintB + Figure->LightB;
@@ -95,6 +102,12 @@ void TCharacterResource::Draw(TAniFigure* Figure) {
       if (TResource* Cast = Character->CastResource()) Cast->RenderFrame(Figure, Dest);
     Character->RenderEffects(Dest);
   });
+}
+
+void TCharacterResource::PrefetchDraw(const TAniFigure& Figure) const {
+  if (!Layered || Figure.Frame == 0) return;
+  for (const void* Kept : ImageHints[ImageHintPlace(int32_t(Figure.Frame) - 1, ImageHintPlaces)])
+    if (Kept) TAniFigure::PrefetchLines(Kept, 256);
 }
 
 void TCharacterResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) {
@@ -251,6 +264,11 @@ void TCharacterResource::RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& 
     const TPlanePart Part = DrawBodyOnPlane(Figure, Body, I, Tint);
     if (!Part.Empty()) Plane->DrawBlend(Part.Desc, Part.X, Part.Y, Dest, Source, Destination);
   }
+  // For the next figure to show image I.
+  auto& Kept = ImageHints[ImageHintPlace(I, ImageHintPlaces)];
+  const auto& H = Figure->DrawHints;
+  Kept = {H[hnBody], H[hnSunSilhouette], H[hnSunShadow], H[DrawHintKinds + hnBody],
+          H[DrawHintKinds + hnSunSilhouette], H[DrawHintKinds + hnSunShadow]};
 }
 
 void TCharacterResource::RenderLayers(TAniFigure* Character, const TBitPlaneDesc& Dest) {
