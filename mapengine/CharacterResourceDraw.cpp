@@ -142,23 +142,30 @@ TLayerStack TCharacterResource::BodyStack(TWornLayers& Worn, int32_t Index) cons
     const TLayerResource* L = Worn.At(Slot);
     ToBack[size_t(Slot)] = L && L->IsFrameToBack(Index);
   }
+  // Pushed through a count of its own: the stack's count would be stored and read back with
+  // every layer.
   TLayerStack Stack;
+  int32_t N = 0;
+  const auto Push = [&](TLayerResource* L) {
+    if (L) Stack.Layers[size_t(N++)] = L;  // no overflow: the orders fit (see above)
+  };
   const TLayerOrder& Order = LayerOrder(Female);
   for (int32_t Slot : Order.Back) {
     TLayerResource* L = Worn.At(Slot);
     if (!L) continue;
-    if (ToBack[size_t(Slot)]) Stack.Push(L);
-    Stack.Push(L->LinkedLayer);
+    if (ToBack[size_t(Slot)]) Push(L);
+    Push(L->LinkedLayer);
   }
-  Stack.Push(NakedLayer);
+  Push(NakedLayer);
   for (int32_t Slot : Order.Front) {
     if (Slot == HeadInLayerOrder) {
-      Stack.Push(HeadLayer);
+      Push(HeadLayer);
       continue;
     }
     TLayerResource* L = Worn.At(Slot);
-    if (L && !ToBack[size_t(Slot)]) Stack.Push(L);
+    if (L && !ToBack[size_t(Slot)]) Push(L);
   }
+  Stack.Count = N;
   return Stack;
 }
 
