@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "mapengine/CharacterResourceComposites.h"
 #include "mapengine/EngineSeams.h"
@@ -104,9 +105,10 @@ class TCharacterResource : public TResource {
 
  private:
   class TWornLayers;
-  // By image, a few images to a place: the composites last found for a draw of it (see Hint).
+  // By image, a few images to a place: the composites last found for a draw of it (see Hint);
+  // made at the first layered draw.
   static constexpr size_t ImageHintPlaces = 256;
-  std::array<std::array<const void*, 6>, ImageHintPlaces> ImageHints{};
+  std::vector<std::array<const void*, 6>> ImageHints;
   void RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& Dest);
   // The layers drawn for the body's image Index, and for its silhouette.
   TLayerStack BodyStack(TWornLayers& Worn, int32_t Index) const;

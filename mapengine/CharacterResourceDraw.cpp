@@ -105,7 +105,7 @@ void TCharacterResource::Draw(TAniFigure* Figure) {
 }
 
 void TCharacterResource::PrefetchDraw(const TAniFigure& Figure) const {
-  if (!Layered || Figure.Frame == 0) return;
+  if (ImageHints.empty() || Figure.Frame == 0) return;
   for (const void* Kept : ImageHints[ImageHintPlace(int32_t(Figure.Frame) - 1, ImageHintPlaces)])
     if (Kept) TAniFigure::PrefetchLines(Kept, 256);
 }
@@ -272,6 +272,7 @@ void TCharacterResource::RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& 
     if (!Part.Empty()) Plane->DrawBlend(Part.Desc, Part.X, Part.Y, Dest, Source, Destination);
   }
   // For the next figure to show image I.
+  if (ImageHints.empty()) ImageHints.resize(ImageHintPlaces);
   auto& Kept = ImageHints[ImageHintPlace(I, ImageHintPlaces)];
   const auto& H = Figure->DrawHints;
   Kept = {H[hnBody], H[hnSunSilhouette], H[hnSunShadow], H[DrawHintKinds + hnBody],
