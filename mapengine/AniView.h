@@ -277,8 +277,8 @@ class TAniView : public TObject {
   void FigurePass(int32_t StartRow, int32_t LastRow);
   void HitTest(TAniFigure* Figure);
   void RowLoop(int32_t StartRow, int32_t LastRow, int32_t EndRow);
-  // The rows' figure lists while the row loop draws them; the first figure of the list of Row
-  // (nullptr outside the table).
+  // The rows' figure lists ahead of the row loop; the first figure of the list of Row (nullptr
+  // outside the table).
   int32_t NextFigureRow(int32_t Row, int32_t Last) const;
   TAniFigure* FiguresOfRow(int32_t Row) const;
   void RecordColumns(TAniFigure* Figure, int32_t Row);

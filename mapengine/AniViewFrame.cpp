@@ -219,7 +219,21 @@ void TAniView::HitTest(TAniFigure* F) {
 void TAniView::RowLoop(int32_t StartRow, int32_t LastRow, int32_t EndRow) {
   const int32_t TW = Map->TileWidth, SW = Map->SubCellWidth;
   uint16_t Cursor = RowTable[size_t(RowIndex(StartRow))].RowFirstItem;
-  int32_t AheadRow = StartRow;  // the next row after the one drawn that holds figures to draw
+  // The figures drawn after the one being drawn, walked ahead of the loop without changing the
+  // rows' lists: the next one is asked to prefetch what its draw reads, and the one after it has
+  // its own fields fetched first, so that the asking does not wait for them.
+  const int32_t LastDrawn = std::min(LastRow, EndRow);
+  int32_t FarRow = NextFigureRow(StartRow - 1, LastDrawn);
+  TAniFigure* Far = FiguresOfRow(FarRow);
+  const auto Advance = [&] {
+    if (Far && Far->NextInRow) {
+      Far = Far->NextInRow;
+      return;
+    }
+    FarRow = NextFigureRow(FarRow, LastDrawn);
+    Far = FarRow <= LastDrawn ? FiguresOfRow(FarRow) : nullptr;
+  };
+  Advance();
   for (int32_t r = StartRow; r <= LastRow && size_t(r) < RowTable.size(); ++r) {
     while (Cursor != 0) {
       const TMapItem* S = Map->Item(Cursor);
@@ -233,11 +247,14 @@ void TAniView::RowLoop(int32_t StartRow, int32_t LastRow, int32_t EndRow) {
     TAniFigure* F = RowTable[size_t(r)].RowFigures;
     if (!F || r > EndRow) continue;
     RowTable[size_t(r)].RowFigures = nullptr;
-    if (AheadRow <= r) AheadRow = NextFigureRow(r, std::min(LastRow, EndRow));
     while (F) {
       TAniFigure* Next = F->NextInRow;
       F->NextInRow = nullptr;
-      if (TAniFigure* After = Next ? Next : FiguresOfRow(AheadRow)) After->PrefetchDraw();
+      if (TAniFigure* Near = Far) {
+        Advance();
+        if (Far) TAniFigure::PrefetchLines(Far, sizeof(TAniFigure));
+        Near->PrefetchDraw();
+      }
       if (F->Enabled) {
         if (F->Visible) RecordColumns(F, r);
         DrawFigure(F);
@@ -247,7 +264,7 @@ void TAniView::RowLoop(int32_t StartRow, int32_t LastRow, int32_t EndRow) {
   }
 }
 
-// The first row after Row, up to Last, that holds figures (past Last: none).
+// The first row after Row, up to Last, that holds figures (past Last: Last + 1 or more).
 int32_t TAniView::NextFigureRow(int32_t Row, int32_t Last) const {
   int32_t R = Row + 1;
   while (R <= Last && size_t(R) < RowTable.size() && !RowTable[size_t(R)].RowFigures) ++R;
