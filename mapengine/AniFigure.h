@@ -127,7 +127,8 @@ class TAniFigure : public TObject {
   double Distance = 0;               // from the view's last radius query
   int32_t ScreenX = 0, ScreenY = 0;  // top-left corner of the image on the screen this frame
   // Where the resource found what it keeps for the figure's last draw, for PrefetchDraw: addresses
-  // only, never read through (what they held may be gone). Its resource may hint more.
+  // only, never read through (what they held may be gone): composites in the first half, read
+  // from their first 256 bytes, index slots of one line in the second. Its resource may hint more.
   static constexpr size_t DrawHintCount = 8;
   std::array<const void*, DrawHintCount> DrawHints{};
   float Brightness = 0;

@@ -106,8 +106,9 @@ void TCharacterResource::Draw(TAniFigure* Figure) {
 
 void TCharacterResource::PrefetchDraw(const TAniFigure& Figure) const {
   if (ImageHints.empty() || Figure.Frame == 0) return;
-  for (const void* Kept : ImageHints[ImageHintPlace(int32_t(Figure.Frame) - 1, ImageHintPlaces)])
-    if (Kept) TAniFigure::PrefetchLines(Kept, 256);
+  const auto& Kept = ImageHints[ImageHintPlace(int32_t(Figure.Frame) - 1, ImageHintPlaces)];
+  for (size_t I = 0; I < Kept.size(); ++I)
+    if (Kept[I]) TAniFigure::PrefetchLines(Kept[I], I < Kept.size() / 2 ? 256 : 1);  // composites, then slots
 }
 
 void TCharacterResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) {
