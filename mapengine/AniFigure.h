@@ -126,11 +126,6 @@ class TAniFigure : public TObject {
   int32_t PrevX = 0, PrevY = 0, PrevZ = 0;
   double Distance = 0;               // from the view's last radius query
   int32_t ScreenX = 0, ScreenY = 0;  // top-left corner of the image on the screen this frame
-  // Where the resource found what it keeps for the figure's last draw, for PrefetchDraw: addresses
-  // only, never read through (what they held may be gone): composites in the first half, read
-  // from their first 256 bytes, index slots of one line in the second. Its resource may hint more.
-  static constexpr size_t DrawHintCount = 8;
-  std::array<const void*, DrawHintCount> DrawHints{};
   float Brightness = 0;
   int32_t LitFrame = 0;
   bool ScriptEnded = false;
@@ -166,6 +161,14 @@ class TAniFigure : public TObject {
   TTriggerEvent OnFilter;
   TNewDirectionEvent OnNewDirection;
   TFigureNotifyEvent OnNoPath;
+
+  // Where the resource found what it keeps for the figure's last draw, for PrefetchDraw: addresses
+  // only, never read through (what they held may be gone): composites in the first half, read
+  // from their first 256 bytes, index slots of one line in the second. Its resource may hint more.
+  // Kept after the fields the frame's figure pass reads, so that those share as few lines as they
+  // did.
+  static constexpr size_t DrawHintCount = 8;
+  std::array<const void*, DrawHintCount> DrawHints{};
 
   // ---- virtual operations ----
   virtual void SetResource(TAniResource* AResource);
