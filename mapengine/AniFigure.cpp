@@ -98,6 +98,12 @@ void TAniFigure::AddLight(int32_t Index, int32_t AX, int32_t AY, int32_t AZ, dou
 
 void TAniFigure::DoFrame() {}
 
+void TAniFigure::PrefetchDraw() const {
+  for (const void* Hint : DrawHints)
+    if (Hint) PrefetchLines(Hint, 256);
+  if (Resource) Resource->PrefetchDraw(*this);
+}
+
 void TAniFigure::SetEnabled(bool Value) {
   Enabled = Value;
   if (Value) InCellLists = true;

@@ -11,6 +11,7 @@
 // numbers, the frames of the game loop each stays on screen, and the way the list ended.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -67,6 +68,9 @@ class TAniResource : public TObject {
   // classes answer for themselves, so the drawing needs no run-time type test.
   virtual TResource* AsResource() { return nullptr; }
   virtual TLayerResource* AsLayer() { return nullptr; }
+  // Asks the processor to start fetching what the resource's next draw of Figure will read (see
+  // TAniFigure::PrefetchDraw). A hint only.
+  virtual void PrefetchDraw(const TAniFigure& Figure) const { (void)Figure; }
 
   // Appends the script under Name (owned from now on) and returns its index.
   int32_t AddScript(const std::string& Name, TScript* Script);
@@ -158,6 +162,14 @@ class TAniFigure : public TObject {
   TNewDirectionEvent OnNewDirection;
   TFigureNotifyEvent OnNoPath;
 
+  // Where the resource found what it keeps for the figure's last draw, for PrefetchDraw: addresses
+  // only, never read through (what they held may be gone): composites in the first half, read
+  // from their first 256 bytes, index slots of one line in the second. Its resource may hint more.
+  // Kept after the fields the frame's figure pass reads, so that those share as few lines as they
+  // did.
+  static constexpr size_t DrawHintCount = 8;
+  std::array<const void*, DrawHintCount> DrawHints{};
+
   // ---- virtual operations ----
   virtual void SetResource(TAniResource* AResource);
   virtual void Render();  // the resource draws the figure
@@ -168,6 +180,16 @@ class TAniFigure : public TObject {
   virtual ICharacterState* CharacterState() { return nullptr; }
   virtual const ISpriteLook* SpriteLook() const { return nullptr; }
   virtual const IDoorState* DoorState() const { return nullptr; }
+  // Asks the processor to start fetching what drawing the figure will read, while another figure
+  // is drawn: the view asks it of the figure it draws next. A hint only: nothing is read. The
+  // figure's own: the first lines at each of its draw hints.
+  virtual void PrefetchDraw() const;
+  // Every cache line of Bytes bytes from P.
+  static void PrefetchLines(const void* P, size_t Bytes) {
+    const uintptr_t First = reinterpret_cast<uintptr_t>(P) & ~uintptr_t(63);
+    for (uintptr_t L = First; L < reinterpret_cast<uintptr_t>(P) + Bytes; L += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(L));
+  }
 
   // ---- requests ----
   void SetEnabled(bool Value);

@@ -277,6 +277,10 @@ class TAniView : public TObject {
   void FigurePass(int32_t StartRow, int32_t LastRow);
   void HitTest(TAniFigure* Figure);
   void RowLoop(int32_t StartRow, int32_t LastRow, int32_t EndRow);
+  // The rows' figure lists ahead of the row loop; the first figure of the list of Row (nullptr
+  // outside the table).
+  int32_t NextFigureRow(int32_t Row, int32_t Last) const;
+  TAniFigure* FiguresOfRow(int32_t Row) const;
   void RecordColumns(TAniFigure* Figure, int32_t Row);
   void RepaintStrip(const TMapItem& Strip, int32_t Column);
   void DrawStripRows(const TMapItem& Strip, TZone* Zone, int32_t SourceX, int32_t FromRow, int32_t ToRow,

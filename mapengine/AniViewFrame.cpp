@@ -219,6 +219,21 @@ void TAniView::HitTest(TAniFigure* F) {
 void TAniView::RowLoop(int32_t StartRow, int32_t LastRow, int32_t EndRow) {
   const int32_t TW = Map->TileWidth, SW = Map->SubCellWidth;
   uint16_t Cursor = RowTable[size_t(RowIndex(StartRow))].RowFirstItem;
+  // The figures drawn after the one being drawn, walked ahead of the loop without changing the
+  // rows' lists: the next one is asked to prefetch what its draw reads, and the one after it has
+  // its own fields fetched first, so that the asking does not wait for them.
+  const int32_t LastDrawn = std::min(LastRow, EndRow);
+  int32_t FarRow = NextFigureRow(StartRow - 1, LastDrawn);
+  TAniFigure* Far = FiguresOfRow(FarRow);
+  const auto Advance = [&] {
+    if (Far && Far->NextInRow) {
+      Far = Far->NextInRow;
+      return;
+    }
+    FarRow = NextFigureRow(FarRow, LastDrawn);
+    Far = FarRow <= LastDrawn ? FiguresOfRow(FarRow) : nullptr;
+  };
+  Advance();
   for (int32_t r = StartRow; r <= LastRow && size_t(r) < RowTable.size(); ++r) {
     while (Cursor != 0) {
       const TMapItem* S = Map->Item(Cursor);
@@ -235,6 +250,11 @@ void TAniView::RowLoop(int32_t StartRow, int32_t LastRow, int32_t EndRow) {
     while (F) {
       TAniFigure* Next = F->NextInRow;
       F->NextInRow = nullptr;
+      if (TAniFigure* Near = Far) {
+        Advance();
+        if (Far) TAniFigure::PrefetchLines(Far, sizeof(TAniFigure));
+        Near->PrefetchDraw();
+      }
       if (F->Enabled) {
         if (F->Visible) RecordColumns(F, r);
         DrawFigure(F);
@@ -242,6 +262,17 @@ void TAniView::RowLoop(int32_t StartRow, int32_t LastRow, int32_t EndRow) {
       F = Next;
     }
   }
+}
+
+// The first row after Row, up to Last, that holds figures (past Last: Last + 1 or more).
+int32_t TAniView::NextFigureRow(int32_t Row, int32_t Last) const {
+  int32_t R = Row + 1;
+  while (R <= Last && size_t(R) < RowTable.size() && !RowTable[size_t(R)].RowFigures) ++R;
+  return R;
+}
+
+TAniFigure* TAniView::FiguresOfRow(int32_t Row) const {
+  return Row >= 0 && size_t(Row) < RowTable.size() ? RowTable[size_t(Row)].RowFigures : nullptr;
 }
 
 // The sub-cell columns and rows the figure covers, so the strips in front of it are repainted.

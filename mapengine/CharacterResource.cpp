@@ -58,10 +58,6 @@ TRLESprite* TLayerResource::LoadedImage() {
   return Image.get();
 }
 
-bool TLayerResource::IsFrameToBack(int32_t Index) const {
-  return Index >= 0 && Index < LayerFramesToBackCount && FramesToBack[size_t(Index)];
-}
-
 // The chain of linked layers is walked, not recursed into, and bounded.
 void TLayerResource::SetReload(bool Value) {
   Guard("*** Error TLarerResource.SetReload ", [&] {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "mapengine/CharacterResourceComposites.h"
 #include "mapengine/EngineSeams.h"
@@ -51,7 +52,9 @@ class TLayerResource : public TResource {
   TLayerResource* AsLayer() override { return this; }
 
   // Image Index (0-based) is drawn behind the body; false for any image outside the table.
-  bool IsFrameToBack(int32_t Index) const;
+  bool IsFrameToBack(int32_t Index) const {
+    return Index >= 0 && Index < LayerFramesToBackCount && FramesToBack[size_t(Index)];
+  }
   // The layer's frames, loaded first when they wait to be drawn; nullptr without them.
   TRLESprite* LoadedImage();
 
@@ -92,6 +95,9 @@ class TCharacterResource : public TResource {
   void SetReload(bool Value) override;
   void LoadData(TStringIniFile& Ini) override;
   void RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) override;
+  // The composites the last draw of the figure's image found, whichever figure it was: the
+  // figures of one look share them, and a figure's own hints are its last image's.
+  void PrefetchDraw(const TAniFigure& Figure) const override;
 
   // The body of Character's current frame composed onto Dest from the worn layers, the naked body
   // and the head. Missing layers are skipped.
@@ -99,17 +105,24 @@ class TCharacterResource : public TResource {
 
  private:
   class TWornLayers;
+  // By image, a few images to a place: the composites last found for a draw of it (see Hint);
+  // made at the first layered draw.
+  static constexpr size_t ImageHintPlaces = 256;
+  std::vector<std::array<const void*, 6>> ImageHints;
   void RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& Dest);
   // The layers drawn for the body's image Index, and for its silhouette.
   TLayerStack BodyStack(TWornLayers& Worn, int32_t Index) const;
   TLayerStack SilhouetteStack(TWornLayers& Worn) const;
   // The body's image Index, lit by Tint, onto Dest; into Plane, giving the part of it drawn.
-  void DrawBody(const TLayerStack& Stack, int32_t Index, const TTint& Tint, const TBitPlaneDesc& Dest);
-  TPlanePart DrawBodyOnPlane(const TLayerStack& Stack, int32_t Index, const TTint& Tint);
+  // The composites kept are remembered among Figure's draw hints.
+  void DrawBody(TAniFigure* Figure, const TLayerStack& Stack, int32_t Index, const TTint& Tint,
+                const TBitPlaneDesc& Dest);
+  TPlanePart DrawBodyOnPlane(TAniFigure* Figure, const TLayerStack& Stack, int32_t Index, const TTint& Tint);
   // The body composite of Stack, or nullptr when the layers are drawn one by one.
-  const TLayerComposite* BodyComposite(const TLayerStack& Stack, int32_t Index, const TBitPlaneDesc& Dest);
+  const TLayerComposite* BodyComposite(TAniFigure* Figure, const TLayerStack& Stack, int32_t Index,
+                                       const TBitPlaneDesc& Dest);
   // The sun and light silhouettes composed from the naked body and the big pieces of equipment.
-  TPlanePart ComposeSilhouette(const TLayerStack& Stack, int32_t Index);
+  TPlanePart ComposeSilhouette(TAniFigure* Figure, const TLayerStack& Stack, int32_t Index);
   const TLayerComposite& KeptSilhouette(const TLayerStack& Stack, int32_t Index, TCompositeKey& Key);
   // The sun's shadow of the silhouette, kept; false when it is not.
   bool DrawKeptSunShadow(TAniFigure* Figure, const TBitPlaneDesc& Dest, const TLayerStack& Stack, int32_t Index,

@@ -31,17 +31,50 @@ TLayerComposites& LayerComposites() {
 
 // ---- keys -------------------------------------------------------------------------------------
 
+// Keys are a few dozen words: compared without a call and without a branch a word.
 bool TCompositeKey::operator==(const TCompositeKey& Other) const {
-  return Count == Other.Count && std::equal(Words.begin(), Words.begin() + Count, Other.Words.begin());
+  if (Count != Other.Count) return false;
+  uint64_t Differ = 0;
+  for (int32_t I = 0; I < Count; ++I) Differ |= Words[size_t(I)] ^ Other.Words[size_t(I)];
+  return Differ == 0;
 }
 
-uint64_t TLayerComposites::HashOf(const TCompositeKey& Key) {
-  uint64_t H = 0xCBF29CE484222325ull;
-  for (int32_t I = 0; I < Key.Count; ++I) {
-    H = (H ^ Key.Words[size_t(I)]) * 0x100000001B3ull;
-    H ^= H >> 29;
+namespace {
+
+// One odd factor for each place of a key's words (and one for the count), fixed at compile time.
+constexpr size_t KeyPlaces = std::tuple_size_v<decltype(TCompositeKey::Words)>;
+constexpr std::array<uint64_t, KeyPlaces + 1> PlaceFactors = [] {
+  std::array<uint64_t, KeyPlaces + 1> F{};
+  uint64_t X = 0x9E3779B97F4A7C15ull;
+  for (uint64_t& Factor : F) {  // splitmix64
+    uint64_t Z = (X += 0x9E3779B97F4A7C15ull);
+    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
+    Factor = (Z ^ (Z >> 31)) | 1;
   }
-  return H ^ (H >> 32);
+  return F;
+}();
+
+}  // namespace
+
+// Each word times the factor of its place, summed, and the sum mixed: the multiplications do not
+// wait for one another. Two sums are kept in scalar registers (packed into vectors, the
+// multiplications would be made of shifts and adds).
+uint64_t TLayerComposites::HashOf(const TCompositeKey& Key) {
+  const uint64_t* W = Key.Words.data();
+  const int32_t N = Key.Count;
+  uint64_t Even = uint64_t(N) * PlaceFactors[KeyPlaces], Odd = 0;
+  int32_t I = 0;
+  for (; I + 2 <= N; I += 2) {
+    Even += W[I] * PlaceFactors[size_t(I)];
+    Odd += W[I + 1] * PlaceFactors[size_t(I) + 1];
+    asm("" : "+r"(Even), "+r"(Odd));  // kept apart from vectors
+  }
+  if (I < N) Even += W[I] * PlaceFactors[size_t(I)];
+  uint64_t H = Even ^ std::rotl(Odd, 31);
+  H = (H ^ (H >> 33)) * 0xFF51AFD7ED558CCDull;
+  H = (H ^ (H >> 33)) * 0xC4CEB9FE1A85EC53ull;
+  return H ^ (H >> 33);
 }
 
 TCompositeKey CompositeKey(TCompositeKind Kind, const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane,
@@ -879,9 +912,18 @@ void TLayerComposites::Release(TEntry& Entry) {
   Spare.splice(Spare.begin(), Entries, Entry.At);
 }
 
+// The most recently used go first, so that the spares are handed out again least recently used
+// first, their buffers with them.
 void TLayerComposites::Clear() {
   std::fill(Index.begin(), Index.end(), TSlot{});
-  while (!Entries.empty()) Release(Entries.front());
+  std::vector<TEntry*> Order;  // found before any goes: a use may be of an entry let go already
+  Order.reserve(Entries.size());
+  for (size_t I = Uses.size(); I-- > UsesFrom;)
+    if (Uses[I].Current()) Order.push_back(Uses[I].Entry);
+  for (TEntry* E : Order) Release(*E);
+  Uses.clear();
+  UsesFrom = 0;
+  while (!Entries.empty()) Release(Entries.front());  // none left: each has a current use
   Held = 0;
 }
 
@@ -892,11 +934,31 @@ void TLayerComposites::ForgetOtherDriver() {
   Mode = DriverPixelMode;
 }
 
+// A use is written down where an entry was moved to the front of a list: the entry's own memory
+// and the end of the uses are all it touches. The stale uses are dropped once they outnumber the
+// entries a few times over (dropping them reads every entry).
+void TLayerComposites::Use(TEntry& Entry) {
+  Entry.LastUse = ++Clock;
+  Uses.push_back(TUse{Clock, &Entry});
+  if (Uses.size() - UsesFrom > 8 * Entries.size() + 1024) DropStaleUses();
+}
+
+void TLayerComposites::DropStaleUses() {
+  size_t To = 0;
+  for (size_t I = UsesFrom; I < Uses.size(); ++I)
+    if (Uses[I].Current()) Uses[To++] = Uses[I];
+  Uses.resize(To);
+  UsesFrom = 0;
+}
+
+// The entries go least recently used first; the last one used (the one just made) stays.
 void TLayerComposites::Trim() {
   while (Held > Budget && Entries.size() > 1) {
-    TEntry& Last = Entries.back();
+    while (!Uses[UsesFrom].Current()) ++UsesFrom;
+    TEntry& Last = *Uses[UsesFrom++].Entry;
     Held -= Last.Bytes;
     Remove(Last);
     Release(Last);
   }
+  if (UsesFrom > Uses.size() / 2) DropStaleUses();
 }

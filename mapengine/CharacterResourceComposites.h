@@ -44,10 +44,11 @@ struct TLayerStack {
 enum class TCompositeKind : uint8_t { Body, Silhouette, SunShadow };
 
 // Keys are made for every draw: only the words in use are written, copied and compared.
+// The count comes first: a lookup reads it and the first words together.
 struct TCompositeKey {
   static constexpr int32_t Fixed = 3;  // kind and image, plane size, colours
-  std::array<uint64_t, Fixed + MaxLayerStack + 2> Words;  // two more for a shadow's ground and sun
   int32_t Count = 0;
+  std::array<uint64_t, Fixed + MaxLayerStack + 2> Words;  // two more for a shadow's ground and sun
 
   TCompositeKey() = default;
   TCompositeKey(const TCompositeKey& Other) : Count(Other.Count) {
@@ -141,8 +142,9 @@ class TLayerComposites {
   const TLayerComposite& Find(const TCompositeKey& Key, F&& Make) {
     ForgetOtherDriver();
     const uint64_t Hash = HashOf(Key);
+    LastHash = Hash;
     if (TEntry* Kept = Lookup(Key, Hash)) {
-      if (Kept->At != Entries.begin()) Entries.splice(Entries.begin(), Entries, Kept->At);
+      Use(*Kept);
       return Kept->Value;
     }
     TEntry& New = Take();
@@ -159,20 +161,34 @@ class TLayerComposites {
     if (New.Value.Pixels.empty()) decltype(New.Value.Pixels)().swap(New.Value.Pixels);  // a spare buffer not used
     New.Bytes = New.Value.Bytes() + EntryBytes;
     Held += New.Bytes;
+    Use(New);
     Trim();
     return New.Value;
   }
   void Clear();
+  // Where the last Find's key begins its probe of the index (a hint to prefetch; it moves when
+  // the index grows).
+  const void* LastProbe() const { return Index.empty() ? nullptr : &Index[LastHash & (Index.size() - 1)]; }
   size_t Bytes() const { return Held; }
   size_t Count() const { return Entries.size(); }
 
  private:
+  // What a lookup reads lies together, from the composite (where a kept composite's address points:
+  // see TAniFigure::DrawHints) to the key's words.
   struct TEntry {
-    TCompositeKey Key;
-    uint64_t Hash = 0;
     TLayerComposite Value;
+    uint64_t Hash = 0;
+    uint64_t LastUse = 0;  // the use count at the entry's last use
     size_t Bytes = 0;
     std::list<TEntry>::iterator At;  // its place in Entries (or in Spare)
+    TCompositeKey Key;
+  };
+  // One use of an entry, in the order of the uses. A use is stale once the entry is used again;
+  // the oldest use that is not is the least recently used entry's.
+  struct TUse {
+    uint64_t When = 0;
+    TEntry* Entry = nullptr;
+    bool Current() const { return Entry->LastUse == When; }
   };
   // What the budget counts for an entry besides its composite's pixels and runs: a fixed figure
   // (an entry with a second key's room and four words of bookkeeping), whatever the layout, so
@@ -190,8 +206,15 @@ class TLayerComposites {
     TEntry* Entry = nullptr;
   };
 
-  std::list<TEntry> Entries;  // most recently used first
+  // In no order: the uses give it. Every use in Uses (from UsesFrom on) is of an entry held here:
+  // an entry goes only with its last use, which is the first current one (Trim), or with all
+  // uses (Clear), or unused (a failed make).
+  std::list<TEntry> Entries;
   std::list<TEntry> Spare;
+  std::vector<TUse> Uses;
+  size_t UsesFrom = 0;  // the uses before it are gone
+  uint64_t Clock = 0;
+  uint64_t LastHash = 0;
   std::vector<TSlot> Index;
   size_t Held = 0;
   size_t SpareBytes = 0;
@@ -202,7 +225,9 @@ class TLayerComposites {
   TEntry* Lookup(const TCompositeKey& Key, uint64_t Hash) const;
   void Insert(TEntry& Entry);
   void Remove(const TEntry& Entry);
-  TEntry& Take();              // a fresh entry at the front of Entries
+  void Use(TEntry& Entry);     // the entry is now the most recently used
+  void DropStaleUses();
+  TEntry& Take();              // a fresh entry in Entries
   void Release(TEntry& Entry); // from Entries to the spares (or gone), out of the index already
   void ForgetOtherDriver();
   void Trim();

@@ -34,22 +34,27 @@ static_assert(AllDrawnSlots(MaleBack) && AllDrawnSlots(MaleFront) && AllDrawnSlo
 static_assert(2 * std::size(MaleBack) + 1 + std::size(MaleFront) <= MaxLayerStack &&
               2 * std::size(FemaleBack) + 1 + std::size(FemaleFront) <= MaxLayerStack, "a layer stack holds every order");
 
-// The layer look of the item in Slot; nullptr for a figure that is not a character, an empty slot
-// or an item whose look is not a layer.
-TLayerResource* EquipmentLayerOf(const ICharacterState* Character, int32_t Slot) {
-  TResource* Look = Character ? Character->EquipmentLayer(Slot) : nullptr;
-  return Look ? Look->AsLayer() : nullptr;
-}
-
 TRLESprite* ImageOf(TLayerResource* Layer) { return Layer ? Layer->LoadedImage() : nullptr; }
 
 void DrawTinted(TLayerResource* Layer, int32_t Index, const TBitPlaneDesc& Dest, const TTint& Tint) {
   if (TRLESprite* Image = ImageOf(Layer)) Image->DrawColorized(Index, 0, 0, Dest, Tint.R, Tint.G, Tint.B, 100, 0);
 }
 
-// The per cent of each channel a lit figure is drawn with: its tint plus the light at it.
-TTint LightTint(TAniFigure* Figure, bool RaiseNegative) {
-  const TFigureLook Look = LookOf(Figure);
+// The per cent of each channel a lit figure of Look is drawn with: its tint plus the light at it.
+// The figure's draw hints, by what was found for it: the composite and the index slot its key's
+// probe began at. The first three of each are kept by image too.
+enum TDrawHint : size_t { hnBody, hnSunSilhouette, hnSunShadow, hnLightSilhouette, DrawHintKinds };
+static_assert(2 * DrawHintKinds <= TAniFigure::DrawHintCount);
+
+void Hint(TAniFigure* Figure, TDrawHint Which, const TLayerComposite& Kept) {
+  Figure->DrawHints[Which] = &Kept;
+  Figure->DrawHints[DrawHintKinds + Which] = LayerComposites().LastProbe();
+}
+
+// The place of image Index among a resource's image hints.
+size_t ImageHintPlace(int32_t Index, size_t Places) { return size_t(uint32_t(Index)) % Places; }
+
+TTint LightTint(const TFigureLook& Look, const TAniFigure* Figure, bool RaiseNegative) {
   int32_t R = Look.TintR + Figure->LightR, G = Look.TintG + Figure->LightG, B = Look.TintB + Figure->LightB;
   if (RaiseNegative) {
     R = std::max(0, R);
@@ -75,7 +80,7 @@ void TLayerResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) 
   }
   const int32_t F = int32_t(Figure->Frame) - 1;
   if (Figure->UseLighting) {
-    const TTint T = LightTint(Figure, false);
+    const TTint T = LightTint(LookOf(Figure), Figure, false);
     Frames->DrawColorized(F, 0, 0, Dest, T.R, T.G, T.B, 100, 0);
   } else {
     Frames->Draw(F, 0, 0, Dest);
@@ -99,6 +104,13 @@ void TCharacterResource::Draw(TAniFigure* Figure) {
   });
 }
 
+void TCharacterResource::PrefetchDraw(const TAniFigure& Figure) const {
+  if (ImageHints.empty() || Figure.Frame == 0) return;
+  const auto& Kept = ImageHints[ImageHintPlace(int32_t(Figure.Frame) - 1, ImageHintPlaces)];
+  for (size_t I = 0; I < Kept.size(); ++I)
+    if (Kept[I]) TAniFigure::PrefetchLines(Kept[I], I < Kept.size() / 2 ? 256 : 1);  // composites, then slots
+}
+
 void TCharacterResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& Dest) {
   RebuildFreedPlane();
   if (!Layered) {
@@ -113,7 +125,10 @@ void TCharacterResource::RenderFrame(TAniFigure* Figure, const TBitPlaneDesc& De
 class TCharacterResource::TWornLayers {
  public:
   explicit TWornLayers(const ICharacterState* State) {
-    for (int32_t Slot = 0; Slot < DrawnSlots; ++Slot) Layers[size_t(Slot)] = EquipmentLayerOf(State, Slot);
+    if (State)
+      State->EquipmentLayers(Layers);
+    else
+      Layers.fill(nullptr);
   }
   TLayerResource* At(int32_t Slot) const { return Layers[size_t(Slot)]; }
 
@@ -121,24 +136,37 @@ class TCharacterResource::TWornLayers {
   std::array<TLayerResource*, DrawnSlots> Layers;
 };
 
+// Each worn layer is asked once whether it lies behind the body in image Index.
 TLayerStack TCharacterResource::BodyStack(TWornLayers& Worn, int32_t Index) const {
+  std::array<bool, DrawnSlots> ToBack;
+  for (int32_t Slot = 0; Slot < DrawnSlots; ++Slot) {
+    const TLayerResource* L = Worn.At(Slot);
+    ToBack[size_t(Slot)] = L && L->IsFrameToBack(Index);
+  }
+  // Pushed through a count of its own: the stack's count would be stored and read back with
+  // every layer.
   TLayerStack Stack;
+  int32_t N = 0;
+  const auto Push = [&](TLayerResource* L) {
+    if (L) Stack.Layers[size_t(N++)] = L;  // no overflow: the orders fit (see above)
+  };
   const TLayerOrder& Order = LayerOrder(Female);
   for (int32_t Slot : Order.Back) {
     TLayerResource* L = Worn.At(Slot);
     if (!L) continue;
-    if (L->IsFrameToBack(Index)) Stack.Push(L);
-    Stack.Push(L->LinkedLayer);
+    if (ToBack[size_t(Slot)]) Push(L);
+    Push(L->LinkedLayer);
   }
-  Stack.Push(NakedLayer);
+  Push(NakedLayer);
   for (int32_t Slot : Order.Front) {
     if (Slot == HeadInLayerOrder) {
-      Stack.Push(HeadLayer);
+      Push(HeadLayer);
       continue;
     }
     TLayerResource* L = Worn.At(Slot);
-    if (L && !L->IsFrameToBack(Index)) Stack.Push(L);
+    if (L && !ToBack[size_t(Slot)]) Push(L);
   }
+  Stack.Count = N;
   return Stack;
 }
 
@@ -150,13 +178,15 @@ TLayerStack TCharacterResource::SilhouetteStack(TWornLayers& Worn) const {
   return Stack;
 }
 
-TResource::TPlanePart TCharacterResource::ComposeSilhouette(const TLayerStack& Stack, int32_t Index) {
+TResource::TPlanePart TCharacterResource::ComposeSilhouette(TAniFigure* Figure, const TLayerStack& Stack,
+                                                            int32_t Index) {
   if (!UseLayerComposites) {
     DrawStackMono(Stack, Index, *Plane, ShadowColor);
     return WholePlane();
   }
   TCompositeKey Key;
   const TLayerComposite& Kept = KeptSilhouette(Stack, Index, Key);
+  Hint(Figure, hnLightSilhouette, Kept);
   return TPlanePart{SilhouettePixels(Kept, *Plane), Kept.Box.Left, Kept.Box.Top};
 }
 
@@ -172,25 +202,29 @@ bool TCharacterResource::DrawKeptSunShadow(TAniFigure* Figure, const TBitPlaneDe
   if (!UseLayerComposites || Dest.Format != Plane->Desc.Format) return false;
   TCompositeKey Key;
   const TLayerComposite& Shape = KeptSilhouette(Stack, Index, Key);
+  Hint(Figure, hnSunSilhouette, Shape);
   const TPoint Ground{Figure->OffsetX, Figure->OffsetY + Figure->Z};
   const TLayerComposite& Kept = LayerComposites().Find(
       ShadowKey(Key, Ground, Direction, Length),
       [&](TLayerComposite& New) { MakeShadowComposite(New, Shape, *Plane, Ground, Direction, Length); });
+  Hint(Figure, hnSunShadow, Kept);
   if (!Kept.Frame) return false;
   Kept.Frame->DrawBlend(0, Ground.X + Kept.Box.Left, Ground.Y + Kept.Box.Top, Dest, A, B);
   return true;
 }
 
-const TLayerComposite* TCharacterResource::BodyComposite(const TLayerStack& Stack, int32_t Index,
-                                                         const TBitPlaneDesc& Dest) {
+const TLayerComposite* TCharacterResource::BodyComposite(TAniFigure* Figure, const TLayerStack& Stack,
+                                                         int32_t Index, const TBitPlaneDesc& Dest) {
   if (!UseLayerComposites || !Plane || Dest.Format != Plane->Desc.Format) return nullptr;
   const TLayerComposite& Kept = LayerComposites().Find(CompositeKey(TCompositeKind::Body, Stack, Index, *Plane),
                                                        [&](TLayerComposite& New) { MakeBodyComposite(New, Stack, Index, *Plane); });
+  Hint(Figure, hnBody, Kept);
   return Kept.Frame ? &Kept : nullptr;
 }
 
-void TCharacterResource::DrawBody(const TLayerStack& Stack, int32_t Index, const TTint& Tint, const TBitPlaneDesc& Dest) {
-  if (const TLayerComposite* Kept = BodyComposite(Stack, Index, Dest)) {
+void TCharacterResource::DrawBody(TAniFigure* Figure, const TLayerStack& Stack, int32_t Index, const TTint& Tint,
+                                  const TBitPlaneDesc& Dest) {
+  if (const TLayerComposite* Kept = BodyComposite(Figure, Stack, Index, Dest)) {
     Kept->Frame->DrawColorized(0, Kept->Box.Left, Kept->Box.Top, Dest, Tint.R, Tint.G, Tint.B, 100, 0);
     return;
   }
@@ -198,15 +232,16 @@ void TCharacterResource::DrawBody(const TLayerStack& Stack, int32_t Index, const
 }
 
 // A composite is drawn where the last one was cleared away, and only its box is handed on.
-TResource::TPlanePart TCharacterResource::DrawBodyOnPlane(const TLayerStack& Stack, int32_t Index, const TTint& Tint) {
-  if (const TLayerComposite* Kept = BodyComposite(Stack, Index, Plane->Desc)) {
+TResource::TPlanePart TCharacterResource::DrawBodyOnPlane(TAniFigure* Figure, const TLayerStack& Stack, int32_t Index,
+                                                          const TTint& Tint) {
+  if (const TLayerComposite* Kept = BodyComposite(Figure, Stack, Index, Plane->Desc)) {
     Plane->ClearDirty();
     Kept->Frame->DrawColorized(0, Kept->Box.Left, Kept->Box.Top, Plane->Desc, Tint.R, Tint.G, Tint.B, 100, 0);
     Plane->MarkDirty(Kept->Box);
     return TPlanePart{Plane->Part(Kept->Box), Kept->Box.Left, Kept->Box.Top};
   }
   Plane->Clear();
-  DrawBody(Stack, Index, Tint, Plane->Desc);
+  DrawBody(Figure, Stack, Index, Tint, Plane->Desc);
   return WholePlane();
 }
 
@@ -216,7 +251,7 @@ void TCharacterResource::RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& 
   if (PlotShadows && DynamicShadow) {
     const TLayerStack Shapes = SilhouetteStack(Worn);
     DrawShadows(
-        Figure, Dest, [&](int32_t Index) { return ComposeSilhouette(Shapes, Index); },
+        Figure, Dest, [&](int32_t Index) { return ComposeSilhouette(Figure, Shapes, Index); },
         [&](int32_t Index, int32_t A, int32_t B, int32_t Direction, int32_t Length) {
           return DrawKeptSunShadow(Figure, Dest, Shapes, Index, A, B, Direction, Length);
         });
@@ -224,26 +259,33 @@ void TCharacterResource::RenderLayered(TAniFigure* Figure, const TBitPlaneDesc& 
   LightCount = 0;
   if (Figure->Frame == 0) return;  // no body: the plane would stay empty, so nothing is drawn either way
   int32_t Source = 0, Destination = 0;
-  BlendAmounts(Figure, Source, Destination);
+  const TFigureLook Look = LookOf(Figure);
+  BlendAmounts(Look, Source, Destination);
   const int32_t I = int32_t(Figure->Frame) - 1;
-  const TTint Tint = Figure->UseLighting ? LightTint(Figure, true) : TTint{};
+  const TTint Tint = Figure->UseLighting ? LightTint(Look, Figure, true) : TTint{};
   const TLayerStack Body = BodyStack(Worn, I);
   if (Figure->Highlighted && Plane) {
-    DrawPlaneOutlined(DrawBodyOnPlane(Body, I, Tint), Dest, Figure->HighlightColor, Source, Destination);
+    DrawPlaneOutlined(DrawBodyOnPlane(Figure, Body, I, Tint), Dest, Figure->HighlightColor, Source, Destination);
   } else if ((Destination == 0 && Source == 100) || !Plane) {
-    DrawBody(Body, I, Tint, Dest);
+    DrawBody(Figure, Body, I, Tint, Dest);
   } else {
-    const TPlanePart Part = DrawBodyOnPlane(Body, I, Tint);
+    const TPlanePart Part = DrawBodyOnPlane(Figure, Body, I, Tint);
     if (!Part.Empty()) Plane->DrawBlend(Part.Desc, Part.X, Part.Y, Dest, Source, Destination);
   }
+  // For the next figure to show image I.
+  if (ImageHints.empty()) ImageHints.resize(ImageHintPlaces);
+  auto& Kept = ImageHints[ImageHintPlace(I, ImageHintPlaces)];
+  const auto& H = Figure->DrawHints;
+  Kept = {H[hnBody], H[hnSunSilhouette], H[hnSunShadow], H[DrawHintKinds + hnBody],
+          H[DrawHintKinds + hnSunSilhouette], H[DrawHintKinds + hnSunShadow]};
 }
 
 void TCharacterResource::RenderLayers(TAniFigure* Character, const TBitPlaneDesc& Dest) {
   if (!Character || Character->Frame == 0) return;
   const int32_t I = int32_t(Character->Frame) - 1;
-  const TTint Tint = Character->UseLighting ? LightTint(Character, true) : TTint{};
+  const TTint Tint = Character->UseLighting ? LightTint(LookOf(Character), Character, true) : TTint{};
   TWornLayers Worn(CharacterOf(Character));
-  DrawBody(BodyStack(Worn, I), I, Tint, Dest);
+  DrawBody(Character, BodyStack(Worn, I), I, Tint, Dest);
 }
 
 // ---- flattening the player's look -------------------------------------------------------------

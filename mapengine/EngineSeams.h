@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "drivers/RLESpriteRecords.h"
@@ -13,6 +14,7 @@
 
 class TAniFigure;
 class TDDSurface;
+class TLayerResource;
 class TResource;
 
 // ---- the game objects (implemented by the sprite object and the character) ----
@@ -52,6 +54,9 @@ class ICharacterState {
   virtual TResource* CastResource() const = 0;
   // The layer look of the item equipped in Slot; nullptr for an empty slot or an item without one.
   virtual TResource* EquipmentLayer(int32_t Slot) const = 0;
+  // The layers of the slots 0 to Layers.size() - 1 at once, asked every draw: EquipmentLayer's
+  // look of each as a layer, nullptr where it is none.
+  virtual void EquipmentLayers(std::span<TLayerResource*> Layers) const;
   // The name is among the character's active powers (ignoring case).
   virtual bool HasActivePower(const std::string& Name) const = 0;
   // Each of its effects draws itself onto Dest (a locked plane), in list order.

@@ -33,6 +33,7 @@
 #include "platform/Types.h"
 
 class TDDSurface;
+struct TFigureLook;
 
 constexpr int32_t MaxResourceLights = 8;
 constexpr int32_t ThrowPointCount = 12;
@@ -130,6 +131,7 @@ class TResource : public TAniResource {
   void DrawShadows(TAniFigure* Figure, const TBitPlaneDesc& Dest, TSilhouette Silhouette, TSunShadow Sun = nullptr);
   // The source and destination amounts of the figure's own blending.
   static void BlendAmounts(TAniFigure* Figure, int32_t& Source, int32_t& Destination);
+  static void BlendAmounts(const TFigureLook& Look, int32_t& Source, int32_t& Destination);
   // The plane (or the part of it that holds what was drawn) drawn onto Dest with its outline in
   // Color, and blended when Destination is not 0.
   void DrawPlaneOutlined(const TPlanePart& Part, const TBitPlaneDesc& Dest, TColor Color, int32_t Source,

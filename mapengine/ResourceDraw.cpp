@@ -32,10 +32,37 @@ bool SunShadow(int32_t Mode, int32_t& Direction, int32_t& Length) {
 
 }  // namespace
 
-int32_t ShadowBearing(double Dx, double Dy) {
+namespace {
+
+int32_t ExactBearing(double Dx, double Dy) {
   double Degrees = std::atan2(Dx, Dy) * 180.0 / std::numbers::pi;
   if (Degrees < 0) Degrees += 360;
   return RoundInt(Degrees);
+}
+
+// The arc tangent of Z in [0, 1] within 1e-5 radians (Abramowitz and Stegun 4.4.49).
+double NearArcTangent(double Z) {
+  const double Z2 = Z * Z;
+  return Z * (0.9998660 + Z2 * (-0.3302995 + Z2 * (0.1801410 + Z2 * (-0.0851330 + Z2 * 0.0208351))));
+}
+
+}  // namespace
+
+// Every light of every figure asks it each frame. The angle is first found within 6e-4 degrees;
+// unless that lies within a hundredth of a degree of a half, where the exact angle could round
+// the other way, it rounds as the exact one does. The axes, the origin and what is not finite
+// take the exact way.
+int32_t ShadowBearing(double Dx, double Dy) {
+  const double Ax = std::fabs(Dx), Ay = std::fabs(Dy);
+  if (!(Ax > 0 && Ay > 0 && Ax + Ay < 1e300)) return ExactBearing(Dx, Dy);
+  constexpr double Right = std::numbers::pi / 2;
+  const double FromDy = Ax <= Ay ? NearArcTangent(Ax / Ay) : Right - NearArcTangent(Ay / Ax);  // (0, pi / 2)
+  const double Half = Dy > 0 ? FromDy : std::numbers::pi - FromDy;
+  double Degrees = (Dx > 0 ? Half : -Half) * (180.0 / std::numbers::pi);
+  if (Degrees < 0) Degrees += 360;
+  const double Below = std::floor(Degrees);
+  if (std::fabs(Degrees - Below - 0.5) < 0.01) return ExactBearing(Dx, Dy);
+  return int32_t(Below) + (Degrees - Below > 0.5 ? 1 : 0);
 }
 
 int32_t ShadowSector(int32_t Bearing) {
@@ -87,7 +114,10 @@ void TResource::Draw(TAniFigure* Figure) {
 }
 
 void TResource::BlendAmounts(TAniFigure* Figure, int32_t& Source, int32_t& Destination) {
-  const TFigureLook Look = LookOf(Figure);
+  BlendAmounts(LookOf(Figure), Source, Destination);
+}
+
+void TResource::BlendAmounts(const TFigureLook& Look, int32_t& Source, int32_t& Destination) {
   Source = 100;
   Destination = 0;
   if (Look.BlendMode == 1) {

@@ -31,6 +31,13 @@ void ReportMapEngineSeams(TSeamStates& States) {
 
 ICharacterState* CharacterOf(TAniFigure* Figure) { return Figure ? Figure->CharacterState() : nullptr; }
 
+void ICharacterState::EquipmentLayers(std::span<TLayerResource*> Layers) const {
+  for (size_t Slot = 0; Slot < Layers.size(); ++Slot) {
+    TResource* Look = EquipmentLayer(int32_t(Slot));
+    Layers[Slot] = Look ? Look->AsLayer() : nullptr;
+  }
+}
+
 TFigureLook LookOf(TAniFigure* Figure) {
   const ISpriteLook* Look = Figure ? Figure->SpriteLook() : nullptr;
   return Look ? Look->GetLook() : TFigureLook{};

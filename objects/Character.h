@@ -188,6 +188,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   // ---- overrides ----
   void SetResource(TAniResource* AResource) override;
   void Render() override;
+  void PrefetchDraw() const override;
   void DoFrame() override;
   void GetProperty(const std::string& Name, std::string& Value) override;
   void SetProperty(const std::string& Name, const std::string& Value) override;  // guarded
@@ -356,6 +357,7 @@ class TCharacter : public TSpriteObject, public ICharacterState {
   int32_t RecoveryCount() const override { return Recovery; }
   TResource* CastResource() const override;
   TResource* EquipmentLayer(int32_t Slot) const override;
+  void EquipmentLayers(std::span<TLayerResource*> Layers) const override;
   bool HasActivePower(const std::string& PowerName) const override;
   void RenderEffects(const TBitPlaneDesc& Dest) override;
   ICharacterState* CharacterState() override { return this; }

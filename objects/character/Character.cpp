@@ -348,6 +348,15 @@ TResource* TCharacter::EquipmentLayer(int32_t Slot) const {
   return Look ? Look->AsResource() : nullptr;
 }
 
+void TCharacter::EquipmentLayers(std::span<TLayerResource*> Layers) const {
+  const size_t Slots = std::min(Layers.size(), Equipment.size());
+  for (size_t Slot = 0; Slot < Slots; ++Slot) {
+    TAniResource* Look = Equipment[Slot] ? Equipment[Slot]->Resource : nullptr;
+    Layers[Slot] = Look ? Look->AsLayer() : nullptr;  // a layer is a resource
+  }
+  std::fill(Layers.begin() + ptrdiff_t(Slots), Layers.end(), nullptr);
+}
+
 bool TCharacter::HasActivePower(const std::string& PowerName) const { return ActivePowers.IndexOf(PowerName) >= 0; }
 
 void TCharacter::RenderEffects(const TBitPlaneDesc& Dest) {

@@ -338,6 +338,16 @@ void TCharacter::Render() {
   });
 }
 
+// The parts of the character its draw reads that lie away from the figure's own fields, which the
+// frame's figure pass has just read: its seams, its look, its state, its equipment and effects.
+void TCharacter::PrefetchDraw() const {
+  const void* Parts[] = {static_cast<const ICharacterState*>(this), static_cast<const ISpriteLook*>(this),
+                         &BlendMode, &BlendAmount, &TintR, &TintB, &State, &Recovery, &CurrentSpell, &Effects};
+  for (const void* P : Parts) __builtin_prefetch(P);
+  PrefetchLines(Equipment.data(), sizeof(Equipment));
+  TSpriteObject::PrefetchDraw();
+}
+
 bool TCharacter::HealthBarWanted() {
   return (State == TCharacterState::Frozen || CanAct()) && Highlighted && !Dead && AI && Current && Current->IsEnemy(this);
 }

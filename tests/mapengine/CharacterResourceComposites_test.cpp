@@ -190,6 +190,75 @@ TEST_P(CompositeSceneTest, ALitSceneDrawsAsItsLayersDo) {
 INSTANTIATE_TEST_SUITE_P(Modes, CompositeSceneTest, testing::Values(VRXMode565, VRXMode555),
                          [](const testing::TestParamInfo<int32_t>& I) { return I.param == VRXMode555 ? "555" : "565"; });
 
+// One figure drawn again and again while what it shows changes between draws, with the composites
+// kept from the draws before (and the hints to them left by the draw before, some gone with a
+// budget too small for them all): each draw must show the change and be the figure drawn anew
+// layer by layer.
+TEST_F(CompositeTest, AFigureThatChangesBetweenDrawsIsDrawnAsItNowIs) {
+  UseMode(VRXMode565);
+  MakeCanvas(160, 140, TPixelFormat::pf565);
+  WriteKit("humanoid");
+  WritePoxFile(ArtPath + "sprites/hero.pox", KitLayeredCharacter("sprites\\hero.pox", "humanoid").Pox());
+  std::unique_ptr<TResource> Owned = OpenResource("sprites\\hero");
+  auto* R = dynamic_cast<TCharacterResource*>(Owned.get());
+  ASSERT_TRUE(R && R->NakedLayer && R->Plane);
+  TWearer W;
+  W.SetResource(R);
+  W.Equipment[slChest1] = Layer("humanoid\\tunic");
+  W.Equipment[slOuter] = Layer("humanoid\\cloak");
+  W.Equipment[slWeapon] = Layer("humanoid\\sword");
+  W.ScreenX = 40, W.ScreenY = 20;
+  W.X = 440, W.Y = 320 + HumanoidFootY;
+  W.OffsetX = HumanoidFootX, W.OffsetY = HumanoidFootY;
+  W.ImageWidth = HumanoidWidth, W.ImageHeight = HumanoidHeight;
+  W.UseLighting = true;
+  W.LightR = 180, W.LightG = 150, W.LightB = 120;
+  W.HighlightColor = RGB(255, 255, 0);
+  W.PlayScript1("WalkSS", 0, 0);
+  W.UpDateScript();
+  auto Draw = [&] {
+    R->AddLight(&W, 0, W.X - 150, W.Y + 40, 60, 0.8, 400);
+    W.Render();
+  };
+  const auto NextFrame = [&] {
+    const uint16_t Shown = W.Frame;
+    for (int32_t Step = 0; Step < 20 && W.Frame == Shown; ++Step) W.UpDateScript();
+  };
+  struct TChange {
+    const char* What;
+    std::function<void()> Make;
+  } Changes[] = {
+      {"the next frame", NextFrame},
+      {"another facing", [&] { W.PlayScript1("WalkNE", 0, 0), W.UpDateScript(); }},
+      {"the light at it", [&] { W.LightR = 60; }},
+      {"a tint", [&] { W.Look.TintG = 90; }},
+      {"blended", [&] { W.Look.BlendMode = 1, W.Look.BlendAmount = 50; }},
+      {"outlined", [&] { W.Highlighted = true; }},
+      {"the cloak off", [&] { W.Equipment[slOuter] = nullptr; }},
+      {"a layer in another slot", [&] { W.Equipment[slHelmet] = Layer("humanoid\\shield"); }},
+      {"lifted", [&] { W.Z = 12, W.ScreenY -= 12; }},
+      {"another sun", [&] { ShadowMode = 2; }},
+      {"the cloak on again, a small budget", [&] { W.Equipment[slOuter] = Layer("humanoid\\cloak"), LayerComposites().Budget = 0; }},
+      {"the frame after", NextFrame},
+  };
+  PlotShadows = true;
+  ShadowMode = 0;
+  UseLayerComposites = true;
+  Canvas->Paint();
+  Draw();
+  std::vector<uint16_t> Before = Canvas->Pixels();
+  for (const TChange& C : Changes) {
+    SCOPED_TRACE(C.What);
+    C.Make();
+    W.PrefetchDraw();
+    const auto [Kept, Layered] = BothWays(Draw);
+    EXPECT_EQ(FirstDifference(Kept, Layered), -1);
+    EXPECT_NE(FirstDifference(Kept, Before), -1) << "the change shows";
+    Before = Kept;
+  }
+  PlotShadows = false;
+}
+
 // ---- small looks ----
 
 class CompositeCaseTest : public CompositeTest {

@@ -6,8 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <typeinfo>
 
+#include "base/Arithmetic.h"
 #include "base/PAKControl.h"
 #include "mapengine/StaticResources.h"
 #include "tests/mapengine/ResourceFixtures.h"
@@ -384,6 +387,32 @@ TEST(ResourceTextTest, BearingsAndSectors) {
   EXPECT_EQ(ShadowBearing(0, -10), 180);
   EXPECT_EQ(ShadowBearing(-10, 0), 270);
   EXPECT_EQ(ShadowBearing(-std::tan(0.4 * 3.14159265358979 / 180) * 100, 100), 360) << "359.6 rounds to 360";
+  // Everywhere the rounded exact angle: offsets in whole pixels around a light, near the axes and
+  // the diagonals, tiny and huge ones, and the halves between two bearings.
+  const auto Exact = [](double Dx, double Dy) {
+    double D = std::atan2(Dx, Dy) * 180.0 / std::numbers::pi;
+    return arith::RoundInt(D < 0 ? D + 360 : D);
+  };
+  int64_t Wrong = 0;
+  for (int32_t Dx = -400; Dx <= 400; ++Dx)
+    for (int32_t Dy = -400; Dy <= 400; ++Dy) Wrong += ShadowBearing(Dx, Dy) != Exact(Dx, Dy);
+  EXPECT_EQ(Wrong, 0) << "whole pixels";
+  for (double Half = 0.5; Half < 360; Half += 1)
+    for (double Off : {-1e-9, 0.0, 1e-9, -0.004, 0.004, -0.02, 0.02}) {
+      const double A = (Half + Off) * std::numbers::pi / 180;
+      for (double R : {1e-300, 0.37, 50.0, 1e6, 1e250}) {
+        const double Dx = std::sin(A) * R, Dy = std::cos(A) * R;
+        EXPECT_EQ(ShadowBearing(Dx, Dy), Exact(Dx, Dy)) << Half + Off << " at " << R;
+      }
+    }
+  for (double Tiny : {1e-300, 4.9e-324}) {
+    EXPECT_EQ(ShadowBearing(Tiny, -1), Exact(Tiny, -1));
+    EXPECT_EQ(ShadowBearing(-Tiny, -1), Exact(-Tiny, -1));
+    EXPECT_EQ(ShadowBearing(-1, Tiny), Exact(-1, Tiny));
+  }
+  EXPECT_EQ(ShadowBearing(-0.0, -0.0), Exact(-0.0, -0.0));
+  EXPECT_EQ(ShadowBearing(INFINITY, 1), Exact(INFINITY, 1));
+  EXPECT_EQ(ShadowBearing(NAN, 1), 0);
   struct TCase {
     int32_t Bearing, Sector;
   } Cases[] = {{0, 0},   {22, 0},  {23, 1},  {67, 1},  {68, 2},  {112, 2}, {113, 3}, {157, 3}, {158, 4},

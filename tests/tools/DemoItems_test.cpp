@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +180,14 @@ TEST_F(DemoItemsTest, TheChestOpensAndItsItemsMoveToTheHeroAndOntoATownsman) {
   auto* Layer = dynamic_cast<TLayerResource*>(Townsman->EquipmentLayer(slShield));
   ASSERT_NE(Layer, nullptr) << "worn: the shield's layer is drawn on the body";
   EXPECT_EQ(Layer, PartManager->GetLayerResource(std::string(DemoHumanoidLayers) + "\\shield"));
+  std::array<TLayerResource*, EquipmentSlotCount + 2> Worn;  // past the slots: none
+  Worn.fill(Layer);
+  Townsman->EquipmentLayers(Worn);
+  for (size_t Slot = 0; Slot < Worn.size(); ++Slot) {
+    TResource* Look = Slot < size_t(EquipmentSlotCount) ? Townsman->EquipmentLayer(int32_t(Slot)) : nullptr;
+    EXPECT_EQ(Worn[Slot], Look ? Look->AsLayer() : nullptr) << "the layers asked at once, slot " << Slot;
+  }
+  EXPECT_EQ(Worn[slShield], Layer);
 
   // Back into the chest, then out onto the ground: the view owns it from then on.
   EXPECT_TRUE(TransferItem(Townsman, Chest, "shield", false));
