@@ -8,6 +8,7 @@
 #include "base/LogFile.h"
 #include "mapengine/AniView.h"
 #include "mapengine/AniViewInternal.h"
+#include "mapengine/AniViewSweep.h"
 
 using namespace aniview;
 
@@ -16,86 +17,6 @@ namespace {
 // A contact is still reported when its entry point lies this far behind the step's start (the
 // circles touch slightly already); further behind, a figure may walk out of an overlap.
 constexpr double ContactSlack = 1.0 / 256;
-
-struct TCorner {
-  double X = 0, Y = 0;
-};
-
-// The swept area of a step: the segment from the start to Reach beyond the end point, widened by
-// Reach on both sides, in the isometric metric (vertical distances count double), one pixel more
-// on its outermost corners.
-class TSweep {
- public:
-  TSweep(double StartX, double StartY, double EndX, double EndY, double Dx, double Dy2, double Len, double Reach) {
-    const double K = Reach / Len;
-    const int32_t Px = RoundInt(K * Dx), Py = RoundInt(K * Dy2);
-    const int32_t Hpx = Px / 2, Hpy = Py / 2;
-    const int32_t Sx = RoundInt(StartX), Sy = RoundInt(StartY), Ex = RoundInt(EndX), Ey = RoundInt(EndY);
-    P[0] = {double(Sx - Py), double(Sy + Hpx)};
-    P[1] = {double(Sx + Py), double(Sy - Hpx)};
-    P[2] = {double(Ex + Py + Px), double(Ey + Hpy - Hpx)};
-    P[3] = {double(Ex + Px - Py), double(Ey + Hpx + Hpy)};
-    int Top = 0, Bottom = 0, LeftMost = 0, RightMost = 0;
-    for (int i = 1; i < 4; ++i) {
-      if (P[i].Y < P[Top].Y) Top = i;
-      if (P[i].Y > P[Bottom].Y) Bottom = i;
-      if (P[i].X < P[LeftMost].X) LeftMost = i;
-      if (P[i].X > P[RightMost].X) RightMost = i;
-    }
-    P[Top].Y -= 1;
-    P[Bottom].Y += 1;
-    P[LeftMost].X -= 1;
-    P[RightMost].X += 1;
-    MinY = std::min({P[0].Y, P[1].Y, P[2].Y, P[3].Y});
-    MaxY = std::max({P[0].Y, P[1].Y, P[2].Y, P[3].Y});
-  }
-
-  // Visits every map cell the area touches: row by row from the top, left to right. Rows are
-  // visited while their bottom edge lies above the map's bottom edge, so never the last row: the
-  // bottom margin keeps a moving figure a whole row and its radius away from it.
-  template <class TVisit>
-  void VisitCells(const TAniMap& Map, TVisit&& Visit) const {
-    const int32_t TW = Map.TileWidth, TH = Map.TileHeight;
-    const int32_t FirstRow = std::max(FloorDiv(int32_t(std::floor(MinY)), TH), 0);
-    const int32_t LastRow = std::min(FloorDiv(int32_t(std::floor(MaxY)), TH), Map.Height - 1);
-    for (int32_t Row = FirstRow; Row <= LastRow && int64_t(Row + 1) * TH < Map.PixelHeight; ++Row) {
-      double MinX = 0, MaxX = 0;
-      if (!ExtentInBand(Row * TH, (Row + 1) * TH - 1, MinX, MaxX)) continue;
-      const int32_t C0 = std::max(FloorDiv(int32_t(std::floor(MinX)), TW), 0);
-      const int32_t C1 = std::min(FloorDiv(int32_t(std::floor(MaxX)), TW), Map.Width - 1);
-      for (int32_t Col = C0; Col <= C1; ++Col) Visit(Col, Row);
-    }
-  }
-
- private:
-  TCorner P[4];
-  double MinY = 0, MaxY = 0;
-
-  // The leftmost and rightmost x of the area within the rows Y0..Y1.
-  bool ExtentInBand(double Y0, double Y1, double& MinX, double& MaxX) const {
-    bool Any = false;
-    for (int e = 0; e < 4; ++e) {
-      const TCorner& A = P[e];
-      const TCorner& B = P[(e + 1) % 4];
-      if (std::max(A.Y, B.Y) < Y0 || std::min(A.Y, B.Y) > Y1) continue;
-      double T0 = 0, T1 = 1;
-      if (B.Y != A.Y) {
-        double Ta = (Y0 - A.Y) / (B.Y - A.Y), Tb = (Y1 - A.Y) / (B.Y - A.Y);
-        if (Ta > Tb) std::swap(Ta, Tb);
-        T0 = std::max(T0, Ta);
-        T1 = std::min(T1, Tb);
-        if (T0 > T1) continue;
-      }
-      for (double T : {T0, T1}) {
-        const double X = A.X + T * (B.X - A.X);
-        MinX = Any ? std::min(MinX, X) : X;
-        MaxX = Any ? std::max(MaxX, X) : X;
-        Any = true;
-      }
-    }
-    return Any;
-  }
-};
 
 // Whether a circle at offset (Ax, Ay) from the mover, the radii summing to R, lies too far across
 // or along to be touched anywhere within the step (Dx, Dy2) or just before it: a pixel more than
@@ -216,7 +137,8 @@ void ClipToMargins(const TAniMap& Map, TAniFigure* F, TStep& S) {
 void TestFigureContacts(const TAniMap& Map, uint16_t MaxRadius, TAniFigure* F, TStep& S, std::vector<TAniFigure*>& Near) {
   const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, double(MaxRadius) + F->CollisionRadius);
   Near.clear();
-  Sweep.VisitCells(Map, [&](int32_t Col, int32_t Row) {
+  const int32_t TW = Map.TileWidth, TH = Map.TileHeight;
+  Sweep.VisitCells(TW, TH, Map.Width, Map.Height, Map.PixelHeight, [&](int32_t Col, int32_t Row) {
     for (TAniFigure* O = Map.Cells[size_t(Row) * Map.Width + Col].FirstFigure; O; O = O->NextInCell)
       if (O != F) {
         // The figures lie far apart in memory: their places and radii are asked for while the
@@ -245,7 +167,7 @@ void TestItemContacts(const TAniMap& Map, TAniFigure* F, TStep& S) {
   double Ti = S.T;
   const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, F->CollisionRadius);
   const double R = SW / 2 + F->CollisionRadius;
-  Sweep.VisitCells(Map, [&](int32_t Col, int32_t Row) {
+  Sweep.VisitCells(TW, TH, Map.Width, Map.Height, Map.PixelHeight, [&](int32_t Col, int32_t Row) {
     const TMapCell& C = Map.Cells[size_t(Row) * Map.Width + Col];
     const uint16_t Mask = F->Flying ? C.LineOfSightMask : C.CollisionMask;
     for (int32_t Bit = 0; Bit < 16; ++Bit) {
