@@ -169,9 +169,9 @@ void TestItemContacts(const TAniMap& Map, TAniFigure* F, TStep& S) {
   const double R = SW / 2 + F->CollisionRadius;
   Sweep.VisitCells(TW, TH, Map.Width, Map.Height, Map.PixelHeight, [&](int32_t Col, int32_t Row) {
     const TMapCell& C = Map.Cells[size_t(Row) * Map.Width + Col];
-    const uint16_t Mask = F->Flying ? C.LineOfSightMask : C.CollisionMask;
-    for (int32_t Bit = 0; Bit < 16; ++Bit) {
-      if (!(Mask & (1u << Bit))) continue;
+    // The set bits, lowest first.
+    for (uint32_t Mask = F->Flying ? C.LineOfSightMask : C.CollisionMask; Mask; Mask &= Mask - 1) {
+      const int32_t Bit = __builtin_ctz(Mask);
       const int32_t J = Bit % 4, K = Bit / 4;
       const int32_t Cx = Col * TW + J * SW + SW / 2, Cy = (Row + 1) * TH - K * SH - SH / 2;
       const double Ax = F->ExactX - Cx, Ay = 2 * (F->ExactY - Cy);
