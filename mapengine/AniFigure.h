@@ -180,6 +180,8 @@ class TAniFigure : public TObject {
 
   // ---- animation ----
   void PlayScript1(const std::string& Name, int16_t StartIndex, uint8_t AEndMode);
+  // PlayScript1 for the script at Index of the resource's list, which the caller looked up.
+  void PlayScriptAt(int32_t Index, int16_t StartIndex, uint8_t AEndMode);
   void PlayScript2(const std::string& Name, int16_t StartIndex, uint8_t AEndMode, int16_t ADelay, int16_t AStepFrame,
                    int16_t ADelayStep);
   void UpDateScript();  // one animation step
@@ -195,6 +197,8 @@ class TAniFigure : public TObject {
 
  private:
   void StartMove(int32_t AX, int32_t AY, int32_t AZ, bool AStopAtTarget);
+  void StartScriptAt(int32_t Index, int16_t StartIndex, uint8_t AEndMode, bool OwnDelay, int16_t ADelay,
+                     int16_t AStepFrame, int16_t ADelayStep);
   void StartScript(const std::string& Name, int16_t StartIndex, uint8_t AEndMode, bool OwnDelay, int16_t ADelay,
                    int16_t AStepFrame, int16_t ADelayStep);
   TScript* CurrentScript() const;
