@@ -137,17 +137,21 @@ void ClipToMargins(const TAniMap& Map, TAniFigure* F, TStep& S) {
 void TestFigureContacts(const TAniMap& Map, uint16_t MaxRadius, TAniFigure* F, TStep& S, std::vector<TAniFigure*>& Near) {
   const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, double(MaxRadius) + F->CollisionRadius);
   Near.clear();
+  // The figures lie far apart in memory: the first of each cell's list is asked for while the
+  // cells are still walked, and the lists are followed once they all are on their way. (The
+  // heads are gathered and followed before any handler runs, so one list serves nested steps.)
+  static std::vector<TAniFigure*> Heads;
+  Heads.clear();
   const int32_t TW = Map.TileWidth, TH = Map.TileHeight;
   Sweep.VisitCells(TW, TH, Map.Width, Map.Height, Map.PixelHeight, [&](int32_t Col, int32_t Row) {
-    for (TAniFigure* O = Map.Cells[size_t(Row) * Map.Width + Col].FirstFigure; O; O = O->NextInCell)
-      if (O != F) {
-        // The figures lie far apart in memory: their places and radii are asked for while the
-        // cells are still walked.
-        __builtin_prefetch(&O->ExactX);
-        __builtin_prefetch(&O->CollisionRadius);
-        Near.push_back(O);
-      }
+    if (TAniFigure* Head = Map.Cells[size_t(Row) * Map.Width + Col].FirstFigure) {
+      __builtin_prefetch(&Head->NextInCell);
+      Heads.push_back(Head);
+    }
   });
+  for (TAniFigure* Head : Heads)
+    for (TAniFigure* O = Head; O; O = O->NextInCell)
+      if (O != F) Near.push_back(O);
   for (TAniFigure* O : Near) {
     if (O->CollisionRadius <= 0) continue;
     const double Ax = F->ExactX - O->ExactX, Ay = 2 * (F->ExactY - O->ExactY);
