@@ -170,11 +170,16 @@ void TestItemContacts(const TAniMap& Map, TAniFigure* F, TStep& S) {
   const int32_t TW = Map.TileWidth, TH = Map.TileHeight, SW = Map.SubCellWidth, SH = Map.SubCellHeight;
   double Ti = S.T;
   const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, F->CollisionRadius);
+  auto MaskOf = [&](int32_t Col, int32_t Row) -> uint32_t {
+    const TMapCell& C = Map.Cells[size_t(Row) * Map.Width + Col];
+    return F->Flying ? C.LineOfSightMask : C.CollisionMask;
+  };
+  // Most steps pass nothing blocked: then no visited cell has a sub-cell to test.
+  if (!Sweep.AnyInBounds(TW, TH, Map.Width, Map.Height, Map.PixelHeight, MaskOf)) return;
   const double R = SW / 2 + F->CollisionRadius;
   Sweep.VisitCells(TW, TH, Map.Width, Map.Height, Map.PixelHeight, [&](int32_t Col, int32_t Row) {
-    const TMapCell& C = Map.Cells[size_t(Row) * Map.Width + Col];
     // The set bits, lowest first.
-    for (uint32_t Mask = F->Flying ? C.LineOfSightMask : C.CollisionMask; Mask; Mask &= Mask - 1) {
+    for (uint32_t Mask = MaskOf(Col, Row); Mask; Mask &= Mask - 1) {
       const int32_t Bit = __builtin_ctz(Mask);
       const int32_t J = Bit % 4, K = Bit / 4;
       const int32_t Cx = Col * TW + J * SW + SW / 2, Cy = (Row + 1) * TH - K * SH - SH / 2;

@@ -49,6 +49,24 @@ class TSweep {
     P[RightMost].X += 1;
     MinY = std::min({P[0].Y, P[1].Y, P[2].Y, P[3].Y});
     MaxY = std::max({P[0].Y, P[1].Y, P[2].Y, P[3].Y});
+    MinX = std::min({P[0].X, P[1].X, P[2].X, P[3].X});
+    MaxX = std::max({P[0].X, P[1].X, P[2].X, P[3].X});
+  }
+
+  // Whether Test holds for a cell of the area's bounding box: the rows VisitCells takes, each
+  // from the column of the leftmost corner to that of the rightmost. Every cell VisitCells visits
+  // is one of them (an edge's crossing of a row lies between its corners), so a property no cell
+  // of the box has is had by no visited cell.
+  template <class TTest>
+  bool AnyInBounds(int32_t TW, int32_t TH, int32_t Width, int32_t Height, int64_t PixelHeight, TTest&& Test) const {
+    const int32_t FirstRow = std::max(arith::FloorDiv(int32_t(MinY), TH), 0);
+    const int32_t LastRow = std::min(arith::FloorDiv(int32_t(MaxY), TH), Height - 1);
+    const int32_t C0 = std::max(arith::FloorDiv(int32_t(MinX), TW), 0);
+    const int32_t C1 = std::min(arith::FloorDiv(int32_t(MaxX), TW), Width - 1);
+    for (int32_t Row = FirstRow; Row <= LastRow && int64_t(Row + 1) * TH < PixelHeight; ++Row)
+      for (int32_t Col = C0; Col <= C1; ++Col)
+        if (Test(Col, Row)) return true;
+    return false;
   }
 
   // Visits every cell of a Width x Height map of TW x TH cells that the area touches: row by row
@@ -73,7 +91,7 @@ class TSweep {
     int64_t X = 0, Y = 0;
   };
   TCorner P[4];
-  int64_t MinY = 0, MaxY = 0;
+  int64_t MinY = 0, MaxY = 0, MinX = 0, MaxX = 0;
 
   // Where the edge A-B crosses the pixel row Y (strictly between the corners' rows): the fraction
   // of the edge first, then times its width. The order of the arithmetic decides how a crossing

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <random>
 #include <utility>
 #include <vector>
@@ -81,9 +83,13 @@ TCells ReferenceCells(const TStepCase& C, const TMapShape& M) {
   return Cells;
 }
 
-TCells SweptCells(const TStepCase& C, const TMapShape& M) {
+TSweep SweepOf(const TStepCase& C) {
   const double Dx = C.EndX - C.StartX, Dy2 = 2 * (C.EndY - C.StartY), Len = std::sqrt(Dx * Dx + Dy2 * Dy2);
-  const TSweep Sweep(C.StartX, C.StartY, C.EndX, C.EndY, Dx, Dy2, Len, C.Reach);
+  return TSweep(C.StartX, C.StartY, C.EndX, C.EndY, Dx, Dy2, Len, C.Reach);
+}
+
+TCells SweptCells(const TStepCase& C, const TMapShape& M) {
+  const TSweep Sweep = SweepOf(C);
   TCells Cells;
   Sweep.VisitCells(M.TW, M.TH, M.Width, M.Height, M.PixelHeight(),
                    [&](int32_t Col, int32_t Row) { Cells.emplace_back(Col, Row); });
@@ -92,11 +98,11 @@ TCells SweptCells(const TStepCase& C, const TMapShape& M) {
 
 // Steps of every length, direction and reach over small maps of every tile size, from inside the
 // map, across its edges and from outside it; starts on whole pixels, half pixels and anywhere.
-TEST(AniViewSweep, VisitsTheCellsOfThePlainRuleInItsOrder) {
+std::vector<std::pair<TStepCase, TMapShape>> RandomSteps() {
   std::mt19937 Gen(20240611);
   auto Uniform = [&](double Lo, double Hi) { return std::uniform_real_distribution<double>(Lo, Hi)(Gen); };
   auto Pick = [&](int32_t Lo, int32_t Hi) { return std::uniform_int_distribution<int32_t>(Lo, Hi)(Gen); };
-  int64_t Compared = 0, Visited = 0;
+  std::vector<std::pair<TStepCase, TMapShape>> Steps;
   for (int Shape = 0; Shape < 200; ++Shape) {
     const int32_t T = Pick(1, 8);
     const TMapShape M{16 * T, 8 * T, Pick(1, 24), Pick(1, 24)};
@@ -117,16 +123,41 @@ TEST(AniViewSweep, VisitsTheCellsOfThePlainRuleInItsOrder) {
       if (i % 32 == 31) C.EndY = C.StartY;  // along a row
       if (i % 32 == 30) C.EndX = C.StartX;  // straight up or down
       C.Reach = i % 10 == 9 ? Pick(0, 2) : Pick(0, 3 * M.TW);
-      if (C.EndX == C.StartX && C.EndY == C.StartY) continue;
-      const TCells Expected = ReferenceCells(C, M);
-      ASSERT_EQ(SweptCells(C, M), Expected) << "step (" << C.StartX << ", " << C.StartY << ") to (" << C.EndX << ", "
-                                            << C.EndY << ") reach " << C.Reach << ", tiles " << M.TW << " x " << M.TH
-                                            << ", map " << M.Width << " x " << M.Height;
-      ++Compared;
-      Visited += int64_t(Expected.size());
+      if (C.EndX != C.StartX || C.EndY != C.StartY) Steps.emplace_back(C, M);
     }
   }
+  return Steps;
+}
+
+std::string Describe(const TStepCase& C, const TMapShape& M) {
+  std::ostringstream Out;
+  Out << "step (" << C.StartX << ", " << C.StartY << ") to (" << C.EndX << ", " << C.EndY << ") reach " << C.Reach
+      << ", tiles " << M.TW << " x " << M.TH << ", map " << M.Width << " x " << M.Height;
+  return Out.str();
+}
+
+TEST(AniViewSweep, VisitsTheCellsOfThePlainRuleInItsOrder) {
+  int64_t Compared = 0, Visited = 0;
+  for (const auto& [C, M] : RandomSteps()) {
+    const TCells Expected = ReferenceCells(C, M);
+    ASSERT_EQ(SweptCells(C, M), Expected) << Describe(C, M);
+    ++Compared;
+    Visited += int64_t(Expected.size());
+  }
   EXPECT_GT(Visited, Compared) << "most steps visit cells";
+}
+
+// A test that no cell of the bounding box passes lets a step skip its walk: the box holds every
+// cell the walk visits.
+TEST(AniViewSweep, TheBoundingCellsHoldEveryVisitedCell) {
+  for (const auto& [C, M] : RandomSteps()) {
+    const TSweep Sweep = SweepOf(C);
+    for (const auto& [Col, Row] : SweptCells(C, M)) {
+      auto Only = [&, Col = Col, Row = Row](int32_t X, int32_t Y) { return X == Col && Y == Row; };
+      ASSERT_TRUE(Sweep.AnyInBounds(M.TW, M.TH, M.Width, M.Height, M.PixelHeight(), Only))
+          << Describe(C, M) << ": cell " << Col << ", " << Row;
+    }
+  }
 }
 
 // Crossings that fall exactly on a column's edge: integer steps whose edges cross the rows'
