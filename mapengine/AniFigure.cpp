@@ -79,9 +79,9 @@ TAniFigure::~TAniFigure() {
   GuardError("TAniFigure.Destroy ", [&] { FreePath(); });
 }
 
+// The points go; their memory stays for the figure's next path.
 void TAniFigure::FreePath() {
   Path.clear();
-  Path.shrink_to_fit();
   PathCount = 0;
   PathIndex = 0;
 }
