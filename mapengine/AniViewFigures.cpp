@@ -169,13 +169,14 @@ void TestFigureContacts(const TAniMap& Map, uint16_t MaxRadius, TAniFigure* F, T
 void TestItemContacts(const TAniMap& Map, TAniFigure* F, TStep& S) {
   const int32_t TW = Map.TileWidth, TH = Map.TileHeight, SW = Map.SubCellWidth, SH = Map.SubCellHeight;
   double Ti = S.T;
-  const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, F->CollisionRadius);
   auto MaskOf = [&](int32_t Col, int32_t Row) -> uint32_t {
     const TMapCell& C = Map.Cells[size_t(Row) * Map.Width + Col];
     return F->Flying ? C.LineOfSightMask : C.CollisionMask;
   };
   // Most steps pass nothing blocked: then no visited cell has a sub-cell to test.
-  if (!Sweep.AnyInBounds(TW, TH, Map.Width, Map.Height, Map.PixelHeight, MaskOf)) return;
+  const TPixelBox Box = TSweep::BoxOf(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, F->CollisionRadius);
+  if (!AnyCellInBox(Box, TW, TH, Map.Width, Map.Height, Map.PixelHeight, MaskOf)) return;
+  const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, F->CollisionRadius);
   const double R = SW / 2 + F->CollisionRadius;
   Sweep.VisitCells(TW, TH, Map.Width, Map.Height, Map.PixelHeight, [&](int32_t Col, int32_t Row) {
     // The set bits, lowest first.

@@ -14,11 +14,30 @@ namespace aniview {
 // taking away 1.5 x 2^52 leaves V rounded to a whole number by the current rounding mode, as
 // nearbyint does, for every |V| below 2^51.
 inline int32_t RoundPixel(double V) {
-  if (std::fabs(V) < 2147483647.0) {
+  if (__builtin_expect(std::fabs(V) < 2147483647.0, 1)) {
     constexpr double Shift = 6755399441055744.0;
     return int32_t((V + Shift) - Shift);
   }
   return arith::RoundInt(V);
+}
+
+// A box of whole pixels, its edges included.
+struct TPixelBox {
+  int64_t MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+};
+
+// Whether Test holds for a cell of a Width x Height map of TW x TH cells that Box touches, taking
+// the rows as TSweep::VisitCells does.
+template <class TTest>
+bool AnyCellInBox(const TPixelBox& Box, int32_t TW, int32_t TH, int32_t Width, int32_t Height, int64_t PixelHeight,
+                  TTest&& Test) {
+  auto Cell = [](int64_t V, int32_t Size) { return arith::FloorDiv(int32_t(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)), Size); };
+  const int32_t FirstRow = std::max(Cell(Box.MinY, TH), 0), LastRow = std::min(Cell(Box.MaxY, TH), Height - 1);
+  const int32_t C0 = std::max(Cell(Box.MinX, TW), 0), C1 = std::min(Cell(Box.MaxX, TW), Width - 1);
+  for (int32_t Row = FirstRow; Row <= LastRow && int64_t(Row + 1) * TH < PixelHeight; ++Row)
+    for (int32_t Col = C0; Col <= C1; ++Col)
+      if (Test(Col, Row)) return true;
+  return false;
 }
 
 // The swept area of a step from (StartX, StartY) to (EndX, EndY) (Dx, Dy2 with rows counting
@@ -49,24 +68,20 @@ class TSweep {
     P[RightMost].X += 1;
     MinY = std::min({P[0].Y, P[1].Y, P[2].Y, P[3].Y});
     MaxY = std::max({P[0].Y, P[1].Y, P[2].Y, P[3].Y});
-    MinX = std::min({P[0].X, P[1].X, P[2].X, P[3].X});
-    MaxX = std::max({P[0].X, P[1].X, P[2].X, P[3].X});
   }
 
-  // Whether Test holds for a cell of the area's bounding box: the rows VisitCells takes, each
-  // from the column of the leftmost corner to that of the rightmost. Every cell VisitCells visits
-  // is one of them (an edge's crossing of a row lies between its corners), so a property no cell
-  // of the box has is had by no visited cell.
-  template <class TTest>
-  bool AnyInBounds(int32_t TW, int32_t TH, int32_t Width, int32_t Height, int64_t PixelHeight, TTest&& Test) const {
-    const int32_t FirstRow = std::max(arith::FloorDiv(int32_t(MinY), TH), 0);
-    const int32_t LastRow = std::min(arith::FloorDiv(int32_t(MaxY), TH), Height - 1);
-    const int32_t C0 = std::max(arith::FloorDiv(int32_t(MinX), TW), 0);
-    const int32_t C1 = std::min(arith::FloorDiv(int32_t(MaxX), TW), Width - 1);
-    for (int32_t Row = FirstRow; Row <= LastRow && int64_t(Row + 1) * TH < PixelHeight; ++Row)
-      for (int32_t Col = C0; Col <= C1; ++Col)
-        if (Test(Col, Row)) return true;
-    return false;
+  // A box that holds the area of this step and Reach without working the area out: the box of
+  // its corners before the outermost move out, one pixel larger on every side. Every cell
+  // VisitCells visits lies in it (an edge's crossing of a row lies between its corners), so a
+  // property no cell of the box has is had by no visited cell.
+  static TPixelBox BoxOf(double StartX, double StartY, double EndX, double EndY, double Dx, double Dy2, double Len,
+                         double Reach) {
+    const double K = Reach / Len;
+    const int64_t Px = RoundPixel(K * Dx), Py = RoundPixel(K * Dy2), Hpx = int32_t(Px) / 2, Hpy = int32_t(Py) / 2;
+    const int64_t Sx = RoundPixel(StartX), Sy = RoundPixel(StartY), Ex = RoundPixel(EndX), Ey = RoundPixel(EndY);
+    const int64_t Across = std::abs(Py), Along = std::abs(Hpx);
+    return {std::min(Sx, Ex + Px) - Across - 1, std::min(Sy, Ey + Hpy) - Along - 1, std::max(Sx, Ex + Px) + Across + 1,
+            std::max(Sy, Ey + Hpy) + Along + 1};
   }
 
   // Visits every cell of a Width x Height map of TW x TH cells that the area touches: row by row
@@ -91,7 +106,7 @@ class TSweep {
     int64_t X = 0, Y = 0;
   };
   TCorner P[4];
-  int64_t MinY = 0, MaxY = 0, MinX = 0, MaxX = 0;
+  int64_t MinY = 0, MaxY = 0;
 
   // Where the edge A-B crosses the pixel row Y (strictly between the corners' rows): the fraction
   // of the edge first, then times its width. The order of the arithmetic decides how a crossing

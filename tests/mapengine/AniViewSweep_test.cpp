@@ -147,14 +147,15 @@ TEST(AniViewSweep, VisitsTheCellsOfThePlainRuleInItsOrder) {
   EXPECT_GT(Visited, Compared) << "most steps visit cells";
 }
 
-// A test that no cell of the bounding box passes lets a step skip its walk: the box holds every
-// cell the walk visits.
-TEST(AniViewSweep, TheBoundingCellsHoldEveryVisitedCell) {
+// A test that no cell of the box passes lets a step skip its walk: the box holds every cell the
+// walk visits.
+TEST(AniViewSweep, TheBoxHoldsEveryVisitedCell) {
   for (const auto& [C, M] : RandomSteps()) {
-    const TSweep Sweep = SweepOf(C);
+    const double Dx = C.EndX - C.StartX, Dy2 = 2 * (C.EndY - C.StartY), Len = std::sqrt(Dx * Dx + Dy2 * Dy2);
+    const aniview::TPixelBox Box = TSweep::BoxOf(C.StartX, C.StartY, C.EndX, C.EndY, Dx, Dy2, Len, C.Reach);
     for (const auto& [Col, Row] : SweptCells(C, M)) {
       auto Only = [&, Col = Col, Row = Row](int32_t X, int32_t Y) { return X == Col && Y == Row; };
-      ASSERT_TRUE(Sweep.AnyInBounds(M.TW, M.TH, M.Width, M.Height, M.PixelHeight(), Only))
+      ASSERT_TRUE(aniview::AnyCellInBox(Box, M.TW, M.TH, M.Width, M.Height, M.PixelHeight(), Only))
           << Describe(C, M) << ": cell " << Col << ", " << Row;
     }
   }
