@@ -359,9 +359,9 @@ void TAniView::CommitStep(TAniFigure* F, double X, double Y, double Z, int16_t O
   F->PrevX = F->X;
   F->PrevY = F->Y;
   F->PrevZ = F->Z;
-  F->X = RoundInt(X);
-  F->Y = RoundInt(Y);
-  F->Z = RoundInt(Z);
+  F->X = RoundPixel(X);
+  F->Y = RoundPixel(Y);
+  F->Z = RoundPixel(Z);
   LinkIntoCell(F, CellIndexAt(F->X, F->Y));
   FireCellIds(F, OldTrigger, OldFilter, false);
 }
