@@ -132,33 +132,63 @@ void ClipToMargins(const TAniMap& Map, TAniFigure* F, TStep& S) {
   if (S.T < 1) F->FireNotify(F->OnCollideBoundary);
 }
 
+// Whether the step S of F touches O (a figure with a collision radius) so that the contact is
+// reported, and at which fraction Tc of the step.
+inline bool Touches(const TAniFigure* F, const TAniFigure* O, const TStep& S, double& Tc) {
+  if (O->CollisionRadius <= 0) return false;
+  const double Ax = F->ExactX - O->ExactX, Ay = 2 * (F->ExactY - O->ExactY);
+  const double R = double(F->CollisionRadius) + O->CollisionRadius;
+  if (OutOfReach(Ax, Ay, S.Dx, S.Dy2, R) || !FirstTouch(Ax, Ay, S.Dx, S.Dy2, R, Tc)) return false;
+  return !(Tc < -ContactSlack || Tc >= 1);
+}
+
 // Other figures: every one touched is reported; the nearest stopping contact ends the step.
 // Near is the caller's list, reused.
 void TestFigureContacts(const TAniMap& Map, uint16_t MaxRadius, TAniFigure* F, TStep& S, std::vector<TAniFigure*>& Near) {
-  const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, double(MaxRadius) + F->CollisionRadius);
-  Near.clear();
-  // The figures lie far apart in memory: the first of each cell's list is asked for while the
-  // cells are still walked, and the lists are followed once they all are on their way. (The
-  // heads are gathered and followed before any handler runs, so one list serves nested steps.)
-  static std::vector<TAniFigure*> Heads;
-  Heads.clear();
+  const double Reach = double(MaxRadius) + F->CollisionRadius;
   const int32_t TW = Map.TileWidth, TH = Map.TileHeight;
-  Sweep.VisitCells(TW, TH, Map.Width, Map.Height, Map.PixelHeight, [&](int32_t Col, int32_t Row) {
+  // The figures lie far apart in memory: the first of each cell's list is asked for while the
+  // cells are gathered, and the lists are followed once they all are on their way. The cells are
+  // first those of the box about the swept area, a few more than the area's own; most steps touch
+  // no figure in them, and then none in the area either, and the area is not worked out. (The
+  // heads are gathered and followed before any handler runs, so one list serves nested steps.)
+  struct THead {
+    TAniFigure* First;
+    int32_t Col, Row;
+  };
+  static std::vector<THead> Heads;
+  Heads.clear();
+  const TPixelBox Box = TSweep::BoxOf(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, Reach);
+  VisitCellsInBox(Box, TW, TH, Map.Width, Map.Height, Map.PixelHeight, [&](int32_t Col, int32_t Row) {
     if (TAniFigure* Head = Map.Cells[size_t(Row) * Map.Width + Col].FirstFigure) {
       __builtin_prefetch(&Head->NextInCell);
-      Heads.push_back(Head);
+      Heads.push_back({Head, Col, Row});
     }
+    return false;
   });
-  for (TAniFigure* Head : Heads)
-    for (TAniFigure* O = Head; O; O = O->NextInCell)
+  auto AnyTouched = [&] {
+    for (const THead& H : Heads)
+      for (const TAniFigure* O = H.First; O; O = O->NextInCell) {
+        double Tc = 0;
+        if (O != F && Touches(F, O, S, Tc)) return true;
+      }
+    return false;
+  };
+  if (!AnyTouched()) return;
+  // The figures of the area's cells, in the order the area visits them: the box's cells come in
+  // the same order, so one pass over both finds each visited cell's list.
+  const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, Reach);
+  Near.clear();
+  size_t Next = 0;
+  Sweep.VisitCells(TW, TH, Map.Width, Map.Height, Map.PixelHeight, [&](int32_t Col, int32_t Row) {
+    while (Next < Heads.size() && (Heads[Next].Row < Row || (Heads[Next].Row == Row && Heads[Next].Col < Col))) ++Next;
+    if (Next == Heads.size() || Heads[Next].Row != Row || Heads[Next].Col != Col) return;
+    for (TAniFigure* O = Heads[Next].First; O; O = O->NextInCell)
       if (O != F) Near.push_back(O);
+  });
   for (TAniFigure* O : Near) {
-    if (O->CollisionRadius <= 0) continue;
-    const double Ax = F->ExactX - O->ExactX, Ay = 2 * (F->ExactY - O->ExactY);
-    const double R = double(F->CollisionRadius) + O->CollisionRadius;
     double Tc = 0;
-    if (OutOfReach(Ax, Ay, S.Dx, S.Dy2, R) || !FirstTouch(Ax, Ay, S.Dx, S.Dy2, R, Tc)) continue;
-    if (Tc < -ContactSlack || Tc >= 1) continue;
+    if (!Touches(F, O, S, Tc)) continue;
     bool StopHere = false;
     F->FireCollideFigure(O, StopHere);
     if (StopHere && Tc < S.T) S.T = Tc;

@@ -26,18 +26,26 @@ struct TPixelBox {
   int64_t MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
 };
 
-// Whether Test holds for a cell of a Width x Height map of TW x TH cells that Box touches, taking
-// the rows as TSweep::VisitCells does.
-template <class TTest>
-bool AnyCellInBox(const TPixelBox& Box, int32_t TW, int32_t TH, int32_t Width, int32_t Height, int64_t PixelHeight,
-                  TTest&& Test) {
+// Visits every cell of a Width x Height map of TW x TH cells that Box touches, row by row from the
+// top, left to right, taking the rows as TSweep::VisitCells does; stops at the first cell for which
+// Visit returns true, and tells whether one did.
+template <class TVisit>
+bool VisitCellsInBox(const TPixelBox& Box, int32_t TW, int32_t TH, int32_t Width, int32_t Height, int64_t PixelHeight,
+                     TVisit&& Visit) {
   auto Cell = [](int64_t V, int32_t Size) { return arith::FloorDiv(int32_t(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)), Size); };
   const int32_t FirstRow = std::max(Cell(Box.MinY, TH), 0), LastRow = std::min(Cell(Box.MaxY, TH), Height - 1);
   const int32_t C0 = std::max(Cell(Box.MinX, TW), 0), C1 = std::min(Cell(Box.MaxX, TW), Width - 1);
   for (int32_t Row = FirstRow; Row <= LastRow && int64_t(Row + 1) * TH < PixelHeight; ++Row)
     for (int32_t Col = C0; Col <= C1; ++Col)
-      if (Test(Col, Row)) return true;
+      if (Visit(Col, Row)) return true;
   return false;
+}
+
+// Whether Test holds for a cell that Box touches.
+template <class TTest>
+bool AnyCellInBox(const TPixelBox& Box, int32_t TW, int32_t TH, int32_t Width, int32_t Height, int64_t PixelHeight,
+                  TTest&& Test) {
+  return VisitCellsInBox(Box, TW, TH, Width, Height, PixelHeight, Test);
 }
 
 // The swept area of a step from (StartX, StartY) to (EndX, EndY) (Dx, Dy2 with rows counting
@@ -73,7 +81,8 @@ class TSweep {
   // A box that holds the area of this step and Reach without working the area out: the box of
   // its corners before the outermost move out, one pixel larger on every side. Every cell
   // VisitCells visits lies in it (an edge's crossing of a row lies between its corners), so a
-  // property no cell of the box has is had by no visited cell.
+  // property no cell of the box has is had by no visited cell, and the visited cells come in the
+  // order VisitCellsInBox visits the box's.
   static TPixelBox BoxOf(double StartX, double StartY, double EndX, double EndY, double Dx, double Dy2, double Len,
                          double Reach) {
     const double K = Reach / Len;

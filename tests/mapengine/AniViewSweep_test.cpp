@@ -147,16 +147,22 @@ TEST(AniViewSweep, VisitsTheCellsOfThePlainRuleInItsOrder) {
   EXPECT_GT(Visited, Compared) << "most steps visit cells";
 }
 
-// A test that no cell of the box passes lets a step skip its walk: the box holds every cell the
-// walk visits.
-TEST(AniViewSweep, TheBoxHoldsEveryVisitedCell) {
+// A test that no cell of the box passes lets a step skip its walk, and the walk's cells are found
+// among the box's in one pass: the box holds every cell the walk visits, in the same order.
+TEST(AniViewSweep, TheBoxHoldsEveryVisitedCellInTheWalksOrder) {
   for (const auto& [C, M] : RandomSteps()) {
     const double Dx = C.EndX - C.StartX, Dy2 = 2 * (C.EndY - C.StartY), Len = std::sqrt(Dx * Dx + Dy2 * Dy2);
     const aniview::TPixelBox Box = TSweep::BoxOf(C.StartX, C.StartY, C.EndX, C.EndY, Dx, Dy2, Len, C.Reach);
-    for (const auto& [Col, Row] : SweptCells(C, M)) {
-      auto Only = [&, Col = Col, Row = Row](int32_t X, int32_t Y) { return X == Col && Y == Row; };
-      ASSERT_TRUE(aniview::AnyCellInBox(Box, M.TW, M.TH, M.Width, M.Height, M.PixelHeight(), Only))
-          << Describe(C, M) << ": cell " << Col << ", " << Row;
+    TCells InBox;
+    aniview::VisitCellsInBox(Box, M.TW, M.TH, M.Width, M.Height, M.PixelHeight(), [&](int32_t Col, int32_t Row) {
+      InBox.emplace_back(Col, Row);
+      return false;
+    });
+    size_t Next = 0;
+    for (const auto& Cell : SweptCells(C, M)) {
+      while (Next < InBox.size() && InBox[Next] != Cell) ++Next;
+      ASSERT_LT(Next, InBox.size()) << Describe(C, M) << ": cell " << Cell.first << ", " << Cell.second;
+      ++Next;
     }
   }
 }
