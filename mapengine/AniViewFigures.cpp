@@ -22,8 +22,10 @@ constexpr double ContactSlack = 1.0 / 256;
 // or along to be touched anywhere within the step (Dx, Dy2) or just before it: a pixel more than
 // the step's extent and R apart in either axis. Every touch FirstTouch could find for such a circle
 // lies more than a pixel's worth of the step outside it.
+// (Both axes are compared at once: most circles are out of reach, and one branch on the answer is
+// foreseen better than two on its parts.)
 inline bool OutOfReach(double Ax, double Ay, double Dx, double Dy2, double R) {
-  return std::fabs(Ax) > R + std::fabs(Dx) + 1 || std::fabs(Ay) > R + std::fabs(Dy2) + 1;
+  return (std::fabs(Ax) > R + std::fabs(Dx) + 1) | (std::fabs(Ay) > R + std::fabs(Dy2) + 1);
 }
 
 // The fraction of the step (Dx, Dy2) at which a circle at offset (Ax, Ay) from the mover first
@@ -135,10 +137,10 @@ void ClipToMargins(const TAniMap& Map, TAniFigure* F, TStep& S) {
 // Whether the step S of F touches O (a figure with a collision radius) so that the contact is
 // reported, and at which fraction Tc of the step.
 inline bool Touches(const TAniFigure* F, const TAniFigure* O, const TStep& S, double& Tc) {
-  if (O->CollisionRadius <= 0) return false;
   const double Ax = F->ExactX - O->ExactX, Ay = 2 * (F->ExactY - O->ExactY);
   const double R = double(F->CollisionRadius) + O->CollisionRadius;
-  if (OutOfReach(Ax, Ay, S.Dx, S.Dy2, R) || !FirstTouch(Ax, Ay, S.Dx, S.Dy2, R, Tc)) return false;
+  if ((O->CollisionRadius <= 0) | OutOfReach(Ax, Ay, S.Dx, S.Dy2, R)) return false;
+  if (!FirstTouch(Ax, Ay, S.Dx, S.Dy2, R, Tc)) return false;
   return !(Tc < -ContactSlack || Tc >= 1);
 }
 
