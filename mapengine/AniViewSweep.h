@@ -35,9 +35,21 @@ bool VisitCellsInBox(const TPixelBox& Box, int32_t TW, int32_t TH, int32_t Width
   auto Cell = [](int64_t V, int32_t Size) { return arith::FloorDiv(int32_t(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)), Size); };
   const int32_t FirstRow = std::max(Cell(Box.MinY, TH), 0), LastRow = std::min(Cell(Box.MaxY, TH), Height - 1);
   const int32_t C0 = std::max(Cell(Box.MinX, TW), 0), C1 = std::min(Cell(Box.MaxX, TW), Width - 1);
-  for (int32_t Row = FirstRow; Row <= LastRow && int64_t(Row + 1) * TH < PixelHeight; ++Row)
-    for (int32_t Col = C0; Col <= C1; ++Col)
-      if (Visit(Col, Row)) return true;
+  // The rows visited: up to the last one whose bottom edge lies above PixelHeight.
+  int32_t Rows = LastRow - FirstRow + 1;
+  if (Rows > 0 && int64_t(LastRow + 1) * TH >= PixelHeight)
+    Rows = int32_t(std::clamp<int64_t>((PixelHeight - 1) / TH - FirstRow, 0, Rows));
+  if (Rows <= 0 || C1 < C0) return false;
+  // One loop over the box's cells, the column wrapping into the next row, so that the loop's end
+  // is the only branch to foresee.
+  const int64_t Cells = int64_t(Rows) * (C1 - C0 + 1);
+  int32_t Col = C0, Row = FirstRow;
+  for (int64_t K = 0; K < Cells; ++K) {
+    if (Visit(Col, Row)) return true;
+    const bool Wrap = Col == C1;
+    Col = Wrap ? C0 : Col + 1;
+    Row += Wrap;
+  }
   return false;
 }
 

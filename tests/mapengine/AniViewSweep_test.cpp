@@ -167,6 +167,37 @@ TEST(AniViewSweep, TheBoxHoldsEveryVisitedCellInTheWalksOrder) {
   }
 }
 
+// The box's cells come row by row from the top, left to right, clamped into the map, down to the
+// last row whose bottom edge lies above the pixel height.
+TEST(AniViewSweep, TheBoxIsVisitedRowByRowAboveThePixelHeight) {
+  std::mt19937 Gen(7);
+  auto Pick = [&](int64_t Lo, int64_t Hi) { return std::uniform_int_distribution<int64_t>(Lo, Hi)(Gen); };
+  for (int i = 0; i < 20000; ++i) {
+    const int32_t TW = int32_t(Pick(1, 80)), TH = int32_t(Pick(1, 40)), Width = int32_t(Pick(1, 12));
+    const int32_t Height = int32_t(Pick(1, 12));
+    const int64_t PixelHeight = i % 5 == 0 ? Pick(-TH, 2) : int64_t(Height) * TH - Pick(-2 * TH, 2 * TH);
+    aniview::TPixelBox Box;
+    Box.MinX = Pick(-3 * TW, (Width + 3) * TW);
+    Box.MaxX = Box.MinX + Pick(-2, 4 * TW);
+    Box.MinY = Pick(-3 * TH, (Height + 3) * TH);
+    Box.MaxY = Box.MinY + Pick(-2, 4 * TH);
+    TCells Expected;
+    auto Cell = [](int64_t V, int32_t Size) { return int32_t(V < 0 ? (V - Size + 1) / Size : V / Size); };
+    for (int32_t Row = std::max(Cell(Box.MinY, TH), 0); Row <= std::min(Cell(Box.MaxY, TH), Height - 1); ++Row)
+      if (int64_t(Row + 1) * TH < PixelHeight)
+        for (int32_t Col = std::max(Cell(Box.MinX, TW), 0); Col <= std::min(Cell(Box.MaxX, TW), Width - 1); ++Col)
+          Expected.emplace_back(Col, Row);
+    TCells Visited;
+    aniview::VisitCellsInBox(Box, TW, TH, Width, Height, PixelHeight, [&](int32_t Col, int32_t Row) {
+      Visited.emplace_back(Col, Row);
+      return false;
+    });
+    ASSERT_EQ(Visited, Expected) << "box " << Box.MinX << ".." << Box.MaxX << " x " << Box.MinY << ".." << Box.MaxY
+                                 << ", tiles " << TW << " x " << TH << ", map " << Width << " x " << Height
+                                 << ", pixel height " << PixelHeight;
+  }
+}
+
 // Crossings that fall exactly on a column's edge: integer steps whose edges cross the rows'
 // boundaries at whole multiples of the tile width.
 TEST(AniViewSweep, EdgesCrossingRowsOnAColumnBoundaryVisitTheSameCells) {
