@@ -33,7 +33,7 @@ inline bool OutOfReach(double Ax, double Ay, double Dx, double Dy2, double R) {
 inline bool FirstTouch(double Ax, double Ay, double Dx, double Dy2, double R, double& Tc) {
   const double A = Dx * Dx + Dy2 * Dy2, B = 2 * (Ax * Dx + Ay * Dy2), C = Ax * Ax + Ay * Ay - R * R;
   const double Disc = B * B - 4 * A * C;
-  if (A <= 0 || Disc < 0) return false;
+  if ((A <= 0) | (Disc < 0)) return false;
   Tc = (-B - std::sqrt(Disc)) / (2 * A);
   return true;
 }
@@ -141,7 +141,7 @@ inline bool Touches(const TAniFigure* F, const TAniFigure* O, const TStep& S, do
   const double R = double(F->CollisionRadius) + O->CollisionRadius;
   if ((O->CollisionRadius <= 0) | OutOfReach(Ax, Ay, S.Dx, S.Dy2, R)) return false;
   if (!FirstTouch(Ax, Ay, S.Dx, S.Dy2, R, Tc)) return false;
-  return !(Tc < -ContactSlack || Tc >= 1);
+  return !((Tc < -ContactSlack) | (Tc >= 1));
 }
 
 // Other figures: every one touched is reported; the nearest stopping contact ends the step.
