@@ -79,9 +79,9 @@ TAniFigure::~TAniFigure() {
   GuardError("TAniFigure.Destroy ", [&] { FreePath(); });
 }
 
+// The points go; their memory stays for the figure's next path.
 void TAniFigure::FreePath() {
   Path.clear();
-  Path.shrink_to_fit();
   PathCount = 0;
   PathIndex = 0;
 }
@@ -223,6 +223,12 @@ void TAniFigure::StartScript(const std::string& Name, int16_t StartIndex, uint8_
     if (!Resource) throw EPlatformError("Access violation: figure has no resource");
     Index = Resource->Scripts.IndexOf(Name);
   }
+  StartScriptAt(Index, StartIndex, AEndMode, OwnDelay, ADelay, AStepFrame, ADelayStep);
+}
+
+// Index -1 runs no script: the frame is held.
+void TAniFigure::StartScriptAt(int32_t Index, int16_t StartIndex, uint8_t AEndMode, bool OwnDelay, int16_t ADelay,
+                               int16_t AStepFrame, int16_t ADelayStep) {
   if (Index >= 0) {
     const int32_t Wanted = OwnDelay ? ADelay : Resource->ScriptAt(Index)->FrameMultiplier;
     if (Wanted != Delay || Index != ScriptIndex) {
@@ -243,6 +249,10 @@ void TAniFigure::StartScript(const std::string& Name, int16_t StartIndex, uint8_
 
 void TAniFigure::PlayScript1(const std::string& Name, int16_t StartIndex, uint8_t AEndMode) {
   GuardError("TAniFigure.PlayScript1 ", [&] { StartScript(Name, StartIndex, AEndMode, false, 0, 0, 0); });
+}
+
+void TAniFigure::PlayScriptAt(int32_t Index, int16_t StartIndex, uint8_t AEndMode) {
+  GuardError("TAniFigure.PlayScript1 ", [&] { StartScriptAt(Index, StartIndex, AEndMode, false, 0, 0, 0); });
 }
 
 void TAniFigure::PlayScript2(const std::string& Name, int16_t StartIndex, uint8_t AEndMode, int16_t ADelay,

@@ -98,6 +98,10 @@ class TAniFigure : public TObject {
   // ---- state (the view reads and writes most of these directly) ----
   TAniFigure* NextInRow = nullptr;   // the view's link in the frame's row bucket
   TAniFigure* NextInCell = nullptr;  // next figure of the cell's figure list
+  // What another figure's step asks of each figure in the cells it crosses, beside the cell link:
+  // one memory line for most figures instead of three.
+  int32_t CollisionRadius = 0;
+  double ExactX = 0, ExactY = 0;
   bool Moving = false;
   bool NeedCellUpdate = true;        // the view relinks the figure in its next frame
   int32_t CellIndex = -1;
@@ -120,7 +124,7 @@ class TAniFigure : public TObject {
   bool Enabled = false;
   int32_t MoveStartX = 0, MoveStartY = 0, MoveStartZ = 0;
   int32_t GoalX = 0, GoalY = 0;
-  double ExactX = 0, ExactY = 0, ExactZ = 0;
+  double ExactZ = 0;
   double DirX = 0, DirY = 0, DirZ = 0;  // DirY already halved for the isometric view
   int32_t TargetX = 0, TargetY = 0, TargetZ = 0;
   int32_t PrevX = 0, PrevY = 0, PrevZ = 0;
@@ -138,7 +142,6 @@ class TAniFigure : public TObject {
   TColor HighlightColor = 0;
   int32_t ImageWidth = 0, ImageHeight = 0;
   int32_t OffsetX = 0, OffsetY = 0;  // the foot point inside the image
-  int32_t CollisionRadius = 0;
   float Speed = 0;
   uint16_t Delay = 0;
   int32_t Countdown = 0;             // -1: show the start frame at the next update
@@ -202,6 +205,8 @@ class TAniFigure : public TObject {
 
   // ---- animation ----
   void PlayScript1(const std::string& Name, int16_t StartIndex, uint8_t AEndMode);
+  // PlayScript1 for the script at Index of the resource's list, which the caller looked up.
+  void PlayScriptAt(int32_t Index, int16_t StartIndex, uint8_t AEndMode);
   void PlayScript2(const std::string& Name, int16_t StartIndex, uint8_t AEndMode, int16_t ADelay, int16_t AStepFrame,
                    int16_t ADelayStep);
   void UpDateScript();  // one animation step
@@ -217,6 +222,8 @@ class TAniFigure : public TObject {
 
  private:
   void StartMove(int32_t AX, int32_t AY, int32_t AZ, bool AStopAtTarget);
+  void StartScriptAt(int32_t Index, int16_t StartIndex, uint8_t AEndMode, bool OwnDelay, int16_t ADelay,
+                     int16_t AStepFrame, int16_t ADelayStep);
   void StartScript(const std::string& Name, int16_t StartIndex, uint8_t AEndMode, bool OwnDelay, int16_t ADelay,
                    int16_t AStepFrame, int16_t ADelayStep);
   TScript* CurrentScript() const;

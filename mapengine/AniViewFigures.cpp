@@ -8,6 +8,7 @@
 #include "base/LogFile.h"
 #include "mapengine/AniView.h"
 #include "mapengine/AniViewInternal.h"
+#include "mapengine/AniViewSweep.h"
 
 using namespace aniview;
 
@@ -17,92 +18,14 @@ namespace {
 // circles touch slightly already); further behind, a figure may walk out of an overlap.
 constexpr double ContactSlack = 1.0 / 256;
 
-struct TCorner {
-  double X = 0, Y = 0;
-};
-
-// The swept area of a step: the segment from the start to Reach beyond the end point, widened by
-// Reach on both sides, in the isometric metric (vertical distances count double), one pixel more
-// on its outermost corners.
-class TSweep {
- public:
-  TSweep(double StartX, double StartY, double EndX, double EndY, double Dx, double Dy2, double Len, double Reach) {
-    const double K = Reach / Len;
-    const int32_t Px = RoundInt(K * Dx), Py = RoundInt(K * Dy2);
-    const int32_t Hpx = Px / 2, Hpy = Py / 2;
-    const int32_t Sx = RoundInt(StartX), Sy = RoundInt(StartY), Ex = RoundInt(EndX), Ey = RoundInt(EndY);
-    P[0] = {double(Sx - Py), double(Sy + Hpx)};
-    P[1] = {double(Sx + Py), double(Sy - Hpx)};
-    P[2] = {double(Ex + Py + Px), double(Ey + Hpy - Hpx)};
-    P[3] = {double(Ex + Px - Py), double(Ey + Hpx + Hpy)};
-    int Top = 0, Bottom = 0, LeftMost = 0, RightMost = 0;
-    for (int i = 1; i < 4; ++i) {
-      if (P[i].Y < P[Top].Y) Top = i;
-      if (P[i].Y > P[Bottom].Y) Bottom = i;
-      if (P[i].X < P[LeftMost].X) LeftMost = i;
-      if (P[i].X > P[RightMost].X) RightMost = i;
-    }
-    P[Top].Y -= 1;
-    P[Bottom].Y += 1;
-    P[LeftMost].X -= 1;
-    P[RightMost].X += 1;
-    MinY = std::min({P[0].Y, P[1].Y, P[2].Y, P[3].Y});
-    MaxY = std::max({P[0].Y, P[1].Y, P[2].Y, P[3].Y});
-  }
-
-  // Visits every map cell the area touches: row by row from the top, left to right. Rows are
-  // visited while their bottom edge lies above the map's bottom edge, so never the last row: the
-  // bottom margin keeps a moving figure a whole row and its radius away from it.
-  template <class TVisit>
-  void VisitCells(const TAniMap& Map, TVisit&& Visit) const {
-    const int32_t TW = Map.TileWidth, TH = Map.TileHeight;
-    const int32_t FirstRow = std::max(FloorDiv(int32_t(std::floor(MinY)), TH), 0);
-    const int32_t LastRow = std::min(FloorDiv(int32_t(std::floor(MaxY)), TH), Map.Height - 1);
-    for (int32_t Row = FirstRow; Row <= LastRow && int64_t(Row + 1) * TH < Map.PixelHeight; ++Row) {
-      double MinX = 0, MaxX = 0;
-      if (!ExtentInBand(Row * TH, (Row + 1) * TH - 1, MinX, MaxX)) continue;
-      const int32_t C0 = std::max(FloorDiv(int32_t(std::floor(MinX)), TW), 0);
-      const int32_t C1 = std::min(FloorDiv(int32_t(std::floor(MaxX)), TW), Map.Width - 1);
-      for (int32_t Col = C0; Col <= C1; ++Col) Visit(Col, Row);
-    }
-  }
-
- private:
-  TCorner P[4];
-  double MinY = 0, MaxY = 0;
-
-  // The leftmost and rightmost x of the area within the rows Y0..Y1.
-  bool ExtentInBand(double Y0, double Y1, double& MinX, double& MaxX) const {
-    bool Any = false;
-    for (int e = 0; e < 4; ++e) {
-      const TCorner& A = P[e];
-      const TCorner& B = P[(e + 1) % 4];
-      if (std::max(A.Y, B.Y) < Y0 || std::min(A.Y, B.Y) > Y1) continue;
-      double T0 = 0, T1 = 1;
-      if (B.Y != A.Y) {
-        double Ta = (Y0 - A.Y) / (B.Y - A.Y), Tb = (Y1 - A.Y) / (B.Y - A.Y);
-        if (Ta > Tb) std::swap(Ta, Tb);
-        T0 = std::max(T0, Ta);
-        T1 = std::min(T1, Tb);
-        if (T0 > T1) continue;
-      }
-      for (double T : {T0, T1}) {
-        const double X = A.X + T * (B.X - A.X);
-        MinX = Any ? std::min(MinX, X) : X;
-        MaxX = Any ? std::max(MaxX, X) : X;
-        Any = true;
-      }
-    }
-    return Any;
-  }
-};
-
 // Whether a circle at offset (Ax, Ay) from the mover, the radii summing to R, lies too far across
 // or along to be touched anywhere within the step (Dx, Dy2) or just before it: a pixel more than
 // the step's extent and R apart in either axis. Every touch FirstTouch could find for such a circle
 // lies more than a pixel's worth of the step outside it.
+// (Both axes are compared at once: most circles are out of reach, and one branch on the answer is
+// foreseen better than two on its parts.)
 inline bool OutOfReach(double Ax, double Ay, double Dx, double Dy2, double R) {
-  return std::fabs(Ax) > R + std::fabs(Dx) + 1 || std::fabs(Ay) > R + std::fabs(Dy2) + 1;
+  return (std::fabs(Ax) > R + std::fabs(Dx) + 1) | (std::fabs(Ay) > R + std::fabs(Dy2) + 1);
 }
 
 // The fraction of the step (Dx, Dy2) at which a circle at offset (Ax, Ay) from the mover first
@@ -110,7 +33,7 @@ inline bool OutOfReach(double Ax, double Ay, double Dx, double Dy2, double R) {
 inline bool FirstTouch(double Ax, double Ay, double Dx, double Dy2, double R, double& Tc) {
   const double A = Dx * Dx + Dy2 * Dy2, B = 2 * (Ax * Dx + Ay * Dy2), C = Ax * Ax + Ay * Ay - R * R;
   const double Disc = B * B - 4 * A * C;
-  if (A <= 0 || Disc < 0) return false;
+  if ((A <= 0) | (Disc < 0)) return false;
   Tc = (-B - std::sqrt(Disc)) / (2 * A);
   return true;
 }
@@ -211,28 +134,63 @@ void ClipToMargins(const TAniMap& Map, TAniFigure* F, TStep& S) {
   if (S.T < 1) F->FireNotify(F->OnCollideBoundary);
 }
 
+// Whether the step S of F touches O (a figure with a collision radius) so that the contact is
+// reported, and at which fraction Tc of the step.
+inline bool Touches(const TAniFigure* F, const TAniFigure* O, const TStep& S, double& Tc) {
+  const double Ax = F->ExactX - O->ExactX, Ay = 2 * (F->ExactY - O->ExactY);
+  const double R = double(F->CollisionRadius) + O->CollisionRadius;
+  if ((O->CollisionRadius <= 0) | OutOfReach(Ax, Ay, S.Dx, S.Dy2, R)) return false;
+  if (!FirstTouch(Ax, Ay, S.Dx, S.Dy2, R, Tc)) return false;
+  return !((Tc < -ContactSlack) | (Tc >= 1));
+}
+
 // Other figures: every one touched is reported; the nearest stopping contact ends the step.
 // Near is the caller's list, reused.
 void TestFigureContacts(const TAniMap& Map, uint16_t MaxRadius, TAniFigure* F, TStep& S, std::vector<TAniFigure*>& Near) {
-  const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, double(MaxRadius) + F->CollisionRadius);
-  Near.clear();
-  Sweep.VisitCells(Map, [&](int32_t Col, int32_t Row) {
-    for (TAniFigure* O = Map.Cells[size_t(Row) * Map.Width + Col].FirstFigure; O; O = O->NextInCell)
-      if (O != F) {
-        // The figures lie far apart in memory: their places and radii are asked for while the
-        // cells are still walked.
-        __builtin_prefetch(&O->ExactX);
-        __builtin_prefetch(&O->CollisionRadius);
-        Near.push_back(O);
+  const double Reach = double(MaxRadius) + F->CollisionRadius;
+  const int32_t TW = Map.TileWidth, TH = Map.TileHeight;
+  // The figures lie far apart in memory: the first of each cell's list is asked for while the
+  // cells are gathered, and the lists are followed once they all are on their way. The cells are
+  // first those of the box about the swept area, a few more than the area's own; most steps touch
+  // no figure in them, and then none in the area either, and the area is not worked out. (The
+  // heads are gathered and followed before any handler runs, so one list serves nested steps.)
+  struct THead {
+    TAniFigure* First;
+    int32_t Col, Row;
+  };
+  static std::vector<THead> Heads;
+  Heads.clear();
+  const TPixelBox Box = TSweep::BoxOf(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, Reach);
+  VisitCellsInBox(Box, TW, TH, Map.Width, Map.Height, Map.PixelHeight, [&](int32_t Col, int32_t Row) {
+    if (TAniFigure* Head = Map.Cells[size_t(Row) * Map.Width + Col].FirstFigure) {
+      __builtin_prefetch(&Head->NextInCell);
+      Heads.push_back({Head, Col, Row});
+    }
+    return false;
+  });
+  auto AnyTouched = [&] {
+    for (const THead& H : Heads)
+      for (const TAniFigure* O = H.First; O; O = O->NextInCell) {
+        double Tc = 0;
+        if (O != F && Touches(F, O, S, Tc)) return true;
       }
+    return false;
+  };
+  if (!AnyTouched()) return;
+  // The figures of the area's cells, in the order the area visits them: the box's cells come in
+  // the same order, so one pass over both finds each visited cell's list.
+  const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, Reach);
+  Near.clear();
+  size_t Next = 0;
+  Sweep.VisitCells(TW, TH, Map.Width, Map.Height, Map.PixelHeight, [&](int32_t Col, int32_t Row) {
+    while (Next < Heads.size() && (Heads[Next].Row < Row || (Heads[Next].Row == Row && Heads[Next].Col < Col))) ++Next;
+    if (Next == Heads.size() || Heads[Next].Row != Row || Heads[Next].Col != Col) return;
+    for (TAniFigure* O = Heads[Next].First; O; O = O->NextInCell)
+      if (O != F) Near.push_back(O);
   });
   for (TAniFigure* O : Near) {
-    if (O->CollisionRadius <= 0) continue;
-    const double Ax = F->ExactX - O->ExactX, Ay = 2 * (F->ExactY - O->ExactY);
-    const double R = double(F->CollisionRadius) + O->CollisionRadius;
     double Tc = 0;
-    if (OutOfReach(Ax, Ay, S.Dx, S.Dy2, R) || !FirstTouch(Ax, Ay, S.Dx, S.Dy2, R, Tc)) continue;
-    if (Tc < -ContactSlack || Tc >= 1) continue;
+    if (!Touches(F, O, S, Tc)) continue;
     bool StopHere = false;
     F->FireCollideFigure(O, StopHere);
     if (StopHere && Tc < S.T) S.T = Tc;
@@ -243,13 +201,19 @@ void TestFigureContacts(const TAniMap& Map, uint16_t MaxRadius, TAniFigure* F, T
 void TestItemContacts(const TAniMap& Map, TAniFigure* F, TStep& S) {
   const int32_t TW = Map.TileWidth, TH = Map.TileHeight, SW = Map.SubCellWidth, SH = Map.SubCellHeight;
   double Ti = S.T;
+  auto MaskOf = [&](int32_t Col, int32_t Row) -> uint32_t {
+    const TMapCell& C = Map.Cells[size_t(Row) * Map.Width + Col];
+    return F->Flying ? C.LineOfSightMask : C.CollisionMask;
+  };
+  // Most steps pass nothing blocked: then no visited cell has a sub-cell to test.
+  const TPixelBox Box = TSweep::BoxOf(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, F->CollisionRadius);
+  if (!AnyCellInBox(Box, TW, TH, Map.Width, Map.Height, Map.PixelHeight, MaskOf)) return;
   const TSweep Sweep(F->ExactX, F->ExactY, S.N.X, S.N.Y, S.Dx, S.Dy2, S.Len, F->CollisionRadius);
   const double R = SW / 2 + F->CollisionRadius;
-  Sweep.VisitCells(Map, [&](int32_t Col, int32_t Row) {
-    const TMapCell& C = Map.Cells[size_t(Row) * Map.Width + Col];
-    const uint16_t Mask = F->Flying ? C.LineOfSightMask : C.CollisionMask;
-    for (int32_t Bit = 0; Bit < 16; ++Bit) {
-      if (!(Mask & (1u << Bit))) continue;
+  Sweep.VisitCells(TW, TH, Map.Width, Map.Height, Map.PixelHeight, [&](int32_t Col, int32_t Row) {
+    // The set bits, lowest first.
+    for (uint32_t Mask = MaskOf(Col, Row); Mask; Mask &= Mask - 1) {
+      const int32_t Bit = __builtin_ctz(Mask);
       const int32_t J = Bit % 4, K = Bit / 4;
       const int32_t Cx = Col * TW + J * SW + SW / 2, Cy = (Row + 1) * TH - K * SH - SH / 2;
       const double Ax = F->ExactX - Cx, Ay = 2 * (F->ExactY - Cy);
@@ -427,9 +391,9 @@ void TAniView::CommitStep(TAniFigure* F, double X, double Y, double Z, int16_t O
   F->PrevX = F->X;
   F->PrevY = F->Y;
   F->PrevZ = F->Z;
-  F->X = RoundInt(X);
-  F->Y = RoundInt(Y);
-  F->Z = RoundInt(Z);
+  F->X = RoundPixel(X);
+  F->Y = RoundPixel(Y);
+  F->Z = RoundPixel(Z);
   LinkIntoCell(F, CellIndexAt(F->X, F->Y));
   FireCellIds(F, OldTrigger, OldFilter, false);
 }

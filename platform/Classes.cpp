@@ -309,11 +309,29 @@ int TStringList::IndexOf(const std::string& S) const {
       if (Items[I].Str == S) return I;
     return -1;
   }
-  const char Last = N ? UpperAscii(S[N - 1]) : 0;
+  // The last two letters (a facing, for a script name) sort most candidates out.
+  const size_t Tail = std::min<size_t>(N, 2);
+  const char Last = N ? UpperAscii(S[N - 1]) : 0, BeforeLast = N > 1 ? UpperAscii(S[N - 2]) : 0;
+  if (N >= 2) {
+    // Length and letters are weighed together, with one branch on the answer: the letters are read
+    // where they would be in an item of the name's length, or from the item's end (its closing
+    // null) when it is shorter.
+    for (int I = 0; I < Count(); ++I) {
+      const std::string& Item = Items[I].Str;
+      const size_t M = Item.size();
+      const char* D = Item.data();
+      const bool Candidate = (M == N) & (UpperAscii(D[std::min(M, N - 1)]) == Last) &
+                             (UpperAscii(D[std::min(M, N - 2)]) == BeforeLast);
+      if (Candidate && SameAsciiTextN(D, S.data(), N - 2)) return I;
+    }
+    return -1;
+  }
   for (int I = 0; I < Count(); ++I) {
     const std::string& Item = Items[I].Str;
-    if (Item.size() == N && (N == 0 || UpperAscii(Item[N - 1]) == Last) && SameAsciiTextN(Item.data(), S.data(), N))
-      return I;
+    if (Item.size() != N || (Tail > 0 && UpperAscii(Item[N - 1]) != Last) ||
+        (Tail > 1 && UpperAscii(Item[N - 2]) != BeforeLast))
+      continue;
+    if (SameAsciiTextN(Item.data(), S.data(), N - Tail)) return I;
   }
   return -1;
 }

@@ -1,5 +1,7 @@
 // Characters: what happens when a character's figure bumps into another figure or a wall, stops,
 // finds no path, or steps into a trigger or filter zone.
+#include <typeinfo>
+
 #include "base/ErrorGuard.h"
 #include "mapengine/AniMap.h"
 #include "mapengine/AniView.h"
@@ -11,6 +13,22 @@
 namespace {
 bool KnockedAbout(TCharacterState State) {
   return State == TCharacterState::KnockedBack || State == TCharacterState::KnockedBackFalling;
+}
+
+// dynamic_cast<T*>(P), remembering the answer for the last type of figure asked about: whether a
+// figure is a T depends on its type alone, and a T holds its figure at a fixed place (the figure
+// classes derive from the figure singly), so a static_cast gives the same pointer.
+template <class T>
+T* FigureAs(TAniFigure* P) {
+  thread_local const std::type_info* LastType = nullptr;
+  thread_local bool LastIsT = false;
+  if (!P) return nullptr;
+  const std::type_info* Type = &typeid(*P);
+  if (Type != LastType) {
+    LastIsT = dynamic_cast<T*>(P) != nullptr;
+    LastType = Type;
+  }
+  return LastIsT ? static_cast<T*>(P) : nullptr;
 }
 
 // A standing character a knocked-back body can bring down.
@@ -38,8 +56,8 @@ void TCharacter::AvoidFigure(TAniFigure* Other) {
 }
 
 void TCharacter::CollideFigure(TAniFigure*, TAniFigure* Other, bool& StopMove) {
-  auto* OtherCharacter = dynamic_cast<TCharacter*>(Other);
-  auto* OtherSprite = dynamic_cast<TSpriteObject*>(Other);
+  TCharacter* OtherCharacter = FigureAs<TCharacter>(Other);
+  TSpriteObject* OtherSprite = FigureAs<TSpriteObject>(Other);
   const bool IsTarget = Other == Target;
   const bool OtherIsNpc = OtherCharacter && OtherCharacter != Player;
   if (Dead) {
@@ -64,7 +82,8 @@ void TCharacter::CollideFigure(TAniFigure*, TAniFigure* Other, bool& StopMove) {
     StopMove = false;
     return;
   }
-  if (OtherSprite && !Trim(OtherSprite->OnCollide).empty()) RunScript(this, OtherSprite->OnCollide);
+  if (OtherSprite && !OtherSprite->OnCollide.empty() && !Trim(OtherSprite->OnCollide).empty())
+    RunScript(this, OtherSprite->OnCollide);
   if (IsTarget) {
     StopMove = true;
     State = TCharacterState::ActOnTarget;

@@ -10,6 +10,7 @@
 #include "mapengine/AniView.h"
 #include "objects/Character.h"
 #include "objects/character/FrameSeams.h"
+#include "objects/character/Helpers.h"
 #include "platform/SysUtils.h"
 
 ICharacterWorld* CharacterWorld = nullptr;
@@ -297,10 +298,12 @@ void TCharacter::StartHitRecovery() {
 bool TCharacter::DoAction(const std::string& ActionName) {
   return GuardErrorValue<bool>("TCharacter.DoAction: ", false, [&] {
     using S = TCharacterState;
-    const std::string N = LowerCase(ActionName);
-    const bool Dodge = N == "dodge" || N == "dodge1" || N == "dodge2";
-    if (State == S::Down && N != "getup") return false;
-    if (State == S::Dying && N != "death") return false;
+    // The name is read once, before anything the action does.
+    auto Is = [&](std::string_view Name) { return IsNamed(ActionName, Name); };
+    const bool Dodge = Is("dodge") || Is("dodge1") || Is("dodge2");
+    const bool Pain = Is("pain"), Fall = Is("fall"), GetUp = Is("getup"), Death = Is("death");
+    if (State == S::Down && !GetUp) return false;
+    if (State == S::Dying && !Death) return false;
     if (State == S::Falling || State == S::Dead) return false;
     if (Dodge && State != S::Attacking && State != S::Ready) return false;
     auto DropHeld = [&] {
@@ -309,19 +312,19 @@ bool TCharacter::DoAction(const std::string& ActionName) {
       HeldObject = nullptr;
       Held->DoAction("explode");
     };
-    if (N == "pain") DropHeld();
+    if (Pain) DropHeld();
     if (Dodge) {
       DropHeld();
       State = S::AttackAgain;
     }
     if (State == S::Attacking) return false;
-    if (N == "fall") {
+    if (Fall) {
       State = S::Falling;
-    } else if (N == "getup") {
+    } else if (GetUp) {
       if (State == S::GettingUp) return false;
       State = S::GettingUp;
       Highlightable = this != Player;
-    } else if (N == "death") {
+    } else if (Death) {
       Die();
       return false;
     }

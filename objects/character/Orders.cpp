@@ -51,6 +51,6 @@ void TCharacter::Stand() {
 void TCharacter::NewDirection(TAniFigure*, int32_t NX, int32_t NY) {
   Facing = GetFacing(X, Y, NX, NY);
   const int32_t Saved = Countdown;
-  PlayScript1(MoveAction + FacingString(), int16_t(ScriptPos), emLoop);
+  PlayScript1(WithFacing(MoveAction), int16_t(ScriptPos), emLoop);
   Countdown = Saved < 0 ? 0 : Saved;
 }

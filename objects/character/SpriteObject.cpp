@@ -72,10 +72,23 @@ TFigureLook TSpriteObject::GetLook() const {
 
 // ---- actions ----
 
+namespace {
+// The name of a facing, nullptr past the intermediate ones.
+const char* FacingNameOf(uint8_t F) {
+  if (F < ::FacingCount) return FacingNames[F];
+  if (F < ::FacingCount + 4) return IntermediateFacingNames[F - ::FacingCount];
+  return nullptr;
+}
+}  // namespace
+
 void TSpriteObject::GetFacingString(std::string& Text) const {
-  const auto F = uint8_t(Facing);
-  if (F < ::FacingCount) Text = FacingNames[F];
-  else if (F < ::FacingCount + 4) Text = IntermediateFacingNames[F - ::FacingCount];
+  if (const char* Name = FacingNameOf(uint8_t(Facing))) Text = Name;
+}
+
+std::string TSpriteObject::WithFacing(const std::string& Name) const {
+  std::string Text = Name;
+  if (const char* Suffix = FacingNameOf(uint8_t(Facing))) Text += Suffix;
+  return Text;
 }
 
 std::string TSpriteObject::FacingString() const {
@@ -84,17 +97,21 @@ std::string TSpriteObject::FacingString() const {
   return Text;
 }
 
+// Each name is looked up once: the script is started by its place in the list.
 bool TSpriteObject::DoAction(const std::string& ActionName) {
   if (!Resource) return false;
   Countdown = -1;
-  if (LowerCase(ActionName) == "activate") {
+  if (IsNamed(ActionName, "activate")) {
     Activate();
     return true;
   }
-  for (const std::string& ScriptName : {ActionName + FacingString(), ActionName}) {
-    const TScript* Script = Resource->GetScript(ScriptName);
+  const std::string Faced = WithFacing(ActionName);
+  for (const std::string* ScriptName : {&Faced, &ActionName}) {
+    const int32_t Index = Resource->Scripts.IndexOf(*ScriptName);
+    const TScript* Script = Resource->ScriptAt(Index);
     if (!Script) continue;
-    PlayScript1(ScriptName, 1, Script->EndModeFor());
+    // As by name, an empty name found in the list starts no script.
+    PlayScriptAt(ScriptName->empty() ? -1 : Index, 1, Script->EndModeFor());
     return true;
   }
   return false;

@@ -66,6 +66,8 @@ class TSpriteObject : public TGameObject, public ISpriteLook {
   // The facing as text; any value past 11 leaves Text unchanged.
   void GetFacingString(std::string& Text) const;
   std::string FacingString() const;
+  // Name followed by the facing's text: the name of the action's script for this facing.
+  std::string WithFacing(const std::string& Name) const;
   void SetFacing(TFacing AFacing) { Facing = AFacing; }
   bool HasAction(const std::string& ActionName) const;
 

@@ -476,6 +476,39 @@ TEST_F(CharacterFrameTest, AClosedDoorWithoutAKeyStopsTheMoverAndOpens) {
   EXPECT_FALSE(Stop);
 }
 
+// The kind of figure bumped into is told apart anew whichever kind came before: a dead character
+// (of any class) is walked into without a word on the move, a throwable sprite passed, a door,
+// plain object or sprite stops the mover.
+TEST_F(CharacterFrameTest, EachKindOfFigureBumpedIntoIsToldApartWhateverCameBefore) {
+  class TOtherCharacter : public TCharacter {
+   public:
+    TOtherCharacter() : TCharacter(0, 0, 0, 1, true) {}
+  };
+  TCharacter Guard(0, 0, 0, 1, true), Body(0, 0, 0, 1, true);
+  TOtherCharacter OtherBody;
+  Body.Dead = OtherBody.Dead = true;
+  TSpriteObject Pot(0, 0, 0, 1, true), Barrel(0, 0, 0, 1, true);
+  Pot.Throwable = true;
+  TGameObject Rock(0, 0, 0, 1, true);
+  TTestDoor Door;
+  Door.Key = "brass key";
+  enum TOutcome { Passes, Stops, LeftAsItWas };
+  const std::vector<std::pair<TAniFigure*, TOutcome>> Kinds = {{&Body, LeftAsItWas}, {&Pot, Passes},
+                                                               {&OtherBody, LeftAsItWas}, {&Rock, Stops},
+                                                               {&Barrel, Stops}, {&Door, Stops}};
+  for (const std::vector<size_t>& Order :
+       {std::vector<size_t>{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {0, 2, 0, 3, 3, 1, 5, 2, 4, 0, 5, 1, 4}}) {
+    for (size_t I : Order) {
+      const auto& [Other, Outcome] = Kinds[I];
+      for (bool Before : {false, true}) {
+        bool Stop = Before;
+        Guard.CollideFigure(&Guard, Other, Stop);
+        EXPECT_EQ(Stop, Outcome == LeftAsItWas ? Before : Outcome == Stops) << "figure " << I;
+      }
+    }
+  }
+}
+
 TEST_F(CharacterFrameTest, ATriggerFiresOnceUntilTheCharacterLeavesItsZone) {
   TTestTrigger Zone;
   Registry.AddObject("crate", nullptr);

@@ -51,6 +51,24 @@ TEST_F(SpriteObjectTest, ActionsPreferTheFacingScript) {
   EXPECT_FALSE(S.HasAction("Jump"));
 }
 
+// An action plays the first script of its name, as playing it by name does; a look whose list
+// holds an empty name plays nothing for an empty action past the named facings.
+TEST_F(SpriteObjectTest, ActionsPlayTheFirstScriptOfTheirNameAndAnEmptyNameNone) {
+  auto R = MakeResource({{"", {9}}, {"Walk", {1}}, {"WALKSE", {2}}, {"WalkSE", {3}}});
+  S.SetResource(R.get());
+  S.Facing = TFacing::SE;
+  EXPECT_TRUE(S.DoAction("walk"));
+  EXPECT_EQ(S.ScriptIndex, 2);
+  S.Facing = TFacing(12);  // no facing text
+  EXPECT_TRUE(S.DoAction("Walk"));
+  EXPECT_EQ(S.ScriptIndex, 1);
+  EXPECT_TRUE(S.DoAction(""));
+  EXPECT_EQ(S.ScriptIndex, -1) << "the frame is held";
+  EXPECT_EQ(S.WithFacing("Walk"), "Walk");
+  S.Facing = TFacing(9);
+  EXPECT_EQ(S.WithFacing("Walk"), "WalkNNE");
+}
+
 TEST_F(SpriteObjectTest, ActivateRunsTheScriptOnlyWithAResource) {
   S.SetProperty("onactivate", "opendoor");
   EXPECT_FALSE(S.DoAction("Activate"));

@@ -97,9 +97,11 @@ TEST(ClassesStringList, NameLookupIgnoresOnlyTheCaseOfAsciiLetters) {
 // letters regardless of case, every other byte as it is, an empty string included.
 TEST(ClassesStringList, UnsortedLookupFindsWhatCompareTextCallsEqual) {
   TStringList L;
-  for (const char* S : {"WalkSW", "walkS", "StandNorthEast", "standnortheasT", "", "attack@gate", "caf\xC9"}) L.Add(S);
-  const char* Asked[] = {"walksw", "WALKS", "walk",           "WalkSWx",     "STANDNORTHEAST", "standnortheas",
-                         "",       "ATTACK@GATE", "attack`gate", "CAF\xC9",  "caf\xE9",       "standnortheasu"};
+  for (const char* S : {"WalkSW", "walkS", "StandNorthEast", "standnortheasT", "", "attack@gate", "caf\xC9", "s", "NE"})
+    L.Add(S);
+  const char* Asked[] = {"walksw", "WALKS",       "walk",        "WalkSWx",  "STANDNORTHEAST", "standnortheas",
+                         "",       "ATTACK@GATE", "attack`gate", "CAF\xC9", "caf\xE9",        "standnortheasu",
+                         "S",      "ne",          "sE",          "n",        "kS",             "ws"};
   for (const char* Q : Asked) {
     int Expected = -1;
     for (int I = 0; I < L.Count() && Expected < 0; ++I)
