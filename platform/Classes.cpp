@@ -320,8 +320,8 @@ int TStringList::IndexOf(const std::string& S) const {
       const std::string& Item = Items[I].Str;
       const size_t M = Item.size();
       const char* D = Item.data();
-      const bool Candidate = (M == N) & (UpperAscii(D[std::min(M, N - 1)]) == Last) &
-                             (UpperAscii(D[std::min(M, N - 2)]) == BeforeLast);
+      const int Candidate = int(M == N) & int(UpperAscii(D[std::min(M, N - 1)]) == Last) &
+                            int(UpperAscii(D[std::min(M, N - 2)]) == BeforeLast);
       if (Candidate && SameAsciiTextN(D, S.data(), N - 2)) return I;
     }
     return -1;
