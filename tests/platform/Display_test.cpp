@@ -340,6 +340,21 @@ TEST(Blit, OverlappingSelfBlitsReadTheOldPixels) {
   EXPECT_EQ(Pixels(S), Pixels(Expected));
 }
 
+// Rows packed without a gap are kept in one copy, padded ones row by row: every width keeps
+// every pixel, the ends of its rows and the last bytes of the frame included.
+TEST(HeadlessPresent, KeepsEveryPixelOfFramesOfAnyWidth) {
+  for (int32_t W : {1, 3, 4, 7, 8, 9, 33, 800}) {
+    for (int32_t H : {1, 2, 5}) {
+      TDDSurface S(W, H, pf565);
+      Pattern(S, uint16_t(W));
+      THeadlessBackend B;
+      B.Present(S);
+      ASSERT_TRUE(B.HasFrame());
+      EXPECT_EQ(B.LastFrame().Pixels, Pixels(S)) << W << " x " << H;
+    }
+  }
+}
+
 // ---- the display: mode, primary, flip, gamma ----------------------------------------------------
 
 struct TDisplayFixture : ::testing::Test {
