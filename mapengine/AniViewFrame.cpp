@@ -173,8 +173,8 @@ void TAniView::SetUpXRay() {
 // ---- the figure pass --------------------------------------------------------------------------
 
 // Figures are walked by index: handlers may add figures, and replaced ones stay alive (disabled)
-// until the frame ends. They lie far apart in memory: the fields of the figure a few places on
-// are asked for while this one moves.
+// until the frame ends. They lie far apart in memory: here and in the walk after the flip, the
+// fields of the figure a few places on are asked for while the current one has its turn.
 constexpr size_t FigurePassLead = 2;
 
 void TAniView::FigurePass(int32_t StartRow, int32_t LastRow) {
@@ -424,6 +424,9 @@ void TAniView::FlipFrame() {
 
 void TAniView::EndFrameFigures() {
   for (size_t i = 0; i < FigureList.size(); ++i) {
+    if (i + FigurePassLead < FigureList.size())
+      if (const TAniFigure* Ahead = FigureList[i + FigurePassLead].get())
+        TAniFigure::PrefetchLines(Ahead, sizeof(TAniFigure));
     TAniFigure* F = FigureList[i].get();
     if (F && F->Enabled) F->DoFrame();
   }
