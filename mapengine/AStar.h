@@ -192,7 +192,10 @@ class TAStar {
   // other than the start is expanded only when its Span is within ExpandSpan (its total must be
   // within the limit), and opened only when it is within OpenSpan; a pocket's flood need not pass
   // through nodes that are never expanded, however passable they are.
-  static constexpr int32_t LongSearch = 512;
+  //
+  // Where the scan comes is a trade: sooner ends a search that cannot reach the goal sooner, but
+  // finishes more searches that would have reached it lazily with the full search's dearer steps.
+  static constexpr int32_t LongSearch = 384;
   static constexpr int32_t ScanBudget = 16384;
   template <class TTest>
   int32_t UnreachableBelow(TTest& Test);
