@@ -17,14 +17,14 @@ TAStar::TAStar() {
       for (int32_t x = -GridReach; x <= GridReach; ++x) Node(x, y).Flags = 0;
     Entries.resize(GridSide * GridSide);
     Pocket.assign(Nodes.size(), 0);
-    Buckets.assign(MaxTotalCost + 1, TBucket{});
+    Tops.assign(MaxTotalCost + 1, NoEntry);
     OrderTable.resize(size_t(OrderReach + 1) * size_t(OrderReach + 1));
     for (int32_t Dy = 0; Dy <= OrderReach; ++Dy)
       for (int32_t Dx = 0; Dx <= OrderReach; ++Dx) OrderTable[size_t(Dy) * (OrderReach + 1) + size_t(Dx)] = OrderBits(Dx, Dy);
   });
   if (!Made) {
     Nodes.clear();
-    Buckets.clear();
+    Tops.clear();
     Pocket.clear();
   }
 }
@@ -51,11 +51,10 @@ bool TAStar::SelectNext(int16_t& X, int16_t& Y) {
   for (int32_t i = LowestBucket;; ++i) {
     if (i > MaxTotalCost || i - int32_t(StartDistance) > SearchLimit) return false;
     if (i < 1) continue;  // there is no bucket 0
-    TBucket& B = Buckets[size_t(i)];
-    if (B.Stamp != Stamp) continue;
+    uint32_t& Top = Tops[size_t(i)];
     // Entries of nodes closed since, or pushed again at a lower total, are passed over for good.
-    for (; B.Top != NoEntry; B.Top = Entries[B.Top].Below) {
-      const TEntry& E = Entries[B.Top];
+    for (; Top != NoEntry; Top = Entries[Top].Below) {
+      const TEntry& E = Entries[Top];
       const TNode& N = Nodes[E.Index()];
       if (!(N.Flags & Closed) && N.Cost == E.Cost()) {
         LowestBucket = uint16_t(i);
@@ -119,11 +118,11 @@ bool TAStar::Begin(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGo
   }
   if (++Stamp == 0) {  // the stamp wrapped: forget every old stamp once
     for (TNode& N : Nodes) N.Stamp = 0;
-    for (TBucket& B : Buckets) B.Stamp = 0;
     std::fill(Pocket.begin(), Pocket.end(), 0u);
     Stamp = 1;
   }
   EntryCount = 0;
+  std::fill(Tops.begin(), Tops.end(), NoEntry);
   StartDistance = LowestBucket = uint16_t(std::min(Heuristic(StartX, StartY), 0xFFFF));
   TNode& S = Node(StartX, StartY);
   S.Cost = 0;

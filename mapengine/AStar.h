@@ -1,7 +1,7 @@
 // The grid path finder: a best-first (A*) search of unit steps on a square grid with eight
 // neighbours, around the origin (-128..128 in both axes). Every step costs 1 and the heuristic is
-// the Chebyshev distance; open nodes wait in 256 last-in-first-out buckets by total cost, and a
-// search number stamped on nodes and buckets makes clearing between searches unnecessary.
+// the Chebyshev distance; open nodes wait in 256 last-in-first-out buckets by total cost, emptied
+// at each search, and a search number stamped on nodes makes clearing the grid unnecessary.
 //
 // A bucket is a stack of entries in one pool: a node whose cost drops is pushed again on its new
 // bucket and its old entry is passed over when it comes up (an entry holds only while its node is
@@ -114,10 +114,6 @@ class TAStar {
     int16_t Y() const { return int16_t(int32_t(Index() / GridSide) - GridEdge); }
   };
   static_assert(GridSide * GridSide <= TEntry::IndexMask + 1 && MaxTotalCost < (1 << (32 - TEntry::CostShift)));
-  struct TBucket {
-    uint32_t Top = 0;    // last entry pushed
-    uint32_t Stamp = 0;  // search in which it was last filled
-  };
   static constexpr uint32_t NoEntry = UINT32_MAX;
   // The neighbour order's two comparisons for a node |dx|, |dy| from the goal.
   static constexpr uint8_t XFirst = 1, BendLeast = 2;
@@ -196,7 +192,10 @@ class TAStar {
   // other than the start is expanded only when its Span is within ExpandSpan (its total must be
   // within the limit), and opened only when it is within OpenSpan; a pocket's flood need not pass
   // through nodes that are never expanded, however passable they are.
-  static constexpr int32_t LongSearch = 512;
+  //
+  // Where the scan comes is a trade: sooner ends a search that cannot reach the goal sooner, but
+  // finishes more searches that would have reached it lazily with the full search's dearer steps.
+  static constexpr int32_t LongSearch = 384;
   static constexpr int32_t ScanBudget = 16384;
   template <class TTest>
   int32_t UnreachableBelow(TTest& Test);
@@ -225,6 +224,6 @@ class TAStar {
   std::vector<TEntry> Entries;        // the buckets' stacks: the first EntryCount, emptied at each search
   uint32_t EntryCount = 0;
   std::span<const TEntry> Opened() const { return {Entries.data(), EntryCount}; }
-  std::vector<TBucket> Buckets;       // [1..256]; entry 0 is never filled
+  std::vector<uint32_t> Tops;         // each bucket's last entry (NoEntry when empty): [1..256]
   std::vector<uint8_t> OrderTable;    // OrderBits of |dx|, |dy| <= OrderReach
 };

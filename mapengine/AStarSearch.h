@@ -82,21 +82,17 @@ inline void TAStar::Open(const TNode& From, uint8_t Parent, int16_t ToX, int16_t
 }
 
 [[gnu::always_inline]] inline void TAStar::Push(int32_t Bucket, size_t Index, uint32_t Cost) {
-  TBucket& B = Buckets[size_t(Bucket)];
-  if (B.Stamp != Stamp) {  // first use in this search: the stack starts empty
-    B.Stamp = Stamp;
-    B.Top = NoEntry;
-  }
+  uint32_t& Top = Tops[size_t(Bucket)];
   if (EntryCount == Entries.size()) Entries.resize(2 * Entries.size() + 8);
-  Entries[EntryCount] = TEntry::Make(Index, Cost, B.Top);
-  B.Top = EntryCount++;
+  Entries[EntryCount] = TEntry::Make(Index, Cost, Top);
+  Top = EntryCount++;
 }
 
 inline TAStar::TNode& TAStar::Close(int16_t X, int16_t Y) {
   TNode& N = Node(X, Y);
   N.Flags |= Closed;
   // The start is in no bucket; any other node is the top of the lowest one (SelectNext left it so).
-  if (!(X == StartX && Y == StartY)) Buckets[LowestBucket].Top = Entries[Buckets[LowestBucket].Top].Below;
+  if (!(X == StartX && Y == StartY)) Tops[LowestBucket] = Entries[Tops[LowestBucket]].Below;
   return N;
 }
 
@@ -265,7 +261,7 @@ inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Dia
   const TSteps Steps = StepsFrom(X, Y, Order, Diagonal);
   if (EntryCount + 8 > Entries.size()) Entries.resize(2 * Entries.size() + 8);
   TEntry* const Stack = Entries.data();
-  TBucket* const Bins = Buckets.data();
+  uint32_t* const Bins = Tops.data();
   uint32_t Count = EntryCount;
   const uint32_t Now = Stamp;
   const int32_t Cost = N.Cost + 1;
@@ -283,13 +279,8 @@ inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Dia
     const int32_t F = Cost + Steps.H(M);
     if (F > MaxTotalCost) continue;
     To = TNode{Now, uint16_t(Cost), M.Parent, Opened};
-    TBucket& B = Bins[F];
-    if (B.Stamp != Now) {  // first use in this search: the stack starts empty
-      B.Stamp = Now;
-      B.Top = NoEntry;
-    }
-    Stack[Count] = TEntry{Pushed + uint32_t(M.Offset), B.Top};
-    B.Top = Count++;
+    Stack[Count] = TEntry{Pushed + uint32_t(M.Offset), Bins[F]};
+    Bins[F] = Count++;
     Lowest = std::min(Lowest, F);
   }
   EntryCount = Count;
@@ -303,10 +294,9 @@ bool TAStar::SelectNextTested(int16_t& X, int16_t& Y, TTest& Test) {
   for (int32_t i = LowestBucket;; ++i) {
     if (i > MaxTotalCost || i - int32_t(StartDistance) > SearchLimit) return false;
     if (i < 1) continue;  // there is no bucket 0
-    TBucket& B = Buckets[size_t(i)];
-    if (B.Stamp != Stamp) continue;
-    for (; B.Top != NoEntry; B.Top = Entries[B.Top].Below) {
-      const TEntry& E = Entries[B.Top];
+    uint32_t& Top = Tops[size_t(i)];
+    for (; Top != NoEntry; Top = Entries[Top].Below) {
+      const TEntry& E = Entries[Top];
       TNode& N = Nodes[E.Index()];
       if ((N.Flags & Closed) || N.Cost != E.Cost()) continue;
       const int16_t EX = E.X(), EY = E.Y();
