@@ -175,13 +175,17 @@ void TAniView::SetUpXRay() {
 // Figures are walked by index: handlers may add figures, and replaced ones stay alive (disabled)
 // until the frame ends. They lie far apart in memory: here and in the walk after the flip, the
 // fields of the figure a few places on are asked for while the current one has its turn.
-constexpr size_t FigurePassLead = 2;
+namespace {
+void PrefetchFigureAhead(const std::vector<std::unique_ptr<TAniFigure>>& Figures, size_t i) {
+  constexpr size_t Lead = 2;
+  if (i + Lead < Figures.size())
+    if (const TAniFigure* Ahead = Figures[i + Lead].get()) TAniFigure::PrefetchLines(Ahead, sizeof(TAniFigure));
+}
+}  // namespace
 
 void TAniView::FigurePass(int32_t StartRow, int32_t LastRow) {
   for (size_t i = 0; i < FigureList.size(); ++i) {
-    if (i + FigurePassLead < FigureList.size())
-      if (const TAniFigure* Ahead = FigureList[i + FigurePassLead].get())
-        TAniFigure::PrefetchLines(Ahead, sizeof(TAniFigure));
+    PrefetchFigureAhead(FigureList, i);
     TAniFigure* F = FigureList[i].get();
     if (!F) continue;
     if (!F->Enabled) {
@@ -424,9 +428,7 @@ void TAniView::FlipFrame() {
 
 void TAniView::EndFrameFigures() {
   for (size_t i = 0; i < FigureList.size(); ++i) {
-    if (i + FigurePassLead < FigureList.size())
-      if (const TAniFigure* Ahead = FigureList[i + FigurePassLead].get())
-        TAniFigure::PrefetchLines(Ahead, sizeof(TAniFigure));
+    PrefetchFigureAhead(FigureList, i);
     TAniFigure* F = FigureList[i].get();
     if (F && F->Enabled) F->DoFrame();
   }

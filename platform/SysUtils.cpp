@@ -165,7 +165,7 @@ std::string FormatOne(const TFormatField& Field, const TVarRec& Arg, const std::
 
 }  // namespace
 
-bool SameText(const std::string& A, const std::string& B) {
+bool SameText(std::string_view A, std::string_view B) {
   if (A.size() != B.size()) return false;
   for (size_t I = 0; I < A.size(); ++I)
     if (LowerAscii(A[I]) != LowerAscii(B[I])) return false;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 
 class EConvertError : public std::runtime_error {
@@ -14,7 +15,7 @@ class EConvertError : public std::runtime_error {
 };
 
 // Case-insensitive ASCII comparison: the one helper for keys, keywords and file names.
-bool SameText(const std::string& A, const std::string& B);
+bool SameText(std::string_view A, std::string_view B);
 int CompareText(const std::string& A, const std::string& B);  // <0, 0, >0
 std::string LowerCase(const std::string& S);                  // ASCII only
 // S lower-cased (ASCII): S itself when it holds no capital, else Buffer holding the copy.

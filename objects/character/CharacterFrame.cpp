@@ -10,7 +10,6 @@
 #include "mapengine/AniView.h"
 #include "objects/Character.h"
 #include "objects/character/FrameSeams.h"
-#include "objects/character/Helpers.h"
 #include "platform/SysUtils.h"
 
 ICharacterWorld* CharacterWorld = nullptr;
@@ -299,7 +298,7 @@ bool TCharacter::DoAction(const std::string& ActionName) {
   return GuardErrorValue<bool>("TCharacter.DoAction: ", false, [&] {
     using S = TCharacterState;
     // The name is read once, before anything the action does.
-    auto Is = [&](std::string_view Name) { return IsNamed(ActionName, Name); };
+    auto Is = [&](std::string_view Name) { return SameText(ActionName, Name); };
     const bool Dodge = Is("dodge") || Is("dodge1") || Is("dodge2");
     const bool Pain = Is("pain"), Fall = Is("fall"), GetUp = Is("getup"), Death = Is("death");
     if (State == S::Down && !GetUp) return false;

@@ -118,13 +118,4 @@ void FixCharacterName(const std::string& Name, std::string& Result) {
 
 void FmtBool(bool Value, std::string& Text) { Text = Value ? "True" : "False"; }
 
-bool IsNamed(const std::string& Text, std::string_view Lower) {
-  if (Text.size() != Lower.size()) return false;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    const char C = Text[I];
-    if ((C >= 'A' && C <= 'Z' ? char(C + 32) : C) != Lower[I]) return false;  // as LowerCase
-  }
-  return true;
-}
-
 std::string FmtBool(bool Value) { return Value ? "True" : "False"; }

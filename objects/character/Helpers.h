@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "objects/character/SpriteObject.h"
 
@@ -27,7 +26,5 @@ int32_t ComputeBaloonDisplayTime(const std::string& Text);
 // Name when the file lacks it.
 void FixCharacterName(const std::string& Name, std::string& Result);
 void FmtBool(bool Value, std::string& Text);  // "True" / "False"
-// Whether Text in lower case is Lower (an action name against a lower-case name), without a copy.
-bool IsNamed(const std::string& Text, std::string_view Lower);
 std::string FmtBool(bool Value);
 

@@ -101,7 +101,7 @@ std::string TSpriteObject::FacingString() const {
 bool TSpriteObject::DoAction(const std::string& ActionName) {
   if (!Resource) return false;
   Countdown = -1;
-  if (IsNamed(ActionName, "activate")) {
+  if (SameText(ActionName, "activate")) {
     Activate();
     return true;
   }
