@@ -200,6 +200,8 @@ bool TRLESprite::FrameRuns(int32_t Index, uint16_t Key, TRect& Box, bool& HoldsK
     F.Data = H->Data, F.Key = Key;
     std::memcpy(F.Words, H->Words, sizeof F.Words);
     F.Known = ReadRuns(*H, Key, F.Box, &F.HoldsKey);
+    F.Cut = false;
+    F.Pieces.clear();
   }
   Box = F.Box;
   HoldsKey = F.HoldsKey;
@@ -209,6 +211,26 @@ bool TRLESprite::FrameRuns(int32_t Index, uint16_t Key, TRect& Box, bool& HoldsK
 TRunRows TRLESprite::RunRows(int32_t Index) const {
   const TRLEFrameHeader& H = Frames[size_t(Index)];
   return TRunRows{H.Data, Read16(H.Data), Read16(H.Data + 2)};
+}
+
+const std::vector<TRunPiece>& TRLESprite::RunPieces(int32_t Index) {
+  TRunFacts& F = Facts[size_t(Index)];
+  if (F.Cut) return F.Pieces;
+  F.Cut = true;
+  const TRunRows Rows = RunRows(Index);
+  for (uint32_t R = 0; R < Rows.Rows; ++R) {
+    const uint8_t* P = Rows.Row(int32_t(Rows.Top + R));
+    const uint32_t Count = Read16(P);
+    P += 2;
+    for (uint32_t C = 0; C < Count; ++C) {
+      const uint32_t X = Read16(P), N = Read16(P + 2);
+      for (uint32_t Done = 0; Done < N; Done += MaxRunPiece)
+        F.Pieces.push_back(TRunPiece{uint32_t(P + 4 + 2 * size_t(Done) - Rows.Data), uint16_t(Rows.Top + R),
+                                     uint16_t(X + Done), uint16_t(std::min(N - Done, MaxRunPiece))});
+      P += 4 + 2 * size_t(N);
+    }
+  }
+  return F.Pieces;
 }
 
 void TRunFrameWriter::Start(uint32_t Top, uint32_t Rows, uint32_t Width) {

@@ -43,6 +43,14 @@ struct TRunRows {
   }
 };
 
+// A piece of a stored run of a frame, of at most MaxRunPiece pixels: its row and column in the
+// frame, its number of pixels and where they lie in the frame's data.
+struct TRunPiece {
+  uint32_t At;
+  uint16_t Y, X, N;
+};
+constexpr uint32_t MaxRunPiece = 32;
+
 // Writes the data of one frame in the software driver's run-length layout, row after row from
 // the frame's top row; a row's runs are given left to right, apart from each other and never
 // empty. The buffer, large enough for any frame of the size started, is kept for the next frame.
@@ -172,6 +180,10 @@ class TRLESprite : public TObject {
   bool FrameBox(int32_t Index, TRect& Box);
   // The rows of frame Index, for reading its runs: only after FrameRuns has answered true for it.
   TRunRows RunRows(int32_t Index) const;
+  // The runs of frame Index as pieces, row by row and left to right, a longer run cut into pieces
+  // of MaxRunPiece pixels and one of the rest (runs of no pixels left out): only after FrameRuns
+  // has answered true for it. Worked out at the first question and kept with the frame's answer.
+  const std::vector<TRunPiece>& RunPieces(int32_t Index);
 
   // Replaces the frames with one frame of Width x Height in the pixel mode Mode, in the software
   // driver's run-length layout, its Size bytes of data at Data (as TRunFrameWriter writes them),
@@ -184,8 +196,9 @@ class TRLESprite : public TObject {
     const uint8_t* Data = nullptr;
     uint32_t Words[7] = {};
     uint16_t Key = 0;
-    bool Asked = false, Known = false, HoldsKey = false;
+    bool Asked = false, Known = false, HoldsKey = false, Cut = false;
     TRect Box;
+    std::vector<TRunPiece> Pieces;  // once Cut
   };
   std::vector<TRunFacts> Facts;
   TFirstInPlace<TRLEFrameHeader> Frames;

@@ -12,10 +12,10 @@
 #endif
 
 #include "base/VRX.h"
-#include "drivers/PixelRuns.h"
 #include "drivers/ShadowMapping.h"
 #include "platform/Graphics.h"
 #include "mapengine/CharacterResource.h"
+#include "mapengine/CharacterResourceRuns.h"
 
 bool UseLayerComposites = true;
 bool CastShadowsInBlocks = true;
@@ -179,17 +179,6 @@ TColor NotTheKey(const TBitPlane& Plane) {
   return GlimraxConvertColor(DriverHandle, 0, 0, 0) == Plane.DriverKeyColor ? clWhite : clBlack;
 }
 
-// A layer of image Index whose runs can be read, with its box (plane coordinates, drawn at the
-// plane's corner).
-struct TRunLayer {
-  TRunRows Rows;
-  TRect Box;
-};
-struct TRunLayers {
-  std::array<TRunLayer, MaxLayerStack> Layers;
-  int32_t Count = 0;
-};
-
 // The box of the plane that the run pixels of the layers' image Index cover when drawn at its
 // corner: then every one of them lands inside the plane and is drawn. False when that is not
 // known (a frame the engine cannot read, of another pixel mode than the plane's, or reaching past
@@ -212,7 +201,10 @@ bool RunUnion(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane, b
     bool HoldsKey = false;
     if (!Image->FrameRuns(Index, uint16_t(Plane.DriverKeyColor), Box, HoldsKey) || (NoKey && HoldsKey)) return false;
     if (Box.IsEmpty()) continue;
-    if (Layers) Layers->Layers[size_t(Layers->Count++)] = TRunLayer{Image->RunRows(Index), Box};
+    if (Layers) {
+      const std::vector<TRunPiece>& Pieces = Image->RunPieces(Index);
+      Layers->Layers[size_t(Layers->Count++)] = TRunLayer{Pieces.data(), uint32_t(Pieces.size()), Frame->Data};
+    }
     Union = Union.IsEmpty() ? Box
                             : Rect(std::min(Union.Left, Box.Left), std::min(Union.Top, Box.Top),
                                    std::max(Union.Right, Box.Right), std::max(Union.Bottom, Box.Bottom));
@@ -222,121 +214,23 @@ bool RunUnion(const TLayerStack& Stack, int32_t Index, const TBitPlane& Plane, b
 
 
 
-// Calls Run(First, N) for each stretch of set bits of Bits, low to high.
-template <class F>
-inline void ForEachStretch(uint64_t Bits, F&& Run) {
-  while (Bits) {
-    const uint32_t First = uint32_t(std::countr_zero(Bits));
-    const uint64_t Rest = ~(Bits >> First);
-    Run(First, Rest ? uint32_t(std::countr_zero(Rest)) : 64 - First);
-    Bits &= Bits + (Bits & (~Bits + 1));  // the lowest stretch cleared
-  }
-}
-
-// The pixels of a run of N at column X (from S) that no run in front covers (bits of Mask) put
-// into Row, and the run's columns marked covered.
-[[gnu::always_inline]] inline void CopyUncovered(uint16_t* Row, uint64_t* Mask, uint32_t X, uint32_t N,
-                                                 const uint8_t* S) {
-  if (X + N <= 64) {  // one word of the mask, as in most rows
-    const uint64_t Range = (~uint64_t(0) >> (64 - N)) << X;
-    const uint64_t Open = Range & ~*Mask;
-    *Mask |= Range;
-    if (Open == Range)
-      CopyPixelRun(Row + X, S, int32_t(N));
-    else
-      ForEachStretch(Open, [&](uint32_t First, uint32_t Len) {
-        CopyPixelRun(Row + First, S + 2 * size_t(First - X), int32_t(Len));
-      });
-    return;
-  }
-  const uint32_t End = X + N, W0 = X >> 6, W1 = (End - 1) >> 6;
-  for (uint32_t W = W0; W <= W1; ++W) {
-    const uint32_t From = std::max(X, W * 64), To = std::min(End, W * 64 + 64);
-    const uint64_t Range = (~uint64_t(0) >> (64 - (To - From))) << (From & 63);
-    const uint64_t Open = Range & ~Mask[W];
-    Mask[W] |= Range;
-    if (Open == Range) {  // nothing in front here: the whole part of the run
-      CopyPixelRun(Row + From, S + 2 * size_t(From - X), int32_t(To - From));
-    } else {
-      ForEachStretch(Open, [&](uint32_t First, uint32_t Len) {
-        const uint32_t At = W * 64 + First;
-        CopyPixelRun(Row + At, S + 2 * size_t(At - X), int32_t(Len));
-      });
-    }
-  }
-}
-
-// Calls Run(X, N) for each stretch of set bits of the Width bits of Mask, left to right.
-template <class F>
-void ForEachStretch(const uint64_t* Mask, uint32_t Width, F&& Run) {
-  const uint32_t Words = (Width + 63) / 64;
-  int64_t Open = -1;
-  for (uint32_t W = 0; W < Words; ++W) {
-    const uint64_t Bits = Mask[W];
-    uint32_t I = 0;
-    while (I < 64) {
-      if (Open < 0) {
-        const uint64_t Rest = Bits >> I;
-        if (!Rest) break;
-        I += uint32_t(std::countr_zero(Rest));
-        Open = int64_t(W) * 64 + I;
-      } else {
-        const uint64_t Rest = ~Bits >> I;
-        if (!Rest) break;
-        I += uint32_t(std::countr_zero(Rest));
-        Run(uint32_t(Open), uint32_t(int64_t(W) * 64 + I - Open));
-        Open = -1;
-      }
-    }
-  }
-  if (Open >= 0) Run(uint32_t(Open), uint32_t(int64_t(Width) - Open));
-}
-
 // The body straight from the layers' runs, without a plane: each pixel the runs cover taken from
 // the frontmost layer that covers it, and each row's stretches of covered pixels written as its
 // runs. This is the frame the driver builds from the layers drawn into a clean plane: no run
 // pixel is the key, so every pixel they cover is one of a run. Found holds the layers with their
 // runs, back to front, and Union is their box.
 bool MergeRuns(TLayerComposite& Composite, const TRunLayers& Found, const TBitPlane& Plane, const TRect& Union) {
-  const auto& Layers = Found.Layers;
-  const int32_t N = Found.Count;
-  const uint32_t W = uint32_t(Union.Width()), H = uint32_t(Union.Height());
+  const uint32_t W = uint32_t(Union.Width()), H = uint32_t(Union.Height()), Words = MaskWords(W);
   thread_local std::vector<uint16_t> Pixels;
   thread_local std::vector<uint64_t> Mask;
   thread_local TRunFrameWriter Writer;
-  const uint32_t Words = (W + 63) / 64;
   if (Pixels.size() < size_t(W) * H) Pixels.resize(size_t(W) * H);
   Mask.assign(size_t(Words) * H, 0);
-  // Layer by layer, front to back, each read in the order of its data: what a layer covers hides
-  // the ones behind, whose pixels there are not copied.
-  for (int32_t L = N - 1; L >= 0; --L) {
-    const TRunLayer& Layer = Layers[size_t(L)];
-    for (int32_t Y = Layer.Box.Top; Y < Layer.Box.Bottom; ++Y) {
-      const uint8_t* P = Layer.Rows.Row(Y);
-      if (!P) continue;
-      const size_t R = size_t(Y - Union.Top);
-      uint16_t* const Row = Pixels.data() + R * W;
-      uint64_t* const Marks = Mask.data() + R * Words;
-      const uint32_t Count = TRunRows::Read16(P);
-      P += 2;
-      for (uint32_t C = 0; C < Count; ++C) {
-        const uint32_t X = TRunRows::Read16(P) - uint32_t(Union.Left), Run = TRunRows::Read16(P + 2);
-        if (Run) CopyUncovered(Row, Marks, X, Run, P + 4);
-        P += 4 + 2 * size_t(Run);
-      }
-    }
-  }
+  MergeLayerRuns(Found, Union, Pixels.data(), Mask.data());
   Writer.Start(0, H, W);  // the union is the box of the runs: its top and bottom rows hold some
   for (uint32_t R = 0; R < H; ++R) {
-    const uint16_t* const Row = Pixels.data() + size_t(R) * W;
     Writer.NextRow();
-    const auto Put = [&](uint32_t X, uint32_t Run) {
-      CopyPixelRun(Writer.Run(X, Run), reinterpret_cast<const uint8_t*>(Row + X), int32_t(Run));
-    };
-    if (Words == 1)
-      ForEachStretch(Mask[R], Put);
-    else
-      ForEachStretch(Mask.data() + size_t(R) * Words, W, Put);
+    WriteMarkedRuns(Writer, Pixels.data() + size_t(R) * W, Mask.data() + size_t(R) * Words, W);
   }
   uint32_t Size = 0;
   const uint8_t* Data = Writer.Finish(Size);
@@ -438,18 +332,16 @@ void MakeBodyComposite(TLayerComposite& Composite, const TLayerStack& Stack, int
 void MakeSilhouetteComposite(TLayerComposite& Composite, const TLayerStack& Stack, int32_t Index, TBitPlane& Plane,
                              TColor Color) {
   TRect Union;
+  TRunLayers Layers;
   const TColor C = ColorToRGB(Color);
-  if (Plane.Desc.Format == DriverPixelMode &&
-      GlimraxConvertColor(DriverHandle, GetRValue(C), GetGValue(C), GetBValue(C)) != Plane.DriverKeyColor &&
-      RunUnion(Stack, Index, Plane, false, Union)) {
+  const uint32_t Pixel = GlimraxConvertColor(DriverHandle, GetRValue(C), GetGValue(C), GetBValue(C));
+  if (Plane.Desc.Format == DriverPixelMode && Pixel != Plane.DriverKeyColor &&
+      RunUnion(Stack, Index, Plane, false, Union, &Layers)) {
     // Every run pixel drawn in a colour that is not the key: their box is the silhouette's, and
-    // they are drawn straight into its pixels.
+    // they are filled straight into its pixels.
     const TRect& B = Composite.Box = Union;
     KeyedPixels(Composite.Pixels, size_t(B.Width()) * size_t(B.Height()), uint16_t(Plane.DriverKeyColor));
-    const TBitPlaneDesc Own{Composite.Pixels.data(), B.Width(), B.Height(), Plane.Desc.Format, 2 * B.Width(),
-                            B.Left, B.Top};
-    for (int32_t I = 0; I < Stack.Count && !B.IsEmpty(); ++I)
-      if (TRLESprite* Image = Stack.Layers[size_t(I)]->LoadedImage()) Image->DrawMono(Index, 0, 0, Own, Color);
+    if (!B.IsEmpty()) FillLayerRuns(Layers, B, uint16_t(Pixel), Composite.Pixels.data());
     return;
   }
   int64_t Solid = 0;
@@ -760,14 +652,7 @@ bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, con
   Writer.Start(uint32_t(Top), uint32_t(Bottom - Top + 1), uint32_t(W));
   for (int32_t Y = Top; Y <= Bottom; ++Y) {
     Writer.NextRow();
-    const uint16_t* const Row = Vals.data() + size_t(Y) * Stride;
-    const auto Run = [&](uint32_t X, uint32_t N) {
-      CopyPixelRun(Writer.Run(X, N), reinterpret_cast<const uint8_t*>(Row + X), int32_t(N));
-    };
-    if (Words == 1)
-      ForEachStretch(Bits[size_t(Y)], Run);
-    else
-      ForEachStretch(Bits.data() + size_t(Y) * Words, uint32_t(W), Run);
+    WriteMarkedRuns(Writer, Vals.data() + size_t(Y) * Stride, Bits.data() + size_t(Y) * Words, uint32_t(W));
   }
   uint32_t Size = 0;
   const uint8_t* Data = Writer.Finish(Size);

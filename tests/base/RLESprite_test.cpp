@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -270,6 +271,47 @@ TEST_F(RLESpriteTest, RunsWrittenRowByRowAreTheFrameTheDriverBuilds) {
   TRLESprite Refused;
   EXPECT_FALSE(Refused.LoadFromRuns(4, 1, VRXMode565, Data, Size));
   EXPECT_EQ(Refused.FrameCount, 0u);
+}
+
+// A frame's runs as pieces: row by row, left to right, a long run cut every 32 pixels, an empty row
+// leaving none, each piece pointing at its own pixels in the frame's data.
+TEST_F(RLESpriteTest, RunsCutIntoPiecesPointAtTheirPixels) {
+  Use(VRXMode565);
+  struct TRun {
+    uint32_t Row, X, N;
+  };
+  const TRun Runs[] = {{0, 2, 75}, {1, 0, 3}, {1, 10, 33}, {3, 40, 32}};
+  TRunFrameWriter Writer;
+  Writer.Start(0, 4, 80);
+  uint32_t Row = 0;
+  Writer.NextRow();
+  for (const TRun& R : Runs) {
+    while (Row < R.Row) Writer.NextRow(), ++Row;
+    uint16_t* Pixels = Writer.Run(R.X, R.N);
+    for (uint32_t I = 0; I < R.N; ++I) Pixels[I] = uint16_t(R.Row << 12 | (R.X + I));
+  }
+  uint32_t Size = 0;
+  const uint8_t* Data = Writer.Finish(Size);
+  TRLESprite Frame;
+  ASSERT_TRUE(Frame.LoadFromRuns(80, 4, VRXMode565, Data, Size));
+  TRect Box;
+  bool Holds = false;
+  ASSERT_TRUE(Frame.FrameRuns(0, 0xFFFF, Box, Holds));
+  const std::vector<TRunPiece>& Pieces = Frame.RunPieces(0);
+  const std::vector<std::array<uint32_t, 3>> Expected = {{0, 2, 32},  {0, 34, 32}, {0, 66, 11},
+                                                         {1, 0, 3},   {1, 10, 32}, {1, 42, 1}, {3, 40, 32}};
+  ASSERT_EQ(Pieces.size(), Expected.size());
+  const uint8_t* Block = Frame.GetImage(0)->Data;
+  for (size_t I = 0; I < Pieces.size(); ++I) {
+    const TRunPiece& P = Pieces[I];
+    EXPECT_EQ((std::array<uint32_t, 3>{P.Y, P.X, P.N}), Expected[I]) << "piece " << I;
+    for (uint32_t K = 0; K < P.N; ++K) {
+      uint16_t Pixel;
+      std::memcpy(&Pixel, Block + P.At + 2 * K, 2);
+      EXPECT_EQ(Pixel, uint16_t(P.Y << 12 | (P.X + K))) << "piece " << I << ", pixel " << K;
+    }
+  }
+  EXPECT_EQ(&Frame.RunPieces(0), &Pieces) << "kept for the next question";
 }
 
 TEST_F(RLESpriteTest, SavedAndLoadedSpritesKeepHeadersDataAndLooks) {

@@ -3,6 +3,7 @@
 // must layers that cannot be flattened (a pixel of the key colour, a frame past the plane), a
 // freed layer's memory reused by a new one, and a cache held to a small budget.
 #include "mapengine/CharacterResourceComposites.h"
+#include "mapengine/CharacterResourceRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ class CompositeTest : public LayerTestBase {
  protected:
   void TearDown() override {
     UseLayerComposites = true;
+    CopyRunsInBlocks = true;
     LayerComposites().Budget = TLayerComposites::DefaultBudget;
     LayerTestBase::TearDown();
   }
@@ -172,6 +174,8 @@ TEST_P(CompositeSceneTest, ALitSceneDrawsAsItsLayersDo) {
   PlotShadows = true;
   for (int32_t Round = 0; Round < 8; ++Round) {
     SCOPED_TRACE("round " + std::to_string(Round));
+    CopyRunsInBlocks = Round < 4;  // composites made with the processor's wide moves, then without
+    if (Round == 4) LayerComposites().Clear();
     ShadowMode = Round % 4;  // the three suns, then none
     if (Round == 3) Actors[0]->Equipment[slOuter] = nullptr;          // a change of equipment: a new set
     if (Round == 4) Actors[0]->Equipment[slHelmet] = Kit[slShield];   // a layer in another slot
@@ -367,10 +371,15 @@ TEST_F(CompositeCaseTest, ALookWiderThanAMaskMergesAsItsLayersDraw) {
   ASSERT_NE(Wearer.Equipment[slChest1], nullptr);
   Canvas->Paint();
   const std::vector<uint16_t> Blank = Canvas->Pixels();
-  const std::vector<uint16_t> Drawn = ExpectSameBothWays();
-  int64_t Changed = 0;
-  for (size_t I = 0; I < Drawn.size(); ++I) Changed += Drawn[I] != Blank[I];
-  EXPECT_GT(Changed, int64_t(W) * (H - 6)) << "the whole width drawn";
+  for (bool Wide : {true, false}) {
+    SCOPED_TRACE(Wide ? "wide moves" : "plain copies");
+    CopyRunsInBlocks = Wide;
+    LayerComposites().Clear();
+    const std::vector<uint16_t> Drawn = ExpectSameBothWays();
+    int64_t Changed = 0;
+    for (size_t I = 0; I < Drawn.size(); ++I) Changed += Drawn[I] != Blank[I];
+    EXPECT_GT(Changed, int64_t(W) * (H - 6)) << "the whole width drawn";
+  }
 }
 
 // The cache against a plain model of it (least recently used first out, bounded by the bytes its
