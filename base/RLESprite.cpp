@@ -259,6 +259,7 @@ bool TRLESprite::LoadFromRuns(uint32_t Width, uint32_t Height, int32_t Mode, con
     TRLEFrameHeader Header;
     const uint32_t Words[7] = {Width, Height, RunLayoutWord, uint32_t(Mode), Width, Height, Size};
     std::memcpy(Header.Words, Words, sizeof Words);
+    if (Block.capacity() > 2 * size_t(Size)) std::vector<uint8_t>().swap(Block);
     Block.assign(Data, Data + Size);
     Header.Data = Block.data();
     if (!GlimraxConvertRLE(DriverHandle, &Header, Size) || Header.Words[3] != uint32_t(Mode)) {

@@ -146,6 +146,8 @@ class TRLESprite : public TObject {
   // Frame Index's header; nullptr when Index is out of range (a negative Index is).
   TRLEFrameHeader* GetImage(int32_t Index);
   const uint8_t* DataBlock() const { return Block.data(); }
+  // The bytes the data block has room for (at least DataSize).
+  size_t BlockCapacity() const { return Block.capacity(); }
 
   // Each draws nothing when Index is out of range.
   void Draw(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest);
@@ -187,7 +189,8 @@ class TRLESprite : public TObject {
 
   // Replaces the frames with one frame of Width x Height in the pixel mode Mode, in the software
   // driver's run-length layout, its Size bytes of data at Data (as TRunFrameWriter writes them),
-  // once the driver has checked it. False, and no frames, when it refuses the frame.
+  // once the driver has checked it. False, and no frames, when it refuses the frame. The block the
+  // sprite held is filled again when it is not more than twice as large as the frame.
   bool LoadFromRuns(uint32_t Width, uint32_t Height, int32_t Mode, const uint8_t* Data, uint32_t Size);
 
  private:

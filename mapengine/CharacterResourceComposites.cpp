@@ -98,6 +98,11 @@ TCompositeKey ShadowKey(const TCompositeKey& Silhouette, TPoint Ground, int32_t 
 
 // ---- making composites ------------------------------------------------------------------------
 
+std::unique_ptr<TRLESprite> NewFrame(TLayerComposite& Composite) {
+  if (Composite.SpareFrame) return std::move(Composite.SpareFrame);
+  return std::make_unique<TRLESprite>();
+}
+
 namespace {
 
 using U16x8 = uint16_t __attribute__((vector_size(16)));
@@ -234,7 +239,7 @@ bool MergeRuns(TLayerComposite& Composite, const TRunLayers& Found, const TBitPl
   }
   uint32_t Size = 0;
   const uint8_t* Data = Writer.Finish(Size);
-  auto Frame = std::make_unique<TRLESprite>();
+  std::unique_ptr<TRLESprite> Frame = NewFrame(Composite);
   if (!Frame->LoadFromRuns(W, H, Plane.Desc.Format, Data, Size)) return false;
   Composite.Frame = std::move(Frame);
   Composite.Box = Union;
@@ -656,7 +661,7 @@ bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, con
   }
   uint32_t Size = 0;
   const uint8_t* Data = Writer.Finish(Size);
-  auto Frame = std::make_unique<TRLESprite>();
+  std::unique_ptr<TRLESprite> Frame = NewFrame(Composite);
   if (!Frame->LoadFromRuns(uint32_t(W), uint32_t(H), Plane.Desc.Format, Data, Size)) return false;
   Composite.Frame = std::move(Frame);
   Composite.Box = Reach;  // the frame is the whole cast
@@ -717,7 +722,7 @@ void MakeShadowCompositeOnPlane(TLayerComposite& Composite, const TLayerComposit
 
 size_t TLayerComposite::Bytes() const {
   size_t N = Pixels.capacity() * sizeof(uint16_t);
-  if (Frame) N += sizeof(TRLESprite) + Frame->DataSize;  // the sprite holds its one frame's header
+  if (Frame) N += sizeof(TRLESprite) + Frame->BlockCapacity();  // the sprite holds its one frame's header
   return N;
 }
 
@@ -774,26 +779,59 @@ TLayerComposites::TEntry& TLayerComposites::Take() {
     Entries.front().At = Entries.begin();
   } else {
     Entries.splice(Entries.begin(), Spare, Spare.begin());
-    SpareBytes -= Entries.front().Value.Pixels.capacity() * sizeof(uint16_t);
   }
   return Entries.front();
 }
 
+namespace {
+size_t BufferBytes(const TPixelBuffer& Pixels) { return Pixels.capacity() * sizeof(uint16_t); }
+}  // namespace
+
+void TLayerComposites::GiveSpares(TEntry& Entry) {
+  TLayerComposite& V = Entry.Value;
+  if (!SpareFrames.empty()) {
+    V.SpareFrame = std::move(SpareFrames.back());
+    SpareFrames.pop_back();
+    SpareBytes -= V.SpareFrame->BlockCapacity();
+  }
+  if (TCompositeKind(Entry.Key.Words[0] >> 32) == TCompositeKind::Silhouette && !SparePixels.empty()) {
+    V.Pixels.swap(SparePixels.back());
+    SparePixels.pop_back();
+    SpareBytes -= BufferBytes(V.Pixels);
+  }
+}
+
+void TLayerComposites::TakeBackSpares(TLayerComposite& Made) {
+  if (Made.SpareFrame) {
+    SpareBytes += Made.SpareFrame->BlockCapacity();
+    SpareFrames.push_back(std::move(Made.SpareFrame));
+  }
+}
+
+void TLayerComposites::KeepSpares(TLayerComposite& V) {
+  TakeBackSpares(V);
+  if (V.Frame && SpareFrames.size() < MaxSpare && SpareBytes + V.Frame->BlockCapacity() <= MaxSpareBytes) {
+    V.SpareFrame = std::move(V.Frame);
+    TakeBackSpares(V);
+  }
+  V.Frame.reset();
+  V.Pixels.clear();
+  if (V.Pixels.capacity() && SparePixels.size() < MaxSpare && SpareBytes + BufferBytes(V.Pixels) <= MaxSpareBytes) {
+    SpareBytes += BufferBytes(V.Pixels);
+    SparePixels.emplace_back().swap(V.Pixels);
+  }
+  TPixelBuffer().swap(V.Pixels);
+}
+
 void TLayerComposites::Release(TEntry& Entry) {
   TLayerComposite& V = Entry.Value;
-  V.Frame.reset();
+  KeepSpares(V);
   V.Box = TRect{};
-  V.Pixels.clear();
   Entry.Bytes = 0;
   if (Spare.size() >= MaxSpare) {
     Entries.erase(Entry.At);
     return;
   }
-  const size_t Buffer = V.Pixels.capacity() * sizeof(uint16_t);
-  if (SpareBytes + Buffer > MaxSpareBytes)
-    decltype(V.Pixels)().swap(V.Pixels);
-  else
-    SpareBytes += Buffer;
   Spare.splice(Spare.begin(), Entries, Entry.At);
 }
 

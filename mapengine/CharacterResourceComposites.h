@@ -100,9 +100,15 @@ struct TLayerComposite {
   // Holds every pixel of the composite, in plane coordinates (a shadow's: in offsets from the ground
   // point); empty when there is none.
   TRect Box;
+  // A frame let go by another composite, for the making to fill in place of a new one (NewFrame);
+  // the cache takes it back when it is not used.
+  std::unique_ptr<TRLESprite> SpareFrame;
 
   size_t Bytes() const;
 };
+
+// A frame for Composite to be filled by TRLESprite::LoadFromRuns: its spare frame, or a new one.
+std::unique_ptr<TRLESprite> NewFrame(TLayerComposite& Composite);
 
 // The union of Stack's layers in image Index, in Color, on the cleared Plane (a silhouette).
 void DrawStackMono(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, TColor Color);
@@ -151,6 +157,7 @@ class TLayerComposites {
     New.Key = Key;
     New.Hash = Hash;
     Insert(New);
+    GiveSpares(New);
     try {
       Make(New.Value);
     } catch (...) {
@@ -158,7 +165,7 @@ class TLayerComposites {
       Release(New);
       throw;
     }
-    if (New.Value.Pixels.empty()) decltype(New.Value.Pixels)().swap(New.Value.Pixels);  // a spare buffer not used
+    TakeBackSpares(New.Value);
     New.Bytes = New.Value.Bytes() + EntryBytes;
     Held += New.Bytes;
     Use(New);
@@ -195,10 +202,10 @@ class TLayerComposites {
   // that a budget holds as many composites as it always has.
   static constexpr size_t EntryBytes =
       2 * sizeof(TCompositeKey) + sizeof(TLayerComposite) + sizeof(size_t) + 4 * sizeof(void*);
-  // Entries let go are kept for the next ones made (their nodes, and a silhouette's buffer): at
-  // most this many.
+  // What entries let go held is kept for the next ones made (their nodes, frames and silhouettes'
+  // buffers): at most this many of each, and this many bytes of frames' data and buffers.
   static constexpr size_t MaxSpare = 256;
-  static constexpr size_t MaxSpareBytes = size_t(1) << 20;  // of silhouette buffers
+  static constexpr size_t MaxSpareBytes = size_t(1) << 20;
   // Index: open addressing with linear probes, kept at most half full; a slot holds an entry's
   // hash and the entry, whose own key is the one compared.
   struct TSlot {
@@ -211,6 +218,8 @@ class TLayerComposites {
   // uses (Clear), or unused (a failed make).
   std::list<TEntry> Entries;
   std::list<TEntry> Spare;
+  std::vector<std::unique_ptr<TRLESprite>> SpareFrames;
+  std::vector<decltype(TLayerComposite::Pixels)> SparePixels;
   std::vector<TUse> Uses;
   size_t UsesFrom = 0;  // the uses before it are gone
   uint64_t Clock = 0;
@@ -229,6 +238,9 @@ class TLayerComposites {
   void DropStaleUses();
   TEntry& Take();              // a fresh entry in Entries
   void Release(TEntry& Entry); // from Entries to the spares (or gone), out of the index already
+  void GiveSpares(TEntry& Entry);             // a spare frame, and a silhouette a spare buffer
+  void TakeBackSpares(TLayerComposite& Made);  // those the making left unused
+  void KeepSpares(TLayerComposite& Value);     // what Value holds, as spares while there is room
   void ForgetOtherDriver();
   void Trim();
 };

@@ -472,6 +472,54 @@ TEST(CompositeCacheTest, AFailedMakeLeavesNothing) {
   }
 }
 
+// What composites let go held is handed to the next ones made: a frame to be filled again (its block
+// too, unless far larger than the new frame), a silhouette's buffer to a silhouette only; the
+// bytes counted are the room they hold.
+TEST_F(CompositeTest, FramesAndBuffersLetGoAreFilledAgain) {
+  UseMode(VRXMode565);
+  TLayerComposites Cache;
+  auto KeyOf = [](TCompositeKind Kind, uint64_t Id) {
+    TCompositeKey Key;
+    Key.Count = TCompositeKey::Fixed;
+    Key.Words = {};
+    Key.Words[0] = uint64_t(Kind) << 32 | Id;
+    return Key;
+  };
+  // A frame of one row holding one run of N pixels, filled into a frame the composite is handed.
+  auto Fill = [](TLayerComposite& New, uint32_t N) {
+    TRunFrameWriter Writer;
+    Writer.Start(0, 1, N);
+    Writer.NextRow();
+    std::fill_n(Writer.Run(0, N), N, uint16_t(7));
+    uint32_t Size = 0;
+    const uint8_t* Data = Writer.Finish(Size);
+    New.Frame = NewFrame(New);
+    ASSERT_TRUE(New.Frame->LoadFromRuns(N, 1, VRXMode565, Data, Size));
+  };
+  const TRLESprite* Made = Cache.Find(KeyOf(TCompositeKind::Body, 1), [&](TLayerComposite& New) { Fill(New, 400); }).Frame.get();
+  Cache.Find(KeyOf(TCompositeKind::Silhouette, 2), [](TLayerComposite& New) {
+    New.Pixels.resize(300);
+    New.Box = Rect(0, 0, 30, 10);
+  });
+  Cache.Clear();
+  Cache.Find(KeyOf(TCompositeKind::Body, 3), [&](TLayerComposite& New) {
+    EXPECT_EQ(New.Pixels.capacity(), 0u) << "no buffer for a body";
+    Fill(New, 380);
+    EXPECT_EQ(New.Frame.get(), Made) << "the frame let go, filled again";
+    EXPECT_GE(New.Frame->BlockCapacity(), 4 + 4 + 2 + 4 + 2 * 400u) << "its block kept";
+  });
+  EXPECT_EQ(Cache.Find(KeyOf(TCompositeKind::Body, 3), [](TLayerComposite&) {}).Bytes(),
+            sizeof(TRLESprite) + Made->BlockCapacity());
+  Cache.Find(KeyOf(TCompositeKind::Silhouette, 4),
+             [](TLayerComposite& New) { EXPECT_GE(New.Pixels.capacity(), 300u) << "the silhouette's buffer"; });
+  Cache.Clear();
+  Cache.Find(KeyOf(TCompositeKind::Body, 5), [&](TLayerComposite& New) {
+    Fill(New, 20);
+    EXPECT_EQ(New.Frame.get(), Made);
+    EXPECT_LE(New.Frame->BlockCapacity(), 2 * size_t(New.Frame->DataSize)) << "a block far too large let go";
+  });
+}
+
 // ---- sun shadows ----
 
 class ShadowCastTest : public CompositeTest, public testing::WithParamInterface<int32_t> {
