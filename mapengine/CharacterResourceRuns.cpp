@@ -108,19 +108,30 @@ WIDE_MOVES inline __mmask32 LanesOf(uint32_t N) { return _bzhi_u32(~0u, N); }
 
 // A piece at a time, as ForEachPiece walks them (written out: a lambda would not take the
 // processor's moves): the marks of the 32 columns from its column, from the two words they lie in
-// (the second perhaps the row's spare word), leave out what lies in front.
+// (the second perhaps the row's spare word), leave out what lies in front. Narrow: the union is at
+// most 64 columns wide, so that every mark of a row lies in its first word.
+template <bool Narrow>
 WIDE_MOVES void MergeWide(const TRunLayers& Found, const TRect& Union, uint16_t* Pixels, uint64_t* Mask) {
   const uint32_t W = uint32_t(Union.Width()), Stride = MaskWords(W);
   for (int32_t L = Found.Count - 1; L >= 0; --L) {
     const TRunLayer& Layer = Found.Layers[size_t(L)];
     for (const TRunPiece* P = Layer.Pieces; P != Layer.Pieces + Layer.Count; ++P) {
-      const uint32_t R = uint32_t(P->Y - Union.Top), X = uint32_t(P->X - Union.Left), Shift = X & 63;
-      uint64_t* const M = Mask + size_t(R) * Stride + (X >> 6);
-      const unsigned __int128 Near = static_cast<unsigned __int128>(M[1]) << 64 | M[0];
-      const __mmask32 Lanes = LanesOf(P->N), Open = Lanes & ~__mmask32(uint32_t(Near >> Shift));
+      const uint32_t R = uint32_t(P->Y - Union.Top), X = uint32_t(P->X - Union.Left);
+      const __mmask32 Lanes = LanesOf(P->N);
+      __mmask32 Open;
+      if (Narrow) {
+        uint64_t& M = Mask[size_t(R) * Stride];
+        Open = Lanes & ~__mmask32(uint32_t(M >> X));
+        M |= uint64_t(Lanes) << X;
+      } else {
+        uint64_t* const M = Mask + size_t(R) * Stride + (X >> 6);
+        const uint32_t Shift = X & 63;
+        const unsigned __int128 Near = static_cast<unsigned __int128>(M[1]) << 64 | M[0];
+        Open = Lanes & ~__mmask32(uint32_t(Near >> Shift));
+        const unsigned __int128 Marked = Near | static_cast<unsigned __int128>(Lanes) << Shift;
+        M[0] = uint64_t(Marked), M[1] = uint64_t(Marked >> 64);
+      }
       _mm512_mask_storeu_epi16(Pixels + size_t(R) * W + X, Open, _mm512_maskz_loadu_epi16(Lanes, Layer.Data + P->At));
-      const unsigned __int128 Marked = Near | static_cast<unsigned __int128>(Lanes) << Shift;
-      M[0] = uint64_t(Marked), M[1] = uint64_t(Marked >> 64);
     }
   }
 }
@@ -156,7 +167,8 @@ bool WideMoves() { return CopyRunsInBlocks && HasWideMoves(); }
 
 void MergeLayerRuns(const TRunLayers& Found, const TRect& Union, uint16_t* Pixels, uint64_t* Mask) {
 #if defined(__x86_64__)
-  if (WideMoves()) return MergeWide(Found, Union, Pixels, Mask);
+  if (WideMoves())
+    return Union.Width() <= 64 ? MergeWide<true>(Found, Union, Pixels, Mask) : MergeWide<false>(Found, Union, Pixels, Mask);
 #endif
   const uint32_t W = uint32_t(Union.Width()), Stride = MaskWords(W);
   ForEachPiece(Found, Union, [&](uint32_t R, uint32_t X, uint32_t N, const uint8_t* S) {
