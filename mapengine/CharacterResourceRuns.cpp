@@ -146,16 +146,24 @@ WIDE_MOVES void FillWide(const TRunLayers& Found, const TRect& Box, uint16_t Pix
   }
 }
 
+WIDE_MOVES inline void CopyWide(uint16_t* To, const uint16_t* From, uint32_t N) {
+  for (uint32_t At = 0; At < N; At += 32) {
+    const __mmask32 Lanes = LanesOf(N - At);
+    _mm512_mask_storeu_epi16(To + At, Lanes, _mm512_maskz_loadu_epi16(Lanes, From + At));
+  }
+}
+
 WIDE_MOVES void WriteWide(TRunFrameWriter& Writer, const uint16_t* Row, const uint64_t* Mask, uint32_t Width) {
+  if (Width <= 64) {  // one word: its stretches cleared one by one
+    for (uint64_t Bits = Mask[0]; Bits; Bits &= Bits + (Bits & (~Bits + 1))) {
+      const uint32_t X = uint32_t(std::countr_zero(Bits)), Rest = uint32_t(std::countr_one(Bits >> X));
+      CopyWide(Writer.Run(X, Rest), Row + X, Rest);
+    }
+    return;
+  }
   TStretches Stretches(Mask, Width);
   uint32_t X, N;
-  while (Stretches.Next(X, N)) {
-    uint16_t* const To = Writer.Run(X, N);
-    for (uint32_t At = 0; At < N; At += 32) {
-      const __mmask32 Lanes = LanesOf(N - At);
-      _mm512_mask_storeu_epi16(To + At, Lanes, _mm512_maskz_loadu_epi16(Lanes, Row + X + At));
-    }
-  }
+  while (Stretches.Next(X, N)) CopyWide(Writer.Run(X, N), Row + X, N);
 }
 #else
 bool HasWideMoves() { return false; }
