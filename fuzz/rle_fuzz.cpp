@@ -1,6 +1,7 @@
 // Run-length sprite streams and bit planes through the effects driver. The stream's frames are
 // checked and converted to 5-5-5 in place, drawn with every effect at clipped places, read for the
-// box of their runs (a frame said to be read draws nothing outside it), and saved again; the tail of the input, taken as a plane's pixels, is drawn blended, outlined and as a
+// box of their runs (a frame said to be read draws nothing outside it) and as pieces of runs, and
+// saved again; the tail of the input, taken as a plane's pixels, is drawn blended, outlined and as a
 // shadow. Nothing may be read or written outside the data and the planes.
 #include <algorithm>
 #include <cstddef>
@@ -59,6 +60,26 @@ void CheckRuns(TRLESprite& Sprite, int32_t I) {
       Seen = Seen || P == 0x1234;
     }
   if (Seen && !HoldsKey) __builtin_trap();
+  // Its runs as pieces: inside the data and the box, every drawn pixel in a piece and, where no
+  // two runs of a row overlap (a later one would draw over an earlier), each the one drawn.
+  const std::vector<TRunPiece>& Pieces = Sprite.RunPieces(I);
+  size_t Covered = 0, Drawn = 0;
+  bool Apart = true;
+  for (size_t K = 0; K < Pieces.size(); ++K) {
+    const TRunPiece& P = Pieces[K];
+    if (P.N == 0 || P.N > MaxRunPiece || uint64_t(P.At) + 2 * uint64_t(P.N) > H->Words[6]) __builtin_trap();
+    if (P.X < Box.Left || P.X + P.N > Box.Right || P.Y < Box.Top || P.Y >= Box.Bottom) __builtin_trap();
+    if (K && Pieces[K - 1].Y == P.Y && Pieces[K - 1].X + Pieces[K - 1].N > P.X) Apart = false;
+    Covered += P.N;
+  }
+  for (const TRunPiece& P : Pieces)
+    for (uint32_t K = 0; Apart && K < P.N; ++K) {
+      uint16_t Pixel;
+      std::memcpy(&Pixel, H->Data + P.At + 2 * K, 2);
+      if (Probe.Px[size_t(P.Y) * size_t(Probe.Desc.Width) + P.X + K] != Pixel) __builtin_trap();
+    }
+  for (uint16_t P : Probe.Px) Drawn += P != 0x5A5A;
+  if (Covered < Drawn) __builtin_trap();
 }
 
 }  // namespace

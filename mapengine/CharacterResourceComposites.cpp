@@ -254,17 +254,6 @@ void KeptPixels(TPixelBuffer& Pixels, size_t N) {
   Pixels.resize(N);
 }
 
-// The same buffer with every pixel the key, sixteen pixels a store.
-void KeyedPixels(TPixelBuffer& Pixels, size_t N, uint16_t Key) {
-  KeptPixels(Pixels, N);
-  using U16x16 = uint16_t __attribute__((vector_size(32)));
-  const U16x16 Keys = U16x16{} + Key;
-  uint16_t* P = Pixels.data();
-  size_t I = 0;
-  for (; I + 16 <= N; I += 16) std::memcpy(P + I, &Keys, 32);
-  for (; I < N; ++I) P[I] = Key;
-}
-
 // The layers drawn where the plane is clean, the plane first cleared where it may hold anything:
 // plain, or in Color. The caller marks what they cover.
 void DrawLayers(const TLayerStack& Stack, int32_t Index, TBitPlane& Plane, bool Mono, TColor Color = 0) {
@@ -345,8 +334,8 @@ void MakeSilhouetteComposite(TLayerComposite& Composite, const TLayerStack& Stac
     // Every run pixel drawn in a colour that is not the key: their box is the silhouette's, and
     // they are filled straight into its pixels.
     const TRect& B = Composite.Box = Union;
-    KeyedPixels(Composite.Pixels, size_t(B.Width()) * size_t(B.Height()), uint16_t(Plane.DriverKeyColor));
-    if (!B.IsEmpty()) FillLayerRuns(Layers, B, uint16_t(Pixel), Composite.Pixels.data());
+    KeptPixels(Composite.Pixels, size_t(B.Width()) * size_t(B.Height()));
+    if (!B.IsEmpty()) FillLayerRuns(Layers, B, uint16_t(Pixel), uint16_t(Plane.DriverKeyColor), Composite.Pixels.data());
     return;
   }
   int64_t Solid = 0;
@@ -787,32 +776,45 @@ namespace {
 size_t BufferBytes(const TPixelBuffer& Pixels) { return Pixels.capacity() * sizeof(uint16_t); }
 }  // namespace
 
+namespace {
+// (A key not made by CompositeKey or ShadowKey counts as a body's.)
+TCompositeKind KindOf(const TCompositeKey& Key) {
+  const uint64_t Kind = Key.Words[0] >> 32;
+  return Kind <= uint64_t(TCompositeKind::SunShadow) ? TCompositeKind(Kind) : TCompositeKind::Body;
+}
+}  // namespace
+
 void TLayerComposites::GiveSpares(TEntry& Entry) {
   TLayerComposite& V = Entry.Value;
-  if (!SpareFrames.empty()) {
-    V.SpareFrame = std::move(SpareFrames.back());
-    SpareFrames.pop_back();
+  const TCompositeKind Kind = KindOf(Entry.Key);
+  auto& Frames = SpareFrames[size_t(Kind)];
+  if (!Frames.empty()) {
+    V.SpareFrame = std::move(Frames.back());
+    Frames.pop_back();
     SpareBytes -= V.SpareFrame->BlockCapacity();
   }
-  if (TCompositeKind(Entry.Key.Words[0] >> 32) == TCompositeKind::Silhouette && !SparePixels.empty()) {
+  if (Kind == TCompositeKind::Silhouette && !SparePixels.empty()) {
     V.Pixels.swap(SparePixels.back());
     SparePixels.pop_back();
     SpareBytes -= BufferBytes(V.Pixels);
   }
 }
 
-void TLayerComposites::TakeBackSpares(TLayerComposite& Made) {
-  if (Made.SpareFrame) {
-    SpareBytes += Made.SpareFrame->BlockCapacity();
-    SpareFrames.push_back(std::move(Made.SpareFrame));
+void TLayerComposites::TakeBackSpares(TEntry& Entry) {
+  TLayerComposite& V = Entry.Value;
+  if (V.SpareFrame) {
+    SpareBytes += V.SpareFrame->BlockCapacity();
+    SpareFrames[size_t(KindOf(Entry.Key))].push_back(std::move(V.SpareFrame));
   }
 }
 
-void TLayerComposites::KeepSpares(TLayerComposite& V) {
-  TakeBackSpares(V);
-  if (V.Frame && SpareFrames.size() < MaxSpare && SpareBytes + V.Frame->BlockCapacity() <= MaxSpareBytes) {
+void TLayerComposites::KeepSpares(TEntry& Entry) {
+  TLayerComposite& V = Entry.Value;
+  TakeBackSpares(Entry);
+  if (V.Frame && SpareFrames[size_t(KindOf(Entry.Key))].size() < MaxSpare &&
+      SpareBytes + V.Frame->BlockCapacity() <= MaxSpareBytes) {
     V.SpareFrame = std::move(V.Frame);
-    TakeBackSpares(V);
+    TakeBackSpares(Entry);
   }
   V.Frame.reset();
   V.Pixels.clear();
@@ -824,9 +826,8 @@ void TLayerComposites::KeepSpares(TLayerComposite& V) {
 }
 
 void TLayerComposites::Release(TEntry& Entry) {
-  TLayerComposite& V = Entry.Value;
-  KeepSpares(V);
-  V.Box = TRect{};
+  KeepSpares(Entry);
+  Entry.Value.Box = TRect{};
   Entry.Bytes = 0;
   if (Spare.size() >= MaxSpare) {
     Entries.erase(Entry.At);

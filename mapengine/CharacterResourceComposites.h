@@ -165,7 +165,7 @@ class TLayerComposites {
       Release(New);
       throw;
     }
-    TakeBackSpares(New.Value);
+    TakeBackSpares(New);
     New.Bytes = New.Value.Bytes() + EntryBytes;
     Held += New.Bytes;
     Use(New);
@@ -218,7 +218,7 @@ class TLayerComposites {
   // uses (Clear), or unused (a failed make).
   std::list<TEntry> Entries;
   std::list<TEntry> Spare;
-  std::vector<std::unique_ptr<TRLESprite>> SpareFrames;
+  std::array<std::vector<std::unique_ptr<TRLESprite>>, 3> SpareFrames;  // by kind: of sizes alike
   std::vector<decltype(TLayerComposite::Pixels)> SparePixels;
   std::vector<TUse> Uses;
   size_t UsesFrom = 0;  // the uses before it are gone
@@ -238,9 +238,9 @@ class TLayerComposites {
   void DropStaleUses();
   TEntry& Take();              // a fresh entry in Entries
   void Release(TEntry& Entry); // from Entries to the spares (or gone), out of the index already
-  void GiveSpares(TEntry& Entry);             // a spare frame, and a silhouette a spare buffer
-  void TakeBackSpares(TLayerComposite& Made);  // those the making left unused
-  void KeepSpares(TLayerComposite& Value);     // what Value holds, as spares while there is room
+  void GiveSpares(TEntry& Entry);      // a spare frame of its kind, and a silhouette a spare buffer
+  void TakeBackSpares(TEntry& Entry);  // those the making left unused
+  void KeepSpares(TEntry& Entry);      // what it holds, as spares while there is room
   void ForgetOtherDriver();
   void Trim();
 };

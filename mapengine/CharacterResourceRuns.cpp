@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -136,9 +137,29 @@ WIDE_MOVES void MergeWide(const TRunLayers& Found, const TRect& Union, uint16_t*
   }
 }
 
-WIDE_MOVES void FillWide(const TRunLayers& Found, const TRect& Box, uint16_t Pixel, uint16_t* Pixels) {
-  const __m512i Fill = _mm512_set1_epi16(short(Pixel));
-  const size_t W = size_t(Box.Width());
+// Rows no wider than one mask word are painted whole from their marks, the pieces only marked;
+// wider ones are keyed and then filled piece by piece.
+WIDE_MOVES void FillWide(const TRunLayers& Found, const TRect& Box, uint16_t Pixel, uint16_t Key, uint16_t* Pixels) {
+  const __m512i Fill = _mm512_set1_epi16(short(Pixel)), Keys = _mm512_set1_epi16(short(Key));
+  const uint32_t W = uint32_t(Box.Width()), H = uint32_t(Box.Height());
+  if (W <= 64) {
+    thread_local std::vector<uint64_t> Marks;
+    Marks.assign(H, 0);
+    for (int32_t L = 0; L < Found.Count; ++L) {
+      const TRunLayer& Layer = Found.Layers[size_t(L)];
+      for (const TRunPiece* P = Layer.Pieces; P != Layer.Pieces + Layer.Count; ++P)
+        Marks[size_t(P->Y - Box.Top)] |= uint64_t(LanesOf(P->N)) << (P->X - Box.Left);
+    }
+    const __mmask32 Left = LanesOf(W), Right = LanesOf(W > 32 ? W - 32 : 0);
+    for (uint32_t R = 0; R < H; ++R) {
+      uint16_t* const Row = Pixels + size_t(R) * W;
+      _mm512_mask_storeu_epi16(Row, Left, _mm512_mask_blend_epi16(__mmask32(Marks[R]), Keys, Fill));
+      if (W > 32) _mm512_mask_storeu_epi16(Row + 32, Right, _mm512_mask_blend_epi16(__mmask32(Marks[R] >> 32), Keys, Fill));
+    }
+    return;
+  }
+  const size_t N = size_t(W) * H;
+  for (size_t I = 0; I < N; I += 32) _mm512_mask_storeu_epi16(Pixels + I, LanesOf(uint32_t(std::min<size_t>(N - I, 32))), Keys);
   for (int32_t L = 0; L < Found.Count; ++L) {
     const TRunLayer& Layer = Found.Layers[size_t(L)];
     for (const TRunPiece* P = Layer.Pieces; P != Layer.Pieces + Layer.Count; ++P)
@@ -184,11 +205,12 @@ void MergeLayerRuns(const TRunLayers& Found, const TRect& Union, uint16_t* Pixel
   });
 }
 
-void FillLayerRuns(const TRunLayers& Found, const TRect& Box, uint16_t Pixel, uint16_t* Pixels) {
+void FillLayerRuns(const TRunLayers& Found, const TRect& Box, uint16_t Pixel, uint16_t Key, uint16_t* Pixels) {
 #if defined(__x86_64__)
-  if (WideMoves()) return FillWide(Found, Box, Pixel, Pixels);
+  if (WideMoves()) return FillWide(Found, Box, Pixel, Key, Pixels);
 #endif
   const size_t W = size_t(Box.Width());
+  std::fill_n(Pixels, W * size_t(Box.Height()), Key);
   ForEachPiece(Found, Box, [&](uint32_t R, uint32_t X, uint32_t N, const uint8_t*) {
     std::fill_n(Pixels + R * W + X, N, Pixel);
   });

@@ -33,8 +33,8 @@ inline uint32_t MaskWords(uint32_t Width) { return (Width + 63) / 64 + 1; }
 // cleared by the caller). Union holds every run. Pixels that no run covers are left as they were.
 void MergeLayerRuns(const TRunLayers& Layers, const TRect& Union, uint16_t* Pixels, uint64_t* Mask);
 // Every pixel of Pixels (Box's pixels, Box.Width() to a row) that a run of the layers covers
-// becomes Pixel. Box holds every run.
-void FillLayerRuns(const TRunLayers& Layers, const TRect& Box, uint16_t Pixel, uint16_t* Pixels);
+// becomes Pixel, every other one Key. Box holds every run.
+void FillLayerRuns(const TRunLayers& Layers, const TRect& Box, uint16_t Pixel, uint16_t Key, uint16_t* Pixels);
 // The stretches of marked pixels of a row of Width columns, left to right, added to the writer's
 // current row as its runs, their pixels taken from Row.
 void WriteMarkedRuns(TRunFrameWriter& Writer, const uint16_t* Row, const uint64_t* Mask, uint32_t Width);
