@@ -95,6 +95,21 @@ inline void ForEachPiece(const TRunLayers& Found, const TRect& Union, F&& Run) {
   }
 }
 
+// The layers' pieces and the frame data they point at, asked for at once: a layer's pieces lie
+// together in the order of its data, but the layers' images are seldom in a cache when a body is
+// made, and asked for one by one they would arrive one by one.
+void Prefetch(const TRunLayers& Found) {
+  for (int32_t L = Found.Count - 1; L >= 0; --L) {
+    const TRunLayer& Layer = Found.Layers[size_t(L)];
+    if (!Layer.Count) continue;
+    const TRunPiece* const End = Layer.Pieces + Layer.Count;
+    for (const char* At = reinterpret_cast<const char*>(Layer.Pieces); At < reinterpret_cast<const char*>(End); At += 64)
+      __builtin_prefetch(At, 0, 3);
+    const uint8_t* const Last = Layer.Data + End[-1].At + 2 * size_t(End[-1].N);
+    for (const uint8_t* At = Layer.Data + Layer.Pieces[0].At; At < Last; At += 64) __builtin_prefetch(At, 0, 3);
+  }
+}
+
 #if defined(__x86_64__)
 #define WIDE_MOVES __attribute__((target("avx512f,avx512bw,avx512vl,bmi2")))
 
@@ -195,6 +210,7 @@ bool WideMoves() { return CopyRunsInBlocks && HasWideMoves(); }
 }  // namespace
 
 void MergeLayerRuns(const TRunLayers& Found, const TRect& Union, uint16_t* Pixels, uint64_t* Mask) {
+  Prefetch(Found);
 #if defined(__x86_64__)
   if (WideMoves())
     return Union.Width() <= 64 ? MergeWide<true>(Found, Union, Pixels, Mask) : MergeWide<false>(Found, Union, Pixels, Mask);
