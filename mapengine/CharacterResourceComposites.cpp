@@ -512,35 +512,34 @@ TBitPlane& CastPlane(int32_t W, int32_t H, const TBitPlane& Like) {
 
 namespace {
 
-// The columns X of row Y where V0 + Y RowStep + X Step may lie in [Lo, Hi): linear in Y, worked
-// out once for all rows in doubles, two columns wider on each side than the division says. A value
-// that moves less than 2^-12 of a pixel a column is not narrowed by (the division would not be
-// close enough).
-class TCastBand {
- public:
-  TCastBand(int64_t V0, int64_t RowStep, int64_t Step, int64_t Lo, int64_t Hi)
-      : Loose(std::abs(Step) < (int64_t(1) << 20)) {
-    if (Loose) return;
-    A = double(Lo - V0) / double(Step), B = double(Hi - V0) / double(Step), Rate = double(RowStep) / double(Step);
+// The columns X of row Y where V0 + Y RowStep + X Step may lie in [Lo, Hi): from From - Y Rate to
+// To - Y Rate, worked out once for all rows in doubles (BandRows takes a column more on each side
+// for their rounding). A value that moves less than 2^-12 of a pixel a column is not narrowed by
+// (the division would not be close enough): its band holds every column.
+struct TCastBand {
+  TCastBand(int64_t V0, int64_t RowStep, int64_t Step, int64_t Lo, int64_t Hi) {
+    if (std::abs(Step) < (int64_t(1) << 20)) return;
+    From = double(Lo - V0) / double(Step), To = double(Hi - V0) / double(Step), Rate = double(RowStep) / double(Step);
+    if (From > To) std::swap(From, To);  // the order holds for every row: both move by Y Rate
   }
-  void Narrow(int32_t Y, int32_t& X0, int32_t& X1) const {
-    if (Loose) return;
-    double From = A - Y * Rate, To = B - Y * Rate;
-    if (From > To) std::swap(From, To);
-    const int32_t F = Floor(std::clamp(From, -4.0, double(X1) + 4)) - 2;
-    const int32_t T = -Floor(-std::clamp(To, -4.0, double(X1) + 4)) + 2;
-    X0 = std::max(X0, std::min(F, X1));
-    X1 = std::max(X0, std::min(T, X1));
-  }
-
- private:
-  static int32_t Floor(double V) {
-    const int32_t T = int32_t(V);
-    return T - (V < double(T));
-  }
-  bool Loose;
-  double A = 0, B = 0, Rate = 0;
+  double From = -1e9, To = 1e9, Rate = 0;
 };
+
+// A row's columns [X0, X1): those of [0, W) within both bands, from each band's ends in the row
+// floored and ceiled, a column wider on each side (a row with none has X0 == X1). Ends kept within
+// four columns of the row narrow it as they would have.
+inline void BandColumns(int32_t W, int32_t FFrom, int32_t FTo, int32_t TFrom, int32_t TTo, int32_t& X0, int32_t& X1) {
+  X0 = std::max(0, std::min(FFrom - 1, W));
+  X1 = std::max(X0, std::min(FTo + 1, W));
+  X0 = std::max(X0, std::min(TFrom - 1, X1));
+  X1 = std::max(X0, std::min(TTo + 1, X1));
+}
+
+// floor(V) for V within the int32 range.
+inline int32_t FloorOf(double V) {
+  const int32_t T = int32_t(V);
+  return T - (V < double(T));
+}
 
 inline int64_t RoundAway(double V) { return int64_t(V + (V < 0 ? -0.5 : 0.5)); }
 constexpr uint32_t NearMargin = 1u << 20;  // 2^-12 of a pixel
@@ -564,6 +563,25 @@ struct TCastRows {
   }
 };
 
+// Where a row of the cast lies: its columns [X0, X1) and the stepped S and T at X0.
+struct TCastRow {
+  int32_t X0 = 0, X1 = 0;
+  int64_t S = 0, T = 0;
+};
+
+// Each row's columns [X0, X1) where its pixels may map inside the silhouette, as BandColumns gives
+// them for the bands F and T.
+void BandRows(const TCastBand& F, const TCastBand& T, int32_t W, int32_t H, TCastRow* Rows) {
+  const double Left = -4, Right = double(W) + 4;
+  for (int32_t Y = 0; Y < H; ++Y) {
+    const double R = double(Y);
+    BandColumns(W, FloorOf(std::clamp(F.From - R * F.Rate, Left, Right)),
+                -FloorOf(-std::clamp(F.To - R * F.Rate, Left, Right)),
+                FloorOf(std::clamp(T.From - R * T.Rate, Left, Right)),
+                -FloorOf(-std::clamp(T.To - R * T.Rate, Left, Right)), Rows[Y].X0, Rows[Y].X1);
+  }
+}
+
 #if defined(__x86_64__)
 // Unsigned A < B for B given with its top bit flipped.
 __attribute__((target("avx2"), always_inline)) inline __m256i BelowAvx2(__m256i Sign, __m256i A, __m256i Flipped) {
@@ -578,11 +596,35 @@ __attribute__((target("avx2"), always_inline)) inline void HalvesAvx2(__m256i A,
                                 _MM_SHUFFLE(3, 1, 2, 0));
 }
 
-// Where a row of the cast lies: its columns [X0, X1) and the stepped S and T at X0.
-struct TCastRow {
-  int32_t X0 = 0, X1 = 0;
-  int64_t S = 0, T = 0;
-};
+// A band's end at rows R, kept within [Left, Right].
+__attribute__((target("avx2"), always_inline)) inline __m256d EndAvx2(double E, double Rate, __m256d R, __m256d Left,
+                                                                      __m256d Right) {
+  return _mm256_min_pd(_mm256_max_pd(_mm256_sub_pd(_mm256_set1_pd(E), _mm256_mul_pd(R, _mm256_set1_pd(Rate))), Left),
+                       Right);
+}
+// BandRows four rows at a time (the same doubles, floored and ceiled exactly: the same columns).
+__attribute__((target("avx2"))) void BandRowsAvx2(const TCastBand& F, const TCastBand& T, int32_t W, int32_t H,
+                                                  TCastRow* Rows) {
+  const __m256d Left = _mm256_set1_pd(-4), Right = _mm256_set1_pd(double(W) + 4), Four = _mm256_set1_pd(4);
+  const __m128i Zero = _mm_setzero_si128(), Width = _mm_set1_epi32(W), Wider = _mm_set1_epi32(1);
+  __m256d R = _mm256_setr_pd(0, 1, 2, 3);
+  for (int32_t Y = 0; Y < H; Y += 4, R = _mm256_add_pd(R, Four)) {
+    const __m256d FA = EndAvx2(F.From, F.Rate, R, Left, Right), FB = EndAvx2(F.To, F.Rate, R, Left, Right);
+    const __m256d TA = EndAvx2(T.From, T.Rate, R, Left, Right), TB = EndAvx2(T.To, T.Rate, R, Left, Right);
+    const __m128i FFrom = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_floor_pd(FA)), Wider);
+    const __m128i FTo = _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_ceil_pd(FB)), Wider);
+    const __m128i TFrom = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_floor_pd(TA)), Wider);
+    const __m128i TTo = _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_ceil_pd(TB)), Wider);
+    __m128i X0 = _mm_max_epi32(Zero, _mm_min_epi32(FFrom, Width));
+    __m128i X1 = _mm_max_epi32(X0, _mm_min_epi32(FTo, Width));
+    X0 = _mm_max_epi32(X0, _mm_min_epi32(TFrom, X1));
+    X1 = _mm_max_epi32(X0, _mm_min_epi32(TTo, X1));
+    alignas(16) int32_t From[4], To[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(From), X0);
+    _mm_store_si128(reinterpret_cast<__m128i*>(To), X1);
+    for (int32_t K = 0; K < 4 && Y + K < H; ++K) Rows[Y + K].X0 = From[K], Rows[Y + K].X1 = To[K];
+  }
+}
 
 // The rows' pixels eight at a time, in 64-bit lanes for the stepping and 32-bit lanes for the
 // rest: each block's plane pixels are gathered, every pixel that takes one put in row Y of Vals
@@ -706,21 +748,26 @@ bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, con
   if (Vals.size() < Stride * size_t(H)) Vals.resize(Stride * size_t(H));
   Bits.assign(size_t(Words) * size_t(H), 0);
   Rows.resize(size_t(H));
-  // Where the stepped column and row lie within a pixel of the silhouette: the exact ones differ
-  // from them by a pixel at most.
+  // Where the stepped column and row lie within the silhouette or within 2^-12 of a pixel of it:
+  // elsewhere they are the exact ones (and outside), and there the exact ones differ from them by
+  // a pixel at most.
   const int64_t Row0 = -M.PY;
-  const TCastBand Across(M.GX * One + Half + M.PX * -UStep + Row0 * URowStep, URowStep, UStep, -One, (SW + 1) * One);
-  const TCastBand Up((M.GY + 1) * One - 1 - (Half + M.PX * -HStep + Row0 * HRowStep), -HRowStep, -HStep, -One,
-                     (SH + 1) * One);
+  const TCastBand Across(M.GX * One + Half + M.PX * -UStep + Row0 * URowStep, URowStep, UStep, -int64_t(NearMargin),
+                         SW * One + NearMargin);
+  const TCastBand Up((M.GY + 1) * One - 1 - (Half + M.PX * -HStep + Row0 * HRowStep), -HRowStep, -HStep,
+                     -int64_t(NearMargin), SH * One + NearMargin);
+#if defined(__x86_64__)
+  if (InBlocks)
+    BandRowsAvx2(Across, Up, W, H, Rows.data());
+  else
+#endif
+    BandRows(Across, Up, W, H, Rows.data());
   for (int32_t Y = 0; Y < H; ++Y) {
     // S and T at column 0: the plane column is S >> 32, the row T >> 32 (GY - floor(H + 0.5)).
     const int64_t DY = Y - M.PY;
     const int64_t S0 = M.GX * One + Half + M.PX * -UStep + DY * URowStep;
     const int64_t T0 = (M.GY + 1) * One - 1 - (Half + M.PX * -HStep + DY * HRowStep);
     TCastRow& R = Rows[size_t(Y)];
-    R.X0 = 0, R.X1 = W;
-    Across.Narrow(Y, R.X0, R.X1);
-    Up.Narrow(Y, R.X0, R.X1);
     R.S = S0 + R.X0 * UStep, R.T = T0 - R.X0 * HStep;
   }
   // The pixel of column X of row Y, mapped one by one.
