@@ -470,13 +470,29 @@ TBitPlaneDesc SilhouettePixels(const TLayerComposite& Composite, const TBitPlane
 
 namespace {
 
+// M aimed for the sun in Direction and a shadow K times the figure's height, as Aim aims it: the
+// last aim is kept, for the sun seldom moves and every shadow of a frame shares it.
+void AimAtSun(TShadowMapping& M, int32_t Direction, double K) {
+  struct TAim {
+    int32_t Direction = 0;
+    double K = 0;  // no aim yet: K is never 0 here
+    TShadowMapping M;
+  };
+  thread_local TAim Last;
+  if (Direction != Last.Direction || K != Last.K) {
+    Last.M.Aim(Direction, K);
+    Last.Direction = Direction, Last.K = K;
+  }
+  M.Cx = Last.M.Cx, M.Cy = Last.M.Cy, M.Lx = Last.M.Lx, M.Ly = Last.M.Ly, M.Det = Last.M.Det;
+}
+
 // The destination offsets from the ground point that the shadow of Box (plane coordinates, the
 // ground point at Ground) can reach, generously: every plane point within two pixels of the box
 // mapped forward, two pixels wider. Empty when no shadow is cast. M is left aimed (when not empty).
 TRect ShadowReach(const TRect& Box, TPoint Ground, int32_t Direction, int32_t Length, TShadowMapping& M) {
   const double K = std::min(Length / 100.0, 16.0);
   if (!(K > 0)) return TRect{};
-  M.Aim(Direction, K);
+  AimAtSun(M, Direction, K);
   const double Cx = M.Cx, Cy = M.Cy, Lx = M.Lx, Ly = M.Ly;
   double X0 = 1e18, X1 = -1e18, Y0 = 1e18, Y1 = -1e18;
   for (double U : {double(Box.Left - Ground.X - 2), double(Box.Right + 1 - Ground.X)})
