@@ -19,6 +19,7 @@
 
 bool UseLayerComposites = true;
 bool CastShadowsInBlocks = true;
+bool CastShadowsInWideBlocks = true;
 
 namespace {
 constexpr int32_t MaxShadowSide = 1024;  // a shadow longer or wider than this is cast afresh each time
@@ -356,13 +357,29 @@ TBitPlaneDesc SilhouettePixels(const TLayerComposite& Composite, const TBitPlane
 
 namespace {
 
+// M aimed for the sun in Direction and a shadow K times the figure's height, as Aim aims it: the
+// last aim is kept, for the sun seldom moves and every shadow of a frame shares it.
+void AimAtSun(TShadowMapping& M, int32_t Direction, double K) {
+  struct TAim {
+    int32_t Direction = 0;
+    double K = 0;  // no aim yet: K is never 0 here
+    TShadowMapping M;
+  };
+  thread_local TAim Last;
+  if (Direction != Last.Direction || K != Last.K) {
+    Last.M.Aim(Direction, K);
+    Last.Direction = Direction, Last.K = K;
+  }
+  M.Cx = Last.M.Cx, M.Cy = Last.M.Cy, M.Lx = Last.M.Lx, M.Ly = Last.M.Ly, M.Det = Last.M.Det;
+}
+
 // The destination offsets from the ground point that the shadow of Box (plane coordinates, the
 // ground point at Ground) can reach, generously: every plane point within two pixels of the box
 // mapped forward, two pixels wider. Empty when no shadow is cast. M is left aimed (when not empty).
 TRect ShadowReach(const TRect& Box, TPoint Ground, int32_t Direction, int32_t Length, TShadowMapping& M) {
   const double K = std::min(Length / 100.0, 16.0);
   if (!(K > 0)) return TRect{};
-  M.Aim(Direction, K);
+  AimAtSun(M, Direction, K);
   const double Cx = M.Cx, Cy = M.Cy, Lx = M.Lx, Ly = M.Ly;
   double X0 = 1e18, X1 = -1e18, Y0 = 1e18, Y1 = -1e18;
   for (double U : {double(Box.Left - Ground.X - 2), double(Box.Right + 1 - Ground.X)})
@@ -398,35 +415,34 @@ TBitPlane& CastPlane(int32_t W, int32_t H, const TBitPlane& Like) {
 
 namespace {
 
-// The columns X of row Y where V0 + Y RowStep + X Step may lie in [Lo, Hi): linear in Y, worked
-// out once for all rows in doubles, two columns wider on each side than the division says. A value
-// that moves less than 2^-12 of a pixel a column is not narrowed by (the division would not be
-// close enough).
-class TCastBand {
- public:
-  TCastBand(int64_t V0, int64_t RowStep, int64_t Step, int64_t Lo, int64_t Hi)
-      : Loose(std::abs(Step) < (int64_t(1) << 20)) {
-    if (Loose) return;
-    A = double(Lo - V0) / double(Step), B = double(Hi - V0) / double(Step), Rate = double(RowStep) / double(Step);
+// The columns X of row Y where V0 + Y RowStep + X Step may lie in [Lo, Hi): from From - Y Rate to
+// To - Y Rate, worked out once for all rows in doubles (BandRows takes a column more on each side
+// for their rounding). A value that moves less than 2^-12 of a pixel a column is not narrowed by
+// (the division would not be close enough): its band holds every column.
+struct TCastBand {
+  TCastBand(int64_t V0, int64_t RowStep, int64_t Step, int64_t Lo, int64_t Hi) {
+    if (std::abs(Step) < (int64_t(1) << 20)) return;
+    From = double(Lo - V0) / double(Step), To = double(Hi - V0) / double(Step), Rate = double(RowStep) / double(Step);
+    if (From > To) std::swap(From, To);  // the order holds for every row: both move by Y Rate
   }
-  void Narrow(int32_t Y, int32_t& X0, int32_t& X1) const {
-    if (Loose) return;
-    double From = A - Y * Rate, To = B - Y * Rate;
-    if (From > To) std::swap(From, To);
-    const int32_t F = Floor(std::clamp(From, -4.0, double(X1) + 4)) - 2;
-    const int32_t T = -Floor(-std::clamp(To, -4.0, double(X1) + 4)) + 2;
-    X0 = std::max(X0, std::min(F, X1));
-    X1 = std::max(X0, std::min(T, X1));
-  }
-
- private:
-  static int32_t Floor(double V) {
-    const int32_t T = int32_t(V);
-    return T - (V < double(T));
-  }
-  bool Loose;
-  double A = 0, B = 0, Rate = 0;
+  double From = -1e9, To = 1e9, Rate = 0;
 };
+
+// A row's columns [X0, X1): those of [0, W) within both bands, from each band's ends in the row
+// floored and ceiled, a column wider on each side (a row with none has X0 == X1). Ends kept within
+// four columns of the row narrow it as they would have.
+inline void BandColumns(int32_t W, int32_t FFrom, int32_t FTo, int32_t TFrom, int32_t TTo, int32_t& X0, int32_t& X1) {
+  X0 = std::max(0, std::min(FFrom - 1, W));
+  X1 = std::max(X0, std::min(FTo + 1, W));
+  X0 = std::max(X0, std::min(TFrom - 1, X1));
+  X1 = std::max(X0, std::min(TTo + 1, X1));
+}
+
+// floor(V) for V within the int32 range.
+inline int32_t FloorOf(double V) {
+  const int32_t T = int32_t(V);
+  return T - (V < double(T));
+}
 
 inline int64_t RoundAway(double V) { return int64_t(V + (V < 0 ? -0.5 : 0.5)); }
 constexpr uint32_t NearMargin = 1u << 20;  // 2^-12 of a pixel
@@ -450,6 +466,25 @@ struct TCastRows {
   }
 };
 
+// Where a row of the cast lies: its columns [X0, X1) and the stepped S and T at X0.
+struct TCastRow {
+  int32_t X0 = 0, X1 = 0;
+  int64_t S = 0, T = 0;
+};
+
+// Each row's columns [X0, X1) where its pixels may map inside the silhouette, as BandColumns gives
+// them for the bands F and T.
+void BandRows(const TCastBand& F, const TCastBand& T, int32_t W, int32_t H, TCastRow* Rows) {
+  const double Left = -4, Right = double(W) + 4;
+  for (int32_t Y = 0; Y < H; ++Y) {
+    const double R = double(Y);
+    BandColumns(W, FloorOf(std::clamp(F.From - R * F.Rate, Left, Right)),
+                -FloorOf(-std::clamp(F.To - R * F.Rate, Left, Right)),
+                FloorOf(std::clamp(T.From - R * T.Rate, Left, Right)),
+                -FloorOf(-std::clamp(T.To - R * T.Rate, Left, Right)), Rows[Y].X0, Rows[Y].X1);
+  }
+}
+
 #if defined(__x86_64__)
 // Unsigned A < B for B given with its top bit flipped.
 __attribute__((target("avx2"), always_inline)) inline __m256i BelowAvx2(__m256i Sign, __m256i A, __m256i Flipped) {
@@ -464,11 +499,35 @@ __attribute__((target("avx2"), always_inline)) inline void HalvesAvx2(__m256i A,
                                 _MM_SHUFFLE(3, 1, 2, 0));
 }
 
-// Where a row of the cast lies: its columns [X0, X1) and the stepped S and T at X0.
-struct TCastRow {
-  int32_t X0 = 0, X1 = 0;
-  int64_t S = 0, T = 0;
-};
+// A band's end at rows R, kept within [Left, Right].
+__attribute__((target("avx2"), always_inline)) inline __m256d EndAvx2(double E, double Rate, __m256d R, __m256d Left,
+                                                                      __m256d Right) {
+  return _mm256_min_pd(_mm256_max_pd(_mm256_sub_pd(_mm256_set1_pd(E), _mm256_mul_pd(R, _mm256_set1_pd(Rate))), Left),
+                       Right);
+}
+// BandRows four rows at a time (the same doubles, floored and ceiled exactly: the same columns).
+__attribute__((target("avx2"))) void BandRowsAvx2(const TCastBand& F, const TCastBand& T, int32_t W, int32_t H,
+                                                  TCastRow* Rows) {
+  const __m256d Left = _mm256_set1_pd(-4), Right = _mm256_set1_pd(double(W) + 4), Four = _mm256_set1_pd(4);
+  const __m128i Zero = _mm_setzero_si128(), Width = _mm_set1_epi32(W), Wider = _mm_set1_epi32(1);
+  __m256d R = _mm256_setr_pd(0, 1, 2, 3);
+  for (int32_t Y = 0; Y < H; Y += 4, R = _mm256_add_pd(R, Four)) {
+    const __m256d FA = EndAvx2(F.From, F.Rate, R, Left, Right), FB = EndAvx2(F.To, F.Rate, R, Left, Right);
+    const __m256d TA = EndAvx2(T.From, T.Rate, R, Left, Right), TB = EndAvx2(T.To, T.Rate, R, Left, Right);
+    const __m128i FFrom = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_floor_pd(FA)), Wider);
+    const __m128i FTo = _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_ceil_pd(FB)), Wider);
+    const __m128i TFrom = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_floor_pd(TA)), Wider);
+    const __m128i TTo = _mm_add_epi32(_mm256_cvttpd_epi32(_mm256_ceil_pd(TB)), Wider);
+    __m128i X0 = _mm_max_epi32(Zero, _mm_min_epi32(FFrom, Width));
+    __m128i X1 = _mm_max_epi32(X0, _mm_min_epi32(FTo, Width));
+    X0 = _mm_max_epi32(X0, _mm_min_epi32(TFrom, X1));
+    X1 = _mm_max_epi32(X0, _mm_min_epi32(TTo, X1));
+    alignas(16) int32_t From[4], To[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(From), X0);
+    _mm_store_si128(reinterpret_cast<__m128i*>(To), X1);
+    for (int32_t K = 0; K < 4 && Y + K < H; ++K) Rows[Y + K].X0 = From[K], Rows[Y + K].X1 = To[K];
+  }
+}
 
 // The rows' pixels eight at a time, in 64-bit lanes for the stepping and 32-bit lanes for the
 // rest: each block's plane pixels are gathered, every pixel that takes one put in row Y of Vals
@@ -542,6 +601,80 @@ __attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, const
   }
   return Nears;
 }
+
+// The 32 bits at pixels Src[Index] and on for the lanes In, the others 0 (where Short: only the
+// first eight lanes are In, and the others are left unset; a register of eight takes half as long).
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq"), always_inline)) inline __m512i GatherAvx512(
+    __mmask16 In, __m512i Index, const uint16_t* Src, bool Short) {
+  if (Short)
+    return _mm512_castsi256_si512(_mm256_mmask_i32gather_epi32(
+        _mm256_setzero_si256(), __mmask8(In), _mm512_maskz_extracti32x8_epi32(0xFF, Index, 0), Src, 2));
+  return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), In, Index, Src, 2);
+}
+
+// CastBlocksAvx2 sixteen pixels at a time, with masks for the lanes (a row's last eight or fewer
+// gathered as eight): the same pixels, marks and near ones, in the same order.
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq"))) int32_t CastBlocksAvx512(
+    const TCastRows& C, const TCastRow* Rows, int32_t H, uint16_t* Vals, size_t Stride, uint64_t* Bits,
+    uint32_t Words, uint32_t* Near) {
+  const __m512i S16 = _mm512_set1_epi64(16 * C.SStep), T16 = _mm512_set1_epi64(16 * C.TStep);
+  const __m512i S8 = _mm512_set1_epi64(8 * C.SStep), T8 = _mm512_set1_epi64(8 * C.TStep);
+  const __m512i Lane = _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m512i SLanes = _mm512_mullo_epi64(Lane, _mm512_set1_epi64(C.SStep));
+  const __m512i TLanes = _mm512_mullo_epi64(Lane, _mm512_set1_epi64(C.TStep));
+  // The low and the high halves of sixteen 64-bit values in two registers, in their order.
+  const __m512i Even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  const __m512i Odd = _mm512_add_epi32(Even, _mm512_set1_epi32(1));
+  const __m512i Margin = _mm512_set1_epi32(int32_t(NearMargin)), Band = _mm512_set1_epi32(int32_t(2 * NearMargin));
+  const __m512i Cols = _mm512_set1_epi32(int32_t(C.SW)), RowsIn = _mm512_set1_epi32(int32_t(C.SH)), Pitch = Cols;
+  const __m512i One = _mm512_set1_epi32(1), Upper = _mm512_set1_epi32(16), Low = _mm512_set1_epi32(0xFFFF);
+  const __m512i KeyV = _mm512_set1_epi32(C.Key), KeepV = _mm512_set1_epi32(C.Keep);
+  int32_t Nears = 0;
+  for (int32_t Y = 0; Y < H; ++Y) {
+    const TCastRow& R = Rows[Y];
+    const int32_t N = R.X1 - R.X0;
+    if (N <= 0) continue;
+    uint16_t* const RowVals = Vals + size_t(Y) * Stride + R.X0;
+    uint64_t* const RowBits = Bits + size_t(Y) * Words;
+    __m512i SA = _mm512_add_epi64(_mm512_set1_epi64(R.S), SLanes), SB = _mm512_add_epi64(SA, S8);
+    __m512i TA = _mm512_add_epi64(_mm512_set1_epi64(R.T), TLanes), TB = _mm512_add_epi64(TA, T8);
+    uint32_t Word = uint32_t(R.X0) >> 6, Bit = uint32_t(R.X0) & 63;
+    uint64_t Marked = 0;
+    for (int32_t I = 0; I < N; I += 16) {
+      const __mmask16 Lanes = N - I < 16 ? __mmask16((1u << (N - I)) - 1) : __mmask16(0xFFFF);
+      const __m512i SLo = _mm512_permutex2var_epi32(SA, Even, SB), SHi = _mm512_permutex2var_epi32(SA, Odd, SB);
+      const __m512i TLo = _mm512_permutex2var_epi32(TA, Even, TB), THi = _mm512_permutex2var_epi32(TA, Odd, TB);
+      const __mmask16 Close = __mmask16(_mm512_cmplt_epu32_mask(_mm512_add_epi32(SLo, Margin), Band) |
+                                        _mm512_cmplt_epu32_mask(_mm512_add_epi32(TLo, Margin), Band));
+      // Columns and rows of negative values are 2^31 or more unsigned: outside.
+      const __mmask16 In = _mm512_mask_cmplt_epu32_mask(_mm512_mask_cmplt_epu32_mask(Lanes, SHi, Cols), THi, RowsIn);
+      const __m512i At = _mm512_add_epi32(_mm512_mullo_epi32(THi, Pitch), SHi);
+      // Two pixels read, the one asked for and the one before it (the first pixel: it and the next).
+      const __mmask16 Later = _mm512_test_epi32_mask(At, At);
+      const __m512i Pair = GatherAvx512(In, _mm512_mask_sub_epi32(At, Later, At, One), C.Src, N - I <= 8);
+      const __m512i Shift = _mm512_maskz_mov_epi32(Later, Upper);
+      const __m512i Raw = _mm512_and_si512(_mm512_maskz_srlv_epi32(In, Pair, Shift), Low);
+      const __m512i Kept = _mm512_and_si512(Raw, KeepV);
+      const __mmask16 Taken = _mm512_mask_cmpneq_epu32_mask(_mm512_mask_cmpneq_epu32_mask(In, Raw, KeyV), Kept, KeyV);
+      _mm512_mask_cvtepi32_storeu_epi16(RowVals + I, Lanes, Kept);
+      const uint32_t Marks = uint32_t(Taken & ~Close & Lanes);
+      uint32_t Listed = uint32_t(Close & Lanes);
+      Marked |= uint64_t(Marks) << Bit;
+      Bit += 16;
+      if (Bit >= 64) {
+        RowBits[Word++] |= Marked;
+        Bit -= 64;
+        Marked = Bit ? uint64_t(Marks) >> (16 - Bit) : 0;
+      }
+      for (; Listed; Listed &= Listed - 1)
+        Near[Nears++] = uint32_t(Y) << 16 | uint32_t(R.X0 + I + __builtin_ctz(Listed));
+      SA = _mm512_add_epi64(SA, S16), SB = _mm512_add_epi64(SB, S16);
+      TA = _mm512_add_epi64(TA, T16), TB = _mm512_add_epi64(TB, T16);
+    }
+    if (Marked) RowBits[Word] |= Marked;
+  }
+  return Nears;
+}
 #endif
 
 // The shadow cast straight into runs, without a plane: each pixel of the reach takes the
@@ -580,6 +713,8 @@ bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, con
                        uint16_t(Plane.Desc.Format == VRXMode555 ? 0x7FFF : 0xFFFF)};
 #if defined(__x86_64__)
   static const bool Blocks = __builtin_cpu_supports("avx2");
+  static const bool WideBlocks = Blocks && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                 __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
   // The gather reads a pixel's neighbour too: a silhouette of one pixel is cast pixel by pixel.
   const bool InBlocks = CastShadowsInBlocks && Blocks && SW * SH >= 2 && SW * SH < (int64_t(1) << 30);
 #endif
@@ -592,21 +727,26 @@ bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, con
   if (Vals.size() < Stride * size_t(H)) Vals.resize(Stride * size_t(H));
   Bits.assign(size_t(Words) * size_t(H), 0);
   Rows.resize(size_t(H));
-  // Where the stepped column and row lie within a pixel of the silhouette: the exact ones differ
-  // from them by a pixel at most.
+  // Where the stepped column and row lie within the silhouette or within 2^-12 of a pixel of it:
+  // elsewhere they are the exact ones (and outside), and there the exact ones differ from them by
+  // a pixel at most.
   const int64_t Row0 = -M.PY;
-  const TCastBand Across(M.GX * One + Half + M.PX * -UStep + Row0 * URowStep, URowStep, UStep, -One, (SW + 1) * One);
-  const TCastBand Up((M.GY + 1) * One - 1 - (Half + M.PX * -HStep + Row0 * HRowStep), -HRowStep, -HStep, -One,
-                     (SH + 1) * One);
+  const TCastBand Across(M.GX * One + Half + M.PX * -UStep + Row0 * URowStep, URowStep, UStep, -int64_t(NearMargin),
+                         SW * One + NearMargin);
+  const TCastBand Up((M.GY + 1) * One - 1 - (Half + M.PX * -HStep + Row0 * HRowStep), -HRowStep, -HStep,
+                     -int64_t(NearMargin), SH * One + NearMargin);
+#if defined(__x86_64__)
+  if (InBlocks)
+    BandRowsAvx2(Across, Up, W, H, Rows.data());
+  else
+#endif
+    BandRows(Across, Up, W, H, Rows.data());
   for (int32_t Y = 0; Y < H; ++Y) {
     // S and T at column 0: the plane column is S >> 32, the row T >> 32 (GY - floor(H + 0.5)).
     const int64_t DY = Y - M.PY;
     const int64_t S0 = M.GX * One + Half + M.PX * -UStep + DY * URowStep;
     const int64_t T0 = (M.GY + 1) * One - 1 - (Half + M.PX * -HStep + DY * HRowStep);
     TCastRow& R = Rows[size_t(Y)];
-    R.X0 = 0, R.X1 = W;
-    Across.Narrow(Y, R.X0, R.X1);
-    Up.Narrow(Y, R.X0, R.X1);
     R.S = S0 + R.X0 * UStep, R.T = T0 - R.X0 * HStep;
   }
   // The pixel of column X of row Y, mapped one by one.
@@ -621,7 +761,8 @@ bool CastRuns(TLayerComposite& Composite, const TLayerComposite& Silhouette, con
 #if defined(__x86_64__)
   if (InBlocks) {
     if (Near.size() < Stride * size_t(H)) Near.resize(Stride * size_t(H));
-    const int32_t Nears = CastBlocksAvx2(Cast, Rows.data(), H, Vals.data(), Stride, Bits.data(), Words, Near.data());
+    const auto CastBlocks = WideBlocks && CastShadowsInWideBlocks ? CastBlocksAvx512 : CastBlocksAvx2;
+    const int32_t Nears = CastBlocks(Cast, Rows.data(), H, Vals.data(), Stride, Bits.data(), Words, Near.data());
     for (int32_t K = 0; K < Nears; ++K) Put(int32_t(Near[size_t(K)] >> 16), int32_t(Near[size_t(K)] & 0xFFFF));
   } else
 #endif

@@ -249,5 +249,7 @@ class TLayerComposites {
 TLayerComposites& LayerComposites();
 // False: every draw composes its layers afresh, as when there was no cache (tests compare both).
 extern bool UseLayerComposites;
-// Whether a sun shadow is cast eight pixels at a time where the processor can (else pixel by pixel).
+// Whether a sun shadow is cast eight pixels at a time where the processor can (else pixel by pixel),
+// and then sixteen at a time where it can (else eight).
 extern bool CastShadowsInBlocks;
+extern bool CastShadowsInWideBlocks;

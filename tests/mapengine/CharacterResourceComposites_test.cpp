@@ -586,18 +586,20 @@ TEST_P(ShadowCastTest, AShadowCastIntoRunsIsTheOneCastOntoAPlane) {
                      ", ground " + std::to_string(Ground.X) + ", " + std::to_string(Ground.Y));
         TLayerComposite OnPlane;
         MakeShadowCompositeOnPlane(OnPlane, S, Plane, Ground, Sun[0], Sun[1]);
-        for (bool Blocks : {true, false}) {  // eight pixels at a time, and pixel by pixel
-          SCOPED_TRACE(Blocks ? "in blocks" : "pixel by pixel");
+        for (int32_t Width : {16, 8, 1}) {  // sixteen pixels at a time (where the processor can), eight, one
+          SCOPED_TRACE(Width == 1 ? "pixel by pixel" : Width == 8 ? "in blocks of eight" : "in blocks of sixteen");
+          const bool Blocks = Width > 1;
           TLayerComposite Runs;
           CastShadowsInBlocks = Blocks;
+          CastShadowsInWideBlocks = Width == 16;
           MakeShadowComposite(Runs, S, Plane, Ground, Sun[0], Sun[1]);
-          CastShadowsInBlocks = true;
+          CastShadowsInBlocks = CastShadowsInWideBlocks = true;
           ASSERT_EQ(Runs.Frame == nullptr, OnPlane.Frame == nullptr);
           EXPECT_EQ(Runs.Box, OnPlane.Box);
           if (!OnPlane.Frame) continue;
           ASSERT_EQ(Runs.Frame->FrameCount, OnPlane.Frame->FrameCount);
           if (OnPlane.Frame->FrameCount == 0) continue;
-          Cast += Blocks;
+          Cast += Width == 16;
           const TRLEFrameHeader* A = Runs.Frame->GetImage(0);
           const TRLEFrameHeader* B = OnPlane.Frame->GetImage(0);
           ASSERT_EQ(std::vector<uint32_t>(A->Words, A->Words + 7), std::vector<uint32_t>(B->Words, B->Words + 7));
