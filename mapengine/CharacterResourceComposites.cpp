@@ -529,6 +529,31 @@ __attribute__((target("avx2"))) void BandRowsAvx2(const TCastBand& F, const TCas
   }
 }
 
+// A row's marks gathered a word at a time, a block of Lanes columns at a time from column X0: bit X
+// of the row for column X. Pixels to be mapped exactly are listed in Near (row << 16 | column).
+template <uint32_t Lanes>
+struct TBlockMarks {
+  uint64_t* Row;
+  uint32_t Word, Bit;
+  uint64_t Marked = 0;
+  TBlockMarks(uint64_t* ARow, int32_t X0) : Row(ARow), Word(uint32_t(X0) >> 6), Bit(uint32_t(X0) & 63) {}
+  void Add(uint32_t Marks) {
+    Marked |= uint64_t(Marks) << Bit;
+    Bit += Lanes;
+    if (Bit >= 64) {
+      Row[Word++] |= Marked;
+      Bit -= 64;
+      Marked = Bit ? uint64_t(Marks) >> (Lanes - Bit) : 0;
+    }
+  }
+  void Finish() {
+    if (Marked) Row[Word] |= Marked;
+  }
+  static void List(uint32_t* Near, int32_t& Nears, int32_t Y, int32_t X, uint32_t Listed) {
+    for (; Listed; Listed &= Listed - 1) Near[Nears++] = uint32_t(Y) << 16 | uint32_t(X + __builtin_ctz(Listed));
+  }
+};
+
 // The rows' pixels eight at a time, in 64-bit lanes for the stepping and 32-bit lanes for the
 // rest: each block's plane pixels are gathered, every pixel that takes one put in row Y of Vals
 // (Stride pixels a row, eight more than the widest row) and marked in row Y of Bits (Words a row,
@@ -554,12 +579,9 @@ __attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, const
     const int32_t N = R.X1 - R.X0;
     if (N <= 0) continue;
     uint16_t* const RowVals = Vals + size_t(Y) * Stride + R.X0;
-    uint64_t* const RowBits = Bits + size_t(Y) * Words;
     __m256i SA = _mm256_add_epi64(_mm256_set1_epi64x(R.S), SLanes), SB = _mm256_add_epi64(SA, S4);
     __m256i TA = _mm256_add_epi64(_mm256_set1_epi64x(R.T), TLanes), TB = _mm256_add_epi64(TA, T4);
-    // The marks gathered a word at a time: Word, and the bit the next block's marks go to.
-    uint32_t Word = uint32_t(R.X0) >> 6, Bit = uint32_t(R.X0) & 63;
-    uint64_t Marked = 0;
+    TBlockMarks<8> Row(Bits + size_t(Y) * Words, R.X0);
     for (int32_t I = 0; I < N; I += 8) {
       __m256i SLo, SHi, TLo, THi;
       HalvesAvx2(SA, SB, SLo, SHi);
@@ -585,19 +607,12 @@ __attribute__((target("avx2"))) int32_t CastBlocksAvx2(const TCastRows& C, const
         const uint32_t Lanes = (1u << (N - I)) - 1;
         Marks &= Lanes, Listed &= Lanes;
       }
-      Marked |= uint64_t(Marks) << Bit;
-      Bit += 8;
-      if (Bit >= 64) {
-        RowBits[Word++] |= Marked;
-        Bit -= 64;
-        Marked = Bit ? uint64_t(Marks) >> (8 - Bit) : 0;
-      }
-      for (; Listed; Listed &= Listed - 1)
-        Near[Nears++] = uint32_t(Y) << 16 | uint32_t(R.X0 + I + __builtin_ctz(Listed));
+      Row.Add(Marks);
+      Row.List(Near, Nears, Y, R.X0 + I, Listed);
       SA = _mm256_add_epi64(SA, S8), SB = _mm256_add_epi64(SB, S8);
       TA = _mm256_add_epi64(TA, T8), TB = _mm256_add_epi64(TB, T8);
     }
-    if (Marked) RowBits[Word] |= Marked;
+    Row.Finish();
   }
   return Nears;
 }
@@ -635,11 +650,9 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq"))) int32_t CastB
     const int32_t N = R.X1 - R.X0;
     if (N <= 0) continue;
     uint16_t* const RowVals = Vals + size_t(Y) * Stride + R.X0;
-    uint64_t* const RowBits = Bits + size_t(Y) * Words;
     __m512i SA = _mm512_add_epi64(_mm512_set1_epi64(R.S), SLanes), SB = _mm512_add_epi64(SA, S8);
     __m512i TA = _mm512_add_epi64(_mm512_set1_epi64(R.T), TLanes), TB = _mm512_add_epi64(TA, T8);
-    uint32_t Word = uint32_t(R.X0) >> 6, Bit = uint32_t(R.X0) & 63;
-    uint64_t Marked = 0;
+    TBlockMarks<16> Row(Bits + size_t(Y) * Words, R.X0);
     for (int32_t I = 0; I < N; I += 16) {
       const __mmask16 Lanes = N - I < 16 ? __mmask16((1u << (N - I)) - 1) : __mmask16(0xFFFF);
       const __m512i SLo = _mm512_permutex2var_epi32(SA, Even, SB), SHi = _mm512_permutex2var_epi32(SA, Odd, SB);
@@ -659,19 +672,12 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq"))) int32_t CastB
       _mm512_mask_cvtepi32_storeu_epi16(RowVals + I, Lanes, Kept);
       const uint32_t Marks = uint32_t(Taken & ~Close & Lanes);
       uint32_t Listed = uint32_t(Close & Lanes);
-      Marked |= uint64_t(Marks) << Bit;
-      Bit += 16;
-      if (Bit >= 64) {
-        RowBits[Word++] |= Marked;
-        Bit -= 64;
-        Marked = Bit ? uint64_t(Marks) >> (16 - Bit) : 0;
-      }
-      for (; Listed; Listed &= Listed - 1)
-        Near[Nears++] = uint32_t(Y) << 16 | uint32_t(R.X0 + I + __builtin_ctz(Listed));
+      Row.Add(Marks);
+      Row.List(Near, Nears, Y, R.X0 + I, Listed);
       SA = _mm512_add_epi64(SA, S16), SB = _mm512_add_epi64(SB, S16);
       TA = _mm512_add_epi64(TA, T16), TB = _mm512_add_epi64(TB, T16);
     }
-    if (Marked) RowBits[Word] |= Marked;
+    Row.Finish();
   }
   return Nears;
 }
