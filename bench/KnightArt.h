@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/globalDeclare.h"
-#include "mapengine/CharacterResource.h"
-#include "mapengine/Parts.h"
-#include "mapengine/Resource.h"
+#include "mapengine/characterart/CharacterResource.h"
+#include "mapengine/resources/Parts.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/character/Item.h"
 #include "platform/Files.h"

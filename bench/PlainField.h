@@ -3,7 +3,7 @@
 // Width x Height tiles, made with the map writer and set as the game's map.
 #include <memory>
 #include "base/VRX.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/SysInfo.h"
 #include "platform/display/HeadlessBackend.h"
 #include "tools/writers/MapWriter.h"

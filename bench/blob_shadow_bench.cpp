@@ -12,7 +12,7 @@
 #include "base/DXUtil.h"
 #include "base/globalDeclare.h"
 #include "mapengine/EngineSeams.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "platform/Graphics.h"
 #include "platform/Display.h"
 #include "platform/display/HeadlessBackend.h"

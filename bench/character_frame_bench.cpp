@@ -19,9 +19,9 @@
 
 #include "base/Random.h"
 #include "bench/KnightArt.h"
-#include "mapengine/AniView.h"
-#include "mapengine/CharacterResourceComposites.h"
-#include "mapengine/Resource.h"
+#include "mapengine/view/AniView.h"
+#include "mapengine/characterart/CharacterResourceComposites.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "platform/Input.h"
 #include "platform/SysInfo.h"

@@ -31,7 +31,7 @@
 #include "base/globalDeclare.h"
 #include "control/MainGlobals.h"
 #include "control/mainwindow/AniDemo.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "mapengine/EngineLists.h"
 #include "objects/Character.h"
 #include "platform/Display.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/globalDeclare.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "mapengine/EngineLists.h"
 #include "mapengine/EngineSeams.h"
 #include "objects/Character.h"

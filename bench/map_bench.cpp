@@ -11,8 +11,8 @@
 
 #include "base/Random.h"
 #include "bench/PlainField.h"
-#include "mapengine/AniMap.h"
-#include "mapengine/AStar.h"
+#include "mapengine/map/AniMap.h"
+#include "mapengine/paths/AStar.h"
 
 #include "bench/FrameCopy.h"
 

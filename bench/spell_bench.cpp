@@ -15,7 +15,7 @@
 #include "base/glimrax.h"
 #include "base/globalDeclare.h"
 #include "bench/PlainField.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "objects/projectiles/SpriteManager.h"
 #include "platform/Files.h"

@@ -14,7 +14,7 @@
 #include "base/globalDeclare.h"
 #include "bench/KnightArt.h"
 #include "bench/PlainField.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "mapengine/EngineLists.h"
 #include "objects/Character.h"
 #include "objects/projectiles/SpriteManager.h"

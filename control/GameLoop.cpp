@@ -1,7 +1,7 @@
 #include "control/GameLoop.h"
 
 #include "base/ErrorGuard.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 
 void TGameLoop::SetGameRunning(bool Value) {
   if (Value == Running) return;

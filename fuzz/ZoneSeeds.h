@@ -2,7 +2,7 @@
 // light and a flickering one, baked.
 #pragma once
 
-#include "mapengine/AniMap.h"
+#include "mapengine/map/AniMap.h"
 #include "tools/writers/MapWriter.h"
 
 inline void BuildSeedMap(TAniMap& Map, bool Bake = true, uint16_t TileSize = 4) {

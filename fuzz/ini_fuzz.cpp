@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/IniWalk.h"
-#include "mapengine/StringIniFile.h"
+#include "mapengine/resources/StringIniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Text(reinterpret_cast<const char*>(Data), Size);

@@ -10,7 +10,7 @@
 
 #include "base/globalDeclare.h"
 #include "fuzz/FuzzSupport.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/display/HeadlessBackend.h"

@@ -8,12 +8,12 @@
 #include <memory>
 #include <span>
 
-#include "mapengine/AniFigure.h"
-#include "mapengine/AniMap.h"
+#include "mapengine/figures/AniFigure.h"
+#include "mapengine/map/AniMap.h"
 #include "mapengine/EngineLists.h"
-#include "mapengine/Loader.h"
+#include "mapengine/loader/Loader.h"
 #include "mapengine/MapObjectSeam.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "base/VRX.h"
 #include "base/globalDeclare.h"
 #include "platform/Files.h"

@@ -11,8 +11,8 @@
 
 #include "base/globalDeclare.h"
 #include "fuzz/FuzzSupport.h"
-#include "mapengine/AniFigure.h"
-#include "mapengine/Resource.h"
+#include "mapengine/figures/AniFigure.h"
+#include "mapengine/resources/Resource.h"
 #include "platform/Files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {

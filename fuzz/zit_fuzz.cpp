@@ -8,7 +8,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/ZoneSeeds.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/display/HeadlessBackend.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {

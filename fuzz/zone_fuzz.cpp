@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "fuzz/FuzzSupport.h"
-#include "mapengine/AniMap.h"
+#include "mapengine/map/AniMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;

@@ -1,7 +1,7 @@
 // The engine-wide lists of the current map.
 #include "mapengine/EngineLists.h"
 
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 
 TStringList* FigureInstances = nullptr;
 TList* Sounds = nullptr;

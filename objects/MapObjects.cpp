@@ -1,7 +1,7 @@
 // The game objects the map reader makes.
 #include "objects/MapObjects.h"
 
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/Container.h"
 #include "objects/Door.h"

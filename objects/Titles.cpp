@@ -2,7 +2,7 @@
 
 #include "base/ErrorGuard.h"
 #include "base/PAKControl.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 

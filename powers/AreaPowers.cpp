@@ -4,7 +4,7 @@
 
 #include "base/ErrorGuard.h"
 #include "base/globalDeclare.h"
-#include "mapengine/AniFigure.h"
+#include "mapengine/figures/AniFigure.h"
 #include "mapengine/EngineLists.h"
 #include "objects/Character.h"
 #include "objects/projectiles/Projectile.h"

@@ -4,7 +4,7 @@
 #include "base/FModCntrlUnit.h"
 #include "base/Random.h"
 #include "base/globalDeclare.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/Container.h"
 #include "objects/Door.h"

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "powers/RegistryPower.h"
 
 // How a targeted power's right click tests, and what switching it on and off makes of the user.

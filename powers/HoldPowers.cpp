@@ -2,8 +2,8 @@
 
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
-#include "mapengine/AniView.h"
-#include "mapengine/Resource.h"
+#include "mapengine/view/AniView.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "powers/PowerClasses.h"
 #include "powers/PowerSeams.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "powers/RegistryPower.h"
 
 class TSuperMultiply : public TRegistryPower {

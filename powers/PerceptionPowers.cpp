@@ -5,7 +5,7 @@
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
 #include "base/globalDeclare.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "powers/PowerClasses.h"
 #include "powers/effects/VisualEffects.h"

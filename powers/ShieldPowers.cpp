@@ -2,7 +2,7 @@
 
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "powers/effects/HoldEffects.h"
 

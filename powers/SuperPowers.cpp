@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/ErrorGuard.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"

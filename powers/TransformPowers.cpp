@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/ErrorGuard.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "platform/SysUtils.h"
 #include "powers/PowerClasses.h"

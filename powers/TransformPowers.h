@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "powers/RegistryPower.h"
 
 class TFlameBodyEffect;

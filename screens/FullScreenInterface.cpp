@@ -7,7 +7,7 @@
 #include "base/globalDeclare.h"
 #include "control/mainwindow/AniDemo.h"
 #include "control/MainLog.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Graphics.h"
 #include "screens/MousePtr.h"
 #include "screens/ScreensLayer.h"

@@ -5,7 +5,7 @@
 #include "base/globalDeclare.h"
 #include "control/AdventureLog.h"
 #include "control/MainLog.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"
 #include "screens/MousePtr.h"

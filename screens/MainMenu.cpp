@@ -1,7 +1,7 @@
 #include "screens/MainMenu.h"
 
 #include "base/ErrorGuard.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Graphics.h"
 #include "platform/Input.h"
 #include "platform/SysUtils.h"

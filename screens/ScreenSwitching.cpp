@@ -8,7 +8,7 @@
 #include "control/ControlSeams.h"
 #include "control/MainLog.h"
 #include "control/state/GlobalGameControl.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Input.h"
 #include "platform/SysUtils.h"
 #include "screens/MainMenu.h"

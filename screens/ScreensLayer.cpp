@@ -5,7 +5,7 @@
 #include "control/mainwindow/AniDemo.h"
 #include "control/KeyActions.h"
 #include "control/conversation/Conversation.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "control/MainLog.h"
 #include "platform/Input.h"
 #include "objects/character/Plugins.h"

@@ -7,7 +7,7 @@
 #include "base/PAKControl.h"
 #include "base/globalDeclare.h"
 #include "control/conversation/Conversation.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"

@@ -12,7 +12,7 @@
 #include "control/Settings.h"
 #include "control/conversation/Conversation.h"
 #include "control/state/GlobalGameControl.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"

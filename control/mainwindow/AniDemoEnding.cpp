@@ -10,7 +10,7 @@
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
 #include "control/Settings.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/projectiles/SpriteManager.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"

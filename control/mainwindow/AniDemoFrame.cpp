@@ -12,9 +12,9 @@
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
 #include "control/PlayOrders.h"
-#include "mapengine/AniFigure.h"
-#include "mapengine/AniMap.h"
-#include "mapengine/AniView.h"
+#include "mapengine/figures/AniFigure.h"
+#include "mapengine/map/AniMap.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Classes.h"
 #include "platform/Input.h"
 

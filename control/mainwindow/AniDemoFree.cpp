@@ -12,10 +12,10 @@
 #include "control/MainLog.h"
 #include "control/saves/SavedGames.h"
 #include "control/state/GlobalGameControl.h"
-#include "mapengine/AniMap.h"
-#include "mapengine/AniView.h"
-#include "mapengine/Parts.h"
-#include "mapengine/Resource.h"
+#include "mapengine/map/AniMap.h"
+#include "mapengine/view/AniView.h"
+#include "mapengine/resources/Parts.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 
 namespace {

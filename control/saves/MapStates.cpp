@@ -4,7 +4,7 @@
 #include "base/LogFile.h"
 #include "control/saves/SavedGames.h"
 #include "control/state/GlobalGameControl.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "mapengine/EngineLists.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"

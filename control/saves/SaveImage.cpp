@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "control/ControlSeams.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Display.h"
 #include "platform/Graphics.h"
 

@@ -11,7 +11,7 @@
 #include "control/script/EngineObjects.h"
 #include "control/script/ScriptSeams.h"
 #include "mapengine/EngineLists.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "platform/SysUtils.h"
 

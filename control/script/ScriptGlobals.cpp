@@ -2,7 +2,7 @@
 #include "control/script/Engine.h"
 #include "control/state/CharacterWorld.h"
 #include "control/state/GlobalGameControl.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/ObjectSeams.h"
 
 void CreateGameState() {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Classes.h"
 #include "platform/Types.h"
 #include "platform/WindowTimer.h"

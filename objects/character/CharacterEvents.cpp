@@ -3,8 +3,8 @@
 #include <typeinfo>
 
 #include "base/ErrorGuard.h"
-#include "mapengine/AniMap.h"
-#include "mapengine/AniView.h"
+#include "mapengine/map/AniMap.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "objects/projectiles/SpriteManager.h"
 #include "objects/character/FrameSeams.h"

@@ -7,7 +7,7 @@
 #include "base/ErrorGuard.h"
 #include "base/LogFile.h"
 #include "base/Random.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "objects/character/FrameSeams.h"
 #include "platform/SysUtils.h"

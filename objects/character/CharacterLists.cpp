@@ -1,7 +1,7 @@
 // Characters: titles, flags, sound lists and alliances.
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/Titles.h"
 #include "platform/SysUtils.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "base/globalDeclare.h"
-#include "mapengine/AniView.h"
-#include "mapengine/Resource.h"
+#include "mapengine/view/AniView.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "base/LogFile.h"
 #include "base/Random.h"
 #include "base/globalDeclare.h"
-#include "mapengine/CharacterResource.h"
+#include "mapengine/characterart/CharacterResource.h"
 #include "objects/Character.h"
 #include "objects/character/FrameSeams.h"
 #include "platform/SysUtils.h"

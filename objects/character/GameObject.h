@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "mapengine/AniFigure.h"
+#include "mapengine/figures/AniFigure.h"
 #include "objects/character/ObjectLink.h"
 #include "platform/Classes.h"
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "base/ErrorGuard.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "mapengine/Facings.h"
 #include "base/Arithmetic.h"
 #include "base/Random.h"

@@ -3,9 +3,9 @@
 
 #include "base/ErrorGuard.h"
 #include "base/LogFile.h"
-#include "mapengine/CharacterResource.h"
-#include "mapengine/Parts.h"
-#include "mapengine/Resource.h"
+#include "mapengine/characterart/CharacterResource.h"
+#include "mapengine/resources/Parts.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/Container.h"
 #include "objects/items/InventoryGrid.h"

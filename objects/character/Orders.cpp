@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "base/ErrorGuard.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "mapengine/EngineLists.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 
 void TCharacter::Init() {

@@ -2,7 +2,7 @@
 // characters and objects of the map: by GUID, the enemies a character perceives or that are near,
 // the members of a group, whether a group is dead.
 #include "base/ErrorGuard.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "platform/SysUtils.h"
 

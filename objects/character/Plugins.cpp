@@ -4,7 +4,7 @@
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
 #include "base/Random.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 
 TResource* GenericActivate = nullptr;

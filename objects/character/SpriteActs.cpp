@@ -1,7 +1,7 @@
 // Sprite objects: word and thought balloons, the approach point, and the flight of a thrown object.
 #include "base/ErrorGuard.h"
 #include "mapengine/EngineSeams.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/character/Helpers.h"
 #include "objects/character/SpriteObject.h"

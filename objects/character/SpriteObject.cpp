@@ -5,7 +5,7 @@
 
 #include "base/ErrorGuard.h"
 #include "mapengine/Facings.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/character/Helpers.h"
 #include "objects/character/PropertySupport.h"

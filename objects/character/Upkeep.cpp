@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/ErrorGuard.h"
-#include "mapengine/AniView.h"
-#include "mapengine/CharacterResource.h"
+#include "mapengine/view/AniView.h"
+#include "mapengine/characterart/CharacterResource.h"
 #include "objects/Character.h"
 #include "objects/character/FrameSeams.h"
 

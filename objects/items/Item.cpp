@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "base/ErrorGuard.h"
-#include "mapengine/AniView.h"
-#include "mapengine/CharacterResource.h"
+#include "mapengine/view/AniView.h"
+#include "mapengine/characterart/CharacterResource.h"
 #include "mapengine/EngineLists.h"
-#include "mapengine/Parts.h"
+#include "mapengine/resources/Parts.h"
 #include "objects/Character.h"
 #include "objects/character/Helpers.h"
 #include "objects/character/PropertySupport.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "mapengine/Parts.h"
+#include "mapengine/resources/Parts.h"
 #include "objects/Titles.h"
 
 class TItemDatabase : public IItemMaker {

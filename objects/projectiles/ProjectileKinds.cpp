@@ -1,7 +1,7 @@
 // The kinds of projectile: bullets, freeze rays, stun shots and the ice trail's decal.
 #include "base/ErrorGuard.h"
 #include "base/Random.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/character/FrameSeams.h"
 #include "objects/character/Helpers.h"

@@ -1,7 +1,7 @@
 #include "objects/projectiles/SpriteManager.h"
 
 #include "base/ErrorGuard.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/projectiles/Projectile.h"
 
 TSpriteManager* SpriteManager = nullptr;

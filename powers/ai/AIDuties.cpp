@@ -6,7 +6,7 @@
 
 #include "base/FModCntrlUnit.h"
 #include "base/Random.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/machinery/Machinery.h"
 #include "objects/projectiles/Guns.h"
 #include "powers/ai/ScriptableAI.h"

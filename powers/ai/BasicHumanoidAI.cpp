@@ -8,7 +8,7 @@
 #include "base/LogFile.h"
 #include "base/Random.h"
 #include "base/strFunctions.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Door.h"
 #include "platform/SysUtils.h"
 #include "powers/ai/Companion.h"

@@ -6,7 +6,7 @@
 #include "base/ErrorGuard.h"
 #include "base/Random.h"
 #include "base/globalDeclare.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/ObjectSeams.h"
 #include "platform/SysUtils.h"
 #include "powers/ai/BasicHumanoidAI.h"

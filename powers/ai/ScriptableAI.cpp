@@ -9,7 +9,7 @@
 #include "base/LogFile.h"
 #include "base/Random.h"
 #include "control/state/GlobalGameControl.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "mapengine/Facings.h"
 #include "objects/machinery/Machinery.h"
 #include "objects/projectiles/Guns.h"

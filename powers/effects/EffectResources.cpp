@@ -8,7 +8,7 @@
 #include "control/script/ScriptSeams.h"
 #include "control/state/CharacterWorld.h"
 #include "control/state/GlobalGameControl.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "powers/effects/Effects.h"
 #include "powers/effects/HoldEffects.h"
 #include "powers/effects/VisualEffects.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "base/ErrorGuard.h"
-#include "mapengine/CharacterResource.h"
+#include "mapengine/characterart/CharacterResource.h"
 #include "objects/Character.h"
 #include "platform/SysUtils.h"
 #include "powers/effects/VisualEffects.h"

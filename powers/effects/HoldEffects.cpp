@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "base/ErrorGuard.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "platform/SysUtils.h"
 

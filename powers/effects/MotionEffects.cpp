@@ -6,7 +6,7 @@
 
 #include "base/ErrorGuard.h"
 #include "base/FModCntrlUnit.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/projectiles/Projectile.h"
 #include "objects/projectiles/SpriteManager.h"

@@ -8,7 +8,7 @@
 #include "base/Arithmetic.h"
 #include "base/ErrorGuard.h"
 #include "base/Random.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "powers/effects/Effects.h"
 

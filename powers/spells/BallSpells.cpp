@@ -1,6 +1,6 @@
 // The two ball spells: the fire ball with its trail of flames and the frost ball.
 #include "base/ErrorGuard.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/character/Helpers.h"
 #include "objects/projectiles/SpriteManager.h"

@@ -5,7 +5,7 @@
 
 #include "base/ErrorGuard.h"
 #include "base/Random.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/projectiles/SpriteManager.h"
 #include "powers/spells/SpellParts.h"

@@ -4,7 +4,7 @@
 #include "base/ErrorGuard.h"
 #include "base/LogFile.h"
 #include "base/globalDeclare.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"

@@ -1,7 +1,7 @@
 #include "powers/spells/SpellParts.h"
 
-#include "mapengine/AniView.h"
-#include "mapengine/Resource.h"
+#include "mapengine/view/AniView.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/projectiles/Projectile.h"
 #include "objects/projectiles/SpriteManager.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "mapengine/CharacterResource.h"
+#include "mapengine/characterart/CharacterResource.h"
 #include "screens/character/CharacterMenu.h"
 
 class TCustomIniFile;

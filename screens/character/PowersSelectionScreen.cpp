@@ -5,7 +5,7 @@
 #include "base/globalDeclare.h"
 #include "control/MainLog.h"
 #include "control/state/GlobalGameControl.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/character/Plugins.h"
 #include "platform/Graphics.h"
 #include "platform/Input.h"

@@ -4,7 +4,7 @@
 #include "base/globalDeclare.h"
 #include "control/MainLog.h"
 #include "control/saves/SavedGames.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"

@@ -5,7 +5,7 @@
 #include "base/DXUtil.h"
 #include "base/ErrorGuard.h"
 #include "control/conversation/Conversation.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "mapengine/EngineLists.h"
 #include "objects/character/SpriteObject.h"
 #include "platform/Graphics.h"

@@ -4,7 +4,7 @@
 #include "control/conversation/Conversation.h"
 #include "control/script/ScriptSeams.h"
 #include "control/state/GlobalGameControl.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 
 THealthBar* HealthBar = nullptr;
 TWatchIcon* WatchIcon = nullptr;

@@ -6,7 +6,7 @@
 #include "base/DXUtil.h"
 #include "base/PAKControl.h"
 #include "base/globalDeclare.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Graphics.h"
 
 std::unique_ptr<TDDSurface> LoadInterfacePicture(const std::string& Name) {

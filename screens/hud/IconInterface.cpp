@@ -5,7 +5,7 @@
 
 #include "base/ErrorGuard.h"
 #include "control/Settings.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Profile.h"
 #include "screens/hud/HudArt.h"
 

@@ -7,7 +7,7 @@
 #include "base/PAKControl.h"
 #include "base/globalDeclare.h"
 #include "control/Settings.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "platform/Graphics.h"
 #include "powers/PowerClasses.h"

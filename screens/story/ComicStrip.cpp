@@ -6,7 +6,7 @@
 #include "base/ErrorGuard.h"
 #include "base/PAKControl.h"
 #include "base/globalDeclare.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"

@@ -8,7 +8,7 @@
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
 #include "control/conversation/Conversation.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
 #include "objects/character/Plugins.h"

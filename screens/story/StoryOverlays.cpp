@@ -2,7 +2,7 @@
 
 #include "base/globalDeclare.h"
 #include "control/script/ScriptSeams.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 
 namespace {
 class TStory : public IScriptStory {

@@ -8,7 +8,7 @@
 #include "control/mainwindow/AniDemo.h"
 #include "control/MainLog.h"
 #include "control/state/GlobalGameControl.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
 #include "platform/Graphics.h"

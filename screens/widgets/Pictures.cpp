@@ -1,7 +1,7 @@
 #include "screens/widgets/Pictures.h"
 
 #include "base/DXUtil.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Graphics.h"
 
 std::unique_ptr<TDDSurface> KeyedSurface(const TBitmap& Bitmap, TColor Key) {

@@ -6,7 +6,7 @@
 #include "base/ErrorGuard.h"
 #include "base/globalDeclare.h"
 #include "control/MainLog.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"

@@ -3,7 +3,7 @@
 #include "base/DXUtil.h"
 #include "base/ErrorGuard.h"
 #include "base/globalDeclare.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"

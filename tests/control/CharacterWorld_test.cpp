@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "control/state/GlobalGameControl.h"
-#include "mapengine/AniMap.h"
+#include "mapengine/map/AniMap.h"
 #include "objects/Character.h"
 #include "objects/character/FrameSeams.h"
 

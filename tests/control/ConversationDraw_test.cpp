@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Display.h"
 #include "platform/Graphics.h"
 #include "platform/display/HeadlessBackend.h"

@@ -15,7 +15,7 @@
 #include "control/MainGlobals.h"
 #include "control/Party.h"
 #include "control/script/ScriptSeams.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "objects/Container.h"
 #include "objects/ObjectSeams.h"

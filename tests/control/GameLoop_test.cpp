@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "control/GameLoop.h"
-#include "tests/mapengine/AniViewFixtures.h"
+#include "tests/mapengine/view/AniViewFixtures.h"
 
 namespace {
 

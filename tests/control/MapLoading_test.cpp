@@ -9,10 +9,10 @@
 #include "control/PlayOrders.h"
 #include "objects/MapObjects.h"
 #include "objects/machinery/Machinery.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/ByteOrder.h"
 #include "platform/display/HeadlessBackend.h"
-#include "tests/mapengine/LoaderFixtures.h"
+#include "tests/mapengine/loader/LoaderFixtures.h"
 
 namespace {
 

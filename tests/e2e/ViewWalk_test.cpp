@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "mapengine/AniView.h"
-#include "mapengine/Resource.h"
+#include "mapengine/view/AniView.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "platform/Input.h"
 #include "platform/display/HeadlessBackend.h"

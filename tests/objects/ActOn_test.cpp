@@ -13,7 +13,7 @@
 #include "objects/Container.h"
 #include "objects/Door.h"
 #include "objects/ObjectSeams.h"
-#include "tests/mapengine/AniViewFixtures.h"
+#include "tests/mapengine/view/AniViewFixtures.h"
 #include "tests/objects/ObjectFixtures.h"
 
 namespace {

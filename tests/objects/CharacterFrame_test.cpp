@@ -10,7 +10,7 @@
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
 #include "objects/character/FrameSeams.h"
-#include "tests/mapengine/AniViewFixtures.h"
+#include "tests/mapengine/view/AniViewFixtures.h"
 #include "tests/objects/ObjectFixtures.h"
 #include "tests/support/CharacterFigure.h"
 

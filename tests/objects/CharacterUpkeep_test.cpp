@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mapengine/CharacterResource.h"
+#include "mapengine/characterart/CharacterResource.h"
 #include "objects/Character.h"
 #include "tests/objects/ObjectFixtures.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Random.h"
-#include "mapengine/CharacterResource.h"
+#include "mapengine/characterart/CharacterResource.h"
 #include "objects/Character.h"
 #include "objects/character/FrameSeams.h"
 #include "tests/objects/ObjectFixtures.h"

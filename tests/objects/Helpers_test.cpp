@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "base/Random.h"
 #include "objects/projectiles/Projectile.h"
 #include "tests/objects/ObjectFixtures.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mapengine/Parts.h"
+#include "mapengine/resources/Parts.h"
 #include "objects/Character.h"
 #include "objects/Container.h"
 #include "objects/items/ItemDatabase.h"

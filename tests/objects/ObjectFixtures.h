@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/globalDeclare.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/ObjectSeams.h"
 #include "objects/Titles.h"

@@ -15,7 +15,7 @@
 #include "objects/projectiles/Guns.h"
 #include "objects/projectiles/Projectile.h"
 #include "objects/projectiles/SpriteManager.h"
-#include "tests/mapengine/AniViewFixtures.h"
+#include "tests/mapengine/view/AniViewFixtures.h"
 #include "tests/objects/ObjectFixtures.h"
 #include "tests/support/CharacterFigure.h"
 

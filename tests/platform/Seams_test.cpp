@@ -146,7 +146,7 @@ TEST(Seams, RulesCatchWhatTheyShouldAndNothingElse) {
 TEST(Seams, TheIncludeRuleFlagsOnlyIncludesAboveTheirLayer) {
   EXPECT_EQ(UpwardIncludes("#include \"control/Program.h\"", "mapengine").size(), 1u);
   EXPECT_EQ(UpwardIncludes("  # include \"objects/Character.h\"", "base").size(), 1u);
-  EXPECT_TRUE(UpwardIncludes("#include \"mapengine/AniMap.h\"", "mapengine").empty());
+  EXPECT_TRUE(UpwardIncludes("#include \"mapengine/map/AniMap.h\"", "mapengine").empty());
   EXPECT_TRUE(UpwardIncludes("#include \"base/LogFile.h\"\n#include \"platform/Files.h\"", "mapengine").empty());
   EXPECT_TRUE(UpwardIncludes("#include \"drivers/RLESpriteRecords.h\"", "base").empty());
   EXPECT_TRUE(UpwardIncludes("#include <vector>\n// #include \"tools/x.h\"", "platform").empty());

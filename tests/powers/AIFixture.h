@@ -15,7 +15,7 @@
 #include "objects/ObjectSeams.h"
 #include "objects/machinery/Machinery.h"
 #include "powers/ai/ScriptableAI.h"
-#include "tests/mapengine/AniViewFixtures.h"
+#include "tests/mapengine/view/AniViewFixtures.h"
 #include "tests/objects/ObjectFixtures.h"
 #include "tests/support/CharacterFigure.h"
 #include "tests/support/LogCapture.h"

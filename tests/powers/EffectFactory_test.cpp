@@ -7,7 +7,7 @@
 
 #include "control/script/ScriptSeams.h"
 #include "control/state/CharacterWorld.h"
-#include "mapengine/Resource.h"
+#include "mapengine/resources/Resource.h"
 #include "powers/effects/VisualEffects.h"
 #include "tests/powers/EffectFixtures.h"
 

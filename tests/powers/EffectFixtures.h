@@ -12,10 +12,10 @@
 
 #include "base/Random.h"
 #include "base/globalDeclare.h"
-#include "mapengine/CharacterResource.h"
+#include "mapengine/characterart/CharacterResource.h"
 #include "objects/Character.h"
 #include "powers/effects/Effects.h"
-#include "tests/mapengine/ResourceFixtures.h"
+#include "tests/mapengine/resources/ResourceFixtures.h"
 #include "tests/objects/ObjectFixtures.h"
 #include "tests/support/DriverFixture.h"
 #include "tools/writers/DemoEffects.h"

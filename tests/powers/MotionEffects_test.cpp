@@ -2,7 +2,7 @@
 // facing and their ice decals, the flaming body's frame windows and its sound that follows.
 #include <gmock/gmock.h>
 
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/projectiles/Projectile.h"
 #include "objects/projectiles/SpriteManager.h"
 #include "platform/Sound.h"

@@ -3,7 +3,7 @@
 // Danger Sense's colour bands and drain, Infravision's hold.
 #include <gtest/gtest.h>
 
-#include "mapengine/XRayMask.h"
+#include "mapengine/view/XRayMask.h"
 #include "platform/Graphics.h"
 #include "powers/effects/VisualEffects.h"
 #include "tests/powers/PowerUseFixture.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/globalDeclare.h"
-#include "mapengine/AniFigure.h"
+#include "mapengine/figures/AniFigure.h"
 #include "powers/PowerClasses.h"
 #include "powers/PowerSeams.h"
 #include "powers/SuperPowers.h"

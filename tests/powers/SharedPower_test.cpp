@@ -2,7 +2,7 @@
 // with its period and charge, and the one-off cost against the spells' own rule.
 #include <gtest/gtest.h>
 
-#include "mapengine/CharacterResource.h"
+#include "mapengine/characterart/CharacterResource.h"
 #include "mapengine/EngineLists.h"
 #include "powers/PowerClasses.h"
 #include "tests/powers/PowersFixture.h"

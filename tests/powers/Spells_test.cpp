@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/Random.h"
-#include "mapengine/StaticResources.h"
+#include "mapengine/resources/StaticResources.h"
 #include "platform/Sound.h"
 #include "tests/powers/SilentSound.h"
 #include "tests/powers/SpellFixtures.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "mapengine/CharacterResource.h"
+#include "mapengine/characterart/CharacterResource.h"
 #include "powers/PowerClasses.h"
 #include "powers/effects/MotionEffects.h"
 #include "tests/powers/PowersFixture.h"

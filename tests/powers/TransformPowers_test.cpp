@@ -3,8 +3,8 @@
 // the creature looks dropped for the next character.
 #include <gtest/gtest.h>
 
-#include "mapengine/CharacterResource.h"
-#include "mapengine/Resource.h"
+#include "mapengine/characterart/CharacterResource.h"
+#include "mapengine/resources/Resource.h"
 #include "powers/effects/MotionEffects.h"
 #include "tests/powers/PowerPlayFixture.h"
 #include "tools/writers/DemoPowerLooks.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/globalDeclare.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "platform/Display.h"
 #include "platform/Files.h"

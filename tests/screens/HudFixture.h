@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/globalDeclare.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Display.h"
 #include "platform/Graphics.h"
 #include "platform/display/HeadlessBackend.h"

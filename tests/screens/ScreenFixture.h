@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/globalDeclare.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"

@@ -5,7 +5,7 @@
 #include "control/AdventureLog.h"
 #include "control/mainwindow/AniDemo.h"
 #include "control/MainGlobals.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Display.h"
 #include "screens/Journal.h"
 #include "screens/MainMenu.h"

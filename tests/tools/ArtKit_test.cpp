@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "mapengine/StaticResources.h"
-#include "tests/mapengine/LayerFixtures.h"
+#include "mapengine/resources/StaticResources.h"
+#include "tests/mapengine/characterart/LayerFixtures.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "base/PAKControl.h"
 #include "base/VRX.h"
 #include "base/dtPakFile.h"
-#include "mapengine/StaticResources.h"
-#include "tests/mapengine/LayerFixtures.h"
+#include "mapengine/resources/StaticResources.h"
+#include "tests/mapengine/characterart/LayerFixtures.h"
 #include "tools/writers/DemoBase.h"
 
 namespace {

@@ -20,9 +20,9 @@
 
 #include "base/LogFile.h"
 #include "base/ProgramSeam.h"
-#include "mapengine/AniView.h"
-#include "mapengine/Resource.h"
-#include "mapengine/XRayMask.h"
+#include "mapengine/view/AniView.h"
+#include "mapengine/resources/Resource.h"
+#include "mapengine/view/XRayMask.h"
 #include "objects/Character.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "mapengine/AniView.h"
-#include "mapengine/Resource.h"
+#include "mapengine/view/AniView.h"
+#include "mapengine/resources/Resource.h"
 #include "objects/Character.h"
 #include "objects/character/Item.h"
 #include "powers/effects/Effects.h"

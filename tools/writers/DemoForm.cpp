@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "control/mainwindow/AniDemo.h"
-#include "mapengine/XRayMask.h"
+#include "mapengine/view/XRayMask.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 #include "tools/writers/BmpWriter.h"

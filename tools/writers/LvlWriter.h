@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "mapengine/MapBlocks.h"
+#include "mapengine/loader/MapBlocks.h"
 
 class TLvlWriter {
  public:

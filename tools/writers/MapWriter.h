@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "mapengine/AniFigure.h"
-#include "mapengine/AniMap.h"
+#include "mapengine/figures/AniFigure.h"
+#include "mapengine/map/AniMap.h"
 #include "mapengine/Facings.h"
 #include "platform/Display.h"
 #include "platform/Types.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/RLESprite.h"
-#include "mapengine/Resource.h"
-#include "mapengine/StringIniFile.h"
+#include "mapengine/resources/Resource.h"
+#include "mapengine/resources/StringIniFile.h"
 #include "platform/Graphics.h"
 #include "tools/writers/MapWriter.h"
 

@@ -1,6 +1,6 @@
 // The stage a view runs on: the map, the view and its display, the effects driver.
 #include "base/VRX.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "tools/writers/MapWriter.h"
 
 TViewStage::TViewStage(const std::string& DriverFolder, std::unique_ptr<TDirectDraw> Display) {

@@ -14,7 +14,7 @@
 #include "control/mainwindow/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/state/GlobalGameControl.h"
-#include "mapengine/AniView.h"
+#include "mapengine/view/AniView.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Input.h"

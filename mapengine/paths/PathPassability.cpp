@@ -1,0 +1,217 @@
+#include "mapengine/paths/PathPassability.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "mapengine/figures/AniFigure.h"
+#include "platform/Classes.h"
+
+void TPathPassability::Prepare(const TAniMap& Map, const TAniFigure& Figure, const TList* Avoid, int32_t AOriginX,
+                               int32_t AOriginY) {
+  const bool Usable = Map.HasCells() && Map.TileWidth > 0 && Map.TileHeight > 0 &&
+                      Map.Cells.size() >= size_t(Map.Width) * size_t(Map.Height);
+  Cells = Usable ? Map.Cells.data() : nullptr;
+  Mask = Figure.Flying ? &TMapCell::LineOfSightMask : &TMapCell::CollisionMask;
+  Columns = Map.Width;
+  Rows = Map.Height;
+  TW = std::max<int64_t>(Map.TileWidth, 1);
+  TH = std::max<int64_t>(Map.TileHeight, 1);
+  SW = Map.SubCellWidth;
+  SH = Map.SubCellHeight;
+  Hw = SW / 2;
+  OriginX = AOriginX;
+  OriginY = AOriginY;
+  R = Figure.CollisionRadius + Hw + 2;
+  // Past the margins x - r >= TW - hw and y - r >= TH - hw: with these and r not negative, the
+  // coordinates divided into cells are never negative, so a power-of-two tile size divides by a
+  // shift exactly as the truncating division does.
+  const bool NotNegative = R >= 0 && TW >= Hw && TH >= Hw;
+  TWShift = NotNegative && std::has_single_bit(uint64_t(TW)) ? std::countr_zero(uint64_t(TW)) : -1;
+  THShift = NotNegative && std::has_single_bit(uint64_t(TH)) ? std::countr_zero(uint64_t(TH)) : -1;
+  MinX = TW - Hw + R;
+  MaxX = Map.PixelWidth + TW + Hw - R;
+  MinY = TH - Hw + R;
+  MaxY = Map.PixelHeight + TH + Hw - R;
+
+  Avoided.clear();
+  const int64_t Hh = SH / 2;
+  // The nodes whose centres lie within Half of Centre, a node more on either side.
+  auto Within = [](double Centre, double Half, int64_t Origin, int64_t Step, int32_t& Lo, int32_t& Hi) {
+    const double L = std::floor((Centre - Half - double(Origin)) / double(Step)) - 1;
+    const double H = std::ceil((Centre + Half - double(Origin)) / double(Step)) + 1;
+    constexpr double Far = 1 << 24;  // nodes are asked about far nearer than this
+    if (L >= -Far && H <= Far) {
+      Lo = int32_t(L);
+      Hi = int32_t(H);
+    } else {  // too far or not a number: every node is measured
+      Lo = INT32_MIN;
+      Hi = INT32_MAX;
+    }
+  };
+  for (int i = 0; Avoid && i < Avoid->Count(); ++i) {
+    const TAniFigure* O = static_cast<const TAniFigure*>(Avoid->Get(i));
+    if (!O) continue;
+    const double Sum = double(O->CollisionRadius) + Figure.CollisionRadius;
+    TAvoided A{O->ExactX, O->ExactY, Sum * Sum + double(SW * SW), 0, 0, 0, 0};
+    int32_t X0 = INT32_MIN, X1 = INT32_MAX, Y0 = INT32_MIN, Y1 = INT32_MAX;
+    // A refused centre is nearer than the root of Reach on each axis (the vertical counted twice).
+    if (Hw > 0 && Hh > 0) {
+      const double Half = std::sqrt(std::max(A.Reach, 0.0)) + 1;
+      Within(A.X, Half, AOriginX, Hw, X0, X1);
+      Within(A.Y, Half / 2, AOriginY, Hh, Y0, Y1);
+    }
+    A.X0 = X0;
+    A.Y0 = Y0;
+    A.Columns = uint32_t(X1) - uint32_t(X0);
+    A.Rows = uint32_t(Y1) - uint32_t(Y0);
+    Avoided.push_back(A);
+  }
+
+  if (Kept.empty()) Kept.assign(KeptSide * KeptSide, 0);
+  if (++Search >= (1u << 31)) {  // the number would not fit beside the answer: forget every old one
+    std::fill(Kept.begin(), Kept.end(), 0);
+    Search = 1;
+  }
+  AvoidedMarked = false;
+  FreeBlock = {-1, -1, -1, -1};
+  BindLattice(Map);
+}
+
+namespace {
+int64_t FloorMod(int64_t A, int64_t B) {
+  const int64_t M = A % B;
+  return M < 0 ? M + B : M;
+}
+}  // namespace
+
+void TPathPassability::BindLattice(const TAniMap& Map) {
+  ChunkSlots = nullptr;
+  const TMapKey Key{Cells, Columns, Rows, TW, TH, SW, SH, Map.PixelWidth, Map.PixelHeight};
+  if (!(Key == KeptMap) || KeptEdits != TCellMask::Edits() || TooManyChunks) {
+    DropLattices();
+    KeptMap = Key;
+    KeptEdits = TCellMask::Edits();
+  }
+  const int64_t Hh = SH / 2;
+  if (!Cells || Hw <= 0 || Hh <= 0) return;
+  const int64_t PhaseX = FloorMod(OriginX, Hw), PhaseY = FloorMod(OriginY, Hh);
+  TLattice* Found = nullptr;
+  for (const auto& L : Lattices)
+    if (L->R == R && L->Mask == Mask && L->PhaseX == PhaseX && L->PhaseY == PhaseY) Found = L.get();
+  if (!Found) {
+    // The lattice points within the margins: from the first at or past Min, up to Max.
+    auto Span = [](int64_t Min, int64_t Max, int64_t Phase, int64_t Step, int64_t& First, uint64_t& Count) {
+      First = Min + FloorMod(Phase - Min, Step);
+      Count = Max > First ? uint64_t((Max - First + Step - 1) / Step) : 0;
+    };
+    auto L = std::make_unique<TLattice>();
+    L->R = R;
+    L->Mask = Mask;
+    L->PhaseX = PhaseX;
+    L->PhaseY = PhaseY;
+    Span(MinX, MaxX, PhaseX, Hw, L->X0, L->Columns);
+    Span(MinY, MaxY, PhaseY, Hh, L->Y0, L->Rows);
+    L->ChunkColumns = (L->Columns + ChunkSide - 1) / ChunkSide;
+    const uint64_t ChunkRows = (L->Rows + ChunkSide - 1) / ChunkSide;
+    if (L->ChunkColumns > MaxChunkSlots || ChunkRows > MaxChunkSlots / std::max<uint64_t>(L->ChunkColumns, 1)) return;
+    L->Chunks.resize(L->ChunkColumns * ChunkRows);
+    if (Lattices.size() >= MaxLattices) {  // the one used least lately makes way
+      auto Oldest = std::min_element(Lattices.begin(), Lattices.end(),
+                                     [](const auto& A, const auto& B) { return A->LastSearch < B->LastSearch; });
+      for (const auto& C : (*Oldest)->Chunks) ChunkCount -= C ? 1 : 0;
+      Lattices.erase(Oldest);
+    }
+    Found = L.get();
+    Lattices.push_back(std::move(L));
+  }
+  Found->LastSearch = Search;
+  ChunkSlots = Found->Chunks.data();
+  LatticeColumns = Found->Columns;
+  LatticeRows = Found->Rows;
+  ChunkColumns = Found->ChunkColumns;
+  LatticeX = (OriginX - Found->X0) / Hw;
+  LatticeY = (OriginY - Found->Y0) / Hh;
+}
+
+void TPathPassability::DropLattices() {
+  Lattices.clear();
+  ChunkSlots = nullptr;
+  ChunkCount = 0;
+  TooManyChunks = false;
+}
+
+bool TPathPassability::MeasureAndKeep(int32_t ToX, int32_t ToY) const {
+  const bool Clear = MeasureClearOfMap(ToX, ToY);
+  if (!ChunkSlots) return Clear;
+  const uint64_t Lx = uint64_t(int64_t(ToX) + LatticeX), Ly = uint64_t(int64_t(ToY) + LatticeY);
+  if (Lx >= LatticeColumns || Ly >= LatticeRows) return Clear;
+  std::unique_ptr<TChunk>& Chunk = ChunkSlots[(Ly / ChunkSide) * ChunkColumns + Lx / ChunkSide];
+  if (!Chunk) {
+    Chunk = std::make_unique<TChunk>();
+    if (++ChunkCount > MaxChunks) TooManyChunks = true;
+  }
+  uint64_t* Row = Chunk->Rows[Ly % ChunkSide];
+  const uint64_t Bit = uint64_t(1) << (Lx % ChunkSide);
+  Row[0] |= Bit;
+  if (Clear) Row[1] |= Bit;
+  return Clear;
+}
+
+void TPathPassability::MarkAvoided() {
+  if (AvoidedMarked) return;
+  const int64_t Hh = SH / 2;
+  if (Avoided.empty() || Kept.size() != KeptSide * KeptSide || Hw <= 0 || Hh <= 0) return;
+  for (const TAvoided& O : Avoided)
+    if (!std::isfinite(O.X) || !std::isfinite(O.Y) || !std::isfinite(O.Reach)) return;
+  // The nodes from Lo to Hi (clamped to the kept ones) hold every centre within Half of Centre.
+  auto Range = [](double Centre, double Half, int64_t Origin, int64_t Step, int32_t& Lo, int32_t& Hi) {
+    const double Reach = KeptReach;
+    Lo = int32_t(std::clamp(std::floor((Centre - Half - double(Origin)) / double(Step)) - 1, -Reach, Reach + 1));
+    Hi = int32_t(std::clamp(std::ceil((Centre + Half - double(Origin)) / double(Step)) + 1, -Reach - 1, Reach));
+  };
+  for (const TAvoided& O : Avoided) {
+    const double Half = std::sqrt(std::max(O.Reach, 0.0)) + 1;
+    int32_t X0, X1, Y0, Y1;
+    Range(O.X, Half, OriginX, Hw, X0, X1);
+    Range(O.Y, Half / 2, OriginY, Hh, Y0, Y1);
+    for (int32_t Y = Y0; Y <= Y1; ++Y)
+      for (int32_t X = X0; X <= X1; ++X)
+        if (Refuses(O, X, Y)) Kept[size_t(Y + KeptReach) * KeptSide + size_t(X + KeptReach)] = Search << 1;
+  }
+  AvoidedMarked = true;
+}
+
+bool TPathPassability::MeasureClearOfMap(int32_t ToX, int32_t ToY) const {
+  const int64_t X = ToX * Hw + OriginX, Y = ToY * (SH / 2) + OriginY;
+  if (X < MinX || X >= MaxX || Y < MinY || Y >= MaxY) return false;
+  auto Cell = [](int64_t V, int64_t Size, int32_t Shift) { return Shift >= 0 ? V >> Shift : V / Size; };
+  const int64_t C0 = std::max<int64_t>(Cell(X - R, TW, TWShift), 0);
+  const int64_t C1 = std::min<int64_t>(Cell(X + R, TW, TWShift), Columns - 1);
+  const int64_t R0 = std::max<int64_t>(Cell(Y - R, TH, THShift), 0);
+  const int64_t R1 = std::min<int64_t>(Cell(Y + R, TH, THShift), Rows - 1);
+  // Nodes tested one after another mostly lie over the same cells: cells found free of blocked
+  // sub-cells clear every node over them.
+  if (C0 == FreeBlock[0] && C1 == FreeBlock[1] && R0 == FreeBlock[2] && R1 == FreeBlock[3]) return true;
+  const int64_t Limit = R * R;
+  bool Free = true;
+  for (int64_t Row = R0; Row <= R1; ++Row) {
+    const TMapCell* Line = Cells + Row * Columns;
+    // Sub-cell (j, k) of a cell (k counted from the bottom) has its centre at
+    // (column x TW + j x SW + hw, (row + 1) x TH - k x SH - SH / 2).
+    const int64_t DyBottom = Y - ((Row + 1) * TH - SH / 2);
+    for (int64_t Col = C0; Col <= C1; ++Col) {
+      uint32_t Bits = Line[Col].*Mask;
+      if (Bits == 0) continue;
+      Free = false;
+      const int64_t DxLeft = X - (Col * TW + Hw);
+      for (; Bits != 0; Bits &= Bits - 1) {
+        const int32_t Bit = std::countr_zero(Bits);
+        const int64_t Dx = DxLeft - (Bit % 4) * SW, Dy = DyBottom + (Bit / 4) * SH;
+        if (Dx * Dx + 4 * Dy * Dy < Limit) return false;
+      }
+    }
+  }
+  if (Free) FreeBlock = {C0, C1, R0, R1};
+  return true;
+}
