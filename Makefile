@@ -2,6 +2,8 @@
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The build's own make runs below this one: without this it names its folder on every step.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: deps configure build run test bench demo clean
 
