@@ -91,9 +91,12 @@ void MoveZonesToVideo(TAniMap& Map) {
     if (Map.Zone(I)->IsLightZone()) Map.MoveZoneToVideo(I);
 }
 
+// The first theme's songs; a theme without songs leaves the music that plays.
 void StartThemeMusic() {
   if (!Themes || Themes->Count() == 0 || !SoundControl) return;
-  SoundControl->SetCurrentSongList(Themes->ValueFromIndex(0));
+  const std::string Songs = Themes->ValueFromIndex(0);
+  if (Songs.empty()) return;
+  SoundControl->SetCurrentSongList(Songs);
   SoundControl->PlayCurrentSongList();
   SoundControl->FadeInMusic();
 }

@@ -5,12 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/FModCntrlUnit.h"
 #include "base/globalDeclare.h"
 #include "control/PlayOrders.h"
 #include "objects/MapObjects.h"
 #include "objects/machinery/Machinery.h"
 #include "mapengine/view/AniView.h"
 #include "platform/ByteOrder.h"
+#include "platform/Sound.h"
 #include "platform/display/HeadlessBackend.h"
 #include "tests/mapengine/loader/LoaderFixtures.h"
 
@@ -174,6 +176,48 @@ TEST_F(MapLoadingTest, TheMapsMachineryComesAsItsOwnClassesAndGoesWithTheMap) {
   ClearMapResources(*View, *Map);  // the art-less objects are freed with the map
   EXPECT_EQ(Sounds->Count(), 0);
   EXPECT_EQ(TriggerOfZone(1), nullptr);
+}
+
+// The first theme's songs become the song list and fade in; a first theme without songs (a line
+// with no "=") leaves the music that plays as it was.
+TEST_F(MapLoadingTest, TheFirstThemesSongsPlayAndAThemeWithoutSongsLeavesTheMusic) {
+  struct TSilentMusic {
+    TSilentMusic() {
+      snd::SetBackend(snd::TSoundBackend::Silent);
+      Control = std::make_unique<TSoundControl>();
+      Control->SoundPath = GamePath;
+      Control->Setup();
+      SoundControl = Control.get();
+    }
+    ~TSilentMusic() {
+      SoundControl = nullptr;
+      Control.reset();
+      snd::SetBackend(snd::TSoundBackend::Auto);
+    }
+    std::unique_ptr<TSoundControl> Control;
+  } Music;
+  TSoundControl& Sound = *Music.Control;
+  struct TCase { bool WithTheme; const char* SongList; bool Fading; } Cases[] = {
+      {true, "fill_S1.ogg", true},
+      {false, "old.ogg", false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.WithTheme ? "a theme with a song" : "a theme without songs");
+    Sound.SetCurrentSongList("old.ogg");
+    Sound.Fading = false;
+    TLvlWriter W = LittleMap();
+    if (!C.WithTheme) {
+      W = loaderfixtures::StartMap();
+      W.Scene({0x808080, 60, 1, "Default Scene"});
+      Themes->Add("quiet");
+    }
+    WriteMap(W);
+    ASSERT_TRUE(LoadLittle());
+    EXPECT_EQ(Sound.SongList, C.SongList);
+    EXPECT_EQ(Sound.HasSongList, true);
+    EXPECT_EQ(Sound.Fading, C.Fading);
+    ClearMapResources(*View, *Map);
+  }
 }
 
 }  // namespace
