@@ -88,11 +88,14 @@ class TScriptObject;
 using TScriptCommand = void (*)(TScriptObject& Engine, TRSVars& Vars);
 constexpr int32_t AnyParamCount = -1;
 // One row of the command table: the lower-case name, its handler, and the exact number of
-// parameters it needs (AnyParamCount: the command checks nothing).
+// parameters it needs (AnyParamCount: the command checks nothing). A command's failure is its
+// warning and the run goes on; an unguarded command's failure ends the run instead, and the run
+// logs it as an error.
 struct TScriptCommandRow {
   const char* Name;
   TScriptCommand Handler;
   int32_t ParamCount;
+  bool Unguarded = false;
 };
 
 // The game objects run their scripts through it (it is their ScriptRunner once made).

@@ -69,7 +69,7 @@ constexpr TScriptCommandRow Table[] = {
     {"thinkrand", CmdThinkRand, Any},
     {"clearsay", CmdClearSay, Any},
     {"converse", CmdConverse, 1},
-    {"cnvtesting", CmdCNVTesting, Any},
+    {"cnvtesting", CmdCNVTesting, Any, true},
     // sound and music
     {"loadsfx", CmdLoadSFX, Any},
     {"playsfx", CmdPlaySFX, Any},

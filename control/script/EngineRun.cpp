@@ -214,7 +214,8 @@ bool TScriptObject::WithinBudget() {
   return false;
 }
 
-// A command's own failure becomes its warning, which the loop logs after the statement.
+// A command's own failure becomes its warning, which the loop logs after the statement; an
+// unguarded command's failure leaves the loop, and RunScript logs it.
 void TScriptObject::DispatchToken() { DispatchRow(FindCommand(CurrentVars->Token)); }
 
 void TScriptObject::DispatchRow(const TScriptCommandRow* Row) {
@@ -223,10 +224,17 @@ void TScriptObject::DispatchRow(const TScriptCommandRow* Row) {
     if (Log) Log->LogFmt("Engine.RunScript", " ** WARNING: Unrecognized Token = %s in %s", {V.Token, V.Script});
     return;
   }
-  try {
+  const auto Run = [&] {
     if (Row->ParamCount != AnyParamCount && static_cast<int32_t>(V.Params.size()) != Row->ParamCount)
       throw EScriptError(sInvalidParamCount);
     Row->Handler(*this, V);
+  };
+  if (Row->Unguarded) {
+    Run();
+    return;
+  }
+  try {
+    Run();
   } catch (...) {
     V.Warning = V.Token + " " + MessageOf(std::current_exception());
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "control/script/Engine.h"
+#include "control/script/EngineCommands.h"
 #include "objects/character/GameObject.h"
 #include "platform/Files.h"
 #include "tests/control/ScriptFixture.h"
@@ -80,6 +81,30 @@ TEST_F(TScriptTest, WarningsOfTheStatementLoop) {
   EXPECT_TRUE(Logged(": Engine.RunScript Warning: possible use of COLON instead of SEMI-COLON delimiter"));
   EXPECT_EQ(Recorded().back().ParamText, "5) x:");
   EXPECT_EQ(Trail(), "2 3 4 5");
+}
+
+// A command without the guard ends the run when it fails, and the run logs the failure as an
+// error: read as it runs and from a kept reading alike. The game's one such command is the
+// conversation test hook.
+TEST_F(TScriptTest, AnUnguardedCommandsFailureEndsTheRunAndIsLoggedAsAnError) {
+  ScriptObject->AddCommand(
+      {"raw", [](TScriptObject&, TRSVars&) { throw EScriptError("no testing file"); }, AnyParamCount, true});
+  for (bool Keep : {false, true}) {
+    ScriptObject->KeepReadings = Keep;
+    Recorded().clear();
+    const size_t Mark = Capture.Text().size();
+    Run("rec(1);raw;rec(2)");
+    const std::string Lines = Capture.Text().substr(Mark);
+    EXPECT_EQ(Trail(), "1") << (Keep ? "kept" : "as it runs");
+    EXPECT_NE(Lines.find(" *** ERROR: Engine.RunScript no testing file"), std::string::npos) << Lines;
+    EXPECT_EQ(Lines.find("WARNING"), std::string::npos) << Lines;
+    EXPECT_EQ(ScriptObject->CurrentVars, nullptr);
+    EXPECT_EQ(ScriptDepth, 0);
+  }
+  std::vector<std::string> Unguarded;
+  for (const TScriptCommandRow& Row : ScriptCommandTable())
+    if (Row.Unguarded) Unguarded.push_back(Row.Name);
+  EXPECT_EQ(Unguarded, std::vector<std::string>{"cnvtesting"});
 }
 
 TEST_F(TScriptTest, AnUnregisteredObjectIsWarnedAndTheCommandStillRuns) {
