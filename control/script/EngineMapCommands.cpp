@@ -48,9 +48,10 @@ void CmdAddMapLabel(TScriptObject&, TRSVars& V) {
 }
 void CmdRemoveMapLabel(TScriptObject&, TRSVars& V) { ScriptGameState().RemoveLabel(V.ParamText); }
 
+// "name=value", read as written: blanks beside the "=" belong to the name or the value.
 void CmdSetMapProp(TScriptObject&, TRSVars& V) {
-  const std::string Name = LowerCase(Trim(ScriptField(V.ParamText, '=', 0)));
-  const bool On = LowerCase(Trim(ScriptField(V.ParamText, '=', 1))) == "true";
+  const std::string Name = LowerCase(ScriptField(V.ParamText, '=', 0));
+  const bool On = LowerCase(ScriptField(V.ParamText, '=', 1)) == "true";
   void (IScriptScreens::*Set)(bool) = nullptr;
   if (Name == "enabled") Set = &IScriptScreens::SetMapIconEnabled;
   else if (Name == "visible") Set = &IScriptScreens::SetMapIconVisible;

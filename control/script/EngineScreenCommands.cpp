@@ -161,10 +161,11 @@ void CmdAddObjective(TScriptObject&, TRSVars& V) { ScriptGameState().AddMission(
 void CmdRemoveObjective(TScriptObject&, TRSVars& V) { ScriptGameState().RemoveMission(V.ParamText); }
 void CmdRemoveMessage(TScriptObject&, TRSVars& V) { ScriptGameState().RemoveMessage(V.ParamText); }
 
+// "name=value" as SetMapProp reads it.
 void CmdSetWatchProp(TScriptObject&, TRSVars& V) {
   using TProp = IScriptScreens::TWatchProp;
-  const std::string Name = LowerCase(Trim(ScriptField(V.ParamText, '=', 0)));
-  const bool On = LowerCase(Trim(ScriptField(V.ParamText, '=', 1))) == "true";
+  const std::string Name = LowerCase(ScriptField(V.ParamText, '=', 0));
+  const bool On = LowerCase(ScriptField(V.ParamText, '=', 1)) == "true";
   TProp Prop;
   if (Name == "enabled") Prop = TProp::Enabled;
   else if (Name == "visible") Prop = TProp::Visible;

@@ -218,6 +218,10 @@ TEST_F(TStoryCommandsTest, WatchPropertiesCompareInLowerCase) {
   Run("setwatchprop(colour=red)");
   EXPECT_TRUE(Icons.Calls.empty());
   EXPECT_TRUE(Warned("setwatchprop Invalid Token"));
+  // The name and the value are read as written: a blank beside the "=" is part of them.
+  Run("setwatchprop(visible =false);setwatchprop(broken= true)");
+  EXPECT_TRUE(Warned("setwatchprop Invalid Token  in setwatchprop(visible =false)"));
+  EXPECT_EQ(Icons.Calls, (std::vector<std::string>{"broken off"}));
 }
 
 TEST_F(TStoryCommandsTest, JournalDeathScreenAndTheConsole) {

@@ -181,6 +181,11 @@ TEST_F(TWorldCommandsTest, TheMapIconTakesItsThreePropertiesAndNoOther) {
   Run("setmapprop(visible=false);setmapprop(Enabled=TRUE);setmapprop(available=yes);setmapprop(shown=true)");
   EXPECT_EQ(Screens.Calls, (std::vector<std::string>{"visible off", "enabled on", "available off"}));
   EXPECT_TRUE(Warned("setmapprop Invalid Token  in setmapprop(shown=true)"));
+  // The name and the value are read as written: a blank beside the "=" is part of them.
+  Screens.Calls.clear();
+  Run("setmapprop(visible =false);setmapprop(enabled= true)");
+  EXPECT_TRUE(Warned("setmapprop Invalid Token  in setmapprop(visible =false)"));
+  EXPECT_EQ(Screens.Calls, (std::vector<std::string>{"enabled off"}));
 }
 
 // The save is made in order: the thumbnail of the frame on screen, then the game under the name.
