@@ -141,7 +141,9 @@ void CmdDoEffect(TScriptObject&, TRSVars& V) {
 }
 
 // "resource,seconds[,true]": the art's "Default" action on the character for seconds times the
-// art's frame multiplier frames; "true" disables the character when it ends.
+// art's frame multiplier frames; "true" disables the character when it ends. The fields are the
+// parameter text's as written (the count is the split parameters'): only the art's name is
+// trimmed, since blanks round a name can never name a file.
 void CmdDoSpecialEffect(TScriptObject&, TRSVars& V) {
   if (V.Params.size() < 2 || V.Params.size() > 3) ScriptFail(sInvalidParamCount);
   TCharacter& C = CharacterOr(V, "");
@@ -149,9 +151,9 @@ void CmdDoSpecialEffect(TScriptObject&, TRSVars& V) {
   TResource* Art = EffectResource(Trim(ScriptField(V.ParamText, ',', 0)));
   if (!Art) ScriptFail("");
   Effect->SetResource(Art);
-  Effect->Duration = StrToInt(Trim(ScriptField(V.ParamText, ',', 1))) * Art->FrameMultiplier;
+  Effect->Duration = StrToInt(ScriptField(V.ParamText, ',', 1)) * Art->FrameMultiplier;
   Effect->DoAction("Default", C.FacingString());
-  Effect->DisableOwner = Trim(ScriptField(V.ParamText, ',', 2)) == "true";
+  Effect->DisableOwner = ScriptField(V.ParamText, ',', 2) == "true";
   C.AddEffect(Effect.release());
 }
 

@@ -15,6 +15,7 @@
 #include "control/MainGlobals.h"
 #include "control/Party.h"
 #include "control/script/ScriptSeams.h"
+#include "mapengine/resources/Resource.h"
 #include "mapengine/view/AniView.h"
 #include "objects/Character.h"
 #include "objects/Container.h"
@@ -376,6 +377,45 @@ TEST_F(TWorldCommandsTest, CharacterCommandsRefuseWhatTheyCannotActOn) {
   }
   EXPECT_TRUE(Hero->Effects.empty());
   EXPECT_EQ(Spawns.Count(), 0);
+}
+
+// The count is the split parameters'; the duration and the flag are the fields of the parameter
+// text as written, so a blank after a comma belongs to the field. Only the art's name is trimmed.
+TEST_F(TWorldCommandsTest, DoSpecialEffectReadsItsFieldsAsWritten) {
+  TStringList Arts(true);
+  auto* Smoke = new TResource;
+  Smoke->FrameMultiplier = 3;
+  Arts.AddObject("engine\\fx\\smoke", Smoke);
+  Figures = &Arts;
+  const struct {
+    const char* Script;
+    int32_t Duration;  // -1: no effect
+    bool DisablesHero;
+    const char* Warning;
+  } Cases[] = {
+      {"hero.dospecialeffect(smoke,10,true)", 30, true, ""},
+      {"hero.dospecialeffect(smoke,10)", 30, false, ""},
+      {"hero.dospecialeffect( smoke ,10,true )", 30, true, ""},
+      {"hero.dospecialeffect(smoke,10, true)", 30, false, ""},
+      {"hero.dospecialeffect(smoke, 10,true)", -1, false, "dospecialeffect ' 10' is not a valid integer value"},
+  };
+  for (const auto& C : Cases) {
+    TLogCapture Local{Folder, "case.log"};
+    Hero->Effects.clear();
+    Run(C.Script);
+    if (C.Duration < 0) {
+      EXPECT_TRUE(Hero->Effects.empty()) << C.Script;
+    } else {
+      ASSERT_EQ(Hero->Effects.size(), 1u) << C.Script << "\n" << Local.Text();
+      EXPECT_EQ(Hero->Effects[0]->Resource, Smoke) << C.Script;
+      EXPECT_EQ(Hero->Effects[0]->Duration, C.Duration) << C.Script;
+      EXPECT_EQ(Hero->Effects[0]->DisableOwner, C.DisablesHero) << C.Script;
+    }
+    if (*C.Warning) EXPECT_NE(Local.Text().find(C.Warning), std::string::npos) << C.Script << "\n" << Local.Text();
+    else EXPECT_EQ(Local.Text().find("WARNING"), std::string::npos) << C.Script << "\n" << Local.Text();
+  }
+  Hero->Effects.clear();
+  Figures = nullptr;
 }
 
 TEST_F(TWorldCommandsTest, SpawnMakesDelayedCopiesAtTheSpawnPoints) {
