@@ -307,8 +307,9 @@ void TCharacterCreation::UpdateTheScreen(int32_t X, int32_t Y) {
     else
       DrawElement(DXMaleFemaleSel.get(), GenderButton.Left, GenderButton.Top, TRect{0, 0, 140, 30},
                   "Error TCharacterCreation.UpdateTheScreen : DXMaleFemaleSel - ");
+    DrawMenuParts();
     DrawPressedArrow();
-    if (!DrawMenuParts()) {
+    if (!DrawDescriptionAndAnimation()) {
       UpdateTheScreen(X, Y);
       return;
     }

@@ -292,11 +292,14 @@ bool TCharacterMenu::HoverPowerSlots(int32_t X, int32_t Y) {
   return true;
 }
 
-bool TCharacterMenu::DrawMenuParts() {
+void TCharacterMenu::DrawMenuParts() {
   WriteCharacterName();
   DrawPreview();
   DrawSelectedDifficulty();
   DrawSuperPowers();
+}
+
+bool TCharacterMenu::DrawDescriptionAndAnimation() {
   if (ShowDescription) WritePowerDescription(FocusPower);
   return !(MenuMode == 1 && StepPowerAnimation());
 }

@@ -140,10 +140,13 @@ class TCharacterMenu : public TFullScreenInterface {
   // The pointer's move in the main mode over the chosen slots: a filled slot is described, leaving
   // the strip takes the description away. False when the move was none of these.
   bool HoverPowerSlots(int32_t X, int32_t Y);
-  // The parts both screens draw over their background: the name, the preview, the difficulty, the
-  // chosen powers, the description line and, in mode 1, the animation's step. False when the
-  // animation has just ended and the screen must be composed again.
-  bool DrawMenuParts();
+  // The parts both screens draw over their background: the name, the preview, the difficulty and
+  // the chosen powers.
+  void DrawMenuParts();
+  // What both draw over those (the creation screen its pressed arrow first): the description line
+  // and, in mode 1, the animation's step. False when the animation has just ended and the screen
+  // must be composed again.
+  bool DrawDescriptionAndAnimation();
   virtual void DrawPreview() {}
   // Name typing in the main mode after the base's key handling (redraws when it changed).
   void TypeName(uint16_t Key);

@@ -165,7 +165,8 @@ void TCharacterSelection::UpdateTheScreen(int32_t X, int32_t Y) {
                   "Error TCharacterSelection.ScrollCharacterListDown - DXListArrows[ 2 ] : ");
     DrawElement(DXListSlider.get(), 332, List.SliderY, TRect{0, 0, 25, 8},
                 "Error TCharacterSelection.UpdateTheScreen - DXListSlider : ");
-    if (!DrawMenuParts()) {
+    DrawMenuParts();
+    if (!DrawDescriptionAndAnimation()) {
       UpdateTheScreen(X, Y);
       return;
     }

@@ -345,6 +345,42 @@ TEST_F(CreationTest, TheChosenPowerAnimatesAndItsDescriptionShowsUnderThePointer
   EXPECT_GE(Screen.AnimLoops, 1);
 }
 
+// A pressed look arrow is drawn over the menu's parts: when the preview is drawn, the arrow's
+// place still shows the background, and the arrow is on the frame shown.
+class TArrowOrderCreation : public TCharacterCreation {
+ public:
+  // The pixels over the first row's right arrow, At (X, Y) each.
+  template <class F>
+  static std::vector<uint16_t> Pixels(F&& At) {
+    std::vector<uint16_t> Out;
+    const TRect& R = LookRightArrows[0];
+    for (int32_t Y = R.Top; Y < R.Bottom; ++Y)
+      for (int32_t X = R.Left; X < R.Right; ++X) Out.push_back(At(X, Y));
+    return Out;
+  }
+  std::vector<uint16_t> AtPreview;  // the back buffer there when the preview was drawn
+
+ protected:
+  void DrawPreview() override {
+    AtPreview = Pixels([](int32_t X, int32_t Y) { return lpDDSBack->Row(Y)[X]; });
+    TCharacterCreation::DrawPreview();
+  }
+};
+
+TEST_F(CharacterScreenTest, ThePressedArrowIsDrawnOverTheMenusParts) {
+  TArrowOrderCreation Screen;
+  Screen.Init();
+  const auto ArrowShown = [this] {
+    return TArrowOrderCreation::Pixels([this](int32_t X, int32_t Y) { return Shown(X, Y); });
+  };
+  const std::vector<uint16_t> Plain = ArrowShown();
+  Screen.MouseDown(nullptr, TMouseButton::mbLeft, 0, Centre(LookRightArrows[0]).X, Centre(LookRightArrows[0]).Y, 0, 0);
+  ASSERT_EQ(Screen.PressedArrow, 1);
+  EXPECT_NE(ArrowShown(), Plain) << "the pressed arrow is shown";
+  EXPECT_EQ(Screen.AtPreview, Plain) << "the arrow is drawn after the preview";
+  Screen.Release();
+}
+
 // ---- selection ----
 
 class SelectionTest : public CharacterScreenTest {
