@@ -124,9 +124,11 @@ void TOptionsWLScreen::KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift
   Guard("Error TOptionsWLScreen.KeyDown :", [&] { TWristLinkInterface::KeyDown(Sender, Key, Shift); });
 }
 
-// A settings file that cannot be written keeps the page open (the write has logged why).
+// The settings are written on every way out; a write that fails is logged and leaves the file as
+// it was, and the page still closes (were it kept open, a file that cannot be written would lock
+// the player in the page, whose only ways out come here).
 void TOptionsWLScreen::Close() {
-  if (!WriteOptionsToSettings()) return;
+  WriteOptionsToSettings();
   TWristLinkInterface::Close();
 }
 

@@ -39,7 +39,7 @@ class TOptionsWLScreen : public TWristLinkInterface {
                  int32_t MapY) override;
   void MouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY) override;
   void KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift) override;
-  // Writes the settings, then reports; when they cannot be written the page stays open.
+  // Writes the settings, then reports; a write that fails is logged and the page still closes.
   void Close() override;
 
   void SetMusicSlider(int32_t X);

@@ -16,6 +16,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+namespace fs = std::filesystem;
 
 // Display points of the watch's pages.
 const char* const WatchIcon = "click,30,575";
@@ -118,6 +119,45 @@ TEST_F(WristLinkRunTest, AMessageReadAGameSavedThenLoadedFromTheWatchDeletedAndA
   EXPECT_FALSE(DirectoryExists(Game + "savegames/hero"));
   EXPECT_TRUE(DirectoryExists(Game + "savegames/AutoSave"));
   EXPECT_EQ(ReadProfileString(Game + "zarn.ini", "Settings", "Gamma", ""), "72");
+}
+
+// While the settings file cannot be written (a folder has taken its place since the game read
+// it), leaving the watch's options page logs the failure and still closes the page: the watch's
+// menu comes back, and the game goes on to its end.
+TEST_F(WristLinkRunTest, TheOptionsPageClosesWhenTheSettingsCannotBeWritten) {
+  RunTimeLimit = 60;
+  Args = {"start=map"};
+  After(5000, WatchIcon);
+  After(600, "shot," + Shot("menu"));
+  After(200, OptionsRow);
+  After(600, "shot," + Shot("options"));
+  After(1500, CentreButton);  // the settings file is a folder by now
+  After(600, "shot," + Shot("left"));
+  After(300, "key,27");
+  QuitByTheWatch();
+  const std::string Settings = Game + "zarn.ini";
+  bool Swapped = false;
+  const int Code = Wait(Start(Game + "zarn", Args), "zarn", [&] {
+    if (Swapped || !HasStampedLine("Input: display written to " + Shot("options"))) return;
+    fs::rename(Settings, Settings + ".kept");
+    fs::create_directory(Settings);
+    Swapped = true;
+  });
+  ASSERT_TRUE(Swapped) << LogText();
+  EXPECT_EQ(Code, 0);
+  ExpectShutDownLines();
+  ExpectStampedInOrder({"Input: display written to " + Shot("options"),
+                        "*** Warning: " + Settings + " could not be written, the settings on disk are as they were",
+                        "Input: display written to " + Shot("left")});
+  const auto Icons = [&](const std::string& Name) {
+    return gameprogram::CountNear(*Picture(Name), Rect(170, 40, 638, 460), TColor(demowristlink::MenuIconColour));
+  };
+  EXPECT_GT(Icons("menu"), 100) << "the watch's menu shows its icons";
+  EXPECT_LT(Icons("options"), Icons("menu") / 10) << "the options page shows none";
+  EXPECT_GT(Icons("left"), Icons("menu") * 9 / 10) << "the menu is back";
+  EXPECT_TRUE(fs::is_directory(Settings) && fs::is_empty(Settings)) << "nothing written into the folder";
+  for (const auto& Entry : fs::directory_iterator(Game))
+    EXPECT_EQ(Entry.path().filename().string().find(".zarn.ini.tmp"), std::string::npos) << "no half-written file left";
 }
 
 }  // namespace
