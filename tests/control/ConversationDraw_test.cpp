@@ -94,3 +94,37 @@ TEST_F(TConversationDrawTest, OpaqueLookDrawsDarkTextWithoutShade) {
   Window->Draw();  // closed: nothing
   EXPECT_EQ(CountIn(Rect(100, 50, 700, 150), clBlack), 0);
 }
+
+// The speaker's line comes from a surface kept while the line stays the same. Every frame shows
+// what a surface made anew from the line's bitmap in that frame shows: while the line stays, when
+// it changes (to one of the same length too) and comes back, and after the surfaces are restored.
+TEST_F(TConversationDrawTest, TheKeptLineShowsWhatASurfaceMadeThatFrameShows) {
+  BeginConverse(Guard, "draw.cnv");
+  ASSERT_TRUE(Window->Active);
+  const auto Frame = [&](bool MadeAnew) {
+    FillBack(RGB(200, 200, 200));
+    if (MadeAnew) Window->SaySurface.reset();
+    Window->Draw();
+    std::vector<uint16_t> Panel;
+    const TRect& R = ConversationLayout::SayPanel;
+    for (int32_t Y = R.Top; Y < R.Bottom; ++Y) Panel.insert(Panel.end(), Back->Row(Y) + R.Left, Back->Row(Y) + R.Right);
+    return Panel;
+  };
+  const struct {
+    const char* Line;  // nullptr: the line stays
+    bool Restore;
+  } Steps[] = {{nullptr, false},      {nullptr, false},     {"Halt! Who goes where?", false},
+               {"Move along.", false}, {"Halt! Who goes there?", false}, {nullptr, true}, {"", false}};
+  std::vector<std::vector<uint16_t>> Shown;
+  for (const auto& S : Steps) {
+    if (S.Line) Window->SayText = S.Line;
+    if (S.Restore) Window->RestoreSurfaces();
+    const std::vector<uint16_t> Kept = Frame(false);
+    EXPECT_EQ(Kept, Frame(true)) << "the line \"" << Window->SayText << "\"";
+    Shown.push_back(Kept);
+  }
+  EXPECT_EQ(Shown[0], Shown[4]) << "the first line again";
+  EXPECT_NE(Shown[0], Shown[2]) << "one word changed";
+  EXPECT_NE(Shown[2], Shown[3]);
+  EXPECT_NE(Shown[5], Shown[6]) << "no line";
+}
