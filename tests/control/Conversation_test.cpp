@@ -29,7 +29,7 @@ TEST_F(TConversationTest, WalksEveryBranch) {
   EXPECT_EQ(Window->Section, "greet");
   EXPECT_EQ(Window->SayText,
             "Halt, Jack Of All Trades! Sir, the gate is closed until the bandits are caught.");
-  const std::string Farewell = "Farewell, Jack Of All Trades.";
+  const std::string Farewell = "Farewell.";
   EXPECT_EQ(Responses(), (Rows{"Why is the gate closed?", "Is there anything I can do?", Farewell}));
 
   Choose(0);  // why: no closing response, a return response
@@ -47,6 +47,8 @@ TEST_F(TConversationTest, WalksEveryBranch) {
   EXPECT_TRUE(Hero->HasFlag("gatekey"));
   EXPECT_TRUE(GameFlagSet("key_given"));
   EXPECT_EQ(Responses(), (Rows{"Thank you!", "[Return]"}));
+  // The hero says what he gained once the window has closed (the clock waits while it is open).
+  EXPECT_EQ(MasterControlObject->NVClock->Script, std::string("player.say([") + DemoHeroDeputyLine + "])");
   Choose(1);
   EXPECT_EQ(Responses(), (Rows{"Why is the gate closed?", "I have the gate key. Open up!", Farewell}));
 

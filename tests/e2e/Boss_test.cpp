@@ -3,10 +3,12 @@
 // through the spell registry: the balls fly, hit and hurt, and his power points pay for each. A
 // hero made on the creation screen, on "I'm Ready" or "Bring It On", who stands still there loses
 // to him; one who fights him with the power bar (strength, the fire shield against his balls, Slow
-// Time) and blow after blow beats him.
+// Time) and blow after blow beats him; without Slow Time he still wins, but the shield lets some of
+// the king's blows through and the fight costs him.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -71,6 +73,33 @@ class BossTest : public gameprogram::GameProgramTest {
     const std::string Text = LogText();
     return std::regex_search(Text, M, Line) ? std::stoi(M[1]) : -1;
   }
+  // The player's lowest health over the run, in per cent of his hit points: from the most damage
+  // any "where" line about him shows (his hit points from the line about him that follows).
+  int PlayersLowestHealth() {
+    const std::string Text = LogText();
+    std::smatch M;
+    if (!std::regex_search(Text, M, std::regex("Input: player named [^,]*, difficulty [0-9]+, hit points ([0-9]+)")))
+      return -1;
+    const int HitPoints = std::stoi(M[1]);
+    const std::regex Line("player at [0-9]+,[0-9]+, damage ([0-9]+)");
+    int Most = 0;
+    for (auto It = std::sregex_iterator(Text.begin(), Text.end(), Line); It != std::sregex_iterator(); ++It)
+      Most = std::max(Most, std::stoi((*It)[1]));
+    return std::max(0, HitPoints - Most) * 100 / HitPoints;
+  }
+  // The hero's fight: Super Strength (key 2), Slow Time (key 4) when SlowTime, the Fire Shield (key
+  // 5), then a click on the Ember King three times a second; where both are, every 20 frames.
+  std::vector<std::string> HeroFights(int Difficulty, bool SlowTime) {
+    std::vector<std::string> Args = HeroAtTheLair(Difficulty, 3600);
+    for (const char* Key : {"at=8,key,50", "at=12,key,53", "at=20,where,player"}) Args.push_back(Key);
+    if (SlowTime) Args.push_back("at=10,key,52");
+    for (int F = 30; F < 3600; F += 10) Args.push_back("at=" + std::to_string(F) + ",clickon," + DemoBossGuid);
+    for (int F = 20; F <= 3600; F += 20) {
+      Args.push_back("at=" + std::to_string(F + 1) + ",where," + DemoBossGuid);
+      Args.push_back("at=" + std::to_string(F + 2) + ",where,player");
+    }
+    return Args;
+  }
   // The damage the boss has taken in the last "where" line about him.
   int BossDamageAtTheEnd() {
     const std::regex Line(std::string(DemoBossGuid) + " at [0-9]+,[0-9]+, damage ([0-9]+)");
@@ -130,16 +159,13 @@ TEST_F(BossTest, AHeroWhoStandsStillLosesToTheEmberKing) {
 
 // The hero fights: Super Strength (key 2), Slow Time (key 4) and the Fire Shield (key 5) on as he
 // comes, then a click on the Ember King three times a second. The fire balls do him no harm, the
-// slowed king strikes seldom, and he falls within two minutes of the hero's arrival.
+// slowed king strikes seldom (the shield takes each of those blows), and he falls within two
+// minutes of the hero's arrival.
 TEST_F(BossTest, AHeroWhoFightsWithHisPowersBeatsTheEmberKing) {
   RunTimeLimit = 240;
   for (int Difficulty : {ImReady, BringItOn}) {
     SCOPED_TRACE(Difficulty == ImReady ? "I'm Ready" : "Bring It On");
-    std::vector<std::string> Args = HeroAtTheLair(Difficulty, 3600);
-    for (const char* Key : {"at=8,key,50", "at=10,key,52", "at=12,key,53", "at=20,where,player"}) Args.push_back(Key);
-    for (int F = 30; F < 3600; F += 10) Args.push_back("at=" + std::to_string(F) + ",clickon," + DemoBossGuid);
-    for (int F = 20; F <= 3600; F += 20) Args.push_back("at=" + std::to_string(F + 1) + ",where," + DemoBossGuid);
-    ASSERT_EQ(RunGame(Args), 0);
+    ASSERT_EQ(RunGame(HeroFights(Difficulty, true)), 0);
     const std::string Text = LogText();
     EXPECT_THAT(Text, HasSubstr("powers on superstrength1,supertimeslow,superfireshield"));
     EXPECT_THAT(Text, HasSubstr("Player Takes 0 points of Damage")) << "a fire ball or a blow on the shield";
@@ -147,7 +173,32 @@ TEST_F(BossTest, AHeroWhoFightsWithHisPowersBeatsTheEmberKing) {
     const int Fell = FrameHeFell();
     EXPECT_GT(Fell, 0);
     EXPECT_LT(Fell, 3600);
-    RecordProperty(Difficulty == ImReady ? "ImReadyFramesToWin" : "BringItOnFramesToWin", Fell);
+    const std::string Level = Difficulty == ImReady ? "ImReady" : "BringItOn";
+    RecordProperty(Level + "FramesToWin", Fell);
+    RecordProperty(Level + "LowestHealthPercent", PlayersLowestHealth());
+    EXPECT_THAT(Text, Not(HasSubstr("Error")));
+  }
+}
+
+// Without Slow Time the king strikes more than twice as often, and the Fire Shield, which takes a
+// whole blow but then needs a while to recover, lets some of them through: the hero still wins with strength, the
+// shield and his blows, but the fight costs him (below 90 per cent of his health at its worst).
+TEST_F(BossTest, TheFireShieldTakesABlowOnlyNowAndThen) {
+  RunTimeLimit = 240;
+  for (int Difficulty : {ImReady, BringItOn}) {
+    SCOPED_TRACE(Difficulty == ImReady ? "I'm Ready" : "Bring It On");
+    ASSERT_EQ(RunGame(HeroFights(Difficulty, false)), 0);
+    const std::string Text = LogText();
+    EXPECT_THAT(Text, HasSubstr("powers on superstrength1,superfireshield"));
+    EXPECT_THAT(Text, HasSubstr("Player Takes 0 points of Damage")) << "a blow on the shield";
+    const int Fell = FrameHeFell(), Lowest = PlayersLowestHealth();
+    EXPECT_GT(Fell, 0) << "the Ember King falls";
+    EXPECT_LT(Fell, 3600);
+    EXPECT_GT(Lowest, 0) << "the hero stands";
+    EXPECT_LT(Lowest, 90) << "blows came through the shield";
+    const std::string Level = Difficulty == ImReady ? "ImReady" : "BringItOn";
+    RecordProperty(Level + "FramesToWinWithoutSlowTime", Fell);
+    RecordProperty(Level + "LowestHealthPercentWithoutSlowTime", Lowest);
     EXPECT_THAT(Text, Not(HasSubstr("Error")));
   }
 }

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Graphics.h"
 #include "tests/e2e/GameProgram.h"
+#include "tools/writers/ArtKit.h"
 #include "tools/writers/DemoCharacter.h"
 
 namespace {
@@ -27,6 +28,19 @@ std::string Key(int Ms, int Code) { return "after=" + std::to_string(Ms) + ",key
 bool Near(TColor A, TColor B, int Tolerance) {
   return std::abs(GetRValue(A) - GetRValue(B)) <= Tolerance && std::abs(GetGValue(A) - GetGValue(B)) <= Tolerance &&
          std::abs(GetBValue(A) - GetBValue(B)) <= Tolerance;
+}
+int Brightness(TColor C) { return GetRValue(C) + GetGValue(C) + GetBValue(C); }
+// How far apart the hues of A and B are: the largest difference of a channel's share of the whole.
+double HueDistance(TColor A, TColor B) {
+  const double SA = std::max(1, Brightness(A)), SB = std::max(1, Brightness(B));
+  return std::max({std::abs(GetRValue(A) / SA - GetRValue(B) / SB), std::abs(GetGValue(A) / SA - GetGValue(B) / SB),
+                   std::abs(GetBValue(A) / SA - GetBValue(B) / SB)});
+}
+// A swatch as the creation screen draws it: its per cent numbers on the clothes' grey.
+TColor SwatchColour(const TDemoSwatch& S) {
+  auto Ch = [](int V, int P) { return std::min(255, V * P / 100); };
+  return RGB(Ch(GetRValue(KitTintableGrey), S.Red), Ch(GetGValue(KitTintableGrey), S.Green),
+             Ch(GetBValue(KitTintableGrey), S.Blue));
 }
 
 class NewGameTest : public gameprogram::GameProgramTest {
@@ -132,43 +146,33 @@ TEST_F(NewGameTest, CreationThenGalleryEachStartTheTownWithTheirCharacter) {
   const auto Selected = Picture("town");
   ExpectBarIcons(*Selected);
 
-  // ---- the look: the gallery's hero wears the tunic as drawn, the created one tinted ----
+  // ---- the look: the gallery's hero wears the tunic as drawn, the created one the swatch's colour ----
   // The two heroes wear different clothes and the town's people walk about, so the pictures are
-  // not compared place by place: the tunic's colours as drawn (the gallery hero's blue pixels) must
-  // come back, tinted by the chosen swatch, on the created hero, and not as drawn.
-  const auto Tinted = [&](TColor C) {
-    const TDemoSwatch S = DemoSwatch("costume", TunicSwatch);
-    auto Ch = [](int V, int P) { return std::min(255, V * P / 100); };
-    return RGB(Ch(GetRValue(C), S.Red), Ch(GetGValue(C), S.Green), Ch(GetBValue(C), S.Blue));
-  };
+  // not compared place by place: the gallery hero shows the blue tunic; the created hero's tunic
+  // has the hue of the swatch picked (the town's light darkens it and tints it a little), and no
+  // blue of the tunic is left.
   const auto IsTunicBlue = [](TColor C) {
     return GetBValue(C) >= GetRValue(C) + 60 && GetBValue(C) >= GetGValue(C) + 60;
   };
-  std::vector<TColor> AsDrawn;
-  for (int32_t Y = PlayerBox.Top; Y < PlayerBox.Bottom; ++Y)
-    for (int32_t X = PlayerBox.Left; X < PlayerBox.Right; ++X)
-      if (IsTunicBlue(Selected->Pixel(X, Y))) AsDrawn.push_back(Selected->Pixel(X, Y));
-  const auto TintOfTheTunic = [&](TColor C) {
-    return std::any_of(AsDrawn.begin(), AsDrawn.end(), [&](TColor D) { return Near(C, Tinted(D), 12); });
-  };
-  int InChosenColour = 0, StillBlue = 0;
+  const TColor Chosen = SwatchColour(DemoSwatch("costume", TunicSwatch));
+  int Tunic = 0, InChosenColour = 0, StillBlue = 0;
   for (int32_t Y = PlayerBox.Top; Y < PlayerBox.Bottom; ++Y)
     for (int32_t X = PlayerBox.Left; X < PlayerBox.Right; ++X) {
+      Tunic += IsTunicBlue(Selected->Pixel(X, Y));
       const TColor C = Created->Pixel(X, Y);
       StillBlue += IsTunicBlue(C);
-      InChosenColour += !IsTunicBlue(C) && TintOfTheTunic(C);
+      InChosenColour += Brightness(C) >= 60 && HueDistance(C, Chosen) < 0.1;
     }
-  const int Tunic = int(AsDrawn.size());
   EXPECT_GT(Tunic, 200) << "the gallery hero's tunic in the box";
-  EXPECT_GT(InChosenColour, Tunic / 2) << InChosenColour << " pixels of the created hero in the tunic's tinted colours, "
-                                       << Tunic << " tunic pixels as drawn";
+  EXPECT_GT(InChosenColour, Tunic / 2) << InChosenColour << " pixels of the created hero in the swatch's hue, " << Tunic
+                                   << " tunic pixels of the gallery hero";
   EXPECT_LT(StillBlue, Tunic / 10) << "the created hero's tunic is not drawn as it stands";
 }
 
 // The creation screen as a newcomer meets it: its six arrow buttons show their arrows; a power
 // pressed in the pick-three panel shows lit at once, with no move of the pointer after the press
 // (a second press, meant to confirm, would otherwise undo the pick unseen); and each of the
-// costume's sixteen swatches dresses the preview in a colour of its own.
+// costume's sixteen swatches dresses the preview in a colour of its own, the swatch's.
 TEST_F(NewGameTest, TheCreationScreenShowsItsArrowsAPickAtOnceAndEverySwatch) {
   std::vector<std::string> Args = ToSubMenu();
   Args.push_back(Click(300, 400, 270));
@@ -224,6 +228,29 @@ TEST_F(NewGameTest, TheCreationScreenShowsItsArrowsAPickAtOnceAndEverySwatch) {
           Differ += !Near(Previews[size_t(A)]->Pixel(X, Y), Previews[size_t(B)]->Pixel(X, Y), 2);
       EXPECT_GT(Differ, 100) << "swatches " << A + 1 << " and " << B + 1 << " dress the preview alike";
     }
+  // The tunic (the preview's pixels that change with the swatch) wears the swatch's colour: it has
+  // the swatch's hue as a whole, and where the light falls full on it the swatch's very colour.
+  std::vector<TPoint> Tunic;
+  for (int32_t Y = Preview.Top; Y < Preview.Bottom; ++Y)
+    for (int32_t X = Preview.Left; X < Preview.Right; ++X)
+      if (std::any_of(Previews.begin() + 1, Previews.end(),
+                      [&](const auto& P) { return !Near(P->Pixel(X, Y), Previews[0]->Pixel(X, Y), 30); }))
+        Tunic.push_back({X, Y});
+  ASSERT_GT(Tunic.size(), 300u) << "the tunic in the preview";
+  const TPoint Current = {432, 191};  // the current colour's square
+  for (int K = 1; K <= 16; ++K) {
+    const TBitmap& Shot = *Previews[size_t(K - 1)];
+    const TColor Swatch = Shot.Pixel(Current.X, Current.Y);
+    int R = 0, G = 0, B = 0, AsTheSwatch = 0;
+    for (const TPoint P : Tunic) {
+      const TColor C = Shot.Pixel(P.X, P.Y);
+      R += GetRValue(C), G += GetGValue(C), B += GetBValue(C);
+      AsTheSwatch += Near(C, Swatch, 24);
+    }
+    const int N = int(Tunic.size());
+    EXPECT_LT(HueDistance(RGB(R / N, G / N, B / N), Swatch), 0.03) << "swatch " << K << ": the tunic's hue";
+    EXPECT_GT(AsTheSwatch, N / 10) << "swatch " << K << ": the tunic's lit pixels in the swatch's colour";
+  }
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // The demo's story as its texts tell it, headless: the gate guard's quest ticks the first objective
 // and sets the next, which the wrist-link's objectives page shows open and the one before ticked;
 // the keeper tells where the Ember King hides in his cut scene, in a balloon of several lines, and
-// his story ticks the guard's objective and sets the last.
+// his story ticks the guard's objective and sets the last. The hero says what he gains, from the
+// guard's quest and the keeper's gift, and takes his leave of the guard with a plain farewell.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/Graphics.h"
 #include "platform/Profile.h"
+#include "screens/hud/Balloons.h"
 #include "tests/e2e/GameProgram.h"
 #include "tools/writers/DemoTalk.h"
 #include "tools/writers/DemoWristLink.h"
@@ -24,7 +28,50 @@ class StoryTextsTest : public gameprogram::GameProgramTest {
   }
   // The tick of an objective met, in the box beside its text (the page's picture at (170, 25)).
   static int Ticks(const TBitmap& Shot) { return CountNear(Shot, Rect(186, 80, 236, 130), TColor(demowristlink::ObjectiveTick), 24); }
+  // The demo's say text of that name, as it reads when its first entry holds or, without entries,
+  // always.
+  static std::string SayText(const std::string& Name) {
+    for (const TSayTextSection& S : DemoSayTexts())
+      if (S.Name == Name) return S.Entries.empty() ? S.Default : S.Entries.front().Text;
+    return "";
+  }
 };
+
+// The words of a speech balloon as it draws them: black, Comic Sans MS 10 bold on white, wrapped
+// and centred in the box the balloon gives them.
+std::unique_ptr<TBitmap> BalloonWords(const std::string& Text) {
+  const TSize Size = BalloonTextSize(Text);
+  auto Words = std::make_unique<TBitmap>(Size.cx, Size.cy);
+  TCanvas& Canvas = *Words->Canvas();
+  Canvas.Brush.Color = clWhite;
+  Canvas.FillRect(Rect(0, 0, Size.cx, Size.cy));
+  Canvas.Font.Name = "Comic Sans MS";
+  Canvas.Font.Size = 10;
+  Canvas.Font.Bold = true;
+  Canvas.Font.Color = clBlack;
+  Canvas.Brush.Style = TBrushStyle::bsClear;
+  TRect Box = Rect(0, 0, Size.cx, Size.cy);
+  Canvas.DrawText(Text, Box, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+  return Words;
+}
+
+// Shot shows Picture somewhere, each pixel within Tolerance (a screenshot went through 16 bits).
+bool Shows(const TBitmap& Shot, const TBitmap& Picture, int Tolerance = 16) {
+  if (Picture.Width() == 0 || Picture.Height() == 0) return false;
+  // The darkest pixels first: a wrong place fails on them at once.
+  std::vector<TPoint> Order;
+  for (int32_t Y = 0; Y < Picture.Height(); ++Y)
+    for (int32_t X = 0; X < Picture.Width(); ++X) Order.push_back({X, Y});
+  const auto Lightness = [&](TPoint P) { return GetRValue(Picture.Pixel(P.X, P.Y)) + GetGValue(Picture.Pixel(P.X, P.Y)); };
+  std::stable_sort(Order.begin(), Order.end(), [&](TPoint A, TPoint B) { return Lightness(A) < Lightness(B); });
+  for (int32_t Y = 0; Y + Picture.Height() <= Shot.Height(); ++Y)
+    for (int32_t X = 0; X + Picture.Width() <= Shot.Width(); ++X)
+      if (std::all_of(Order.begin(), Order.end(), [&](TPoint P) {
+            return CountNear(Shot, Rect(X + P.X, Y + P.Y, X + P.X + 1, Y + P.Y + 1), Picture.Pixel(P.X, P.Y), Tolerance) == 1;
+          }))
+        return true;
+  return false;
+}
 
 TEST_F(StoryTextsTest, ObjectivesAreTickedAsTheyAreMetAndTheKeeperTellsHisStory) {
   RunTimeLimit = 200;
@@ -49,6 +96,41 @@ TEST_F(StoryTextsTest, ObjectivesAreTickedAsTheyAreMetAndTheKeeperTellsHisStory)
   EXPECT_GT(Ticks(*Picture("objectivebefore")), 150);
   // The keeper's balloon holds his story, several lines of it, between the cut scene's bars.
   EXPECT_GT(CountNear(*Picture("keeper"), Rect(0, 50, 800, 550), clWhite, 14), 12000);
+}
+
+// The guard's quest swears the hero in, gives him the key and the next objective, and the hero
+// says so once the window has closed; the keeper's gift has him say what he got once the power
+// offer is taken. The guard's greeting offers a farewell with no name in it: "Farewell." is all
+// the third row holds.
+TEST_F(StoryTextsTest, TheHeroSaysWhatHeGainsAndTakesAPlainLeave) {
+  RunTimeLimit = 200;
+  std::vector<std::string> Args = {"frames=600", std::string("at=10,clickon,") + DemoGuardGuid,
+                                   "at=95,shot," + Shot("greet"),
+                                   "at=100,click,400,446",  // "Is there anything I can do?"
+                                   "at=130,click,400,422",  // "Thank you!"
+                                   "at=170,shot," + Shot("deputy"),
+                                   // The house: the keeper's story, his gift and the power offer.
+                                   "script=200:forceloadmap(house,default,housestart)",
+                                   "script=230:keeper.causeevent(onactivate)", "after=100,frame,240",
+                                   "after=100,stopped", "after=300,key,13", "after=300,shot," + Shot("gift")};
+  ASSERT_EQ(RunGame(Args), 0);
+  EXPECT_THAT(LogText(), ::testing::Not(::testing::HasSubstr("Error")));
+  // The title, the key and the objective (he has not met the keeper yet), then the gift.
+  EXPECT_TRUE(Shows(*Picture("deputy"), *BalloonWords(SayText(DemoHeroDeputyLine))));
+  EXPECT_TRUE(Shows(*Picture("gift"), *BalloonWords(SayText(DemoHeroGiftLine))));
+  // The farewell row: white words of the response font on the window's shade, as wide as
+  // "Farewell." (rows 24 pixels high from (210, 410)).
+  TBitmap Measure(1, 1);
+  TCanvas& Canvas = *Measure.Canvas();
+  Canvas.Font.Name = "Comic Sans MS";
+  Canvas.Font.Size = 8;
+  const TRect Row = Rect(210, 410 + 2 * 24, 590, 410 + 3 * 24);
+  int Right = -1;
+  const auto Greet = Picture("greet");
+  for (int32_t X = Row.Left; X < Row.Right; ++X)
+    if (CountNear(*Greet, Rect(X, Row.Top, X + 1, Row.Bottom), clWhite, 24) > 0) Right = X;
+  EXPECT_GT(Right, Row.Left) << "the farewell row";
+  EXPECT_LE(Right - Row.Left, Canvas.TextWidth("Farewell.") + 2) << "words after \"Farewell.\"";
 }
 
 }  // namespace

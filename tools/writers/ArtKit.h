@@ -76,9 +76,15 @@ constexpr int32_t HumanoidLayerCount = 9;
 const char* HumanoidLayerName(THumanoidLayer Layer);
 // Every layer as an "LL" resource named "engine\layeredimages\" + Folder + "\" + its name.
 std::vector<TArtResource> KitHumanoidLayers(const std::string& Folder);
+// The grey that the colour swatches of the character creation are drawn on, and in which the
+// player's clothes are drawn: tinted by a swatch's numbers, they come out in the swatch's colour.
+constexpr TColor KitTintableGrey = RGB(128, 128, 128);
+// The tunic's blue of the kit's other people (and the player's before his clothes took colours).
+constexpr TColor KitTunicBlue = RGB(52, 84, 170);
 // A player's look layers below Folder: "body" and "head", the costumes "costume1" (tunic),
 // "costume2" (cloak, with its "cloakback") and "costume3" (trousers), the accents "Accent1"..3,
-// the "Hair" and the accessories "Acces1"..3, each one of the kit's layers.
+// the "Hair" and the accessories "Acces1"..3, each one of the kit's layers. The clothes (tunic,
+// cloak, trousers, boots) and the shield's face are drawn in KitTintableGrey.
 std::vector<TArtResource> KitPlayerLayers(const std::string& Folder);
 // A layered character ("LC") named Name whose naked and head layers are Folder's body and head.
 // LayerKeys are more [Layers] lines (default equipment), Sections more sections ([Properties]).

@@ -226,9 +226,16 @@ struct TPrim {
 
 constexpr TColor SkinColor = RGB(222, 170, 128), HairColor = RGB(92, 56, 28), EyeColor = RGB(40, 30, 30);
 constexpr TColor LinenColor = RGB(196, 186, 156), BaseTrouserColor = RGB(120, 92, 60), ShoeColor = RGB(70, 50, 36);
-constexpr TColor TunicColor = RGB(52, 84, 170), TrouserColor = RGB(70, 92, 64), BootColor = RGB(60, 40, 28);
 constexpr TColor SteelColor = RGB(200, 210, 222), GripColor = RGB(100, 64, 36), GoldColor = RGB(214, 176, 60);
-constexpr TColor ShieldColor = RGB(150, 96, 48), IronColor = RGB(120, 124, 130), CloakColor = RGB(150, 30, 36);
+constexpr TColor IronColor = RGB(120, 124, 130);
+
+// The colours of the clothes and the shield's face.
+struct TCloth {
+  TColor Tunic, Trousers, Boots, Shield, Cloak;
+};
+constexpr TCloth KitCloth = {KitTunicBlue, RGB(70, 92, 64), RGB(60, 40, 28), RGB(150, 96, 48), RGB(150, 30, 36)};
+// The player's: all in the grey a swatch is drawn on, so that the colour picked is the one worn.
+constexpr TCloth PlayerCloth = {KitTintableGrey, KitTintableGrey, KitTintableGrey, KitTintableGrey, KitTintableGrey};
 
 struct TParts {
   std::array<std::vector<TPrim>, HumanoidLayerCount> Layers;
@@ -271,8 +278,9 @@ void AddHead(TParts& P, const TSkeleton& K) {
   }
 }
 
-void AddEquipment(TParts& P, const TSkeleton& K) {
+void AddEquipment(TParts& P, const TSkeleton& K, const TCloth& Cloth) {
   using L = THumanoidLayer;
+  const TColor TunicColor = Cloth.Tunic, TrouserColor = Cloth.Trousers, BootColor = Cloth.Boots;
   // Tunic: over the torso and the upper arms, a short skirt over the hips.
   P.Rod(L::Tunic, K.Pelvis + K.TorsoUp * 1, K.Chest, 7.4, 8.1, TunicColor);
   P.Rod(L::Tunic, K.Shoulder[0], K.Shoulder[1], 4.4, 4.4, TunicColor);
@@ -298,13 +306,13 @@ void AddEquipment(TParts& P, const TSkeleton& K) {
   // Shield on the left forearm, facing out to the left and a little forward.
   const TVec3 Out = K.TorsoRight * -1;
   P.Plate(L::Shield, Along(K.Elbow[0], K.Hand[0], 0.45) + Out * 2.6, Out * 0.85 + K.TorsoForward * 0.5, 7.6,
-          ShieldColor, IronColor);
+          Cloth.Shield, IronColor);
   // Cloak hanging from the shoulders down the back, in folds; blown back while moving.
   for (int I = 0; I <= 8; ++I) {
     const double X = -8 + 2 * I;
     const TVec3 Top = K.Pelvis + K.TorsoRight * (X * 1.05) + K.TorsoUp * 21 - K.TorsoForward * 4.6;
     const TVec3 Bottom = K.Pelvis + K.TorsoRight * (X * 1.3) - K.TorsoUp * 20 - K.TorsoForward * (6.5 + K.Flutter);
-    const TColor Fold = Scaled(CloakColor, (I % 2) ? 0.92 : 1.0);
+    const TColor Fold = Scaled(Cloth.Cloak, (I % 2) ? 0.92 : 1.0);
     P.Rod(L::Cloak, Top, Bottom, 3.0, 3.0, Fold);
     P.Rod(L::CloakBack, Top, Bottom, 3.0, 3.0, Fold);
   }
@@ -330,12 +338,12 @@ double Lowest(const TPrim& P) {
 }
 
 // The parts of one image in world terms, standing on the ground at the origin.
-TParts PartsOf(int32_t Action, int32_t Facing, int32_t Frame) {
+TParts PartsOf(int32_t Action, int32_t Facing, int32_t Frame, const TCloth& Cloth = KitCloth) {
   const TSkeleton K = BuildSkeleton(PoseOf(Action, Frame));
   TParts Local;
   AddBody(Local, K);
   AddHead(Local, K);
-  AddEquipment(Local, K);
+  AddEquipment(Local, K, Cloth);
   double Ground = 1e9;
   for (const TPrim& P : Local.Layers[size_t(THumanoidLayer::Body)]) Ground = std::min(Ground, Lowest(P));
   const TFacingFrame F = FacingFrame(Facing);
@@ -452,13 +460,14 @@ std::string HumanoidHeader(const std::string& HeaderKeys, const std::string& Sec
   return Text + Sections;
 }
 
-std::vector<TKitLayerArt> HumanoidLayerArt() {
+namespace {
+std::vector<TKitLayerArt> LayerArtIn(const TCloth& Cloth) {
   const int32_t N = HumanoidImageCount();
   std::vector<TKitLayerArt> Art(HumanoidLayerCount);
   for (TKitLayerArt& A : Art) A.Pictures.resize(size_t(N));
   const TCamera Cam = HumanoidCamera();
   ForEachImage([&](int32_t Image, int32_t Action, int32_t Facing, int32_t Frame) {
-    const TParts Parts = PartsOf(Action, Facing, Frame);
+    const TParts Parts = PartsOf(Action, Facing, Frame, Cloth);
     auto Render = [&](THumanoidLayer L) {
       TDepthPicture Pic(HumanoidWidth, HumanoidHeight);
       Draw(Pic, Cam, Parts.Layers[size_t(L)]);
@@ -487,6 +496,9 @@ std::vector<TKitLayerArt> HumanoidLayerArt() {
   });
   return Art;
 }
+}  // namespace
+
+std::vector<TKitLayerArt> HumanoidLayerArt() { return LayerArtIn(KitCloth); }
 
 namespace {
 TKitPicture DressedImage(std::span<const THumanoidLayer> Equipment, TColor Tint, int32_t Action, int32_t Facing,
@@ -517,10 +529,12 @@ TKitPicture DressedHumanoidStanding(std::span<const THumanoidLayer> Equipment, T
 
 namespace {
 
-// The layer resources "engine\layeredimages\" + Folder + "\" + name, each drawn as its kit layer.
+// The layer resources "engine\layeredimages\" + Folder + "\" + name, each drawn as its kit layer
+// with the clothes in Cloth's colours.
 std::vector<TArtResource> KitLayersAs(const std::string& Folder,
-                                      std::span<const std::pair<const char*, THumanoidLayer>> Names) {
-  std::vector<TKitLayerArt> Art = HumanoidLayerArt();
+                                      std::span<const std::pair<const char*, THumanoidLayer>> Names,
+                                      const TCloth& Cloth = KitCloth) {
+  std::vector<TKitLayerArt> Art = LayerArtIn(Cloth);
   std::vector<TArtResource> Layers;
   for (const auto& [Name, Kit] : Names) {
     const size_t L = size_t(Kit);
@@ -552,7 +566,7 @@ std::vector<TArtResource> KitPlayerLayers(const std::string& Folder) {
       {"cloakback", L::CloakBack}, {"costume3", L::Trousers}, {"Accent1", L::Boots}, {"Accent2", L::Trousers},
       {"Accent3", L::Shield},  {"Hair", L::Head},       {"Acces1", L::Sword},     {"Acces2", L::Shield},
       {"Acces3", L::Boots}};
-  return KitLayersAs(Folder, Names);
+  return KitLayersAs(Folder, Names, PlayerCloth);
 }
 
 TArtResource KitLayeredCharacter(const std::string& Name, const std::string& Folder, const std::string& LayerKeys,

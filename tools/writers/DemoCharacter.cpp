@@ -201,9 +201,9 @@ const std::map<std::string, std::function<std::unique_ptr<TBitmap>()>>& Makers()
       {"interface\\creating.bmp", Creating},
       {"interface\\NewGameUp2.bmp", CreationBack},
       {"interface\\ColorPick.bmp", ColorPick},
-      // Mid grey: the swatches show their tints up to twice over unclipped (on white every tint
-      // above 100 per cent would be full, and unlike tints would look alike).
-      {"interface\\WhiteSq.bmp", [] { return Blank(34, 34, RGB(128, 128, 128)); }},
+      // Mid grey, the player's clothes' own: a swatch shows the colour they take on (and its tint
+      // up to twice over unclipped: on white every tint above 100 per cent would be full).
+      {"interface\\WhiteSq.bmp", [] { return Blank(34, 34, KitTintableGrey); }},
       {"interface\\Costm_D.bmp", [] { return LitButton(140, 30, "Costume Colour"); }},
       {"interface\\Acc_D.bmp", [] { return LitButton(140, 30, "Accent Colour"); }},
       {"interface\\Base_D.bmp", [] { return LitButton(140, 30, "Body Colour"); }},
@@ -245,10 +245,17 @@ std::unique_ptr<TBitmap> MakeCharacterPicture(const std::string& Name) {
   return It == Makers().end() ? nullptr : It->second();
 }
 
-// Swatch 4 (the one every palette starts on) is plain; the others walk round a wheel of eight
-// hues, each palette from its own starting hue, the first two rows bright and the last two darker,
-// so that no two swatches of a palette are alike.
+// Swatch 4 (the one every palette starts on) is plain for the body and hair, and for the clothes'
+// palettes (costume, accent) the kit's tunic blue on their grey: a new hero starts dressed as
+// before. The others walk round a wheel of eight hues, each palette from its own starting hue, the
+// first two rows bright and the last two darker, so that no two swatches of a palette are alike.
 TDemoSwatch DemoSwatch(const std::string& Section, int32_t N) {
+  if (N == 4 && (SameText(Section, "costume") || SameText(Section, "accent"))) {
+    const auto Percent = [](int32_t Of, int32_t On) { return (Of * 100 + On / 2) / On; };
+    return {Percent(GetRValue(KitTunicBlue), GetRValue(KitTintableGrey)),
+            Percent(GetGValue(KitTunicBlue), GetGValue(KitTintableGrey)),
+            Percent(GetBValue(KitTunicBlue), GetBValue(KitTintableGrey))};
+  }
   if (N == 4) return {100, 100, 100};
   static const int32_t Offsets[4] = {0, 5, 2, 7};  // body, costume, hair, accent
   int32_t Offset = 0;

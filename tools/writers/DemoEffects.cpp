@@ -148,22 +148,22 @@ TArtResource FlameBody(const std::string& Name, TColor Core, TColor Rim) {
                       KitFrames(Pictures)};
 }
 
-// A ring of sparks rising round the body over eight frames: a power coming on ("Default") or
-// being cast ("Cast").
-TArtResource RisingRing(const std::string& Name, TColor Core, TColor Rim) {
+// A ring of sparks rising round the body over Count frames, each shown Multiplier game frames: a
+// power coming on ("Default") or being cast ("Cast").
+TArtResource RisingRing(const std::string& Name, TColor Core, TColor Rim, int32_t Count = 8, int32_t Multiplier = 1) {
   std::vector<TKitPicture> Pictures;
-  for (int32_t K = 0; K < 8; ++K) {
+  for (int32_t K = 0; K < Count; ++K) {
     TKitPicture P(HumanoidWidth, HumanoidHeight);
-    const double Y = HumanoidFootY - K * (HumanoidFootY - 12) / 7.0;
+    const double Y = HumanoidFootY - K * (HumanoidFootY - 12) / double(Count - 1);
     for (int32_t I = 0; I < 12; ++I) {
-      const double A = 2 * Pi * I / 12 + K * 0.3;
+      const double A = 2 * Pi * I / 12 + K * 0.3 * (8.0 / Count);  // a turn as wide over any count
       Disc(P, HumanoidWidth / 2.0 + std::cos(A) * 22, Y + std::sin(A) * 7, 2.5, Core, Rim);
     }
     Pictures.push_back(std::move(P));
   }
-  return TArtResource{Name, "SP",
-                      Header(HumanoidWidth, HumanoidHeight, 8, "Default,Cast") + Action("Default", 8, "end", false) +
-                          Action("Cast", 8, "end", false),
+  std::string Head = Header(HumanoidWidth, HumanoidHeight, Count, "Default,Cast");
+  if (Multiplier != 1) Head += Line("FrameMultiplier", Multiplier);
+  return TArtResource{Name, "SP", Head + Action("Default", Count, "end", false) + Action("Cast", Count, "end", false),
                       KitFrames(Pictures)};
 }
 
@@ -183,6 +183,11 @@ TArtResource GrowingBlock(const std::string& Name, TColor Light, TColor Dark) {
                       Header(HumanoidWidth, HumanoidHeight, 8, "Default") + Action("Default", 8, "end", false),
                       KitFrames(Pictures)};
 }
+
+// A shield's coming on lasts as long as it needs to recover after taking a blow (its flash
+// period): 16 frames of 2, about a second. The Ember King strikes about once a second, so the Fire
+// Shield takes about two of his blows in three; at a quarter of that it took every one.
+constexpr int32_t ShieldRingFrames = 16, ShieldRingMultiplier = 2;
 
 // ---- the powers' own looks ----
 
@@ -266,7 +271,7 @@ std::vector<TArtResource> DemoEffectArt() {
                               TShieldArt{"engine\\fx\\forcefieldactivate.pox", "engine\\fx\\forcefield.pox", RGB(240, 240, 255), RGB(120, 120, 220)},
                               TShieldArt{"engine\\fx\\shockfieldactivate.pox", "engine\\fx\\shockfield.pox", RGB(255, 255, 200), RGB(200, 200, 40)},
                               TShieldArt{"engine\\fx\\BulletShieldActivate.pox", "engine\\fx\\BulletShieldReceive.pox", RGB(230, 230, 230), RGB(120, 120, 130)}}) {
-    Art.push_back(RisingRing(S.Activate, S.Core, S.Rim));
+    Art.push_back(RisingRing(S.Activate, S.Core, S.Rim, ShieldRingFrames, ShieldRingMultiplier));
     Art.push_back(GunFlash(S.Flash, 64, S.Core, S.Rim));
   }
   AddPowerLooks(Art);

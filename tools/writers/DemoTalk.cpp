@@ -55,7 +55,7 @@ TConversationFile DemoGuardConversation() {
   TConversationFile File;
   File.Else = "greet";
   File.Starts = {{"all(ggo(gate_open))", "open"}};
-  File.Default = "Farewell, %playername%.";
+  File.Default = "Farewell.";
   File.Image = "guard.bmp";
   File.Sections = {
       {"greet", "Halt, %playername%! %Sir|Madam%, the gate is closed until the bandits are caught.", "", "",
@@ -74,7 +74,8 @@ TConversationFile DemoGuardConversation() {
       {"help", "The Ember King's gang raids the north road. Ask the keeper in the house; he knows where they hide. "
                "Take my spare key, and tell nobody where you got it.",
        "gameaddflag(key_given,1);player.addflag(gatekey);" + DemoObjectiveDone("watchcall") +
-           "ifnotgameflagexists(keeper_met);addobjective(mission1);endif;player.addtitle(" + DemoDeputyTitle + ");",
+           "ifnotgameflagexists(keeper_met);addobjective(mission1);endif;player.addtitle(" + DemoDeputyTitle + ");" +
+           "setinvisvisibleclock(\"player.say([" + DemoHeroDeputyLine + "])\",0,1);",
        "", {}, "Thank you!", "greet"},
       {"open", "The gate is open. Safe travels, %playername%!", "", "", {}, "", ""},
   };
@@ -85,12 +86,21 @@ const char* const DemoKeeperStoryLine =
     "The Ember King hides at the old Ember Works, past the north road. Carry fire of your own against his!";
 
 std::vector<TSayTextSection> DemoSayTexts() {
+  const std::string Gift = "Take my gift, %playername%: time itself will slow for you. And choose one power more.";
   return {{"guard.say", "Keep moving.", {{"all(ggo(gate_open))", "The road is yours.", "", "clGreen"}}},
           {"guard.say2", "Bandits everywhere these days.", {}},
           {"hero.leaves", "Let the Ember King have it.", {}},
           // The keeper's story in his cut scene, and his gift when the clock runs out.
           {"keeper.story", DemoKeeperStoryLine, {}},
-          {"keeper.gift", "Take my gift, %playername%: time itself will slow for you. And choose one power more.", {}},
+          // The gift's line has the hero say what he gained (the keeper has met him by then).
+          {"keeper.gift", Gift, {{"all(ggo(keeper_met))", Gift, std::string("player.say([") + DemoHeroGiftLine + "]);", ""}}},
+          // What the hero gains, in his own words: the guard's quest (the title, the key and, unless
+          // he has met the keeper already, the next objective) and the keeper's gift.
+          {DemoHeroDeputyLine, "A deputy of the watch: tougher, and my blows land surer! And the gate key is mine.",
+           {{"all(ggo(!keeper_met))",
+             "A deputy of the watch: tougher, and my blows land surer! The gate key is mine. Next: find the keeper.", "",
+             ""}}},
+          {DemoHeroGiftLine, "Slow Time is mine: a new power on my bar!", {}},
           {"keeper.again", "You know the way, %playername%. The Ember Works lie past the north road.", {}}};
 }
 

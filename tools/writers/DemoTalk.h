@@ -18,10 +18,14 @@ TConversationFile DemoGuardConversation();
 // the town is shown again without the conversation's window before it darkens.
 // (The farewell comes from the say-text file: a script's own words are read lower-cased.)
 inline constexpr const char* DemoGiveUpScript = "player.say([hero.leaves]);setinvisvisibleclock(endthegame,0,2);";
-// The sections of "conversations\SayText.ini": the guard's lines, the hero's farewell and the
-// keeper's lines ("keeper.story" in his cut scene, DemoKeeperStoryLine; "keeper.gift").
+// The sections of "conversations\SayText.ini": the guard's lines, the hero's farewell, the
+// keeper's lines ("keeper.story" in his cut scene, DemoKeeperStoryLine; "keeper.gift") and the
+// hero's words on what he gains: the guard's quest has him say DemoHeroDeputyLine, the keeper's
+// gift line has him say DemoHeroGiftLine.
 std::vector<TSayTextSection> DemoSayTexts();
 extern const char* const DemoKeeperStoryLine;
+inline constexpr const char* DemoHeroDeputyLine = "hero.deputy";
+inline constexpr const char* DemoHeroGiftLine = "hero.gift";
 // The guard's GUID and the conversation file it holds: the map places the guard and its activation
 // script runs converse(guard.cnv).
 inline constexpr const char* DemoGuardGuid = "gateguard";
