@@ -301,8 +301,10 @@ class TfrmMain : public TObject {
   void ShowEnding();
   void GameEnds();
   // Back to the main menu after a game ended (a death, the ending, the end fade, a quit): the game
-  // in progress is over, so no autosave can store the ended game over the player's.
+  // in progress is over, so no autosave can store the ended game over the player's, and nothing
+  // the play set for itself outlives it (ForgetTheEndedGame).
   void ReturnToMenuAfterGameEnded();
+  void ForgetTheEndedGame();
   // A run with a frame limit ends when the game does: the defeat picture, the ending's first page
   // or the way back to the main menu is the last thing it shows.
   void EndRunWithTheGame();
