@@ -1,8 +1,9 @@
 // A conversation and what the play draws and does around it, in the whole game, headless: the
-// window lies over the balloons and under the pop-up, a speaker's balloon near the response rows
-// leaves them readable, while the window is open the watch and map icons are gone and a click
-// where they stood opens nothing, and the pointer over a map exit shows neither the exit's cell
-// nor its message; once the window closes the icons are back and open the street map.
+// window lies over the balloons and under the pop-up, a speaker's balloon under the response rows
+// is greyed by the window's shade and leaves them readable, while the window is open the watch and
+// map icons are gone and a click where they stood opens nothing, and the pointer over a map exit
+// shows neither the exit's cell nor its message; once the window closes the icons are back and
+// open the street map.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -38,6 +39,17 @@ class ConversationOverlaysTest : public gameprogram::GameProgramTest {
   int IconPixels(const TBitmap& B, const TRect& Corner, TColor Face, TColor Flash) const {
     return CountNear(B, Corner, Face) + CountNear(B, Corner, Flash);
   }
+  // The white pixels of Box with a pixel of Ground at most three to their left or right: words
+  // standing on that ground.
+  static int WordsOn(const TBitmap& B, const TRect& Box, TColor Ground) {
+    int N = 0;
+    for (int32_t Y = Box.Top; Y < Box.Bottom; ++Y)
+      for (int32_t X = Box.Left; X < Box.Right; ++X) {
+        if (CountNear(B, Rect(X, Y, X + 1, Y + 1), clWhite, 10) == 0) continue;
+        N += CountNear(B, Rect(X - 3, Y, X - 1, Y + 1), Ground, 10) + CountNear(B, Rect(X + 2, Y, X + 4, Y + 1), Ground, 10) > 0;
+      }
+    return N;
+  }
 };
 
 // The guard's conversation opens by script while the player stands below him on the screen.
@@ -59,10 +71,11 @@ TEST_F(ConversationOverlaysTest, TheWindowLiesOverTheBalloonsAndUnderThePopUpAnd
   const auto Talking = Picture("talking");
   ASSERT_EQ(Talking->Width(), 800);
   EXPECT_GT(CountNear(*Talking, Rect(100, 50, 200, 150), RGB(160, 30, 30), 10), 400) << "the guard's portrait";
-  // White words on the dark shade, and no grey box of a balloon behind them; the balloon itself
-  // still shows above the window.
+  // The balloon is drawn first and whole: above the window it stays white, under the panel the
+  // shade greys it, and the rows' white words stand out on that grey.
   EXPECT_GT(CountNear(*Talking, Rows, clWhite, 10), 300) << "the three rows";
-  EXPECT_LT(CountNear(*Talking, Rows, ShadedWhite, 10), 50) << "a balloon behind the rows";
+  EXPECT_GT(CountNear(*Talking, Rows, ShadedWhite, 10), 3000) << "the balloon under the rows, greyed";
+  EXPECT_GT(WordsOn(*Talking, Rows, ShadedWhite), 200) << "the rows' words over the balloon";
   EXPECT_GT(CountNear(*Talking, Rect(200, 340, 420, 393), clWhite, 4), 300) << "the balloon above the window";
   // "Super Strength" on its yellow ground, whole over the panel's shade and its frame.
   const auto Tip = Picture("tip");
