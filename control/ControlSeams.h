@@ -120,6 +120,9 @@ class IPlayOverlays {
   // The journal from the adventure log's page Index for the ending's pages, whose close calls the
   // main window's CloseEnding.
   virtual void BeginEnding() = 0;
+  // A game has ended: what the overlays still hold of it goes (a comic strip shown and a cut scene
+  // running, without their scripts; the watch's flashing for messages of that game).
+  virtual void ForgetEndedGame() = 0;
 };
 extern IPlayOverlays* PlayOverlays;
 

@@ -100,6 +100,24 @@ void GiveStartingPowers(TCharacter& C, const std::array<TPowers*, 3>& Powers) {
 
 // ---- the main window's steps ----
 
+std::string TfrmMain::FirstMapOfSettings(const TCustomIniFile& Ini) {
+  const std::string Start = ReadSetting(Ini, ZarnIni::StartFile);
+  return Start.empty() ? ReadSetting(Ini, ZarnIni::TestFile) : Start;
+}
+
+bool TfrmMain::LoadFirstMap(bool PlaceParty) {
+  if (CurrentMapName.empty()) {
+    ReportFailure(std::string("Could not start the game: ") + SettingsFileName +
+                  " names no first map ([Settings] StartFile or TestFile)");
+    Close();
+    return false;
+  }
+  if (LoadMapFile(true, PlaceParty)) return true;
+  ReportFailure("Could not start the game: the map " + CurrentMapName + " could not be loaded");
+  Close();
+  return false;
+}
+
 bool TfrmMain::PrepareNewGame(const std::string& RequiredFile, const std::string& MissingText,
                               const std::string& JournalExtension) {
   if (!FileExists(ArtPath + RequiredFile)) {
@@ -113,8 +131,7 @@ bool TfrmMain::PrepareNewGame(const std::string& RequiredFile, const std::string
   if (ScriptStory) ScriptStory->ClearComicStrip();
   if (SavedGames) SavedGames->ClearGame();
   const std::unique_ptr<TMemIniFile> Ini = OpenSettings();
-  CurrentMapName = ReadSetting(*Ini, ZarnIni::StartFile);
-  if (CurrentMapName.empty()) CurrentMapName = ReadSetting(*Ini, ZarnIni::TestFile);
+  CurrentMapName = FirstMapOfSettings(*Ini);
   CurrentScene.clear();
   const std::string Intro = ReadSetting(*Ini, ZarnIni::JournalIntro);
   if (!Intro.empty() && AdventureLog) {
@@ -190,7 +207,7 @@ void TfrmMain::StartTheDamnGame() {
     if (PowersLayer) PowersLayer->RebuildPowerBar(*P);
     TransitionPicture.clear();
     DeathScreen.clear();
-    if (!LoadMapFile(true, true)) return;
+    if (!LoadFirstMap(true)) return;
     LogLine("Start level");
     InScreen = false;
     if (View) View->RedrawPending = true;

@@ -298,9 +298,14 @@ void TScreensLayer::RestoreSurfaces() {
   if (Pointer) Pointer->ReloadCursorSheet();
 }
 
-// ---- the icons at a map load ----
+// ---- the icons at a map load, and the end of a game ----
 
 void TScreensLayer::GiveIconsBack() { ::GiveIconsBack(); }
+
+void TScreensLayer::ForgetEndedGame() {
+  DropStoryOverlays();
+  if (WatchIcon) WatchIcon->SetFlashing(false);
+}
 
 // ---- installing ----
 

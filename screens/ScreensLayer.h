@@ -96,6 +96,7 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays, public IScreen
   void GiveIconsBack() override;
   void BeginDeath() override;
   void BeginEnding() override;
+  void ForgetEndedGame() override;
 
   // ---- IScreenSeam ----
   void SetLoadingBarMax(int32_t Value) override;

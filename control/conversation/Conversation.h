@@ -99,6 +99,9 @@ class TConversation : public TObject {
   void EndConversation();
   // As EndConversation, without the player's wait and without moving the camera.
   void EndConversationKeepView();
+  // The game the window belonged to has ended (its map may be gone already): the window closes
+  // as EndConversationKeepView does, without touching its speaker.
+  void Abandon();
   void RestoreSurfaces();
   // Builds the current section: the start section when none is chosen, the line, the scripts and
   // the responses.

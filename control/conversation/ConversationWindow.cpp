@@ -207,6 +207,11 @@ void TConversation::EndConversation() { Close(false); }
 
 void TConversation::EndConversationKeepView() { Close(true); }
 
+void TConversation::Abandon() {
+  Speaker = nullptr;
+  Close(true);
+}
+
 // Undoes what BeginConverse did. A second close (a script ended the window that its own click
 // was about to end) finds it closed and does nothing.
 void TConversation::Close(bool KeepView) {

@@ -256,8 +256,8 @@ class TfrmMain : public TObject {
   void WMDone();
   // $0403 and $0404 (which nothing posts): the input is detached, the pointer shows its default.
   void WMStartLoad();
-  // A new game on the demo's first scene, the old game's map and state cleared first (a program
-  // without the character screens).
+  // A new game on the first map the settings name, the old game's map and state cleared first (a
+  // program without the character screens).
   void StartDemoGame();
   // ---- a new character (NewGame.cpp) ----
   // The first steps of both character screens: false (the main menu posted, MissingText logged)
@@ -270,6 +270,12 @@ class TfrmMain : public TObject {
   void FinishNewCharacter(const TNewCharacterChoice& Choice);
   // The party of the player, the first map loaded, the intro journal opened.
   void StartTheDamnGame();
+  // The first map of a new game: [Settings] StartFile, or TestFile when that is empty.
+  static std::string FirstMapOfSettings(const TCustomIniFile& Ini);
+  // Loads CurrentMapName as a new game's first map (with PlaceParty the party on StartPoint):
+  // false when no map is named or it cannot be loaded, and the program then ends with the reason
+  // on the terminal and an error code.
+  bool LoadFirstMap(bool PlaceParty);
   // The picture strip shown while the player is built (150 ms ticks).
   void ShowCreateAnimation();
   void HideCreateAnimation();
@@ -301,8 +307,10 @@ class TfrmMain : public TObject {
   void ShowEnding();
   void GameEnds();
   // Back to the main menu after a game ended (a death, the ending, the end fade, a quit): the game
-  // in progress is over, so no autosave can store the ended game over the player's.
+  // in progress is over, so no autosave can store the ended game over the player's, and nothing
+  // the play set for itself outlives it (ForgetTheEndedGame).
   void ReturnToMenuAfterGameEnded();
+  void ForgetTheEndedGame();
   // A run with a frame limit ends when the game does: the defeat picture, the ending's first page
   // or the way back to the main menu is the last thing it shows.
   void EndRunWithTheGame();
@@ -341,8 +349,8 @@ class TfrmMain : public TObject {
   // The step that Msg asked for (Pending set) is due: true once at a safe point (Pending then
   // cleared); before it Msg is posted again and false returned.
   bool DueAtSafePoint(bool& Pending, uint32_t Msg);
-  // Loads CurrentMapName (the demo's first map when none is set) with its scene: false (logged)
-  // when it could not be loaded, and then the program ends. Unless NewGame the map's stored state
+  // Loads CurrentMapName with its scene: false (logged) when it could not be loaded, and then the
+  // program ends. Unless NewGame the map's stored state
   // comes back; with PlaceParty the party stands on StartPoint.
   bool LoadMapFile(bool NewGame = true, bool PlaceParty = false);
   // Applies a gamma step to the display (brought into 10..511 first).

@@ -5,6 +5,7 @@
 #include "base/globalDeclare.h"
 #include "base/strFunctions.h"
 #include "control/AdventureLog.h"
+#include "control/conversation/Conversation.h"
 #include "control/mainwindow/AniDemo.h"
 #include "control/ControlSeams.h"
 #include "control/MainGlobals.h"
@@ -32,8 +33,27 @@ void TfrmMain::GameEnds() { GameInProgress = false; }
 
 void TfrmMain::ReturnToMenuAfterGameEnded() {
   GameInProgress = false;
+  ForgetTheEndedGame();
   PostMessage(Window, WM_STARTMAINMENU);
   EndRunWithTheGame();
+}
+
+// What the play set for itself ends with it, so the next game (new or loaded) starts from the main
+// menu as the first one did: the end fade's "another screen follows" (which would keep the next
+// game's loop stopped), a pause, a console a script locked, a conversation, a comic strip or a cut
+// scene the game ended under, and the pointer's map-exit hint and walk.
+void TfrmMain::ForgetTheEndedGame() {
+  StayStopped = false;
+  Paused = false;
+  InputLocked = false;
+  if (ConversationWindow) ConversationWindow->Abandon();
+  if (PlayOverlays) PlayOverlays->ForgetEndedGame();
+  PlayerGoingToSpot = false;
+  MapExitClicked = false;
+  OverMapExit = false;
+  MouseMessage.clear();
+  LastZoneId = -1;
+  ScreenSnapForced = false;
 }
 
 // No frames run under the defeat picture, the ending's pages or the main menu, so a run's frame

@@ -22,8 +22,6 @@
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 
-const char* const DemoFirstMap = "town.lvl";
-
 namespace {
 
 bool SameScene(const std::string& Scene) { return Scene.empty() || SameText(Scene, "default"); }
@@ -42,7 +40,6 @@ void TfrmMain::SetLoaderPercent(int32_t Percent) {
 
 bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
   bool Loaded = false;
-  if (CurrentMapName.empty()) CurrentMapName = DemoFirstMap;
   GuardTag("Main.LoadMapFile", [&] {
     LogLine(std::string(53, '-'));
     SetPointerEnabled(false);

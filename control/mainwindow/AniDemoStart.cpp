@@ -313,23 +313,18 @@ void TfrmMain::StartDemoGame() {
     if (AdventureLog) AdventureLog->Clear();
     if (ScriptStory) ScriptStory->ClearComicStrip();
     JournalQueued = false;
-    CurrentMapName.clear();
-    CurrentScene.clear();
     StartPoint.clear();
     TransitionPicture.clear();
   });
   StartGame();
 }
 
-// Without a scene there is nothing to play; a run with a frame limit then ends, any other waits
-// for Esc.
+// The first map the settings name, its scene the default.
 void TfrmMain::StartGame() {
   XRayOn = true;  // a new game shows its player through the walls
-  if (!LoadMapFile()) {
-    ReportFailure("Could not start the game: the map " + CurrentMapName + " could not be loaded");
-    Close();
-    return;
-  }
+  CurrentMapName = FirstMapOfSettings(*OpenSettings());
+  CurrentScene.clear();
+  if (!LoadFirstMap(false)) return;
   LogLine("Start level");
   InScreen = false;
   GameInProgress = true;

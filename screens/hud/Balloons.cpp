@@ -4,7 +4,6 @@
 
 #include "base/DXUtil.h"
 #include "base/ErrorGuard.h"
-#include "control/conversation/Conversation.h"
 #include "mapengine/view/AniView.h"
 #include "mapengine/EngineLists.h"
 #include "objects/character/SpriteObject.h"
@@ -123,18 +122,10 @@ void TSetBalloon::Render(const std::string& Text, TColor Color) {
                          Rect(0, 0, Words.cx, Words.cy), false);
 }
 
-// While a conversation is open its window covers the balloons (they are drawn before it), and its
-// panels' shade is translucent: a balloon under it would stand as a grey box behind the response
-// rows. So the balloon is left out where the window lies.
+// Balloons come first of the overlays: an open conversation window then lays its translucent shade
+// over any part of one that lies under its panels, greying it behind the words.
 void TSetBalloon::Draw(int32_t X, int32_t Y, TDDSurface* Target) {
-  if (!Surface) return;
-  const TRect Whole = Rect(0, 0, Width, Height);
-  if (!ConversationWindow || !ConversationWindow->Active) {
-    BlitKeyedClipped(Target, X, Y, Surface.get(), Whole);
-    return;
-  }
-  const TRect Window[] = {ConversationLayout::SayFrame, ConversationLayout::ResponseFrame};
-  BlitKeyedAround(Target, X, Y, Surface.get(), Whole, Window);
+  if (Surface) BlitKeyedClipped(Target, X, Y, Surface.get(), Rect(0, 0, Width, Height));
 }
 
 namespace {

@@ -44,7 +44,7 @@ class TSetBalloon : public TBalloon {
  public:
   TSetBalloon(const TBalloonConstructionSet& Set, const std::string& Text, TColor Color);
   // The balloon with its top-left corner at (X, Y), cut to the surface; wholly off it, nothing.
-  // While a conversation is open it is left out where the window lies.
+  // An open conversation window is drawn after it and shades what lies under its panels.
   void Draw(int32_t X, int32_t Y, TDDSurface* Surface) override;
 
   std::unique_ptr<TDDSurface> Surface;

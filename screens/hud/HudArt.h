@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "platform/Display.h"
@@ -22,11 +21,6 @@ HRESULT BlitClipped(TDDSurface* Target, int32_t X, int32_t Y, TDDSurface* Source
 inline HRESULT BlitKeyedClipped(TDDSurface* Target, int32_t X, int32_t Y, TDDSurface* Source, const TRect& SourceRect) {
   return BlitClipped(Target, X, Y, Source, SourceRect, true);
 }
-
-// As BlitKeyedClipped, leaving out what would fall inside any of Covered: the picture is cut
-// around those rectangles and its pieces drawn one by one.
-void BlitKeyedAround(TDDSurface* Target, int32_t X, int32_t Y, TDDSurface* Source, const TRect& SourceRect,
-                     std::span<const TRect> Covered);
 
 class TBitmap;
 class TCanvas;

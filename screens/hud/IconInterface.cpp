@@ -81,8 +81,9 @@ void TIconInterface::MouseUp(TMouseButton, TShiftState, int32_t X, int32_t Y) {
   const bool WasDragging = Dragging;
   Dragging = false;
   Pressed = false;
-  // A withheld icon is not drawn, and nothing is there to click (a conversation withholds both).
-  if (WasDragging || !Visible || !Available || X < Left || X >= GetRight() || Y < Top || Y >= GetBottom()) return;
+  // Any release over a visible icon is its click, a withheld one's too: the action it asks for
+  // then says itself why it cannot be had (the map's "I can't use that yet." in a conversation).
+  if (WasDragging || !Visible || X < Left || X >= GetRight() || Y < Top || Y >= GetBottom()) return;
   const TIconClickEvent Handler = OnClick;  // the handler may rebind or free its owner
   if (Handler) Handler(Tag);
 }

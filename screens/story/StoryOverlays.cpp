@@ -58,3 +58,12 @@ bool ComicStripClicked(TMouseButton Button, TShiftState Shift, int32_t X, int32_
 }
 
 bool ComicOrCutSceneShown() { return (ComicStrip && ComicStrip->Shown) || (MovieBorder && MovieBorder->Active); }
+
+void DropStoryOverlays() {
+  if (ComicStrip && ComicStrip->Shown) ComicStrip->SetEnabled(false);
+  if (ComicStrip) ComicStrip->ClearComicStrip();
+  if (MovieBorder && MovieBorder->Active) {
+    MovieBorder->SetActive(false);
+    MovieBorder->Finish();
+  }
+}

@@ -18,3 +18,7 @@ bool CutSceneClicked(TMouseButton Button, TShiftState Shift, int32_t X, int32_t 
 bool ComicStripClicked(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
 // A strip or a cut scene is on the screen.
 bool ComicOrCutSceneShown();
+// The game under them has ended: a strip shown and a scene running go without their scripts,
+// giving back what they took as their own ends do (the heads-up display, the player's input and
+// the pointer).
+void DropStoryOverlays();

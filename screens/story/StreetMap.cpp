@@ -1,5 +1,7 @@
 #include "screens/story/StreetMap.h"
 
+#include <algorithm>
+
 #include "base/DXUtil.h"
 #include "base/ErrorGuard.h"
 #include "base/PAKControl.h"
@@ -61,17 +63,26 @@ void DrawDot(TCanvas& Canvas, TPoint At, TColor Colour) {
   Canvas.Ellipse(TRect{At.X - 2, At.Y - 2, At.X + 5, At.Y + 5});
 }
 
-// Labels and the marker are placed on the map picture: a place off it shows nothing, and one far
-// off would not even stay a place once the dot and the text are put around it.
-bool OnPicture(const TBitmap& Picture, TPoint At) {
-  return At.X >= 0 && At.Y >= 0 && At.X < Picture.Width() && At.Y < Picture.Height();
+// A mark is its dot, (x - 2, y - 2)-(x + 5, y + 5), and its text from (x + 5, y): whether any of
+// it falls on the picture, worked out wide, since a place near the ends of the integers would not
+// stay a place once the dot and the text are put around it. A mark partly off the picture is drawn
+// cut at its edge.
+bool MarkShows(const TCanvas& Canvas, TPoint At, const std::string& Text) {
+  const TSize Words = Canvas.TextExtent(Text);
+  const int64_t X = At.X, Y = At.Y;
+  const int64_t Left = X - 2, Top = Y - 2;
+  const int64_t Right = std::max(X + 5, X + 5 + Words.cx), Bottom = std::max(Y + 5, Y + Words.cy);
+  return Right > 0 && Bottom > 0 && Left < Canvas.Width() && Top < Canvas.Height();
 }
 
-// A dot with its text beside it, red on a white box.
-void DrawMark(TCanvas& Canvas, TPoint At, TColor Colour, const std::string& Text) {
+// A dot with its text beside it on a white box; false, and nothing drawn, when none of it would
+// fall on the picture.
+bool DrawMark(TCanvas& Canvas, TPoint At, TColor Colour, const std::string& Text) {
+  if (!MarkShows(Canvas, At, Text)) return false;
   DrawDot(Canvas, At, Colour);
   Canvas.Brush.Color = clWhite;
   Canvas.TextOut(At.X + 5, At.Y, Text);
+  return true;
 }
 }  // namespace
 
@@ -147,22 +158,18 @@ void TStreetMap::Init() {
 bool DrawMapLabel(TBitmap& Picture, const std::string& Label) {
   std::string Name;
   TPoint At;
-  if (!ParseMapLabel(Label, Name, At) || !OnPicture(Picture, At)) return false;
+  if (!ParseMapLabel(Label, Name, At)) return false;
   TCanvas& Canvas = *Picture.Canvas();
   Canvas.Font.Name = "Tahoma";
   Canvas.Font.Size = 8;
   Canvas.Font.Color = Red;
-  DrawMark(Canvas, At, Red, strCapitalised(Name));
-  return true;
+  return DrawMark(Canvas, At, Red, strCapitalised(Name));
 }
 
-bool DrawYouAreHere(TBitmap& Picture, TPoint At) {
-  if (!OnPicture(Picture, At)) return false;
-  DrawMark(*Picture.Canvas(), At, Green, "You Are Here!");
-  return true;
-}
+bool DrawYouAreHere(TBitmap& Picture, TPoint At) { return DrawMark(*Picture.Canvas(), At, Green, "You Are Here!"); }
 
-// A damaged saved label is left out; one placed off the picture is left out with a line in the log.
+// A damaged saved label is left out; one with nothing of it on the picture is left out with a
+// line in the log.
 void TStreetMap::DrawLabels(TBitmap& Picture) {
   if (MasterControlObject) {
     const TStringList& Labels = MasterControlObject->Labels;

@@ -40,10 +40,11 @@ bool ReadYouAreHere(const TMemIniFile& Ini, const std::string& MapName, TPoint& 
 // A label "name=x|y" of the game state: false when x or y is not an integer.
 bool ParseMapLabel(const std::string& Label, std::string& Name, TPoint& At);
 // The label's red dot at (x, y) of Picture and its name, capitalised, beside it (Tahoma 8, red on
-// white): false, and nothing drawn, when Label is not a label or (x, y) lies off the picture.
+// white), cut at the picture's edges: false, and nothing drawn, when Label is not a label or no
+// part of the dot and the name would fall on the picture.
 bool DrawMapLabel(TBitmap& Picture, const std::string& Label);
-// The marker's green dot at At and "You Are Here!" beside it, in the canvas's font as it stands;
-// false, and nothing drawn, when At lies off the picture.
+// The marker's green dot at At and "You Are Here!" beside it, in the canvas's font as it stands,
+// cut at the edges; false, and nothing drawn, when none of it would fall on the picture.
 bool DrawYouAreHere(TBitmap& Picture, TPoint At);
 // The tooltip's text: lower case, each letter after a run of delimiters (controls, blanks and
 // the punctuation the tooltip breaks at) upper case.

@@ -1,7 +1,8 @@
 // A conversation and what the play draws and does around it, in the whole game, headless: the
-// window lies over the balloons and under the pop-up, a speaker's balloon near the response rows
-// leaves them readable, while the window is open the watch and map icons are gone and a click
-// where they stood opens nothing, and the pointer over a map exit shows neither the exit's cell
+// window lies over the balloons and under the pop-up, a speaker's balloon under the response rows
+// is greyed by the window's shade and leaves them readable, while the window is open the watch and
+// map icons are gone and a click where they stood opens nothing (where the map stood the player
+// thinks "I can't use that yet."), and the pointer over a map exit shows neither the exit's cell
 // nor its message; once the window closes the icons are back and open the street map.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ const TRect WatchCorner = Rect(10, 552, 58, 600), MapCorner = Rect(60, 552, 108,
 const TRect Rows = Rect(205, 405, 595, 495);
 // A white balloon seen through the panels' shade: half as bright.
 constexpr TColor ShadedWhite = RGB(123, 125, 123);
+// Red words seen through the panels' shade (the player's thought).
+constexpr TColor ShadedRed = RGB(122, 0, 0);
 // The power bar's tip under the pointer.
 constexpr TColor TipYellow = RGB(255, 239, 0);
 // The pop-up's words beside the pointer ("Click here to change maps").
@@ -37,6 +40,17 @@ class ConversationOverlaysTest : public gameprogram::GameProgramTest {
   std::string ShotAt(int Frame, const std::string& Name) const { return At(Frame, "shot," + Shot(Name)); }
   int IconPixels(const TBitmap& B, const TRect& Corner, TColor Face, TColor Flash) const {
     return CountNear(B, Corner, Face) + CountNear(B, Corner, Flash);
+  }
+  // The white pixels of Box with a pixel of Ground at most three to their left or right: words
+  // standing on that ground.
+  static int WordsOn(const TBitmap& B, const TRect& Box, TColor Ground) {
+    int N = 0;
+    for (int32_t Y = Box.Top; Y < Box.Bottom; ++Y)
+      for (int32_t X = Box.Left; X < Box.Right; ++X) {
+        if (CountNear(B, Rect(X, Y, X + 1, Y + 1), clWhite, 10) == 0) continue;
+        N += CountNear(B, Rect(X - 3, Y, X - 1, Y + 1), Ground, 10) + CountNear(B, Rect(X + 2, Y, X + 4, Y + 1), Ground, 10) > 0;
+      }
+    return N;
   }
 };
 
@@ -59,10 +73,11 @@ TEST_F(ConversationOverlaysTest, TheWindowLiesOverTheBalloonsAndUnderThePopUpAnd
   const auto Talking = Picture("talking");
   ASSERT_EQ(Talking->Width(), 800);
   EXPECT_GT(CountNear(*Talking, Rect(100, 50, 200, 150), RGB(160, 30, 30), 10), 400) << "the guard's portrait";
-  // White words on the dark shade, and no grey box of a balloon behind them; the balloon itself
-  // still shows above the window.
+  // The balloon is drawn first and whole: above the window it stays white, under the panel the
+  // shade greys it, and the rows' white words stand out on that grey.
   EXPECT_GT(CountNear(*Talking, Rows, clWhite, 10), 300) << "the three rows";
-  EXPECT_LT(CountNear(*Talking, Rows, ShadedWhite, 10), 50) << "a balloon behind the rows";
+  EXPECT_GT(CountNear(*Talking, Rows, ShadedWhite, 10), 3000) << "the balloon under the rows, greyed";
+  EXPECT_GT(WordsOn(*Talking, Rows, ShadedWhite), 200) << "the rows' words over the balloon";
   EXPECT_GT(CountNear(*Talking, Rect(200, 340, 420, 393), clWhite, 4), 300) << "the balloon above the window";
   // "Super Strength" on its yellow ground, whole over the panel's shade and its frame.
   const auto Tip = Picture("tip");
@@ -70,7 +85,9 @@ TEST_F(ConversationOverlaysTest, TheWindowLiesOverTheBalloonsAndUnderThePopUpAnd
   EXPECT_GT(CountNear(*Tip, Rect(660, 70, 708, 95), TipYellow), 300) << "the tip over the window";
 }
 
-// Clicks where the icons stood open nothing; after the farewell the map icon opens the street map.
+// Clicks where the icons stood open nothing, and the one on the map's place is refused in the
+// player's thought (under the response rows, greyed); after the farewell the map icon opens the
+// street map.
 TEST_F(ConversationOverlaysTest, TheIconsGoWhileTheWindowIsOpenAndComeBackAfterIt) {
   RunTimeLimit = 60;  // a screen opened by a click on a withheld icon would stop the frames for good
   ASSERT_EQ(RunGame(TalkBelowTheGuard({ShotAt(160, "talking"), At(165, "click,30,575"), At(170, "click,84,575"),
@@ -92,6 +109,8 @@ TEST_F(ConversationOverlaysTest, TheIconsGoWhileTheWindowIsOpenAndComeBackAfterI
     EXPECT_LT(IconPixels(*B, MapCorner, demohud::MapPaper, demohud::MapFlash), 20) << Name;
     EXPECT_GT(CountNear(*B, Rect(100, 50, 200, 150), RGB(160, 30, 30), 10), 400) << "the guard's portrait";
   }
+  EXPECT_LT(CountNear(*Picture("talking"), Rows, ShadedRed, 10), 10);
+  EXPECT_GT(CountNear(*Picture("clicked"), Rows, ShadedRed, 10), 40) << "\"I can't use that yet.\" in red";
   // Back after the farewell, and the map icon opens the street map again: its paper fills the screen.
   const auto After = Picture("after");
   EXPECT_GT(IconPixels(*After, WatchCorner, demohud::WatchFace, demohud::WatchFlash), 300);

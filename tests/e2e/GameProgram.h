@@ -65,13 +65,20 @@ inline int CountNear(const TBitmap& Shot, TRect Box, TColor Colour, int Toleranc
   return N;
 }
 
+// Shot shows Picture (as the demo drew it, through the display's 16 bits) at each of Points.
+inline void ExpectShowsPicture(const TBitmap& Shot, const TBitmap& Picture, const std::vector<TPoint>& Points,
+                               const std::string& What, int Tolerance = 4) {
+  for (TPoint P : Points) {
+    const TColor Want = ColorFrom16(ColorTo16(Picture.Pixel(P.X, P.Y), TPixelFormat::pf565), TPixelFormat::pf565);
+    EXPECT_EQ(CountNear(Shot, Rect(P.X, P.Y, P.X + 1, P.Y + 1), Want, Tolerance), 1)
+        << What << " at " << P.X << "," << P.Y;
+  }
+}
+
 // Shot shows the main menu's cover as the demo drew it, at full brightness.
 inline void ExpectTheMainMenu(const TBitmap& Shot) {
-  const auto Cover = MakeFrontEndPicture("interface\\QuelvaneCover2.bmp");
-  for (TPoint P : {TPoint{100, 100}, TPoint{400, 150}, TPoint{700, 300}, TPoint{340, 488}}) {
-    const TColor Want = ColorFrom16(ColorTo16(Cover->Pixel(P.X, P.Y), TPixelFormat::pf565), TPixelFormat::pf565);
-    EXPECT_EQ(CountNear(Shot, Rect(P.X, P.Y, P.X + 1, P.Y + 1), Want, 4), 1) << "the menu at " << P.X << "," << P.Y;
-  }
+  ExpectShowsPicture(Shot, *MakeFrontEndPicture("interface\\QuelvaneCover2.bmp"),
+                     {{100, 100}, {400, 150}, {700, 300}, {340, 488}}, "the menu");
 }
 
 class GameProgramTest : public ::testing::Test {

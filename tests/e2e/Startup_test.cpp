@@ -70,12 +70,15 @@ TEST_F(StartupTest, TheDemoFolderStartsStepByStepAndShutsDown) {
   EXPECT_THAT(LogText(), Not(HasSubstr("MapPath=")));
 }
 
+// Without a settings file nothing names the first map either: the start-up runs to its end with
+// every default, and then the program ends with that reason.
 TEST_F(StartupTest, WithoutASettingsFileEverySettingHasItsDefault) {
   fs::remove(Game + "zarn.ini");
-  ASSERT_EQ(RunGame(), 0);
+  ASSERT_EQ(RunGame(), 1);
   ExpectStampedInOrder({"ArtPath=" + Game, "InterfacePath=" + Game + "interface\\", "TilePath=" + Game,
                         "SoundPath=" + Game, "SaveGamePath=" + Game + "savegames\\", "DefaultTransition=",
-                        "PlotShadows enabled", "Interval=30", "Load complete"});
+                        "PlotShadows enabled", "Interval=30", "Load complete",
+                        "Could not start the game: zarn.ini names no first map ([Settings] StartFile or TestFile)"});
   for (const char* Off : {"UseTimer enabled", "UseCharacterPopUps enabled", "ShowRepaint=true"})
     EXPECT_FALSE(HasStampedLine(Off)) << Off;
   ExpectShutDownLines();
@@ -159,13 +162,59 @@ TEST_F(StartupTest, PathsComeFromTheSettingsFile) {
       .Key("TitlesDB", "data\\Titles.db")
       .Key("SoundPath", "")                    // empty: the default
       .Key("SaveGamePath", "saves\\")
-      .Key("spritelib", "Sprites.AG");         // the archive names are lower-cased with ArtPath
+      .Key("spritelib", "Sprites.AG")          // the archive names are lower-cased with ArtPath
+      .Key("StartFile", "town.lvl");
   Ini.SaveToFile(Game + "zarn.ini");
   ASSERT_EQ(RunGame(), 1);  // the art is not in "Art": the first map is not found
   ExpectStampedInOrder({"Titles DB=" + Game + "data\\Titles.db", "ArtPath=" + Game + "Art\\",
                         "InterfacePath=/opt/zarn/ui\\", "TilePath=" + Game, "SoundPath=" + Game,
                         "SaveGamePath=" + Game + "saves\\", "Freeing PAK managers"});
   ExpectShutDownLines();
+}
+
+// The first map is the one the settings name: StartFile, or TestFile when StartFile is empty. One
+// that is not there, or none named at all, ends the program with the reason on the terminal and an
+// error code, whether the run starts on the map or a new game is begun from the main menu.
+TEST_F(StartupTest, TheFirstMapComesFromTheSettingsAndOneMissingEndsTheProgram) {
+  struct TCase {
+    const char* StartFile;
+    const char* TestFile;
+    bool FromTheMenu;
+    const char* Reason;  // "" : the map loads
+  } Cases[] = {
+      {"house.lvl", "", false, ""},
+      {"", "house.lvl", false, ""},
+      {"house.lvl", "town.lvl", false, ""},
+      {"lost.lvl", "", false, "the map lost.lvl could not be loaded"},
+      {"", "", false, "zarn.ini names no first map ([Settings] StartFile or TestFile)"},
+      {"lost.lvl", "", true, "the map lost.lvl could not be loaded"},
+  };
+  // Past the splash, New Game, the gallery's first hero with three powers, Done.
+  const std::vector<std::string> NewGame = {
+      "after=500,key,32",       "after=300,key,32",       "after=600,click,400,420", "after=600,click,400,330",
+      "after=1500,click,300,470", "after=150,click,202,313", "after=150,click,418,313", "after=150,click,472,313",
+      "after=150,click,575,443", "after=200,click,680,575"};
+  StderrFile = Game + "terminal.txt";
+  RunTimeLimit = 60;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.StartFile) + " / " + C.TestFile + (C.FromTheMenu ? ", from the menu" : ""));
+    ASSERT_TRUE(WriteProfileString(Game + "zarn.ini", "Settings", "StartFile", C.StartFile));
+    ASSERT_TRUE(WriteProfileString(Game + "zarn.ini", "Settings", "TestFile", C.TestFile));
+    const std::string Why = std::string("Could not start the game: ") + C.Reason;
+    if (!*C.Reason) {
+      EXPECT_EQ(RunGame(), 0);
+      ExpectStampedInOrder({"Map File=house.lvl", "Start level"});
+      EXPECT_THAT(LogText(), Not(HasSubstr("Map File=town.lvl")));
+    } else {
+      EXPECT_EQ(RunGame(C.FromTheMenu ? NewGame : std::vector<std::string>{"frames=1"}), 1);
+      ExpectStampedInOrder({Why, "Freeing PAK managers"});
+      EXPECT_FALSE(HasStampedLine("Start level"));
+      std::string Terminal;
+      ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
+      EXPECT_EQ(Terminal, Why + "\n");
+    }
+    ExpectShutDownLines();
+  }
 }
 
 // A damaged or empty archive leaves the town without its people or its ground, and the game plays

@@ -1,7 +1,7 @@
 // The street map in the whole game, headless: a zone whose script opens a screen instead of
-// changing maps leaves that screen up with the game stopped under it, and map labels placed at an
+// changing maps leaves that screen up with the game stopped under it, map labels placed at an
 // extreme point, by a script or by a saved game's "labels=" line, are refused while the others
-// are drawn.
+// are drawn, and labels just off the picture's edge are drawn cut there.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -84,6 +84,22 @@ TEST_F(StreetMapRunTest, ALabelAtAnExtremePointIsRefusedFromAScriptAndFromASave)
   ASSERT_EQ(RunGame(Args), 0);
   EXPECT_THAT(LogText(), HasSubstr("Load complete"));
   MapShows("saved");
+}
+
+// Labels placed just off the picture's left and top edges show the part of them that falls on it:
+// the western one its name's end (its dot lies off the picture), the northern one the lower rows of
+// its dot and name.
+TEST_F(StreetMapRunTest, ALabelJustOffTheLeftOrTopEdgeShowsItsPartOnTheMap) {
+  auto Args = OpenTheMap({"frames=40", "seed=1", "script=5:addmaplabel(westgate,-20,200)",
+                          "script=5:addmaplabel(northroad,400,-6)"});
+  Args.push_back("after=500,shot," + Shot("edges"));
+  Args.push_back("after=200,key,27");
+  ASSERT_EQ(RunGame(Args), 0);
+  const std::string Text = LogText();
+  EXPECT_THAT(Text, Not(HasSubstr("lies off the map")));
+  const auto Edges = Picture("edges");
+  EXPECT_GT(CountNear(*Edges, Rect(0, 198, 40, 214), LabelRed, 40), 10) << "the end of Westgate";
+  EXPECT_GT(CountNear(*Edges, Rect(396, 0, 460, 8), LabelRed, 40), 10) << "the foot of Northroad";
 }
 
 }  // namespace

@@ -112,9 +112,9 @@ TEST_F(BalloonTest, ABalloonAtTheEdgeShowsTheRightPartOnTheScreenAndOffItNothing
   EXPECT_EQ(DrawnAnywhere(), 0);
 }
 
-// The conversation window lies over the balloons and its panels are shaded, not hidden: a balloon
-// reaching into its lower frame is drawn around it, above and beside it, and whole once it closes.
-TEST_F(BalloonTest, WhileAConversationIsOpenABalloonIsLeftOutWhereTheWindowLies) {
+// The conversation window is drawn after the balloons and shades them: a balloon reaching into its
+// lower frame while it is open is drawn whole, as at any other time.
+TEST_F(BalloonTest, WhileAConversationIsOpenABalloonIsDrawnWholeUnderTheWindow) {
   using ConversationLayout::ResponseFrame;
   TConversation Window("interface\\");
   Window.Active = true;
@@ -123,14 +123,8 @@ TEST_F(BalloonTest, WhileAConversationIsOpenABalloonIsLeftOutWhereTheWindowLies)
   const int32_t X = ResponseFrame.Left - 30, Y = ResponseFrame.Top - B.Height / 2;
   const TRect Whole = Rect(X, Y, X + B.Width, Y + B.Height);
   B.Draw(X, Y, Back);
-  EXPECT_EQ(DrawnIn(ResponseFrame), 0);
-  EXPECT_GT(DrawnIn(Rect(X, Y, Whole.Right, ResponseFrame.Top)), 200) << "above the frame";
-  EXPECT_GT(DrawnIn(Rect(X, ResponseFrame.Top, ResponseFrame.Left, Whole.Bottom)), 200) << "left of it";
   EXPECT_EQ(DrawnAnywhere(), DrawnIn(Whole));
-  Window.Active = false;
-  Clear();
-  B.Draw(X, Y, Back);
-  EXPECT_GT(DrawnIn(ResponseFrame), 1000);
+  EXPECT_GT(DrawnIn(ResponseFrame), 1000) << "under the response rows";
   ConversationWindow = nullptr;
 }
 

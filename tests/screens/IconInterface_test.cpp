@@ -220,9 +220,9 @@ TEST_F(HudPairTest, ShowInterfaceShowsAndHidesBothIcons) {
   EXPECT_TRUE(WatchIcon->Visible && MapIcon->Visible);
 }
 
-// A conversation withholds both icons: neither is drawn and a release over them clicks nothing. At
-// its end the map comes back, the watch only when it is enabled; the next map load gives both back
-// whole.
+// A conversation withholds both icons: neither is drawn, yet a release over them is still their
+// click (the actions they ask for refuse while the icons are withheld). At its end the map comes
+// back, the watch only when it is enabled; the next map load gives both back whole.
 TEST_F(HudPairTest, AConversationWithholdsTheIconsAndAMapLoadGivesThemBack) {
   ASSERT_TRUE(ConversationHost);
   ConversationHost->SetIconsAvailable(false);
@@ -232,7 +232,7 @@ TEST_F(HudPairTest, AConversationWithholdsTheIconsAndAMapLoadGivesThemBack) {
   EXPECT_EQ(DrawnAnywhere(), 0);
   IconsClicked(TMouseButton::mbLeft, 0, 20, 560);
   HudMouseUp(TMouseButton::mbLeft, 0, 20, 560);
-  EXPECT_TRUE(Clicks.empty());
+  EXPECT_EQ(Clicks, (std::vector<uint8_t>{6, 5}));
   WatchIcon->SetEnabled(false);
   ConversationHost->SetIconsAvailable(true);
   EXPECT_TRUE(MapIcon->Available);

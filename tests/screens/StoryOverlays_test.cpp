@@ -233,24 +233,53 @@ TEST(StreetMapData, MarkersLabelsAndTooltipPlaces) {
   EXPECT_EQ(TooltipPlace(700, 509), (TPoint{700, 432}));
 }
 
-// The places are points of the map picture; one off it, however far, draws nothing and is refused.
-TEST(StreetMapData, LabelsAndTheMarkerOffThePictureAreRefused) {
+// A mark (the dot from two pixels up and left of its place, the name from five pixels right of it)
+// partly off the map picture is drawn cut at the edge; one with nothing on it, however far off,
+// draws nothing and is refused.
+TEST(StreetMapData, LabelsAndTheMarkerPartlyOffThePictureAreCutAndWhollyOffRefused) {
+  TBitmap Measure(1, 1);
+  Measure.Canvas()->Font.Name = "Tahoma";
+  Measure.Canvas()->Font.Size = 8;
+  const TSize Left = Measure.Canvas()->TextExtent("Left"), Up = Measure.Canvas()->TextExtent("Up");
+  const std::string ThreeColumns = "left=" + std::to_string(-5 - Left.cx + 3) + "|10";  // of the name
+  const std::string NoColumn = "left=" + std::to_string(-5 - Left.cx) + "|10";
+  const std::string TwoRows = "up=50|" + std::to_string(2 - Up.cy);
+  const std::string NoRow = "up=50|" + std::to_string(-Up.cy);
   struct {
-    const char* Label;
+    std::string Label;
     bool Drawn;
-  } Cases[] = {{"square=120|80", true},           {"corner=0|0", true},         {"last=199|149", true},
-               {"far=2147483647|0", false},       {"low=0|2147483647", false},  {"west=-2147483648|10", false},
-               {"left=-1|10", false},             {"right=200|10", false},      {"damaged=a|b", false}};
+    TRect Shown;  // where its pixels may be
+  } Cases[] = {{"square=120|80", true, Rect(118, 78, 200, 150)},
+               {"corner=0|0", true, Rect(0, 0, 200, 30)},
+               {"last=199|149", true, Rect(197, 147, 200, 150)},
+               {"dot=-1|10", true, Rect(0, 8, 200, 30)},
+               {ThreeColumns, true, Rect(0, 8, 3, 30)},
+               {NoColumn, false, Rect(0, 0, 0, 0)},
+               {TwoRows, true, Rect(48, 0, 200, 3)},
+               {NoRow, false, Rect(0, 0, 0, 0)},
+               {"right=201|10", true, Rect(199, 8, 200, 15)},
+               {"beyond=202|10", false, Rect(0, 0, 0, 0)},
+               {"far=2147483647|0", false, Rect(0, 0, 0, 0)},
+               {"low=0|2147483647", false, Rect(0, 0, 0, 0)},
+               {"west=-2147483648|10", false, Rect(0, 0, 0, 0)},
+               {"north=10|-2147483648", false, Rect(0, 0, 0, 0)},
+               {"damaged=a|b", false, Rect(0, 0, 0, 0)}};
   for (const auto& C : Cases) {
     TBitmap Picture(200, 150);  // white
     EXPECT_EQ(DrawMapLabel(Picture, C.Label), C.Drawn) << C.Label;
-    int32_t Marked = 0;
+    int32_t Marked = 0, Inside = 0;
     for (int32_t Y = 0; Y < 150; ++Y)
-      for (int32_t X = 0; X < 200; ++X) Marked += Picture.Pixel(X, Y) != clWhite;
+      for (int32_t X = 0; X < 200; ++X)
+        if (Picture.Pixel(X, Y) != clWhite) {
+          ++Marked;
+          Inside += X >= C.Shown.Left && X < C.Shown.Right && Y >= C.Shown.Top && Y < C.Shown.Bottom;
+        }
     EXPECT_EQ(Marked > 0, C.Drawn) << C.Label;
+    EXPECT_EQ(Inside, Marked) << C.Label;
   }
   TBitmap Picture(200, 150);
   EXPECT_TRUE(DrawYouAreHere(Picture, TPoint{0, 0}));
+  EXPECT_TRUE(DrawYouAreHere(Picture, TPoint{-20, -3}));
   EXPECT_FALSE(DrawYouAreHere(Picture, TPoint{2147483647, 2147483647}));
   EXPECT_FALSE(DrawYouAreHere(Picture, TPoint{-2147483647 - 1, 0}));
 }

@@ -9,6 +9,7 @@
 #include "tools/writers/PakWriter.h"
 
 const char* const DemoIniName = "zarn.ini";
+const char* const DemoFirstMap = "town.lvl";
 const char* const DemoArchiveNames[6] = {"sprite.ag", "static.ag", "engine.ag", "interface.ag", "game.ag", "Sound.ag"};
 
 namespace {
@@ -42,6 +43,7 @@ void WriteSettings(const std::string& GameDir) {
       .Key("LogCombat", "false")
       .Key("ShowRepaint", "false")
       .Key("Transition", "loading")
+      .Key("StartFile", DemoFirstMap)
       .Key("Ending", "ending1,ending2");
   Ini.Section("Music").Key("file", "fill_S1.ogg,fill_S2.ogg,fill_S3.ogg,fill_S4.ogg");
   // The nine default keys written out, and C for the hit words.

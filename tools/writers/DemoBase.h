@@ -9,6 +9,8 @@
 // The settings file name and the six archive names the demo writes (the defaults of the settings).
 extern const char* const DemoIniName;
 extern const char* const DemoArchiveNames[6];
+// The map a new game begins on, [Settings] StartFile: the town the demo's maps step writes.
+extern const char* const DemoFirstMap;  // "town.lvl"
 
 // Writes GameDir + "zarn.ini" and the six archives into GameDir (created when missing).
 // Raises std::runtime_error when a file cannot be written.
