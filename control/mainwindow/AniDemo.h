@@ -101,7 +101,8 @@ void FreeMainLog();
 // "at=FRAME,WHAT[,ARGUMENTS]" (any number of them) posts the window messages of one input after
 // that frame, as a player's hand would: "click,X,Y", "press,X,Y" (a click where the pointer
 // already rests: no move before it), "hold,X,Y" (pressed and left down),
-// "release,X,Y", "move,X,Y", "key,CODE", "clickon,GUID[,DX,DY]" (the pointer moves onto the map
+// "release,X,Y", "move,X,Y", "drag,X,Y" (a move with the left button held, as after "hold"),
+// "key,CODE", "clickon,GUID[,DX,DY]" (the pointer moves onto the map
 // object of that GUID, or to the map point DX, DY from its position, and clicks there two frames
 // later, once the view has seen the pointer there), "moveon,GUID[,DX,DY]" (the pointer moves
 // there and stays, no click), and
