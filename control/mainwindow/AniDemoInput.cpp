@@ -11,6 +11,7 @@
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
 #include "control/PlayOrders.h"
+#include "control/state/GlobalGameControl.h"
 #include "mapengine/figures/AniFigure.h"
 #include "mapengine/map/AniMap.h"
 #include "mapengine/view/AniView.h"
@@ -310,6 +311,8 @@ void TfrmMain::TogglePause() {
   if (PlayOverlays) {
     PlayOverlays->CloseAllDialogs();
     PlayOverlays->RemovePointer();
+    // The count-down stands still with the game; the box's OK starts both again.
+    PauseGameClocks(true);
     PlayOverlays->BeginYesNoOK(0, "\r\nGame Paused.\r\n\r\nClick OK to resume the game.");
   }
 }
