@@ -191,8 +191,9 @@ bool TScreensLayer::HoldsPointer(int32_t X, int32_t Y) const {
 
 void TScreensLayer::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY) {
   PlaceXRayEye(MapX, MapY);  // the see-through window follows the pointer
-  // The bars' and icons' drags and hovers.
-  HudMouseMove(Shift, X, Y);
+  // The bars' and icons' drags and hovers; none while a conversation is open (a press made before
+  // it opened drags nothing under it).
+  if (!ConversationOpen()) HudMouseMove(Shift, X, Y);
 }
 
 void TScreensLayer::MouseUp(int32_t X, int32_t Y) {
