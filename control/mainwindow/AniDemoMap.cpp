@@ -69,7 +69,6 @@ bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
     if (!NewGame && SavedGames) Request.RestoreState = [] { SavedGames->RestoreMapState(); };
     if (!::LoadMapFile(*View, *Map, Request)) {
       // The program ends from its message loop: nothing is freed under the loader's feet here.
-      LogLine("Could not start game because of error");
       if (PlayOverlays) PlayOverlays->ReleaseLoader();
       Close();
       return;

@@ -191,6 +191,8 @@ TEST_F(GameTest, WithoutItsMapTheGameDoesNotStart) {
     ExpectStampedInOrder({"Loading map...", "Map File=town.lvl", "Error in load", "Map could not be loaded", Why,
                           "Freeing PAK managers"});
     EXPECT_FALSE(HasStampedLine("Start level"));
+    // The file could not be read: no exception's line goes with it.
+    EXPECT_FALSE(HasStampedLine("Could not start game because of error"));
     ExpectShutDownLines();
     std::string Terminal;
     ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
