@@ -70,6 +70,8 @@ bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
     if (!::LoadMapFile(*View, *Map, Request)) {
       // The program ends from its message loop: nothing is freed under the loader's feet here.
       if (PlayOverlays) PlayOverlays->ReleaseLoader();
+      ReportFailure(std::string(NewGame ? "Could not start the game" : "Could not go on with the game") + ": the map " +
+                    CurrentMapName + " could not be loaded");
       Close();
       return;
     }

@@ -200,6 +200,29 @@ TEST_F(GameTest, WithoutItsMapTheGameDoesNotStart) {
   }
 }
 
+// A later map that cannot be read ends the program as the first one does: the house behind the
+// town's open door, and the house of a quick save made there, loaded again.
+TEST_F(GameTest, ALaterMapThatCannotBeReadEndsTheGameAndSaysWhy) {
+  ASSERT_EQ(RunGame({"frames=60", "script=5:forceloadmap(house,default,housestart)", "at=50,key,113"}), 0);
+  ASSERT_TRUE(FileExists(Game + "savegames/quicksave/game.idx"));
+  Temp.Write("maps/house.lvl", "not a map");
+  const std::string Why = "Could not go on with the game: the map house.lvl could not be loaded";
+  StderrFile = Game + "terminal.txt";
+  const std::vector<std::vector<std::string>> Runs = {
+      {"frames=200", "script=5:towndoor.doaction(open)", "at=30,clickon,towndoor"}, {"frames=60", "at=5,key,114"}};
+  for (const std::vector<std::string>& Run : Runs) {
+    SCOPED_TRACE(Run.back());
+    ASSERT_EQ(RunGame(Run), 1);
+    ExpectStampedInOrder({"Start level", "Map File=house.lvl", "Error in load", "Map could not be loaded", Why,
+                          "Freeing PAK managers"});
+    EXPECT_FALSE(HasStampedLine("Could not start game because of error"));
+    ExpectShutDownLines();
+    std::string Terminal;
+    ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
+    EXPECT_EQ(Terminal, Why + "\n");
+  }
+}
+
 // A map that loads without its player says so in one line.
 TEST_F(GameTest, AMapWithoutAPlayerSaysSo) {
   Temp.Write("sprites/characters/hero.pox", "POXACC\r\n");
