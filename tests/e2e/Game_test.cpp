@@ -38,6 +38,18 @@ class GameTest : public gameprogram::GameProgramTest {
     return {StrToInt(Text.substr(At + Mark.size(), Comma - At - Mark.size())),
             StrToInt(Text.substr(Comma + 1, End - Comma - 1))};
   }
+  // The run ended on the map file Map, which could not be read: after the line First the log has
+  // the reader's lines and Why, and no exception's line; Why alone on the terminal; the ordinary
+  // shut-down.
+  void ExpectEndedOnAnUnreadableMap(const std::string& First, const std::string& Map, const std::string& Why) {
+    ExpectStampedInOrder({First, "Map File=" + Map, "Error in load", "Map could not be loaded", Why,
+                          "Freeing PAK managers"});
+    EXPECT_FALSE(HasStampedLine("Could not start game because of error"));
+    ExpectShutDownLines();
+    std::string Terminal;
+    ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
+    EXPECT_EQ(Terminal, Why + "\n");
+  }
   const std::string ShotFile = Game + "shot.bmp";
 };
 
@@ -188,15 +200,8 @@ TEST_F(GameTest, WithoutItsMapTheGameDoesNotStart) {
   for (const std::string& Map : {std::string("not a map"), DemoTownMapBytes().substr(0, 5000)}) {
     Temp.Write("maps/town.lvl", Map);
     ASSERT_EQ(RunGame({"frames=20"}), 1);
-    ExpectStampedInOrder({"Loading map...", "Map File=town.lvl", "Error in load", "Map could not be loaded", Why,
-                          "Freeing PAK managers"});
+    ExpectEndedOnAnUnreadableMap("Loading map...", "town.lvl", Why);
     EXPECT_FALSE(HasStampedLine("Start level"));
-    // The file could not be read: no exception's line goes with it.
-    EXPECT_FALSE(HasStampedLine("Could not start game because of error"));
-    ExpectShutDownLines();
-    std::string Terminal;
-    ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
-    EXPECT_EQ(Terminal, Why + "\n");
   }
 }
 
@@ -213,13 +218,7 @@ TEST_F(GameTest, ALaterMapThatCannotBeReadEndsTheGameAndSaysWhy) {
   for (const std::vector<std::string>& Run : Runs) {
     SCOPED_TRACE(Run.back());
     ASSERT_EQ(RunGame(Run), 1);
-    ExpectStampedInOrder({"Start level", "Map File=house.lvl", "Error in load", "Map could not be loaded", Why,
-                          "Freeing PAK managers"});
-    EXPECT_FALSE(HasStampedLine("Could not start game because of error"));
-    ExpectShutDownLines();
-    std::string Terminal;
-    ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
-    EXPECT_EQ(Terminal, Why + "\n");
+    ExpectEndedOnAnUnreadableMap("Start level", "house.lvl", Why);
   }
 }
 
