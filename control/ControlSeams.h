@@ -83,7 +83,8 @@ class IPlayOverlays {
   virtual bool TakeClick(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) = 0;
   // The held-button walk does not start on the bars, their grip strips, or while anything drags.
   virtual bool HoldsPointer(int32_t X, int32_t Y) const = 0;
-  // Dragging and hovering (conversation responses, bars, icons); x-ray eye placement included.
+  // The x-ray eye's placement, then the bars' and icons' dragging and hovering unless a
+  // conversation is open (the main window moves its hovered response itself).
   virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY) = 0;
   // Ends the drags; the icons' releases (their clicks reach ProcessKeys).
   virtual void MouseUp(int32_t X, int32_t Y) = 0;

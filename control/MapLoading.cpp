@@ -117,11 +117,13 @@ bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request) {
   const auto Bar = [&](int32_t Percent) {
     if (Request.Progress) Request.Progress(Percent);
   };
-  return GuardValue("Main.LoadMapFile", false, [&] {
+  bool Unreadable = false;
+  const bool Loaded = GuardTagValue("Main.LoadMapFile", false, [&] {
     const int Before = FigureInstances ? FigureInstances->Count() : 0;
     if (!LoadMap(Map, Request.FileName, Request.Scene, Request.MapVisited, Request.SceneVisited)) {
       LogLine("Error in load");
       LogLine("Map could not be loaded");
+      Unreadable = true;
       return false;
     }
     LogLine("Map load complete");
@@ -151,6 +153,9 @@ bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request) {
     StartThemeMusic();
     return true;
   });
+  // A map that was read but could not be brought to life says so under its exception's line.
+  if (!Loaded && !Unreadable) LogLine("Could not start game because of error");
+  return Loaded;
 }
 
 bool ClearMapResources(TAniView& View, TAniMap& Map, bool KeepResources) {

@@ -32,7 +32,9 @@ struct TMapFileRequest {
   std::function<void()> RestoreState;
 };
 
-// False (logged) when the map could not be loaded; the objects read so far stay registered.
+// False (logged) when the map could not be loaded: a file that cannot be read logs "Error in load"
+// and "Map could not be loaded", a failure while the map is brought to life its exception and
+// "Could not start game because of error". The objects read so far stay registered.
 bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request);
 
 // Frees the map's objects that are not figures of the view, the art in `Figures`, the view's

@@ -40,13 +40,13 @@ int TZarnProgram::Run() {
   GamePath = ExeFolder();
   // Another copy holds the log: this one ends without a word.
   if (!CreateMainLog()) return 0;
-  bool Started = true;
+  bool EndedWell = true;
   {
     TSingleInstance Instance(InstanceLockName);
-    if (Instance.Acquire()) Started = RunMainWindow();
+    if (Instance.Acquire()) EndedWell = RunMainWindow();
   }
   FreeMainLog();
-  return Started ? 0 : 1;
+  return EndedWell ? 0 : 1;
 }
 
 bool TZarnProgram::RunMainWindow() {
@@ -54,14 +54,14 @@ bool TZarnProgram::RunMainWindow() {
   TApplication App;
   Application = &App;
   App.Title = "Zarnik";
-  bool Started = false;
+  bool EndedWell = false;
   {
     TfrmMain Form;
     Form.FormShow();
     if (!Form.Closing) App.Run();
-    Started = !Form.StartupFailed;
+    EndedWell = !Form.ProgramFailed;
     Form.FreeAll();
   }
   Application = nullptr;
-  return Started;
+  return EndedWell;
 }

@@ -4,9 +4,10 @@
 
 class TZarnProgram {
  public:
-  // Runs the program to its end. Its exit code: 0, or 1 when the start-up stopped (logged).
+  // Runs the program to its end. Its exit code: 0, or 1 when the start-up or a map load ended it
+  // (logged and said on the terminal).
   int Run();
 
  private:
-  bool RunMainWindow();  // false when the start-up stopped
+  bool RunMainWindow();  // false when the start-up or a map load ended the program
 };

@@ -105,10 +105,11 @@ void Free(std::unique_ptr<T>& Owner, T*& Global) {
 }  // namespace
 
 void TScreensLayer::CreateScreens() {
-  // In their order: the journal, the main menu, the splash, the load screen, the street map, the
-  // wrist-link, the message box, the credits, the options, the picture screen, the power
-  // selection, the two character screens, then the loading box.
+  // In their order: the journal, the loading box, the main menu, the splash, the load screen, the
+  // street map, the wrist-link, the message box, the credits, the power selection, the options,
+  // the picture screen, then the two character screens.
   Make(Journal, JournalScreen);
+  Make(Loader, LoadingBox);
   Make(Menu, MainMenuScreen);
   Make(Splash, SplashScreen);
   Make(LoadGame, LoadGameScreen);
@@ -116,12 +117,11 @@ void TScreensLayer::CreateScreens() {
   Make(WristLink, MainWLScreen);
   Make(MessageBox, YesNoOKScreen);
   Make(Credits, CreditsScreen);
+  Make(PowersSelection, PowersSelectionScreen);
   Make(Options, OptionsScreen);
   Make(ShowGraphic, ShowGraphicScreen);
-  Make(PowersSelection, PowersSelectionScreen);
   Make(Creation, CharacterCreationScreen);
   Make(Selection, CharacterSelectionScreen);
-  Make(Loader, LoadingBox);
 }
 
 bool TScreensLayer::StartSplashScreen() {
@@ -191,8 +191,9 @@ bool TScreensLayer::HoldsPointer(int32_t X, int32_t Y) const {
 
 void TScreensLayer::MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY) {
   PlaceXRayEye(MapX, MapY);  // the see-through window follows the pointer
-  // The bars' and icons' drags and hovers.
-  HudMouseMove(Shift, X, Y);
+  // The bars' and icons' drags and hovers; none while a conversation is open (a press made before
+  // it opened drags nothing under it).
+  if (!ConversationOpen()) HudMouseMove(Shift, X, Y);
 }
 
 void TScreensLayer::MouseUp(int32_t X, int32_t Y) {

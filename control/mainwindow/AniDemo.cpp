@@ -112,7 +112,7 @@ bool ParseRunInput(const std::string& Text, TRunInput& Input) {
   Input.What = LowerCase(Parts[1]);
   const auto Number = [&](size_t I, int32_t& N) { return I < Parts.size() && TryStrToInt(Parts[I], N); };
   if (Input.What == "click" || Input.What == "hold" || Input.What == "release" || Input.What == "move" ||
-      Input.What == "press" || Input.What == "rclick" || Input.What == "rpress")
+      Input.What == "drag" || Input.What == "press" || Input.What == "rclick" || Input.What == "rpress")
     return Parts.size() == 4 && Number(2, Input.X) && Number(3, Input.Y);
   if (Input.What == "key") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0 && Input.X < 256;
   if (Input.What == "frame") return Parts.size() == 3 && Number(2, Input.X) && Input.X >= 0;

@@ -101,7 +101,8 @@ void FreeMainLog();
 // "at=FRAME,WHAT[,ARGUMENTS]" (any number of them) posts the window messages of one input after
 // that frame, as a player's hand would: "click,X,Y", "press,X,Y" (a click where the pointer
 // already rests: no move before it), "hold,X,Y" (pressed and left down),
-// "release,X,Y", "move,X,Y", "key,CODE", "clickon,GUID[,DX,DY]" (the pointer moves onto the map
+// "release,X,Y", "move,X,Y", "drag,X,Y" (a move with the left button held, as after "hold"),
+// "key,CODE", "clickon,GUID[,DX,DY]" (the pointer moves onto the map
 // object of that GUID, or to the map point DX, DY from its position, and clicks there two frames
 // later, once the view has seen the pointer there), "moveon,GUID[,DX,DY]" (the pointer moves
 // there and stays, no click), and
@@ -350,8 +351,8 @@ class TfrmMain : public TObject {
   // cleared); before it Msg is posted again and false returned.
   bool DueAtSafePoint(bool& Pending, uint32_t Msg);
   // Loads CurrentMapName with its scene: false (logged) when it could not be loaded, and then the
-  // program ends. Unless NewGame the map's stored state
-  // comes back; with PlaceParty the party stands on StartPoint.
+  // program ends with the reason on the terminal and an error code. Unless NewGame the map's
+  // stored state comes back; with PlaceParty the party stands on StartPoint.
   bool LoadMapFile(bool NewGame = true, bool PlaceParty = false);
   // Applies a gamma step to the display (brought into 10..511 first).
   void SetGamma(int32_t Value);
@@ -369,7 +370,7 @@ class TfrmMain : public TObject {
   bool HasGamma = false;
   bool InScreen = false;
   bool GameInProgress = false;
-  bool StartupFailed = false;  // the start-up or the first map stopped (logged, said on the terminal)
+  bool ProgramFailed = false;  // the start-up or a map load ended the program (logged, said on the terminal)
   // Logs Text and says it on the terminal, once: the program then ends with an error.
   void ReportFailure(const std::string& Text);
   bool Closing = false;

@@ -11,6 +11,7 @@
 #include "control/MainGlobals.h"
 #include "control/MainLog.h"
 #include "control/PlayOrders.h"
+#include "control/state/GlobalGameControl.h"
 #include "mapengine/figures/AniFigure.h"
 #include "mapengine/map/AniMap.h"
 #include "mapengine/view/AniView.h"
@@ -201,8 +202,10 @@ void TfrmMain::PlayerGoToThisSpot(TShiftState, int32_t, int32_t, int32_t MapX, i
 void TfrmMain::AniView1MouseMove(TAniView*, TShiftState Shift, int32_t X, int32_t Y, int32_t MapX, int32_t MapY) {
   Guard("MouseMove: ", [&] {
     if (!PointerEnabled || InputLocked) return;
-    if (ConversationWindow) ConversationWindow->MouseMoved(X, Y);  // the response under the pointer
+    // The x-ray eye, then the bars' and icons' drags unless a conversation is open: then only the
+    // response under the pointer follows it.
     if (PlayOverlays) PlayOverlays->MouseMove(Shift, X, Y, MapX, MapY);
+    if (ConversationWindow) ConversationWindow->MouseMoved(X, Y);
   });
 }
 
@@ -310,6 +313,8 @@ void TfrmMain::TogglePause() {
   if (PlayOverlays) {
     PlayOverlays->CloseAllDialogs();
     PlayOverlays->RemovePointer();
+    // The count-down stands still with the game; the box's OK starts both again.
+    PauseGameClocks(true);
     PlayOverlays->BeginYesNoOK(0, "\r\nGame Paused.\r\n\r\nClick OK to resume the game.");
   }
 }

@@ -69,8 +69,9 @@ bool TfrmMain::LoadMapFile(bool NewGame, bool PlaceParty) {
     if (!NewGame && SavedGames) Request.RestoreState = [] { SavedGames->RestoreMapState(); };
     if (!::LoadMapFile(*View, *Map, Request)) {
       // The program ends from its message loop: nothing is freed under the loader's feet here.
-      LogLine("Could not start game because of error");
       if (PlayOverlays) PlayOverlays->ReleaseLoader();
+      ReportFailure(std::string(NewGame ? "Could not start the game" : "Could not go on with the game") + ": the map " +
+                    CurrentMapName + " could not be loaded");
       Close();
       return;
     }

@@ -113,9 +113,9 @@ void TfrmMain::PostInput(const TRunInput& Input) {
     PostMessage(Window, Up, 0, At);
   } else if (Input.What == "release") {
     PostMessage(Window, WM_LBUTTONUP, 0, At);
-  } else if (Input.What == "move") {
+  } else if (Input.What == "move" || Input.What == "drag") {
     SetCursorPos(Input.X, Input.Y);
-    PostMessage(Window, WM_MOUSEMOVE, 0, At);
+    PostMessage(Window, WM_MOUSEMOVE, Input.What == "drag" ? MK_LBUTTON : 0, At);
   } else if (Input.What == "key") {
     PostMessage(Window, WM_KEYDOWN, uintptr_t(Input.X), 0);
   } else if (What == "clickon" || What == "moveon") {

@@ -85,11 +85,11 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::ReportFailure(const std::string& Text) {
-  if (!StartupFailed) {
+  if (!ProgramFailed) {
     LogStep(Text);
     std::fprintf(stderr, "%s\n", Text.c_str());
   }
-  StartupFailed = true;
+  ProgramFailed = true;
 }
 
 void TfrmMain::RunStartup() {
@@ -242,7 +242,7 @@ void TfrmMain::InitializeDX(const TStartupSettings& S) {
   if (!DXReady || !lpDD) throw EPlatformError("the display could not be set up");
   // Without a screen the game would run unseen for ever: it ends unless headless was asked for.
   if (lpDD->DisplayMissing()) {
-    StartupFailed = true;  // the display has said so on the terminal already
+    ProgramFailed = true;  // the display has said so on the terminal already
     throw EPlatformError("no display");
   }
   HasGamma = HasGammaControl();

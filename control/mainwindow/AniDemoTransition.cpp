@@ -158,7 +158,11 @@ bool TfrmMain::TransitionToANewMap() {
     TakeTravellingCompanions();
     ClearResources(false);
     if (SoundControl) SoundControl->ClearMapsSounds();
-    if (SavedGames) SavedGames->LoadPlayerFromMemory();
+    // The player arrives whole: no damage and no power used carried over.
+    if (SavedGames && SavedGames->LoadPlayerFromMemory() && ::Player) {
+      ::Player->SetHitDrain(0);
+      ::Player->SetPowerDrain(0);
+    }
     // The pop lists of the map left are in its stored state; the next map brings its own.
     if (MasterControlObject) MasterControlObject->ClearPopLists();
     if (!LoadMapFile(false, true)) {

@@ -190,11 +190,14 @@ void TStreetMap::DrawLabels(TBitmap& Picture) {
 
 void TStreetMap::LoadSurfaces() {
   Guard("TStreetMap.LoadSurfaces", [&] {
-    TBitmap Picture;
-    if (!LoadInterfaceBitmap(Picture, "interface\\MapScreen.bmp")) Picture.SetSize(800, 600);
-    DrawLabels(Picture);
     DXMap.reset();
-    if (lpDD) DDGetImage(lpDD, &Picture, Aqua, true, DXMap);
+    // Without its picture the map has no surface: its blit fails (logged) at every redraw, and the
+    // zones, the corner and Esc still answer.
+    TBitmap Picture;
+    if (LoadInterfaceBitmap(Picture, "interface\\MapScreen.bmp")) {
+      DrawLabels(Picture);
+      if (lpDD) DDGetImage(lpDD, &Picture, Aqua, true, DXMap);
+    }
     DXZoneHighlight = LoadInterfacePicture("Transparent.bmp");
   });
 }

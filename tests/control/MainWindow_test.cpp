@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, SpellsThatFailToLoadEndTheStartUpAfterItsResources) {
   PowersLayer = &Layers;
   ScreensLayer = &Layers;
   Form->FormShow();
-  EXPECT_TRUE(Form->StartupFailed);
+  EXPECT_TRUE(Form->ProgramFailed);
   EXPECT_TRUE(Form->Closing);
   EXPECT_EQ(Layers.Calls, (std::vector<std::string>{"CreatePopup", "CreateMousePointer", "InitSuperPowers",
                                                    "CreateOverlays " + InterfacePath, "CreateScreens", "LoadSpells",

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "base/FModCntrlUnit.h"
 #include "base/globalDeclare.h"
 #include "control/PlayOrders.h"
@@ -20,11 +22,13 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 // The game's objects, noting what the loading asked of them.
 class TNotingFactory : public IMapObjectFactory {
  public:
   std::vector<std::string> Calls;
+  bool FailInit = false;  // an object's set-up raises
   IMapObjectFactory& Game = *GameObjectFactory();
   TObject* CreateObject(TMapObjectClass C, int32_t X, int32_t Y, int32_t Z, uint16_t F, bool E) override {
     return Game.CreateObject(C, X, Y, Z, F, E);
@@ -37,6 +41,7 @@ class TNotingFactory : public IMapObjectFactory {
   bool IsDoor(TObject* O) override { return Game.IsDoor(O); }
   void FreeObject(TObject* O) override { Game.FreeObject(O); }
   void Init(TObject* O) override {
+    if (FailInit) throw std::runtime_error("no set-up for " + Name(O));
     Calls.push_back("Init " + Name(O));
     Game.Init(O);
   }
@@ -133,7 +138,21 @@ TEST_F(MapLoadingTest, AMapThatCannotBeReadIsLoggedAndNothingIsShown) {
   EXPECT_FALSE(LoadLittle());
   EXPECT_THAT(LogText(), HasSubstr("Error in load"));
   EXPECT_THAT(LogText(), HasSubstr("Map could not be loaded"));
+  EXPECT_THAT(LogText(), Not(HasSubstr("Could not start game because of error")));
   EXPECT_TRUE(View->FigureList.empty());
+}
+
+// Read, but an object's set-up fails: the exception's line, then the one that ends the game.
+TEST_F(MapLoadingTest, AMapThatFailsWhileItIsBuiltSaysSoUnderItsException) {
+  WriteMap(LittleMap());
+  Objects.FailInit = true;
+  EXPECT_FALSE(LoadLittle());
+  const std::string Log = LogText();
+  const size_t Exception = Log.find("Main.LoadMapFile no set-up for "), Line = Log.find("Could not start game because of error");
+  ASSERT_NE(Exception, std::string::npos) << Log;
+  ASSERT_NE(Line, std::string::npos) << Log;
+  EXPECT_LT(Exception, Line);
+  EXPECT_THAT(Log, Not(HasSubstr("Map could not be loaded")));
 }
 
 TEST_F(MapLoadingTest, ClearingFreesTheObjectsTheArtAndTheMap) {

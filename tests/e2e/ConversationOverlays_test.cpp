@@ -2,14 +2,16 @@
 // window lies over the balloons and under the pop-up, a speaker's balloon under the response rows
 // is greyed by the window's shade and leaves them readable, while the window is open the watch and
 // map icons are gone and a click where they stood opens nothing (where the map stood the player
-// thinks "I can't use that yet."), and the pointer over a map exit shows neither the exit's cell
-// nor its message; once the window closes the icons are back and open the street map.
+// thinks "I can't use that yet."), a press made before it opened drags nothing under it, and the
+// pointer over a map exit shows neither the exit's cell nor its message; once the window closes
+// the icons are back and open the street map.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Graphics.h"
 #include "tests/e2e/GameProgram.h"
 #include "tools/writers/DemoHud.h"
@@ -116,6 +118,34 @@ TEST_F(ConversationOverlaysTest, TheIconsGoWhileTheWindowIsOpenAndComeBackAfterI
   EXPECT_GT(IconPixels(*After, WatchCorner, demohud::WatchFace, demohud::WatchFlash), 300);
   EXPECT_GT(IconPixels(*After, MapCorner, demohud::MapPaper, demohud::MapFlash), 300);
   EXPECT_GT(CountNear(*Picture("streetmap"), Rect(0, 0, 800, 600), RGB(200, 190, 160)), 250000);
+}
+
+// A press on the watch icon or the health meter made just before the window opens, and the pointer
+// then moved with the button still held: with the window open nothing drags, and after the
+// farewell both are where they were.
+TEST_F(ConversationOverlaysTest, APressMadeBeforeTheWindowOpenedDragsNothingUnderIt) {
+  struct TCase {
+    const char* Part;
+    TPoint Press;
+    TRect Corner;
+    TColor Colour;
+  };
+  const TCase Cases[] = {{"the watch", {30, 575}, WatchCorner, demohud::WatchFace},
+                         // the demo places the meter at (752, 478); its hit column is red
+                         {"the health meter", {776, 540}, Rect(780, 484, 791, 591), demohud::HitColumn}};
+  // The bar and the icons write their places back to the settings: each run starts from the demo's.
+  std::string Settings;
+  ASSERT_TRUE(ReadFileBytes(Game + "zarn.ini", Settings));
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Part);
+    ASSERT_TRUE(WriteFileAtomic(Game + "zarn.ini", Settings));
+    const std::string Press = std::to_string(C.Press.X) + "," + std::to_string(C.Press.Y);
+    ASSERT_EQ(RunGame(TalkBelowTheGuard({At(50, "hold," + Press), At(100, "drag,300,300"), At(110, "drag,400,300"),
+                                         Row(190, 2), ShotAt(230, "after")})),
+              0);
+    EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
+    EXPECT_GT(CountNear(*Picture("after"), C.Corner, C.Colour, 48), 300);
+  }
 }
 
 // In the house the keeper holds the guard's conversation: the door's exit next to the player

@@ -38,6 +38,18 @@ class GameTest : public gameprogram::GameProgramTest {
     return {StrToInt(Text.substr(At + Mark.size(), Comma - At - Mark.size())),
             StrToInt(Text.substr(Comma + 1, End - Comma - 1))};
   }
+  // The run ended on the map file Map, which could not be read: after the line First the log has
+  // the reader's lines and Why, and no exception's line; Why alone on the terminal; the ordinary
+  // shut-down.
+  void ExpectEndedOnAnUnreadableMap(const std::string& First, const std::string& Map, const std::string& Why) {
+    ExpectStampedInOrder({First, "Map File=" + Map, "Error in load", "Map could not be loaded", Why,
+                          "Freeing PAK managers"});
+    EXPECT_FALSE(HasStampedLine("Could not start game because of error"));
+    ExpectShutDownLines();
+    std::string Terminal;
+    ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
+    EXPECT_EQ(Terminal, Why + "\n");
+  }
   const std::string ShotFile = Game + "shot.bmp";
 };
 
@@ -188,13 +200,25 @@ TEST_F(GameTest, WithoutItsMapTheGameDoesNotStart) {
   for (const std::string& Map : {std::string("not a map"), DemoTownMapBytes().substr(0, 5000)}) {
     Temp.Write("maps/town.lvl", Map);
     ASSERT_EQ(RunGame({"frames=20"}), 1);
-    ExpectStampedInOrder({"Loading map...", "Map File=town.lvl", "Error in load", "Map could not be loaded", Why,
-                          "Freeing PAK managers"});
+    ExpectEndedOnAnUnreadableMap("Loading map...", "town.lvl", Why);
     EXPECT_FALSE(HasStampedLine("Start level"));
-    ExpectShutDownLines();
-    std::string Terminal;
-    ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
-    EXPECT_EQ(Terminal, Why + "\n");
+  }
+}
+
+// A later map that cannot be read ends the program as the first one does: the house behind the
+// town's open door, and the house of a quick save made there, loaded again.
+TEST_F(GameTest, ALaterMapThatCannotBeReadEndsTheGameAndSaysWhy) {
+  ASSERT_EQ(RunGame({"frames=60", "script=5:forceloadmap(house,default,housestart)", "at=50,key,113"}), 0);
+  ASSERT_TRUE(FileExists(Game + "savegames/quicksave/game.idx"));
+  Temp.Write("maps/house.lvl", "not a map");
+  const std::string Why = "Could not go on with the game: the map house.lvl could not be loaded";
+  StderrFile = Game + "terminal.txt";
+  const std::vector<std::vector<std::string>> Runs = {
+      {"frames=200", "script=5:towndoor.doaction(open)", "at=30,clickon,towndoor"}, {"frames=60", "at=5,key,114"}};
+  for (const std::vector<std::string>& Run : Runs) {
+    SCOPED_TRACE(Run.back());
+    ASSERT_EQ(RunGame(Run), 1);
+    ExpectEndedOnAnUnreadableMap("Start level", "house.lvl", Why);
   }
 }
 

@@ -68,4 +68,23 @@ TEST_F(MapLoadTest, TheNextMapGivesTheIconsBackAndTheWatchWhole) {
   ExpectStampedInOrder({"Map File=house.lvl", "Input: display written to " + Shot("villain")});
 }
 
+// The player, hurt and short of power, walks through the town's open door: he enters the house
+// whole. A game saved hurt keeps its damage when it is loaded again.
+TEST_F(MapLoadTest, AHurtPlayerArrivesWholeOnTheNextMapAndALoadedGameKeepsItsDamage) {
+  const std::string Hurt = "damage 40, power used 30,", Whole = "damage 0, power used 0,";
+  ASSERT_EQ(RunGame({"frames=200", "seed=1", "script=5:towndoor.doaction(open)", "script=20:player.takedamage(40,0)",
+                     "script=20:player.setprop(powerdrain=30)", At(22, "where,player"), At(23, "key,113"),
+                     At(30, "clickon,towndoor"), At(190, "where,player")}),
+            0);
+  std::string Text = LogText();
+  EXPECT_THAT(Text, Not(HasSubstr("Error")));
+  EXPECT_THAT(Text, ::testing::ContainsRegex("Input: frame 22, map town.lvl, [^\r\n]*, " + Hurt));
+  EXPECT_THAT(Text, ::testing::ContainsRegex("Input: frame 190, map house.lvl, [^\r\n]*, " + Whole));
+  ASSERT_EQ(RunGame({"frames=30", "seed=1", At(5, "key,114"), At(20, "where,player")}), 0);
+  Text = LogText();
+  EXPECT_THAT(Text, HasSubstr("Load complete"));
+  // (a little of it healed since the save)
+  EXPECT_THAT(Text, ::testing::ContainsRegex("Input: frame 20, map town.lvl, [^\r\n]*, damage [1-9][0-9]*, power used [1-9]"));
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The street map in the whole game, headless: a zone whose script opens a screen instead of
 // changing maps leaves that screen up with the game stopped under it, map labels placed at an
 // extreme point, by a script or by a saved game's "labels=" line, are refused while the others
-// are drawn, and labels just off the picture's edge are drawn cut there.
+// are drawn, labels just off the picture's edge are drawn cut there, and a map whose picture
+// cannot be read still answers.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,26 @@ TEST_F(StreetMapRunTest, ALabelJustOffTheLeftOrTopEdgeShowsItsPartOnTheMap) {
   const auto Edges = Picture("edges");
   EXPECT_GT(CountNear(*Edges, Rect(0, 198, 40, 214), LabelRed, 40), 10) << "the end of Westgate";
   EXPECT_GT(CountNear(*Edges, Rect(396, 0, 460, 8), LabelRed, 40), 10) << "the foot of Northroad";
+}
+
+// The map's picture cannot be read: the screen has no picture, each redraw logs its failed blit,
+// and it still answers: Esc goes back to the game, and opened again, the house's zone takes the
+// player there.
+TEST_F(StreetMapRunTest, AMapWithoutItsPictureLogsItsFailedBlitsAndStillAnswers) {
+  Temp.Write("interface/MapScreen.bmp", "not a bitmap");
+  RunTimeLimit = 60;
+  auto Args = OpenTheMap({"frames=200", "seed=1", "at=40,key,77"});
+  for (const std::string& A : std::vector<std::string>{"after=300,move," + HouseZone, "after=300,key,27",
+                                                      "after=100,frame,40", "after=100,stopped",
+                                                      "after=300,click," + HouseZone})
+    Args.push_back(A);
+  ASSERT_EQ(RunGame(Args), 0);
+  const std::string Text = LogText();
+  // Opened, hovered, opened again: three redraws, each without its picture.
+  EXPECT_GE(gameprogram::CountOf(Text, "Error TStreetMap.UpdateTheScreen : "), 3u) << Text;
+  EXPECT_THAT(Text, Not(HasSubstr("TStreetMap.LoadSurfaces")));
+  EXPECT_THAT(Text, HasSubstr("Map File=house.lvl"));
+  EXPECT_THAT(Text, HasSubstr("Run ended after 200 frames"));
 }
 
 }  // namespace
