@@ -168,6 +168,27 @@ TEST_F(StartupTest, PathsComeFromTheSettingsFile) {
   ExpectShutDownLines();
 }
 
+// The settings file as an editor may save it: a byte-order mark before [Settings] and values in
+// quotes. The whole file is read, the quotes dropped: F2, bound in quotes, saves the game. The
+// game's own writes at the end keep the mark and the quotes.
+TEST_F(StartupTest, ASettingsFileAsEditorsSaveItIsReadWhole) {
+  std::string Text;
+  ASSERT_TRUE(ReadFileBytes(Game + "zarn.ini", Text));
+  for (const auto& [From, To] : {std::pair<std::string, std::string>{"TitlesDB=titles.db", "TitlesDB=\"other.db\""},
+                                 {"113=kaQuickSave", "113='kaQuickSave'"}}) {
+    const size_t At = Text.find(From);
+    ASSERT_NE(At, std::string::npos) << From;
+    Text.replace(At, From.size(), To);
+  }
+  ASSERT_TRUE(WriteFileAtomic(Game + "zarn.ini", "\xEF\xBB\xBF" + Text));
+  ASSERT_EQ(RunGame({"frames=60", "key=113@20"}), 0);
+  ExpectStampedInOrder({"Titles DB=" + Game + "other.db", "DefaultTransition=loading.bmp", "Start level"});
+  EXPECT_TRUE(FileExists(Game + "savegames/quicksave/game.idx")) << "F2 saved the game";
+  ASSERT_TRUE(ReadFileBytes(Game + "zarn.ini", Text));
+  EXPECT_TRUE(Text.starts_with("\xEF\xBB\xBF[Settings]\r\n"));
+  EXPECT_THAT(Text, HasSubstr("\r\n113='kaQuickSave'\r\n"));
+}
+
 // A damaged or empty archive leaves the town without its people or its ground, and the game plays
 // on as it can; the one line that names the archive's fault is in the log and on the terminal.
 TEST_F(StartupTest, ADamagedArchiveIsLoggedAndSaidOnTheTerminalAndTheStartUpCarriesOn) {
