@@ -185,7 +185,11 @@ TEST_F(GameTest, WithoutFloorArtTheMapLoadsWithoutItsFloor) {
 TEST_F(GameTest, WithoutItsMapTheGameDoesNotStart) {
   const std::string Why = "Could not start the game: the map town.lvl could not be loaded";
   StderrFile = Game + "terminal.txt";
-  for (const std::string& Map : {std::string("not a map"), DemoTownMapBytes().substr(0, 5000)}) {
+  // The terminal hears first which file is damaged and how (the log's line), then that the game ends.
+  const std::pair<std::string, std::string> Cases[] = {
+      {"not a map", "it does not begin with the mark of a map file"},
+      {DemoTownMapBytes().substr(0, 5000), "block [0-9]+ \\(at byte [0-9]+\\) reaches past the end of the file"}};
+  for (const auto& [Map, Damage] : Cases) {
     Temp.Write("maps/town.lvl", Map);
     ASSERT_EQ(RunGame({"frames=20"}), 1);
     ExpectStampedInOrder({"Loading map...", "Map File=town.lvl", "Error in load", "Map could not be loaded", Why,
@@ -194,7 +198,12 @@ TEST_F(GameTest, WithoutItsMapTheGameDoesNotStart) {
     ExpectShutDownLines();
     std::string Terminal;
     ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
-    EXPECT_EQ(Terminal, Why + "\n");
+    const size_t Break = Terminal.find('\n');
+    ASSERT_NE(Break, std::string::npos);
+    EXPECT_THAT(Terminal.substr(0, Break),
+                ::testing::MatchesRegex("\\*\\*\\* Error: the map file .*maps.town\\.lvl is damaged: " + Damage));
+    EXPECT_TRUE(HasStampedLine(Terminal.substr(0, Break)));
+    EXPECT_EQ(Terminal.substr(Break + 1), Why + "\n");
   }
 }
 
