@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "base/Arithmetic.h"
 #include "base/ErrorGuard.h"
@@ -37,32 +38,43 @@ TBlitEffect BlendEffect(int32_t A, int32_t B) {
   return E;
 }
 
-// One frame built by the driver from Source: ask the size, then fill. A failed build leaves an
-// empty frame.
-std::vector<uint8_t> BuildFrame(const TBitPlaneDesc& Source, uint32_t Key, TRLEFrameHeader& Header,
-                                const TRLEFrameHeader* First) {
-  // The most a frame of the software driver can take: the row table, and per row a count, a run
-  // for every other pixel and every pixel. A plane of a few hundred rows is built in one call into
-  // a buffer of that size, kept for the next.
+// The most a frame of the software driver's layout can take: the row table, and per row a count,
+// a run for every other pixel and every pixel.
+uint64_t MostFrameBytes(const TBitPlaneDesc& Source) {
   const uint64_t W = uint64_t(std::max(Source.Width, 0)), H = uint64_t(std::max(Source.Height, 0));
-  const uint64_t Most = 8 + H * (4 + 2 + 4 * ((W + 1) / 2) + 2 * W);
-  if (Most <= (uint64_t(1) << 20)) {
-    thread_local std::vector<uint8_t> Scratch;
-    if (Scratch.size() < Most) Scratch.resize(size_t(Most));
-    const uint32_t Size = GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, Scratch.data(), First, uint32_t(Most));
-    if (Size <= Most) {
-      Header.Words[4] = Header.Words[0];
-      Header.Words[5] = Header.Words[1];
-      return std::vector<uint8_t>(Scratch.data(), Scratch.data() + Size);
-    }
+  return 8 + H * (4 + 2 + 4 * ((W + 1) / 2) + 2 * W);
+}
+
+// A frame is built in one call when the most it can take is no more than this. The build buffer
+// is kept from frame to frame while it holds no more than twice as much; a larger one, grown for a
+// large frame, is let go at the next build.
+constexpr size_t OneCallBytes = size_t(1) << 20;
+
+// One frame built by the driver from Source, its data in a buffer kept for the next frame (valid
+// until then); empty after a failed build. The driver is asked for the size with a nil buffer and
+// then fills a buffer of that size. A driver that honours the size of the buffer it is given is
+// asked once, into a buffer of the most a frame can take, and twice only when that is too small.
+std::span<const uint8_t> BuildFrame(const TBitPlaneDesc& Source, uint32_t Key, TRLEFrameHeader& Header,
+                                    const TRLEFrameHeader* First) {
+  thread_local std::vector<uint8_t> Kept;
+  if (Kept.capacity() > 2 * OneCallBytes) std::vector<uint8_t>().swap(Kept);
+  const auto Built = [&](uint32_t Size) {
+    Header.Words[4] = Header.Words[0];
+    Header.Words[5] = Header.Words[1];
+    return std::span<const uint8_t>(Kept.data(), Size);
+  };
+  const uint64_t Most = MostFrameBytes(Source);
+  if (Most <= OneCallBytes && GlimraxHonoursBuildBound(DriverHandle)) {
+    if (Kept.size() < Most) Kept.resize(size_t(Most));
+    const uint32_t Size = GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, Kept.data(), First, uint32_t(Most));
+    if (Size && Size <= Most) return Built(Size);
   }
-  std::vector<uint8_t> Data(GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, nullptr, First));
-  if (!Data.empty() &&
-      GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, Data.data(), First, uint32_t(Data.size())) != Data.size())
-    Data.clear();
-  Header.Words[4] = Header.Words[0];
-  Header.Words[5] = Header.Words[1];
-  return Data;
+  const uint32_t Size = GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, nullptr, First);
+  if (Size && Kept.size() < Size) Kept.resize(Size);
+  if (!Size ||
+      GlimraxCreateRLE(DriverHandle, &Source, Key, &Header, Kept.data(), First, uint32_t(Kept.size())) != Size)
+    return Built(0);
+  return Built(Size);
 }
 
 // Cell (Column, Row) of Sheet as a 5-6-5 plane in Pixels.
@@ -93,20 +105,17 @@ void TRLESprite::Clear() {
 
 // The frame's data goes at the end of the block; when the block must move, every header is
 // pointed at its place in the new one.
-void TRLESprite::Append(TRLEFrameHeader Header, std::vector<uint8_t>&& Data) {
+void TRLESprite::Append(TRLEFrameHeader Header, std::span<const uint8_t> Data) {
   if (uint64_t(Block.size()) + Data.size() > UINT32_MAX) throw EPlatformError("Sprite data too large");
   const size_t At = Block.size();
-  if (Frames.empty() && Block.empty() && Block.capacity() < Data.size()) {
-    Block = std::move(Data);  // the first frame's data becomes the block
-  } else {
-    if (Block.capacity() < Block.size() + Data.size()) {
-      std::vector<size_t> Offsets;
-      for (size_t I = 0; I < Frames.size(); ++I) Offsets.push_back(size_t(Frames[I].Data - Block.data()));
-      Block.reserve(std::max(Block.size() + Data.size(), 2 * Block.capacity()));
-      for (size_t I = 0; I < Frames.size(); ++I) Frames[I].Data = Block.data() + Offsets[I];
-    }
-    Block.insert(Block.end(), Data.begin(), Data.end());
+  if (Block.capacity() < Block.size() + Data.size()) {
+    std::vector<size_t> Offsets;
+    for (size_t I = 0; I < Frames.size(); ++I) Offsets.push_back(size_t(Frames[I].Data - Block.data()));
+    // The first frame's block is made to measure (most sprites hold one frame); later ones double.
+    Block.reserve(Frames.empty() ? Data.size() : std::max(Block.size() + Data.size(), 2 * Block.capacity()));
+    for (size_t I = 0; I < Frames.size(); ++I) Frames[I].Data = Block.data() + Offsets[I];
   }
+  Block.insert(Block.end(), Data.begin(), Data.end());
   Header.Data = Block.data() + At;
   Frames.push_back(Header);
   Drawable.push_back(true);
@@ -325,11 +334,12 @@ void TRLESprite::LoadFromBitmap(const TBitmap& Bitmap, int32_t FrameWidth, int32
       for (int32_t C = 0; C < Columns; ++C) {
         size_t I = size_t(R) * Columns + C;
         TBitPlaneDesc Plane = CellPlane(Bitmap, C, R, FrameWidth, FrameHeight, Cell);
-        Data[I] = BuildFrame(Plane, DriverKey, Headers[I], &Headers[0]);
+        const std::span<const uint8_t> Built = BuildFrame(Plane, DriverKey, Headers[I], &Headers[0]);
+        Data[I].assign(Built.begin(), Built.end());
         Total += Data[I].size();
       }
     Block.reserve(Total);
-    for (size_t I = 0; I < Headers.size(); ++I) Append(Headers[I], std::move(Data[I]));
+    for (size_t I = 0; I < Headers.size(); ++I) Append(Headers[I], Data[I]);
   });
 }
 
@@ -339,16 +349,17 @@ void TRLESprite::LoadFromBitPlane(const TBitPlane& Plane, const TRect& Area) {
   GuardError("TRLESprite.LoadFromBitPlane ", [&] {
     Clear();
     TRLEFrameHeader Header;
-    std::vector<uint8_t> Data = BuildFrame(Plane.Part(Area), Plane.DriverKeyColor, Header, &Header);
-    Append(Header, std::move(Data));
+    const std::span<const uint8_t> Data = BuildFrame(Plane.Part(Area), Plane.DriverKeyColor, Header, &Header);
+    Append(Header, Data);
   });
 }
 
 void TRLESprite::LoadMoreFromBitPlane(const TBitPlane& Plane) {
   GuardError("TRLESprite.LoadMoreFromBitPlane ", [&] {
     TRLEFrameHeader Header;
-    std::vector<uint8_t> Data = BuildFrame(Plane.Desc, Plane.DriverKeyColor, Header, Frames.empty() ? &Header : &Frames[0]);
-    Append(Header, std::move(Data));
+    const std::span<const uint8_t> Data =
+        BuildFrame(Plane.Desc, Plane.DriverKeyColor, Header, Frames.empty() ? &Header : &Frames[0]);
+    Append(Header, Data);
   });
 }
 

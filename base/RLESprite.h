@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "drivers/RLESpriteRecords.h"
@@ -212,7 +213,7 @@ class TRLESprite : public TObject {
 
   void Clear();
   void DrawWith(int32_t Index, int32_t X, int32_t Y, const TBitPlaneDesc& Dest, const TBlitEffect& Effect);
-  void Append(TRLEFrameHeader Header, std::vector<uint8_t>&& Data);
+  void Append(TRLEFrameHeader Header, std::span<const uint8_t> Data);
   void ReadFrames(TStream& Stream);
 };
 

@@ -41,16 +41,19 @@ const TVRXEntry* StartupTable(TLibHandle Module) {
   return Startup ? Startup() : nullptr;
 }
 
-// Loads File, asks its identify entry for the text and unloads it again. False when the file
-// is no driver of the family.
-bool IdentifyDriver(const std::string& File, std::string& Text) {
+// Loads File, asks its identify entry for the text and what it says of itself, and unloads it
+// again. False when the file is no driver of the family.
+bool IdentifyDriver(const std::string& File, std::string& Text, uint32_t& Capabilities) {
   TLibHandle Module = GlimraxLibraryOps.Load(File);
   if (!Module) return false;
   const TVRXEntry* Table = StartupTable(Module);
+  Capabilities = 0;
   if (Table && Table[VRXIdentify]) {
-    uintptr_t V[6] = {ValueOf(Table), 0, 0, 0, 0, 0};
+    uint32_t Said = 0;
+    uintptr_t V[6] = {ValueOf(Table), ValueOf(&Said), 0, 0, 0, 0};
     Table[VRXIdentify](V);
     Text = BoundedText(reinterpret_cast<const char*>(V[4]), GlimraxMaxText);
+    Capabilities = Said;
   }
   GlimraxLibraryOps.Free(Module);
   return Table && Text.starts_with(VRXFamilyName);
@@ -95,7 +98,8 @@ int32_t GlimraxInit(const std::string& Folder) {
       if (Found.IsDirectory) continue;
       std::string File = LoadablePath(Dir + Found.Name);
       std::string Text;
-      if (!IdentifyDriver(File, Text)) continue;
+      uint32_t Capabilities = 0;
+      if (!IdentifyDriver(File, Text, Capabilities)) continue;
       if (GlimraxDrivers.size() == GlimraxMaxDrivers) {
         if (Log) Log->LogError("GlimraxInit too many drivers, ignoring " + File);
         continue;
@@ -103,6 +107,7 @@ int32_t GlimraxInit(const std::string& Folder) {
       TGlimraxDriver& D = GlimraxDrivers.emplace_back();
       D.Text = Text;
       D.Path = File;
+      D.Capabilities = Capabilities;
     }
     return int32_t(-1);
   });
@@ -154,6 +159,11 @@ bool GlimraxFreeDriver(uint32_t Handle) {
 
 bool GlimraxValidHandle(uint32_t Handle) { return DriverOf(Handle) != nullptr; }
 
+bool GlimraxHonoursBuildBound(uint32_t Handle) {
+  const TGlimraxDriver* D = DriverOf(Handle);
+  return D && (D->Capabilities & VRXHonoursBuildBound);
+}
+
 bool CallVRX(uint32_t Handle, int32_t Entry, uintptr_t V1, uintptr_t V2, uintptr_t V3, uintptr_t V4,
              uintptr_t V5, uintptr_t V6) {
   return GuardErrorValue("CallVRX ", false, [&] {
@@ -183,7 +193,8 @@ bool CallVRX(uint32_t Handle, int32_t Entry, uintptr_t V1, uintptr_t V2, uintptr
 uint32_t GlimraxCreateRLE(uint32_t Handle, const TBitPlaneDesc* Source, uint32_t Key, TRLEFrameHeader* Header,
                           uint8_t* Output, const TRLEFrameHeader* First, uint32_t OutputSize) {
   return GuardErrorValue("GlimraxCreateRLE ", uint32_t(0), [&]() -> uint32_t {
-    if (!CallVRX(Handle, VRXBuildFrame, Key, ValueOf(Output), OutputSize, ValueOf(First), ValueOf(Source),
+    const uint32_t Bound = GlimraxHonoursBuildBound(Handle) ? OutputSize : 0;
+    if (!CallVRX(Handle, VRXBuildFrame, Key, ValueOf(Output), Bound, ValueOf(First), ValueOf(Source),
                  ValueOf(Header)))
       return 0;
     return uint32_t(VRXResults[0]);

@@ -26,6 +26,7 @@ struct TGlimraxDriver {
   uint32_t RefCount = 0;        // loads not yet freed; 0 = not loaded
   const TVRXEntry* Table = nullptr;
   std::unique_ptr<uint8_t[]> WorkBuffer;  // VRXWorkBufferSize bytes while loaded
+  uint32_t Capabilities = 0;              // what the driver said of itself when identified (VRXHonoursBuildBound)
 };
 extern std::vector<TGlimraxDriver> GlimraxDrivers;  // the registry, in the order found
 
@@ -58,6 +59,9 @@ uint32_t GlimraxLoadDriverAt(size_t Index, int32_t Mode);
 bool GlimraxFreeDriver(uint32_t Handle);
 // A handle with the tag, a registered index and a loaded entry.
 bool GlimraxValidHandle(uint32_t Handle);
+// Whether the handle's driver said, when it was identified, that its build entry writes no more
+// than the output size it is given.
+bool GlimraxHonoursBuildBound(uint32_t Handle);
 
 // The gate: calls entry Entry of the handle's driver with six values. False for a bad handle or
 // entry number, or when the driver reports failure.
@@ -65,7 +69,8 @@ bool CallVRX(uint32_t Handle, int32_t Entry, uintptr_t V1, uintptr_t V2, uintptr
              uintptr_t V5, uintptr_t V6);
 
 // The size of the frame's data (Output nil asks only for it), 0 on failure. OutputSize: the bytes
-// at Output, which the driver will not write past (0 = as the size query said).
+// at Output, handed only to a driver that honours it (GlimraxHonoursBuildBound), which then fails
+// rather than write past them; any other driver is given 0 and writes the size its query said.
 uint32_t GlimraxCreateRLE(uint32_t Handle, const TBitPlaneDesc* Source, uint32_t Key, TRLEFrameHeader* Header,
                           uint8_t* Output, const TRLEFrameHeader* First, uint32_t OutputSize = 0);
 // Checks the frame and converts it to the driver's pixel mode. Available: the bytes the frame's

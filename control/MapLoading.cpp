@@ -1,6 +1,7 @@
 // Loading a map file into the game and clearing it again.
 #include "control/MapLoading.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "base/ErrorGuard.h"
@@ -120,10 +121,13 @@ bool LoadMapFile(TAniView& View, TAniMap& Map, const TMapFileRequest& Request) {
   bool Unreadable = false;
   const bool Loaded = GuardTagValue("Main.LoadMapFile", false, [&] {
     const int Before = FigureInstances ? FigureInstances->Count() : 0;
-    if (!LoadMap(Map, Request.FileName, Request.Scene, Request.MapVisited, Request.SceneVisited)) {
+    std::string Problem;
+    if (!LoadMap(Map, Request.FileName, Request.Scene, Request.MapVisited, Request.SceneVisited, &Problem)) {
       LogLine("Error in load");
       LogLine("Map could not be loaded");
       Unreadable = true;
+      // The game ends: the terminal hears which file is damaged, as it does of a damaged archive.
+      if (!Problem.empty()) std::fprintf(stderr, "%s\n", Problem.c_str());
       return false;
     }
     LogLine("Map load complete");

@@ -50,7 +50,7 @@ std::string SettingsFile() { return GamePath + SettingsFileName; }
 
 std::unique_ptr<TMemIniFile> OpenSettings() {
   const std::string Name = SettingsFile();
-  auto Ini = std::make_unique<TMemIniFile>();
+  auto Ini = std::make_unique<TMemIniFile>(TIniValues::Unquoted);  // read as the profile calls read it
   std::string Text;
   const bool Unreadable = DirectoryExists(Name) || (FileExists(Name) && !ReadFileBytes(Name, Text));
   if (Unreadable) {

@@ -3,6 +3,8 @@
 // keys from here.
 //
 // Reading rules, the same for every key:
+// - a value is read as the platform's profile calls read it: one pair of matching quotes (' or ")
+//   round the whole value is dropped (TitlesDB="my titles.db" names my titles.db);
 // - a missing text reads as its default;
 // - an integer that is missing, empty or not a whole number reads as its default, and a value
 //   outside the range the game can use is brought into it;
@@ -27,8 +29,8 @@
 extern const char* const SettingsFileName;  // "zarn.ini"
 // GamePath + "zarn.ini".
 std::string SettingsFile();
-// The settings file as it is on disk now (empty when missing). A file that exists but cannot be
-// read is logged and gives every default.
+// The settings file as it is on disk now (empty when missing), read by the rules above. A file
+// that exists but cannot be read is logged and gives every default.
 std::unique_ptr<TMemIniFile> OpenSettings();
 
 // ---- keys and their rules ----

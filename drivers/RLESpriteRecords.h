@@ -77,6 +77,14 @@ constexpr int32_t VRXConvertColor = 12;
 constexpr int32_t VRXEntryCount = 13;
 
 using TVRXEntry = int32_t (*)(uintptr_t* Values);  // Values: six in, six out
+
+// What a driver may say of itself when it is identified: the engine passes the address of a
+// 32-bit word, cleared, as the identify entry's 2nd value, and a driver sets the bits of what it
+// does beyond the family's contract. A driver that knows nothing of them leaves the word alone.
+// The build entry writes no more than its 3rd value says (when that is not 0) and fails instead:
+// the engine may then build a frame in one call into a buffer of its own choosing.
+constexpr uint32_t VRXHonoursBuildBound = 1;
+
 using TVRXStartup = const TVRXEntry* (*)();
 constexpr const char* VRXStartupName = "StartupLibrary";
 constexpr const char* VRXFamilyName = "Glimmerax";  // every driver's identification text begins so

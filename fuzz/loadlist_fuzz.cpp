@@ -1,6 +1,7 @@
 // The load screen's list from arbitrary bytes: the text before the first NUL is a save's
 // "game.idx", the rest its thumbnail "image.bmp". Opening the screen, moving over it, choosing the
-// save and paging the list must show what is damaged and never read out of bounds.
+// save and paging the list must show what is damaged and never read out of bounds; so must the
+// wrist-link load page's details of the save.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/Messages.h"
 #include "platform/display/HeadlessBackend.h"
 #include "screens/frontend/LoadGame.h"
+#include "screens/wristlink/VScrollWLScreen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const std::string Dir = [] {
@@ -43,5 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Key = VK_RETURN;
   Screen.KeyDown(nullptr, Key, 0);
   Screen.Release();
+  TLoadGameWLScreen Page;
+  Page.LoadGameDetails("fuzz");
   return 0;
 }

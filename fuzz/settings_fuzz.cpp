@@ -8,7 +8,7 @@
 #include "platform/Profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  TMemIniFile Ini;
+  TMemIniFile Ini(TIniValues::Unquoted);  // as the game opens it
   Ini.SetText(std::string(reinterpret_cast<const char*>(Data), Size));
   const TStartupSettings S = ReadStartupSettings(Ini, "/game/");
   if (S.Interval < 1 || S.Interval > 1000 || S.SoundVolume < 0 || S.SoundVolume > 255 || S.Gamma < 10 ||

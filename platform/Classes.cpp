@@ -417,16 +417,17 @@ std::string TStringList::Text() const {
   return S;
 }
 
-void TStringList::SetText(const std::string& Text) {
+void TStringList::SetText(const std::string& AText) {
   Clear();
+  const std::string_view Text = SkipByteOrderMark(AText);
   size_t Start = 0;
   while (Start < Text.size()) {
     size_t End = Text.find_first_of("\r\n", Start);
-    if (End == std::string::npos) {
-      Add(Text.substr(Start));
+    if (End == std::string_view::npos) {
+      Add(std::string(Text.substr(Start)));
       break;
     }
-    Add(Text.substr(Start, End - Start));
+    Add(std::string(Text.substr(Start, End - Start)));
     Start = End + ((Text[End] == '\r' && End + 1 < Text.size() && Text[End + 1] == '\n') ? 2 : 1);
   }
 }

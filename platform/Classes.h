@@ -134,7 +134,8 @@ class TStringList : public TObject {
   std::string Values(const std::string& Name) const;  // "" when absent
   void SetValue(const std::string& Name, const std::string& Value);  // empty Value deletes
 
-  // Lines joined with CR LF (each ended by CR LF); setting splits at CR LF, LF or CR.
+  // Lines joined with CR LF (each ended by CR LF); setting splits at CR LF, LF or CR, after a
+  // UTF-8 byte-order mark at the start (what editors write), which is skipped.
   std::string Text() const;
   void SetText(const std::string& Text);
   // Comma text: items joined by ","; items with blanks, commas or quotes are double-quoted.

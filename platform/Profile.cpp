@@ -20,6 +20,7 @@ struct TMemIniFile::TIniData {
 
   std::vector<TLine> Lines;
   std::string LineBreak = "\r\n";
+  bool Marked = false;  // the text began with a byte-order mark, which a write gives back
 
   static TLine ParseLine(const std::string& Raw) {
     TLine L;
@@ -44,7 +45,9 @@ struct TMemIniFile::TIniData {
     return ParseLine(Key + "=" + Value);
   }
 
-  void Parse(const std::string& Text) {
+  void Parse(const std::string& Whole) {
+    Marked = Whole.starts_with(Utf8ByteOrderMark);
+    const std::string Text(SkipByteOrderMark(Whole));
     size_t Break = Text.find_first_of("\r\n");
     LineBreak = Break == std::string::npos ? "\r\n"
                 : Text[Break] == '\n'      ? "\n"
@@ -56,7 +59,7 @@ struct TMemIniFile::TIniData {
   }
 
   std::string Compose() const {
-    std::string S;
+    std::string S(Marked ? Utf8ByteOrderMark : std::string_view());
     for (const TLine& L : Lines) S += L.Raw + LineBreak;
     return S;
   }
@@ -135,6 +138,12 @@ struct TMemIniFile::TIniData {
 
 namespace {
 
+// The value as the profile calls read it: without one pair of matching quotes round all of it.
+std::string Unquoted(const std::string& Value) {
+  const bool Quoted = Value.size() >= 2 && (Value.front() == '"' || Value.front() == '\'') && Value.back() == Value.front();
+  return Quoted ? Value.substr(1, Value.size() - 2) : Value;
+}
+
 // A line break inside a written text would start a new line (a new key or section) in the file.
 std::string OneLine(const std::string& S) {
   std::string R = S;
@@ -172,16 +181,19 @@ bool TCustomIniFile::WriteBool(const std::string& Section, const std::string& Ke
 
 // ---- TMemIniFile ----
 
-TMemIniFile::TMemIniFile() : Data(std::make_unique<TIniData>()) {}
+TMemIniFile::TMemIniFile(TIniValues AValues) : Values(AValues), Data(std::make_unique<TIniData>()) {}
 
-TMemIniFile::TMemIniFile(const std::string& FileName) : TMemIniFile() { LoadFromFile(FileName); }
+TMemIniFile::TMemIniFile(const std::string& FileName, TIniValues AValues) : TMemIniFile(AValues) {
+  LoadFromFile(FileName);
+}
 
 TMemIniFile::~TMemIniFile() = default;
 
 std::string TMemIniFile::ReadString(const std::string& Section, const std::string& Key,
                                     const std::string& Default) const {
   const TIniData::TLine* L = Data->FindPair(Section, Key);
-  return L ? L->Value : Default;
+  if (!L) return Default;
+  return Values == TIniValues::Unquoted ? Unquoted(L->Value) : L->Value;
 }
 
 bool TMemIniFile::WriteString(const std::string& Section, const std::string& Key, const std::string& Value) {
@@ -215,7 +227,10 @@ void TMemIniFile::EraseSection(const std::string& Section) { Data->Erase(Section
 
 void TMemIniFile::DeleteKey(const std::string& Section, const std::string& Key) { Data->DeleteKey(Section, Key); }
 
-void TMemIniFile::Clear() { Data->Lines.clear(); }
+void TMemIniFile::Clear() {
+  Data->Lines.clear();
+  Data->Marked = false;
+}
 
 void TMemIniFile::GetStrings(TStringList& List) const {
   List.Clear();
@@ -241,12 +256,12 @@ bool TMemIniFile::SaveToFile(const std::string& FileName) const { return WriteFi
 
 std::string ReadProfileString(const std::string& FileName, const std::string& Section, const std::string& Key,
                               const std::string& Default) {
-  return TMemIniFile(FileName).ReadString(Section, Key, Default);
+  return TMemIniFile(FileName, TIniValues::Unquoted).ReadString(Section, Key, Default);
 }
 
 int32_t ReadProfileInteger(const std::string& FileName, const std::string& Section, const std::string& Key,
                            int32_t Default) {
-  return TMemIniFile(FileName).ReadInteger(Section, Key, Default);
+  return TMemIniFile(FileName, TIniValues::Unquoted).ReadInteger(Section, Key, Default);
 }
 
 // Refuses to write when the file exists but cannot be read: rewriting it would lose its lines.

@@ -3,7 +3,13 @@
 // Sections and keys are case-insensitive, values trimmed. The profile functions and TIniFile read
 // the file fresh from disk on every call; a write rewrites one key and keeps every other line of
 // the file as it was (written atomically). TMemIniFile holds a parsed copy in memory.
-// File names are game paths: they go through the path resolver.
+// File names are game paths: they go through the path resolver. A UTF-8 byte-order mark at the
+// start of a file is skipped when it is read and kept when it is written back.
+//
+// The profile functions and TIniFile read a value as the platform's profile calls give it: one
+// pair of matching quotes (' or ") round the whole value is dropped, so that Key="a b" reads as
+// a b. A TMemIniFile reads its values as they stand unless it is made to read them so (the
+// settings file is, wherever it is read; the saved games are not).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +21,7 @@
 
 std::string ReadProfileString(const std::string& FileName, const std::string& Section,
                               const std::string& Key, const std::string& Default);
-// Decimal or "$"/"0x" hexadecimal; Default when missing or not a number.
+// Decimal or "$"/"0x" hexadecimal (quotes dropped as above); Default when missing or not a number.
 int32_t ReadProfileInteger(const std::string& FileName, const std::string& Section,
                            const std::string& Key, int32_t Default);
 // Creates the file, the section or the key when missing. False when the file cannot be written.
@@ -58,12 +64,18 @@ class TIniFile : public TCustomIniFile {
   std::string FFileName;
 };
 
+// How an in-memory ini reads its values: as they stand in the text, or as the profile calls read
+// them (one pair of matching quotes round the whole value dropped).
+enum class TIniValues { AsWritten, Unquoted };
+
 // In-memory ini. Lines that are neither "[section]" nor "key=value" (comments, blanks) are kept
-// where they stand so that GetStrings/SaveToFile give them back.
+// where they stand so that GetStrings/SaveToFile give them back; values are kept as written, and
+// only read Unquoted.
 class TMemIniFile : public TCustomIniFile {
  public:
-  TMemIniFile();
-  explicit TMemIniFile(const std::string& FileName);  // loads when the file exists
+  explicit TMemIniFile(TIniValues Values = TIniValues::AsWritten);
+  // Loads when the file exists.
+  explicit TMemIniFile(const std::string& FileName, TIniValues Values = TIniValues::AsWritten);
   ~TMemIniFile() override;
 
   const std::string& FileName() const { return FFileName; }
@@ -91,5 +103,6 @@ class TMemIniFile : public TCustomIniFile {
  private:
   struct TIniData;  // the parsed lines; the on-disk functions parse through this same class
   std::string FFileName;
+  TIniValues Values;
   std::unique_ptr<TIniData> Data;
 };

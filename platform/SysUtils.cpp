@@ -214,6 +214,10 @@ std::string AnsiLowerCase1251(const std::string& S) {
   return R;
 }
 
+std::string_view SkipByteOrderMark(std::string_view Text) {
+  return Text.starts_with(Utf8ByteOrderMark) ? Text.substr(Utf8ByteOrderMark.size()) : Text;
+}
+
 std::string Trim(const std::string& S) { return TrimLeft(TrimRight(S)); }
 
 std::string TrimLeft(const std::string& S) {

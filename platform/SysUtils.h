@@ -24,6 +24,12 @@ std::string UpperCase(const std::string& S);
 // Windows-1251 lower-casing (Cyrillic capitals $C0-$DF to $E0-$FF, $A8 to $B8, plus ASCII).
 std::string AnsiLowerCase1251(const std::string& S);
 
+// The UTF-8 byte-order mark that several editors put at the start of a text file: every reader
+// of text skips it (it would otherwise stick to the first line).
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+// Text without a leading byte-order mark.
+std::string_view SkipByteOrderMark(std::string_view Text);
+
 std::string Trim(const std::string& S);       // removes characters <= ' ' at both ends
 std::string TrimLeft(const std::string& S);
 std::string TrimRight(const std::string& S);

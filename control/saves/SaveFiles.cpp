@@ -129,7 +129,9 @@ bool ParseSaveGame(const std::string& IndexText,
     const TSaveFileRead Read = MapFileText(File, Text);
     if (Read == TSaveFileRead::Unreadable) return Error = "the map file " + File + " cannot be read", false;
     auto State = std::make_unique<TMemIniFile>();
-    if (Read == TSaveFileRead::Read) {
+    // An empty file is an empty state (a map whose file was missing when the save was loaded
+    // is saved again as one), as a missing file is.
+    if (Read == TSaveFileRead::Read && !Text.empty()) {
       State->SetText(Text);
       if (!EndsWhole(Text) || !State->ValueExists("mastgameobject", "PopOnlist"))
         return Error = "the map file " + File + " is cut short", false;

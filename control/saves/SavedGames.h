@@ -99,7 +99,8 @@ enum class TSaveFileRead { Read, Missing, Unreadable };
 // Checks a game.idx and its map files given as texts (the reader's whole judgement of a save);
 // false with the reason in Error. MapFileText gives a map file's text. A game.idx or a map file
 // cut short, or one that cannot be read, refuses the save; a section that game.idx lacks leaves
-// its values at their defaults, and a listed map file that is missing gives that map an empty state.
+// its values at their defaults, and a listed map file that is missing or empty gives that map an
+// empty state (which is saved again as an empty file).
 bool ParseSaveGame(const std::string& IndexText,
                    const std::function<TSaveFileRead(const std::string&, std::string&)>& MapFileText,
                    const std::function<bool(const std::string&)>& MapExists, TSaveGameData& Data, std::string& Error);

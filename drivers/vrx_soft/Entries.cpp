@@ -9,6 +9,7 @@ DriverState State;
 namespace {
 
 Failure Identify(uintptr_t* V) {
+  if (uint32_t* Capabilities = PtrOf<uint32_t>(V[1])) *Capabilities |= VRXHonoursBuildBound;
   V[4] = ValueOf(IdentityText);
   return nullptr;
 }

@@ -18,16 +18,18 @@ void LogLine(const std::string& Text) {
 }
 
 // The map's bytes: FileName when it is a file inside the art or game folder, else the art
-// folder's "maps\" + Name, else the game archive's entry. False when none can be read.
-bool ReadMapFile(const std::string& FileName, const std::string& Name, std::string& Bytes) {
+// folder's "maps\" + Name, else the game archive's entry. False when none can be read. Source:
+// where they were read from, as a log line names it.
+bool ReadMapFile(const std::string& FileName, const std::string& Name, std::string& Bytes, std::string& Source) {
   for (const std::string& Root : {ArtPath, GamePath}) {
     if (Root.empty()) continue;
     const std::string Path = FileName.starts_with('/') ? FileName : Root + FileName;
-    if (FileExists(Path) && StaysInside(Root, Path)) return ReadFileBytes(Path, Bytes);
+    if (FileExists(Path) && StaysInside(Root, Path)) return Source = "the map file " + Path, ReadFileBytes(Path, Bytes);
   }
   const std::string InFolder = ArtPath + "maps\\" + Name;
-  if (FileExists(InFolder)) return ReadFileBytes(InFolder, Bytes);
+  if (FileExists(InFolder)) return Source = "the map file " + InFolder, ReadFileBytes(InFolder, Bytes);
   if (!GameLib) return false;
+  Source = "the map maps\\" + Name + " in " + GameLib->FileName;
   TPakStream Entry = GameLib->ExtractImage("maps\\" + Name);
   if (!Entry) return false;
   Bytes.assign(reinterpret_cast<const char*>(Entry->Memory()), size_t(Entry->Size()));
@@ -46,25 +48,36 @@ std::string MapSceneName(const std::string& SceneName) {
 }
 
 bool LoadMap(TAniMap& Map, const std::string& FileName, const std::string& SceneName, bool MapVisited,
-             bool SceneVisited) {
+             bool SceneVisited, std::string* Problem) {
   LogLine("Map File=" + FileName);
   const std::string Name = ExtractFileName(FileName);
   if (!MapExists(Name)) {
     LogLine("Error: Map File not found");
     return false;
   }
-  std::string Bytes;
-  if (!GuardValue("Loader.Main", false, [&] { return ReadMapFile(FileName, Name, Bytes); })) return false;
-  return ReadMapBytes(Map, std::span(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), SceneName,
-                      MapVisited, SceneVisited);
+  std::string Bytes, Source, Why;
+  const auto Damaged = [&](const std::string& What) {
+    const std::string Line = "*** Error: " + (Source.empty() ? "the map " + Name : Source) + " " + What;
+    LogLine(Line);
+    if (Problem) *Problem = Line;
+    return false;
+  };
+  if (!GuardValue("Loader.Main", false, [&] { return ReadMapFile(FileName, Name, Bytes, Source); }))
+    return Damaged("cannot be read");
+  if (!ReadMapBytes(Map, std::span(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()), SceneName,
+                    MapVisited, SceneVisited, &Why))
+    return Damaged("is damaged: " + Why);
+  return true;
 }
 
 bool ReadMapBytes(TAniMap& Map, std::span<const uint8_t> Bytes, const std::string& SceneName, bool MapVisited,
-                  bool SceneVisited) {
+                  bool SceneVisited, std::string* Problem) {
   const std::string Scene = MapSceneName(SceneName);
   LogLine("Scene=" + Scene);
   TMapLoader Loader(Map, LowerCase(Scene), MapVisited, SceneVisited);
-  return Loader.Read(Bytes);
+  const bool Read = Loader.Read(Bytes);
+  if (!Read && Problem) *Problem = Loader.Problem();
+  return Read;
 }
 
 bool TMapLoader::Read(std::span<const uint8_t> Bytes) {
@@ -77,6 +90,7 @@ bool TMapLoader::Read(std::span<const uint8_t> Bytes) {
     uint32_t Magic = 0, Reserved = 0;
     File.U32(Magic);
     if (Magic != MapFileMagic) {
+      WhyNot = "it does not begin with the mark of a map file";
       Result = false;
       return;
     }
@@ -88,7 +102,12 @@ bool TMapLoader::Read(std::span<const uint8_t> Bytes) {
       File.U32(Length);
       const uint64_t Start = File.Position();
       // A length below the block header would make the payload negative: it cannot be framed.
+      const auto Block = [&] {
+        return "block " + IntToStr(int64_t(BlockCount) + 1) + " (at byte " + IntToStr(int64_t(Start - MapBlockHeaderSize)) +
+               ")";
+      };
       if (Length < MapBlockHeaderSize || Start + (Length - MapBlockHeaderSize) > Bytes.size()) {
+        WhyNot = Block() + (Length < MapBlockHeaderSize ? " is shorter than its own header" : " reaches past the end of the file");
         LogLine("*** Error: Read past EOF");
         Result = false;
         return;
@@ -100,6 +119,7 @@ bool TMapLoader::Read(std::span<const uint8_t> Bytes) {
       uint32_t EndOfBlock = 0;
       if (Marker.Remaining() >= 4) Marker.U32(EndOfBlock);
       if (EndOfBlock != MapEndOfBlock) {
+        WhyNot = Block() + " lacks its end mark";
         LogLine("*** Error: EOB not found");
         Result = false;
         return;

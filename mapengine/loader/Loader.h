@@ -20,13 +20,16 @@ class TAniMap;
 // FileName: a path below the art or game folder, or a file name whose name part is looked up in
 // "maps\". SceneName: empty or "default" (any case) means "Default Scene". MapVisited and
 // SceneVisited decide which drawn objects start enabled. True when the map was read to its end.
+// A map that is there but cannot be read, or is damaged, also logs one line that names the file
+// it was read from (on disk, or the game archive and its entry) and what is wrong; Problem (when
+// given) gets that line.
 bool LoadMap(TAniMap& Map, const std::string& FileName, const std::string& SceneName, bool MapVisited,
-             bool SceneVisited);
+             bool SceneVisited, std::string* Problem = nullptr);
 
 // The block loop over a map file's bytes already in memory (LoadMap from its step of the loading
-// bar on); the scene name as LoadMap takes it.
+// bar on); the scene name as LoadMap takes it. When false, Problem (when given) gets what is wrong.
 bool ReadMapBytes(TAniMap& Map, std::span<const uint8_t> Bytes, const std::string& SceneName, bool MapVisited,
-                  bool SceneVisited);
+                  bool SceneVisited, std::string* Problem = nullptr);
 
 // "Default Scene" for an empty or "default" scene name, else the name.
 std::string MapSceneName(const std::string& SceneName);

@@ -24,11 +24,14 @@ class TMapLoader {
       : Map(AMap), Scene(std::move(AScene)), MapVisited(AMapVisited), SceneVisited(ASceneVisited) {}
   // The block loop: true when every block was read with its end marker.
   bool Read(std::span<const uint8_t> Bytes);
+  // Why the last Read gave false: what is wrong with the bytes, for a reader of the log.
+  const std::string& Problem() const { return WhyNot; }
 
  private:
   TAniMap& Map;
   std::string Scene;
   bool MapVisited, SceneVisited;
+  std::string WhyNot;
 
   // Tile numbers: TileStart[k] is the first tile of the k-th rect name (1-based); a name whose
   // resource failed has no tiles (its records are left out instead of taking the next name's).

@@ -139,7 +139,7 @@ void TLoadGameWLScreen::LoadGameDetails(const std::string& Name) {
     Difficulty = 0;
     const std::string Folder = SaveFolderOf(Name);
     if (Folder.empty()) return;
-    const TIniFile Index(Folder + "\\game.idx");
+    const TMemIniFile Index(Folder + "\\game.idx");  // as the game reads it: values as written
     CharacterName = Index.ReadString("player", "charactername", "");
     MapName = Index.ReadString("MapInfo", "Name", "");
     Difficulty = Index.ReadInteger("player", "difficultylvl", 0);

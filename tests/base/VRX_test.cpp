@@ -121,6 +121,7 @@ TEST_F(VRXTest, FindsTheRealDriverAndSkipsForeignFiles) {
   EXPECT_TRUE(GlimraxDrivers[0].Path.ends_with("/VRX_Soft.SO"));
   EXPECT_EQ(GlimraxDrivers[0].RefCount, 0u);
   EXPECT_EQ(GlimraxDrivers[0].Module, nullptr);
+  EXPECT_EQ(GlimraxDrivers[0].Capabilities, VRXHonoursBuildBound);  // said when identified
 
   TDDSurface Back(8, 8, TPixelFormat::pf565);
   EXPECT_TRUE(VRXInit(Dir, &Back));
@@ -153,6 +154,7 @@ TEST_F(VRXTest, RegistersOnlyTheFamilyByItsFirstNineCharacters) {
   ASSERT_EQ(GlimraxDrivers.size(), 2u);
   EXPECT_EQ(GlimraxDrivers[0].Text, "Glimmerax fake");
   EXPECT_EQ(GlimraxDrivers[1].Text, Fakes[1].Text.substr(0, GlimraxMaxText));
+  EXPECT_EQ(GlimraxDrivers[0].Capabilities, 0u);  // a driver that says nothing of itself
   for (const FakeDriver& F : Fakes) EXPECT_EQ(F.Loads, F.Frees);  // each unloaded again
   EXPECT_EQ(Fakes[0].Loads, 1);  // other.so never looked at
   EXPECT_EQ(Fakes[2].Loads, 2);

@@ -304,7 +304,8 @@ TEST_F(SavedGamesTest, ADamagedSaveIsRefusedAndTheGameStaysAsItWas) {
 }
 
 // A game.idx without some section loads with those values at their defaults; a listed map file
-// that is missing gives that map an empty state. The rest of the save is kept.
+// that is missing or empty gives that map an empty state, which is saved again as one and reads
+// back. The rest of the save is kept.
 TEST_F(SavedGamesTest, ASaveLackingSectionsOrAMapFileLoadsWithDefaults) {
   MakeWorld();
   MapName = "house.lvl";
@@ -321,12 +322,14 @@ TEST_F(SavedGamesTest, ASaveLackingSectionsOrAMapFileLoadsWithDefaults) {
     const char* Why;
     std::string Index;
     bool WithHouse;
+    bool EmptyHouse = false;
   } Cases[] = {
       {"no map info", Without(Index, "MapInfo"), true},
       {"no journal", Without(Index, "AdventureLog"), true},
       {"no player", Without(Index, "Player"), true},
       {"no game state", Without(Index, "mastgameobject"), true},
       {"a map file missing", Index, false},
+      {"a map file empty", Index, false, true},
   };
   for (const TCase& C : Cases) {
     const std::string Dir = GamePath + "savegames/part/";
@@ -335,6 +338,7 @@ TEST_F(SavedGamesTest, ASaveLackingSectionsOrAMapFileLoadsWithDefaults) {
     WriteFileAtomic(Dir + "game.idx", C.Index);
     WriteFileAtomic(Dir + "town.dat", Dat);
     if (C.WithHouse) WriteFileAtomic(Dir + "house.dat", SaveFile("good", "house.dat"));
+    if (C.EmptyHouse) WriteFileAtomic(Dir + "house.dat", "");
     ASSERT_TRUE(Saves->ReadSaveGame("part")) << C.Why << "\n" << Capture.Text();
     FreeWorld();
     ASSERT_TRUE(Saves->LoadPlayer("part")) << C.Why;
@@ -347,6 +351,9 @@ TEST_F(SavedGamesTest, ASaveLackingSectionsOrAMapFileLoadsWithDefaults) {
     Saves->MapState("house.dat")->ReadSections(Sections);
     if (!C.WithHouse) {
       EXPECT_EQ(Sections.Count(), 0) << C.Why;
+      ASSERT_TRUE(Saves->SaveMapDataToDisk("again")) << C.Why;
+      EXPECT_EQ(SaveFile("again", "house.dat"), "") << C.Why;
+      EXPECT_TRUE(Saves->ReadSaveGame("again")) << C.Why << "\n" << Capture.Text();
     }
     if (std::string(C.Why) == "no map info") {
       EXPECT_EQ(MapName, "") << C.Why;

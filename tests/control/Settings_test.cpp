@@ -236,6 +236,31 @@ TEST(Settings, HeadsUpDisplaySections) {
   EXPECT_NE(Capture.Text().find("TIconInterface.Create Zarn.ini [WatchIcon] caused "), std::string::npos);
 }
 
+// The settings file as editors write it: quoted values read without their quotes, by every rule.
+TEST(Settings, QuotedValuesReadWithoutTheirQuotes) {
+  TTempFolder Temp("quoted_");
+  const std::string Before = GamePath;
+  GamePath = Temp.Path + "/";
+  ASSERT_TRUE(WriteFileAtomic(SettingsFile(), "[Settings]\r\n"
+                                              "TitlesDB=\"other.db\"\r\n"
+                                              "ArtPath='my art'\r\n"
+                                              "Interval=\"40\"\r\n"
+                                              "UseTimer='TRUE'\r\n"
+                                              "[HotKeys]\r\n"
+                                              "113=\"kaQuickSave\"\r\n"
+                                              "[MapNames]\r\n"
+                                              "town='The Town'\r\n"));
+  const std::unique_ptr<TMemIniFile> Ini = OpenSettings();
+  const TStartupSettings S = ReadStartupSettings(*Ini, GamePath);
+  EXPECT_EQ(S.TitlesDBFile, GamePath + "other.db");
+  EXPECT_EQ(S.ArtPath, GamePath + "my art\\");
+  EXPECT_EQ(S.Interval, 40);
+  EXPECT_TRUE(S.UseTimer);
+  EXPECT_EQ(ReadHotKeys(*Ini)[113], TKeyAction::kaQuickSave);
+  EXPECT_EQ(MapDisplayName(*Ini, "town.lvl"), "The Town");
+  GamePath = Before;
+}
+
 TEST(Settings, MapNamesAndTheUnreadableFile) {
   const IniOf Ini("[MapNames]\ntown=The Town Square\n");
   EXPECT_EQ(MapDisplayName(Ini, "maps\\Town.lvl"), "The Town Square");

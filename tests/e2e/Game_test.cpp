@@ -39,16 +39,22 @@ class GameTest : public gameprogram::GameProgramTest {
             StrToInt(Text.substr(Comma + 1, End - Comma - 1))};
   }
   // The run ended on the map file Map, which could not be read: after the line First the log has
-  // the reader's lines and Why, and no exception's line; Why alone on the terminal; the ordinary
-  // shut-down.
-  void ExpectEndedOnAnUnreadableMap(const std::string& First, const std::string& Map, const std::string& Why) {
+  // the reader's lines and Why, and no exception's line; the terminal hears which file is damaged
+  // and how (the log's line, Damage a pattern), then Why; the ordinary shut-down.
+  void ExpectEndedOnAnUnreadableMap(const std::string& First, const std::string& Map, const std::string& Damage,
+                                    const std::string& Why) {
     ExpectStampedInOrder({First, "Map File=" + Map, "Error in load", "Map could not be loaded", Why,
                           "Freeing PAK managers"});
     EXPECT_FALSE(HasStampedLine("Could not start game because of error"));
     ExpectShutDownLines();
     std::string Terminal;
     ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
-    EXPECT_EQ(Terminal, Why + "\n");
+    const size_t Break = Terminal.find('\n');
+    ASSERT_NE(Break, std::string::npos);
+    EXPECT_THAT(Terminal.substr(0, Break),
+                ::testing::MatchesRegex("\\*\\*\\* Error: the map file .*maps." + Map + " is damaged: " + Damage));
+    EXPECT_TRUE(HasStampedLine(Terminal.substr(0, Break)));
+    EXPECT_EQ(Terminal.substr(Break + 1), Why + "\n");
   }
   const std::string ShotFile = Game + "shot.bmp";
 };
@@ -197,10 +203,13 @@ TEST_F(GameTest, WithoutFloorArtTheMapLoadsWithoutItsFloor) {
 TEST_F(GameTest, WithoutItsMapTheGameDoesNotStart) {
   const std::string Why = "Could not start the game: the map town.lvl could not be loaded";
   StderrFile = Game + "terminal.txt";
-  for (const std::string& Map : {std::string("not a map"), DemoTownMapBytes().substr(0, 5000)}) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"not a map", "it does not begin with the mark of a map file"},
+      {DemoTownMapBytes().substr(0, 5000), "block [0-9]+ \\(at byte [0-9]+\\) reaches past the end of the file"}};
+  for (const auto& [Map, Damage] : Cases) {
     Temp.Write("maps/town.lvl", Map);
     ASSERT_EQ(RunGame({"frames=20"}), 1);
-    ExpectEndedOnAnUnreadableMap("Loading map...", "town.lvl", Why);
+    ExpectEndedOnAnUnreadableMap("Loading map...", "town.lvl", Damage, Why);
     EXPECT_FALSE(HasStampedLine("Start level"));
   }
 }
@@ -218,7 +227,7 @@ TEST_F(GameTest, ALaterMapThatCannotBeReadEndsTheGameAndSaysWhy) {
   for (const std::vector<std::string>& Run : Runs) {
     SCOPED_TRACE(Run.back());
     ASSERT_EQ(RunGame(Run), 1);
-    ExpectEndedOnAnUnreadableMap("Start level", "house.lvl", Why);
+    ExpectEndedOnAnUnreadableMap("Start level", "house.lvl", "it does not begin with the mark of a map file", Why);
   }
 }
 

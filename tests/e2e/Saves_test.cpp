@@ -75,4 +75,27 @@ TEST_F(SavesTest, AnItemTakenFromAMapStaysTakenWhenTheMapIsEnteredAgain) {
   EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
 }
 
+// A save whose folder has lost the file of a map it lists loads with that map as it was never left;
+// saved again, the map's empty state is written as an empty file, and that save loads as well: on
+// to the map, which is then as its map file has it.
+TEST_F(SavesTest, ASaveThatLostAMapFileLoadsAndItsNextSaveLoadsToo) {
+  ASSERT_EQ(RunGame({"frames=200", "script=5:forceloadmap(house,default,housestart)",
+                     "script=80:forceloadmap(town,default,towngate)", "key=113@150"}),
+            0);
+  const std::string Quick = Game + "savegames/quicksave/";
+  ASSERT_EQ(TMemIniFile(Quick + "game.idx").ReadString("Maps", "1", ""), "house.dat");
+  ASSERT_TRUE(DeleteFile(Quick + "house.dat"));
+
+  ASSERT_EQ(RunGame({"frames=100", "key=114@10", "key=113@60"}), 0);
+  EXPECT_EQ(gameprogram::CountOf(LogText(), "Error LoadASaveGame"), 0u);
+  std::string House = "?";
+  EXPECT_TRUE(ReadFileBytes(Quick + "house.dat", House));
+  EXPECT_EQ(House, "") << "the empty state, saved again";
+
+  ASSERT_EQ(RunGame({"frames=160", "key=114@10", "script=60:forceloadmap(house,default,housestart)"}), 0);
+  EXPECT_EQ(gameprogram::CountOf(LogText(), "Error LoadASaveGame"), 0u);
+  ExpectStampedInOrder({"Start level", "Map File=town.lvl", "Map File=house.lvl", "Start level"});
+  EXPECT_THAT(LogText(), HasSubstr("Run ended after 160 frames, player at"));
+}
+
 }  // namespace

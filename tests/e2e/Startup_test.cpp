@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -217,6 +218,27 @@ TEST_F(StartupTest, TheFirstMapComesFromTheSettingsAndOneMissingEndsTheProgram) 
   }
 }
 
+// The settings file as an editor may save it: a byte-order mark before [Settings] and values in
+// quotes. The whole file is read, the quotes dropped: F2, bound in quotes, saves the game. The
+// game's own writes at the end keep the mark and the quotes.
+TEST_F(StartupTest, ASettingsFileAsEditorsSaveItIsReadWhole) {
+  std::string Text;
+  ASSERT_TRUE(ReadFileBytes(Game + "zarn.ini", Text));
+  for (const auto& [From, To] : {std::pair<std::string, std::string>{"TitlesDB=titles.db", "TitlesDB=\"other.db\""},
+                                 {"113=kaQuickSave", "113='kaQuickSave'"}}) {
+    const size_t At = Text.find(From);
+    ASSERT_NE(At, std::string::npos) << From;
+    Text.replace(At, From.size(), To);
+  }
+  ASSERT_TRUE(WriteFileAtomic(Game + "zarn.ini", "\xEF\xBB\xBF" + Text));
+  ASSERT_EQ(RunGame({"frames=60", "key=113@20"}), 0);
+  ExpectStampedInOrder({"Titles DB=" + Game + "other.db", "DefaultTransition=loading.bmp", "Start level"});
+  EXPECT_TRUE(FileExists(Game + "savegames/quicksave/game.idx")) << "F2 saved the game";
+  ASSERT_TRUE(ReadFileBytes(Game + "zarn.ini", Text));
+  EXPECT_TRUE(Text.starts_with("\xEF\xBB\xBF[Settings]\r\n"));
+  EXPECT_THAT(Text, HasSubstr("\r\n113='kaQuickSave'\r\n"));
+}
+
 // A damaged or empty archive leaves the town without its people or its ground, and the game plays
 // on as it can; the one line that names the archive's fault is in the log and on the terminal.
 TEST_F(StartupTest, ADamagedArchiveIsLoggedAndSaidOnTheTerminalAndTheStartUpCarriesOn) {
@@ -255,6 +277,37 @@ TEST_F(StartupTest, ADamagedArchiveIsLoggedAndSaidOnTheTerminalAndTheStartUpCarr
     ExpectStampedInOrder({"ArtPath=" + Game, "SaveGamePath=" + Game + "savegames\\", "Freeing PAK managers"});
     ASSERT_TRUE(WriteFileAtomic(Path, Bytes));
   }
+}
+
+// Noise in the map data of the game archive: the game cannot start, and the log and the terminal
+// name the archive, the map in it and what is wrong before the game says it ends.
+TEST_F(StartupTest, ADamagedMapInTheGameArchiveIsNamedWithItsArchive) {
+  const std::string Path = Game + "game.ag";
+  std::string Bytes;
+  ASSERT_TRUE(ReadFileBytes(Path, Bytes));
+  const auto Word = [&](size_t At) {
+    int32_t V = 0;
+    std::memcpy(&V, Bytes.data() + At, 4);
+    return V;
+  };
+  int32_t Offset = -1, Size = 0;
+  for (size_t At = size_t(Word(4)); At + 136 <= Bytes.size(); At += 136)
+    if (Bytes.compare(At, 15, std::string("maps\\town.lvl\0", 15)) == 0) Offset = Word(At + 128), Size = Word(At + 132);
+  ASSERT_GT(Offset, 0) << "no town in the archive";
+  ASSERT_GT(Size, 2400);
+  uint32_t Noise = 12345;
+  for (int32_t I = 2000; I < 2400; ++I) Bytes[size_t(Offset + I)] = char((Noise = Noise * 1103515245u + 12345u) >> 24);
+  ASSERT_TRUE(WriteFileAtomic(Path, Bytes));
+  StderrFile = Game + "terminal.txt";
+  EXPECT_NE(RunGame({"frames=10"}), 0);
+  std::string Terminal;
+  ASSERT_TRUE(ReadFileBytes(StderrFile, Terminal));
+  const std::string Line = Terminal.substr(0, Terminal.find('\n'));
+  EXPECT_THAT(Line, ::testing::MatchesRegex("\\*\\*\\* Error: the map maps.town\\.lvl in .*game\\.ag is damaged: "
+                                            "block [0-9]+ \\(at byte [0-9]+\\) .*"))
+      << Terminal;
+  EXPECT_TRUE(HasStampedLine(Line)) << "the terminal's line is the log's";
+  EXPECT_THAT(Terminal, HasSubstr("Could not start the game: the map town.lvl could not be loaded\n"));
 }
 
 TEST_F(StartupTest, ASecondCopyThatCannotMakeItsLogEndsSilently) {

@@ -94,6 +94,66 @@ TEST_F(ProfileTest, UnreadableFileIsNotOverwritten) {
   EXPECT_EQ(Content(Locked), SettingsText);
 }
 
+// The profile calls drop one pair of matching quotes round a whole value (after the value is
+// trimmed); an in-memory ini drops them only when it is made to read so, and keeps what it holds.
+TEST_F(ProfileTest, QuotesRoundAWholeValueAreDroppedByTheProfileReadsOnly) {
+  ASSERT_TRUE(WriteFileAtomic(Ini, "[S]\r\n"
+                                   "double=\"other.db\"\r\n"
+                                   "single='other.db'\r\n"
+                                   "blanks=  \" a b \"  \r\n"
+                                   "inner=\"a\"b\"\r\n"
+                                   "mixed=\"a'\r\n"
+                                   "open=\"a\r\n"
+                                   "one=\"\r\n"
+                                   "empty=\"\"\r\n"
+                                   "twice=\"\"a\"\"\r\n"
+                                   "inside=a\"b\"\r\n"
+                                   "number=\"$10\"\r\n"));
+  struct TCase {
+    const char* Key;
+    const char* Profile;  // as the profile calls read it
+    const char* Written;  // as it stands
+  };
+  const TCase Cases[] = {
+      {"double", "other.db", "\"other.db\""}, {"single", "other.db", "'other.db'"}, {"blanks", " a b ", "\" a b \""},
+      {"inner", "a\"b", "\"a\"b\""},          {"mixed", "\"a'", "\"a'"},             {"open", "\"a", "\"a"},
+      {"one", "\"", "\""},                     {"empty", "", "\"\""},               {"twice", "\"a\"", "\"\"a\"\""},
+      {"inside", "a\"b\"", "a\"b\""},          {"number", "$10", "\"$10\""},
+  };
+  const TIniFile File(Ini);
+  const TMemIniFile Unquoted(Ini, TIniValues::Unquoted), AsWritten(Ini);
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(ReadProfileString(Ini, "S", C.Key, "?"), C.Profile) << C.Key;
+    EXPECT_EQ(File.ReadString("S", C.Key, "?"), C.Profile) << C.Key;
+    EXPECT_EQ(Unquoted.ReadString("S", C.Key, "?"), C.Profile) << C.Key;
+    EXPECT_EQ(AsWritten.ReadString("S", C.Key, "?"), C.Written) << C.Key;
+  }
+  EXPECT_EQ(ReadProfileInteger(Ini, "S", "number", 0), 16);
+  EXPECT_EQ(File.ReadInteger("S", "number", 0), 16);
+  TStringList Values;
+  Unquoted.ReadSectionValues("S", Values);
+  EXPECT_EQ(Values[0], "double=other.db");
+  TMemIniFile Rewritten(Ini, TIniValues::Unquoted);  // writing another key keeps the quotes on disk
+  Rewritten.WriteString("S", "new", "1");
+  ASSERT_TRUE(Rewritten.SaveToFile(Ini));
+  EXPECT_NE(Content(Ini).find("[S]\r\ndouble=\"other.db\"\r\nsingle='other.db'\r\n"), std::string::npos);
+  EXPECT_EQ(ReadProfileString(Ini, "S", "double", "?"), "other.db");
+}
+
+// A byte-order mark before the first section is no part of its name, and a write gives it back.
+TEST_F(ProfileTest, AByteOrderMarkIsSkippedAndKept) {
+  ASSERT_TRUE(WriteFileAtomic(Ini, "\xEF\xBB\xBF[Settings]\r\nDebug=5\r\n"));
+  EXPECT_EQ(ReadProfileInteger(Ini, "Settings", "Debug", 0), 5);
+  ASSERT_TRUE(WriteProfileString(Ini, "Settings", "Gamma", "10"));
+  EXPECT_EQ(Content(Ini), "\xEF\xBB\xBF[Settings]\r\nDebug=5\r\nGamma=10\r\n");
+  TMemIniFile M;
+  M.SetText("\xEF\xBB\xBF[A]\nx=1\n");
+  EXPECT_EQ(M.ReadString("A", "x", ""), "1");
+  M.Clear();
+  M.WriteString("B", "y", "2");
+  EXPECT_EQ(M.Text(), "[B]\ny=2\n");  // a new text has none
+}
+
 TEST_F(ProfileTest, IniFileObjectForm) {
   TIniFile F(Ini);
   EXPECT_TRUE(F.WriteInteger("Settings", "Debug", 2));

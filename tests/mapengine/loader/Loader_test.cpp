@@ -5,9 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/PAKControl.h"
 #include "base/Random.h"
+#include "base/globalDeclare.h"
 #include "mapengine/resources/Resource.h"
 #include "tests/mapengine/loader/LoaderFixtures.h"
+#include "tools/writers/PakWriter.h"
 
 namespace {
 
@@ -187,6 +190,7 @@ struct TBadMap {
   std::string Bytes;
   bool Result;
   const char* Line;
+  const char* Why = "";  // what a map that is not read says is wrong with it
 };
 
 void PrintTo(const TBadMap& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -202,12 +206,15 @@ std::vector<TBadMap> BadMaps() {
   HugeText = T.Bytes;
   return {
       {"only the magic", TLvlWriter().Bytes(), true, "LoadCount = 0"},
-      {"wrong magic", std::string("\x01\x02\x03\x04\0\0\0\0", 8), false, "LoadCount = 0"},
-      {"cut short", Truncated, false, "*** Error: Read past EOF"},
-      {"length below the header", Tail(TLvlWriter().Raw(0, "\4\0\0\0", 4)), false, "*** Error: Read past EOF"},
-      {"length past the end", Tail(TLvlWriter().Raw(0, "\4\0\0\0", 0x7FFFFFFF)), false, "*** Error: Read past EOF"},
+      {"wrong magic", std::string("\x01\x02\x03\x04\0\0\0\0", 8), false, "LoadCount = 0",
+       "it does not begin with the mark of a map file"},
+      {"cut short", Truncated, false, "*** Error: Read past EOF", "reaches past the end of the file"},
+      {"length below the header", Tail(TLvlWriter().Raw(0, "\4\0\0\0", 4)), false, "*** Error: Read past EOF",
+       "block 1 (at byte 8) is shorter than its own header"},
+      {"length past the end", Tail(TLvlWriter().Raw(0, "\4\0\0\0", 0x7FFFFFFF)), false, "*** Error: Read past EOF",
+       "block 1 (at byte 8) reaches past the end of the file"},
       {"no end marker", Tail(TLvlWriter().Raw(0, std::string("\4\0\0\0", 4), -1, 0x1234)), false,
-       "*** Error: EOB not found"},
+       "*** Error: EOB not found", "block 1 (at byte 8) lacks its end mark"},
       {"unknown block", Tail(TLvlWriter().Raw(8, "abc")), true, "*** Error: Unknown block: 8"},
       {"ignored block", Tail(TLvlWriter().Raw(19, "abc")), true, "LoadCount = 1"},
       {"tile size 0", Tail(TLvlWriter().Header(0)), true, "Loader.readHeaderBlockTile size out of range"},
@@ -235,9 +242,11 @@ class BadMapTest : public LoaderTestBase, public testing::WithParamInterface<TBa
 
 TEST_P(BadMapTest, GivesItsErrorLine) {
   const TBadMap& Case = GetParam();
+  std::string Why;
   const bool Result = ReadMapBytes(*Map, std::span(reinterpret_cast<const uint8_t*>(Case.Bytes.data()), Case.Bytes.size()),
-                                   "", false, false);
+                                   "", false, false, &Why);
   EXPECT_EQ(Result, Case.Result);
+  EXPECT_THAT(Why, HasSubstr(Case.Why));
   EXPECT_THAT(LogText(), HasSubstr(Case.Line));
 }
 
@@ -265,6 +274,28 @@ TEST_F(LoaderTest, LoadMapFindsTheFileInTheMapsFolderOnly) {
   EXPECT_FALSE(LoadMap(*Map, "..", "", false, false));
   EXPECT_THAT(LogText(), HasSubstr("Error: Map File not found"));
   EXPECT_THAT(LogText(), HasSubstr("Map File=small.lvl"));
+}
+
+// A map that is there but damaged names the file it was read from, on disk or in the game archive.
+TEST_F(LoaderTest, ADamagedMapNamesItsFile) {
+  std::string Cut = Start().Bytes();
+  Cut.resize(Cut.size() - 6);
+  WriteArtBytes("maps/small.lvl", Cut);
+  std::string Problem;
+  EXPECT_FALSE(LoadMap(*Map, "small.lvl", "", false, false, &Problem));
+  EXPECT_THAT(Problem, testing::MatchesRegex("\\*\\*\\* Error: the map file .*maps.small\\.lvl is damaged: block [0-9]+ "
+                                             "\\(at byte [0-9]+\\) reaches past the end of the file"));
+  EXPECT_THAT(LogText(), HasSubstr(Problem));
+
+  TPakManager Archive;
+  WritePak(ArtPath + "game.ag", {{"maps\\inside.lvl", "not a map at all"}});
+  Archive.SetFileName(ArtPath + "game.ag");
+  TPakManager* Before = GameLib;
+  GameLib = &Archive;
+  EXPECT_FALSE(LoadMap(*Map, "inside.lvl", "", false, false, &Problem));
+  GameLib = Before;
+  EXPECT_EQ(Problem, "*** Error: the map maps\\inside.lvl in " + ArtPath + "game.ag is damaged: it does not begin with "
+                     "the mark of a map file");
 }
 
 }  // namespace

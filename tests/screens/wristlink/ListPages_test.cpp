@@ -55,6 +55,14 @@ TEST_F(LoadPageTest, ReturnReportsTheChosenGameThroughTheMainPage) {
   EXPECT_EQ(Main().SelectedGame, "beta");
 }
 
+// A save's values are shown as the game wrote them and loads them: a name in quotes keeps them.
+TEST_F(LoadPageTest, TheDetailsAreTheSavesValuesAsWritten) {
+  Folder.Write("savegames/beta/game.idx", "[Player]\r\ncharactername='Ace'\r\n\r\n[MapInfo]\r\nName=\"town.lvl\"\r\n\r\n");
+  OpenPage();
+  EXPECT_EQ(Page->CharacterName, "'Ace'");
+  EXPECT_EQ(Page->MapName, "\"town.lvl\"");
+}
+
 TEST_F(LoadPageTest, AnEmptyFolderOffersNothingToLoadAndEscapeGoesBack) {
   OpenPage();
   EXPECT_EQ(int(Page->Items.size()), 0);
