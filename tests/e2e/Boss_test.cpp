@@ -2,9 +2,9 @@
 // works, where the Ember King takes up his fire ball and, from across the yard, casts at the player
 // through the spell registry: the balls fly, hit and hurt, and his power points pay for each. A
 // hero made on the creation screen, on "I'm Ready" or "Bring It On", who stands still there loses
-// to him; one who fights him with the power bar (strength, the fire shield against his balls, Slow
-// Time) and blow after blow beats him; without Slow Time he still wins, but the shield lets some of
-// the king's blows through and the fight costs him.
+// to him, even behind the fire shield; one who fights him with the power bar (strength, the fire
+// shield against his balls, Slow Time) and blow after blow beats him; without Slow Time he still
+// wins, but the shield lets some of the king's blows through and the fight costs him.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +23,9 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+// The difficulty buttons of the creation screen.
+constexpr int ImReady = 438, BringItOn = 472;
 
 class BossTest : public gameprogram::GameProgramTest {
  protected:
@@ -66,9 +69,11 @@ class BossTest : public gameprogram::GameProgramTest {
     Args.push_back(std::string("script=5:forceloadmap(") + DemoLairMap + ",default," + DemoLairStart + ")");
     return Args;
   }
-  // The frame of the first "where" line of the boss that finds him dead; -1 when none does.
-  int FrameHeFell() {
-    const std::regex Line("Input: frame (\\d+),[^\\n]*" + std::string(DemoBossGuid) + " at [^\\n]*, dead,");
+  // The frame of the first "where" line about Guid (the boss unless named) that finds him dead; -1
+  // when none does.
+  int FrameHeFell(const std::string& Guid = DemoBossGuid) {
+    const std::regex Line("Input: frame (\\d+), map [^,]*, player at [0-9,]+, " + Guid +
+                          " at [0-9,]+, damage [0-9]+, dead,");
     std::smatch M;
     const std::string Text = LogText();
     return std::regex_search(Text, M, Line) ? std::stoi(M[1]) : -1;
@@ -109,10 +114,36 @@ class BossTest : public gameprogram::GameProgramTest {
       Damage = std::stoi((*It)[1]);
     return Damage;
   }
+  // The hero on the difficulty button at Difficulty arrives and does nothing but, with Shield, turn
+  // on the Fire Shield (key 5); "where" lines about him every 20 frames, about the king every 300,
+  // until Frames.
+  std::vector<std::string> HeroStandsStill(int Difficulty, bool Shield, int Frames) {
+    std::vector<std::string> Args = HeroAtTheLair(Difficulty, Frames);
+    if (Shield) Args.push_back("at=12,key,53");
+    for (int F = 20; F <= Frames; F += 20) Args.push_back("at=" + std::to_string(F) + ",where,player");
+    for (int F = 300; F <= Frames; F += 300) Args.push_back("at=" + std::to_string(F) + ",where," + DemoBossGuid);
+    return Args;
+  }
+  // What every fight of a hero who stands still shows: he is alive ten seconds after he came (he has
+  // had time to act), then the king beats him down, and does not fall himself. The frame he fell.
+  int ExpectTheStillHeroLoses(int Difficulty, int Frames) {
+    const std::string Text = LogText();
+    EXPECT_THAT(Text, HasSubstr("player named nova, difficulty " + std::to_string(Difficulty == ImReady ? 2 : 3)));
+    EXPECT_THAT(Text, ::testing::ContainsRegex("Input: frame 300, map lair.lvl, player at [0-9,]+, player at [0-9,]+, "
+                                               "damage [0-9]+, power used"))
+        << "alive ten seconds after he came";
+    const int Fell = FrameHeFell("player");
+    EXPECT_GT(Fell, 300) << "the hero falls";
+    EXPECT_LT(Fell, Frames);
+    EXPECT_NE(Text.find("Player is knocked out"), std::string::npos) << "the hero is knocked out";
+    EXPECT_THAT(Text, Not(HasSubstr("emberking is knocked out")));
+    EXPECT_EQ(FrameHeFell(), -1);
+    EXPECT_GE(BossDamageAtTheEnd(), 0);
+    EXPECT_LT(BossDamageAtTheEnd(), DemoBossHitPoints);
+    EXPECT_THAT(Text, Not(HasSubstr("Error")));
+    return Fell;
+  }
 };
-
-// The difficulty buttons of the creation screen.
-constexpr int ImReady = 438, BringItOn = 472;
 
 TEST_F(BossTest, TheEmberKingCastsFireBallsAtThePlayerAndPaysForEach) {
   const std::string Boss = DemoBossGuid;
@@ -132,28 +163,32 @@ TEST_F(BossTest, TheEmberKingCastsFireBallsAtThePlayerAndPaysForEach) {
 }
 
 // The hero arrives and does nothing: the Ember King greets him, burns him and beats him down, and
-// does not fall. Even on "Bring It On" the hero still stands ten seconds after he came: he has had
-// time to act.
+// does not fall. Even on "Bring It On" the hero still stands ten seconds after he came.
 TEST_F(BossTest, AHeroWhoStandsStillLosesToTheEmberKing) {
   RunTimeLimit = 240;
   for (int Difficulty : {ImReady, BringItOn}) {
     SCOPED_TRACE(Difficulty == ImReady ? "I'm Ready" : "Bring It On");
-    std::vector<std::string> Args = HeroAtTheLair(Difficulty, 3600);
-    for (int F = 300; F <= 3600; F += 300) Args.push_back("at=" + std::to_string(F) + ",where," + DemoBossGuid);
-    Args.push_back("at=300,where,player");
-    ASSERT_EQ(RunGame(Args), 0);
-    const std::string Text = LogText();
-    EXPECT_THAT(Text, HasSubstr("player named nova, difficulty " + std::to_string(Difficulty == ImReady ? 2 : 3)));
-    EXPECT_THAT(Text, ::testing::ContainsRegex("Input: frame 300, map lair.lvl, player at [0-9,]+, player at [0-9,]+, "
-                                               "damage [0-9]+, power used"))
-        << "alive ten seconds after he came";
-    EXPECT_THAT(Text, Not(HasSubstr("emberking is knocked out")));
-    EXPECT_EQ(FrameHeFell(), -1);
-    EXPECT_GE(BossDamageAtTheEnd(), 0);
-    EXPECT_LT(BossDamageAtTheEnd(), DemoBossHitPoints);
+    ASSERT_EQ(RunGame(HeroStandsStill(Difficulty, false, 3600)), 0);
+    const int Fell = ExpectTheStillHeroLoses(Difficulty, 3600);
+    RecordProperty(Difficulty == ImReady ? "ImReadyFramesToLose" : "BringItOnFramesToLose", Fell);
     RecordProperty(Difficulty == ImReady ? "ImReadyBossHitPointsLeft" : "BringItOnBossHitPointsLeft",
                    DemoBossHitPoints - BossDamageAtTheEnd());
-    EXPECT_THAT(Text, Not(HasSubstr("Error")));
+  }
+}
+
+// The Fire Shield on, the hero otherwise stands still: it keeps the king's fire balls off and takes
+// some of his blows, but after each it needs a while to recover, the blows in between land, and
+// the hero still loses, on either difficulty (within five minutes).
+TEST_F(BossTest, AHeroWhoStandsStillBehindTheFireShieldLosesToo) {
+  RunTimeLimit = 360;
+  for (int Difficulty : {ImReady, BringItOn}) {
+    SCOPED_TRACE(Difficulty == ImReady ? "I'm Ready" : "Bring It On");
+    ASSERT_EQ(RunGame(HeroStandsStill(Difficulty, true, 9000)), 0);
+    EXPECT_THAT(LogText(), HasSubstr("powers on superfireshield"));
+    EXPECT_THAT(LogText(), HasSubstr("Player Takes 0 points of Damage")) << "a blow on the shield";
+    const int Fell = ExpectTheStillHeroLoses(Difficulty, 9000);
+    RecordProperty(Difficulty == ImReady ? "ImReadyFramesToLoseWithTheShield" : "BringItOnFramesToLoseWithTheShield",
+                   Fell);
   }
 }
 

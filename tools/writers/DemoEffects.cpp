@@ -185,9 +185,11 @@ TArtResource GrowingBlock(const std::string& Name, TColor Light, TColor Dark) {
 }
 
 // A shield's coming on lasts as long as it needs to recover after taking a blow (its flash
-// period): 16 frames of 2, about a second. The Ember King strikes about once a second, so the Fire
-// Shield takes about two of his blows in three; at a quarter of that it took every one.
-constexpr int32_t ShieldRingFrames = 16, ShieldRingMultiplier = 2;
+// period): 20 frames of 2, 40 frames, a little longer than the Ember King's blows come apart
+// without Slow Time. The Fire Shield then takes about every other blow of his, and a hero who only
+// stands behind it loses. At 32 it took about three in four and he stood for ever; at 48 a hero
+// who fought him on the hardest level without Slow Time came out of it near death.
+constexpr int32_t ShieldRingFrames = 20, ShieldRingMultiplier = 2;
 
 // ---- the powers' own looks ----
 
