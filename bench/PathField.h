@@ -3,6 +3,7 @@
 // map writer, 48 x 96 tiles), a walker of the art kit's humanoid size on it, and cells blocked to
 // shape walls, rooms, cups and combs around a goal. Shared by the path benchmark and the tests
 // that pin the paths it is given.
+#include <algorithm>
 #include <cstdlib>
 #include <cstdint>
 #include <memory>
@@ -69,9 +70,36 @@ struct TPathField {
     View->StartPath(Walker);
     return uint16_t(Walker->PathCount);
   }
+  // Walkers of the same kind on the cells west of the walker's: Cols columns from the one next to
+  // it and Rows rows round its own (cells that hold one already are left as they are). They ask for
+  // the goal in the same frame, with the view's path request once a walker as the frame makes them;
+  // WalkCrowd returns how many paths end on the goal.
+  void AddCrowd(int32_t Cols, int32_t Rows) {
+    for (int32_t C = 1; C <= Cols; ++C)
+      for (int32_t R = -Rows / 2; R < Rows - Rows / 2; ++R) {
+        const int32_t X = (StartCol - C) * 64 + 32, Y = (StartRow + R) * 32 + 16;
+        if (std::any_of(Crowd.begin(), Crowd.end(), [&](const TAniFigure* F) { return F->X == X && F->Y == Y; }))
+          continue;
+        TAniFigure* F = View->AddFigure(std::make_unique<TAniFigure>(X, Y, 0, 1, true));
+        F->CollisionRadius = Walker->CollisionRadius;
+        Crowd.push_back(F);
+      }
+  }
+  int32_t WalkCrowd(int32_t Limit = ClickLimit) {
+    for (TAniFigure* F : Crowd) F->WalkTo(GoalX, GoalY, nullptr, Limit);
+    int32_t Reaching = 0;
+    for (TAniFigure* F : Crowd) {
+      View->StartPath(F);
+      Reaching += EndsOnGoal(*F, F->PathCount);
+    }
+    return Reaching;
+  }
+  std::vector<TAniFigure*> Crowd;
+
   // True when the path ends on the goal's node.
-  bool Reached(uint16_t Points) const {
-    const std::vector<TPoint>& Path = Walker->Path;
+  bool Reached(uint16_t Points) const { return EndsOnGoal(*Walker, Points); }
+  bool EndsOnGoal(const TAniFigure& F, uint16_t Points) const {
+    const std::vector<TPoint>& Path = F.Path;
     return Points > 0 && Path.size() >= Points && std::abs(Path[Points - 1].X - GoalX) <= 4 &&
            std::abs(Path[Points - 1].Y - GoalY) <= 2;
   }

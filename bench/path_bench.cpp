@@ -3,8 +3,8 @@
 // PathCases.h (closets, sealed rooms, cups, combs, walls across the field with and without gaps, at
 // several places from the walker) is timed, and the slowest of all and of each family are measured
 // again as benchmarks of their own, named in their labels. The wall across the field is also
-// measured at several distances, as before. Reported beside a plain 800 x 600 16-bit frame copy
-// ("copies").
+// measured at several distances, as before, and last crowds asking in one frame. Reported beside a
+// plain 800 x 600 16-bit frame copy ("copies").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -140,5 +140,50 @@ void PathToGoalRightBehindWallAcrossField(benchmark::State& State) {
   PathBehindWall(State, false);
 }
 BENCHMARK(PathToGoalRightBehindWallAcrossField)->Arg(2)->Arg(4)->Arg(8)->Arg(11)->Arg(14)->Unit(benchmark::kMicrosecond);
+
+// A crowd asking in one frame: ten walkers for the goal in the middle of a closet one cell wide and
+// three long, 8 cells east of the walker, then fifty (the ten and forty more) for a goal 11 cells
+// east behind a wall halfway across the field. The walkers stand west of the walker's cell and stay
+// on the field. "reached": how many paths end on the goal.
+void PathCrowd(benchmark::State& State, int32_t Cols, int32_t Rows) {
+  TPathField& F = Field();
+  F.AddCrowd(Cols, Rows);
+  if (F.Crowd.size() != size_t(Cols * Rows)) {
+    State.SkipWithError("the crowd is larger than asked: run the ten before the fifty");
+    return;
+  }
+  F.WalkCrowd();
+  const double Copy = PlainCopyNs();
+  int32_t Reaching = 0;
+  int64_t Runs = 0;
+  const auto Start = TClock::now();
+  for (auto _ : State) {
+    Reaching = F.WalkCrowd();
+    ++Runs;
+  }
+  const double Ns =
+      std::chrono::duration<double, std::nano>(TClock::now() - Start).count() / double(std::max<int64_t>(Runs, 1));
+  State.counters["copies"] = Ns / Copy;
+  State.counters["reached"] = Reaching;
+}
+void TenWalkersAskForAThinCloset(benchmark::State& State) {
+  const auto Cases = pathcases::All();
+  const auto Closet = std::find_if(Cases.begin(), Cases.end(), [](const pathcases::TCase& C) {
+    return C.Name == "closet 1x3, goal in (0,1), 8 east";
+  });
+  if (Closet == Cases.end()) {
+    State.SkipWithError("no such case");
+    return;
+  }
+  pathcases::Lay(Field(), *Closet);
+  PathCrowd(State, 2, 5);
+}
+BENCHMARK(TenWalkersAskForAThinCloset)->Unit(benchmark::kMicrosecond);
+void FiftyWalkersBehindAWall(benchmark::State& State) {
+  Field().Clear();
+  pathcases::LayWall(Field(), 11, true);
+  PathCrowd(State, 5, 10);
+}
+BENCHMARK(FiftyWalkersBehindAWall)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
