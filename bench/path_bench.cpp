@@ -80,20 +80,26 @@ const TSurvey& Survey() {
   return S;
 }
 
-// Times one case as the benchmarks do. "points": the path's points; "reached": 1 when the path
-// ends on the goal.
-void TimeCase(benchmark::State& State, TPathField& F) {
+// Runs Walk as long as the benchmark asks and gives its time a run as "copies".
+template <class TWalk>
+void TimeRuns(benchmark::State& State, TWalk&& Walk) {
   const double Copy = PlainCopyNs();
-  uint16_t Points = 0;
   int64_t Runs = 0;
   const auto Start = TClock::now();
   for (auto _ : State) {
-    Points = F.Walk();
+    Walk();
     ++Runs;
   }
   const double Ns =
       std::chrono::duration<double, std::nano>(TClock::now() - Start).count() / double(std::max<int64_t>(Runs, 1));
   State.counters["copies"] = Ns / Copy;
+}
+
+// Times one case as the benchmarks do. "points": the path's points; "reached": 1 when the path
+// ends on the goal.
+void TimeCase(benchmark::State& State, TPathField& F) {
+  uint16_t Points = 0;
+  TimeRuns(State, [&] { Points = F.Walk(); });
   State.counters["points"] = Points;
   State.counters["reached"] = F.Reached(Points);
 }
@@ -153,17 +159,8 @@ void PathCrowd(benchmark::State& State, int32_t Cols, int32_t Rows) {
     return;
   }
   F.WalkCrowd();
-  const double Copy = PlainCopyNs();
   int32_t Reaching = 0;
-  int64_t Runs = 0;
-  const auto Start = TClock::now();
-  for (auto _ : State) {
-    Reaching = F.WalkCrowd();
-    ++Runs;
-  }
-  const double Ns =
-      std::chrono::duration<double, std::nano>(TClock::now() - Start).count() / double(std::max<int64_t>(Runs, 1));
-  State.counters["copies"] = Ns / Copy;
+  TimeRuns(State, [&] { Reaching = F.WalkCrowd(); });
   State.counters["reached"] = Reaching;
 }
 void TenWalkersAskForAThinCloset(benchmark::State& State) {

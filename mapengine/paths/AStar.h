@@ -201,6 +201,10 @@ class TAStar {
   };
   TSteps StepsFrom(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) const;
   bool SelectNext(int16_t& X, int16_t& Y);
+  // The top of the lowest bucket whose entry still holds and that Accept(Entry, Node) takes; one
+  // it does not take is passed over for good.
+  template <class TAccept>
+  bool SelectNextWhere(int16_t& X, int16_t& Y, TAccept&& Accept);
   uint16_t BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path);
 
   // A long search with a node-only test that cannot reach the goal ends where the full search

@@ -94,7 +94,8 @@ inline void TAStar::Open(const TNode& From, uint8_t Parent, int16_t ToX, int16_t
   if (F < LowestBucket) LowestBucket = uint16_t(F);
 }
 
-inline bool TAStar::SelectNext(int16_t& X, int16_t& Y) {
+template <class TAccept>
+inline bool TAStar::SelectNextWhere(int16_t& X, int16_t& Y, TAccept&& Accept) {
   for (int32_t i = LowestBucket;; ++i) {
     if (i > MaxTotalCost || i - int32_t(StartDistance) > SearchLimit) return false;
     if (i < 1) continue;  // there is no bucket 0
@@ -102,15 +103,18 @@ inline bool TAStar::SelectNext(int16_t& X, int16_t& Y) {
     // Entries of nodes closed since, or pushed again at a lower total, are passed over for good.
     for (; Top != NoEntry; Top = Entries[Top].Below) {
       const TEntry& E = Entries[Top];
-      const TNode& N = Nodes[E.Index()];
-      if (!(N.Flags & Closed) && N.Cost == E.Cost()) {
-        LowestBucket = uint16_t(i);
-        X = E.X();
-        Y = E.Y();
-        return true;
-      }
+      TNode& N = Nodes[E.Index()];
+      if ((N.Flags & Closed) || N.Cost != E.Cost() || !Accept(E, N)) continue;
+      LowestBucket = uint16_t(i);
+      X = E.X();
+      Y = E.Y();
+      return true;
     }
   }
+}
+
+inline bool TAStar::SelectNext(int16_t& X, int16_t& Y) {
+  return SelectNextWhere(X, Y, [](const TEntry&, TNode&) { return true; });
 }
 
 [[gnu::always_inline]] inline void TAStar::Push(int32_t Bucket, size_t Index, uint32_t Cost) {
@@ -276,28 +280,16 @@ inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Dia
 // and the scan goes on, as if it had never been opened.
 template <class TTest>
 bool TAStar::SelectNextTested(int16_t& X, int16_t& Y, TTest& Test) {
-  for (int32_t i = LowestBucket;; ++i) {
-    if (i > MaxTotalCost || i - int32_t(StartDistance) > SearchLimit) return false;
-    if (i < 1) continue;  // there is no bucket 0
-    uint32_t& Top = Tops[size_t(i)];
-    for (; Top != NoEntry; Top = Entries[Top].Below) {
-      const TEntry& E = Entries[Top];
-      TNode& N = Nodes[E.Index()];
-      if ((N.Flags & Closed) || N.Cost != E.Cost()) continue;
-      const int16_t EX = E.X(), EY = E.Y();
-      if (N.Flags & Untested) {
-        if (!Test(EX, EY, EX, EY)) {
-          N.Flags = Closed | Refused;
-          continue;
-        }
-        N.Flags = 0;
+  return SelectNextWhere(X, Y, [&](const TEntry& E, TNode& N) {
+    if (N.Flags & Untested) {
+      if (!Test(E.X(), E.Y(), E.X(), E.Y())) {
+        N.Flags = Closed | Refused;
+        return false;
       }
-      LowestBucket = uint16_t(i);
-      X = EX;
-      Y = EY;
-      return true;
+      N.Flags = 0;
     }
-  }
+    return true;
+  });
 }
 
 template <class TTest>
