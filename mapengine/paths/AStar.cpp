@@ -3,7 +3,9 @@
 
 #include "base/ErrorGuard.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -16,7 +18,9 @@ TAStar::TAStar() {
     for (int32_t y = -GridReach; y <= GridReach; ++y)
       for (int32_t x = -GridReach; x <= GridReach; ++x) Node(x, y).Flags = 0;
     Entries.resize(GridSide * GridSide);
-    Pocket.assign(Nodes.size(), 0);
+    Passable = std::make_unique<TNodeRows>();
+    Expandable = std::make_unique<TNodeRows>();
+    Joined = std::make_unique<TNodeRows>();
     Tops.assign(MaxTotalCost + 1, NoEntry);
     OrderTable.resize(size_t(OrderReach + 1) * size_t(OrderReach + 1));
     for (int32_t Dy = 0; Dy <= OrderReach; ++Dy)
@@ -25,7 +29,6 @@ TAStar::TAStar() {
   if (!Made) {
     Nodes.clear();
     Tops.clear();
-    Pocket.clear();
   }
 }
 
@@ -45,25 +48,6 @@ uint8_t TAStar::OrderBits(int32_t Dx, int32_t Dy) {
   const double D2 = std::fabs(Ratio(Dx, Ty, 0.0) - R0);
   const double D3 = std::fabs(Ratio(Tx, Ty, 0.0) - R0);
   return uint8_t((D1 < D2 ? XFirst : 0) | (D3 <= D1 && D3 <= D2 ? BendLeast : 0));
-}
-
-bool TAStar::SelectNext(int16_t& X, int16_t& Y) {
-  for (int32_t i = LowestBucket;; ++i) {
-    if (i > MaxTotalCost || i - int32_t(StartDistance) > SearchLimit) return false;
-    if (i < 1) continue;  // there is no bucket 0
-    uint32_t& Top = Tops[size_t(i)];
-    // Entries of nodes closed since, or pushed again at a lower total, are passed over for good.
-    for (; Top != NoEntry; Top = Entries[Top].Below) {
-      const TEntry& E = Entries[Top];
-      const TNode& N = Nodes[E.Index()];
-      if (!(N.Flags & Closed) && N.Cost == E.Cost()) {
-        LowestBucket = uint16_t(i);
-        X = E.X();
-        Y = E.Y();
-        return true;
-      }
-    }
-  }
 }
 
 uint16_t TAStar::BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path) {
@@ -118,7 +102,6 @@ bool TAStar::Begin(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGo
   }
   if (++Stamp == 0) {  // the stamp wrapped: forget every old stamp once
     for (TNode& N : Nodes) N.Stamp = 0;
-    std::fill(Pocket.begin(), Pocket.end(), 0u);
     Stamp = 1;
   }
   EntryCount = 0;
@@ -135,6 +118,92 @@ bool TAStar::Begin(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGo
   const int32_t AbsDx = std::abs(GoalX - StartX), AbsDy = std::abs(GoalY - StartY);
   Diagonal = std::abs(AbsDx - AbsDy) < std::min(AbsDx, AbsDy);
   return true;
+}
+
+bool TAStar::SpanWindow(int32_t Y, int32_t S, int32_t& Lo, int32_t& Hi) const {
+  // Along the row, Span is the sum of two convex pieces max(|X - StartX|, A) and max(|X - GoalX|, B):
+  // linear between its four bends, falling by 2 a step left of them and rising by 2 right of them.
+  const int32_t A = std::abs(Y - StartY), B = std::abs(Y - GoalY);
+  std::array<int32_t, 4> Bends{StartX - A, StartX + A, GoalX - B, GoalX + B};
+  std::sort(Bends.begin(), Bends.end());
+  std::array<int32_t, 4> At{};
+  for (size_t I = 0; I < 4; ++I) At[I] = Span(Bends[I], Y);
+  size_t First = 0;
+  while (First < 4 && At[First] > S) ++First;
+  if (First == 4) return false;  // the least Span lies at a bend
+  size_t Last = 3;
+  while (At[Last] > S) --Last;
+  // Between two bends the Span changes by a whole step a node: the first and last nodes within S.
+  auto Inside = [&](size_t Out, size_t In) {
+    const int32_t Run = std::abs(Bends[In] - Bends[Out]), Fall = At[Out] - At[In];
+    const int32_t Steps = (At[Out] - S + Fall / Run - 1) / (Fall / Run);  // nodes from Bends[Out]
+    return Bends[Out] + (In > Out ? Steps : -Steps);
+  };
+  Lo = First == 0 ? Bends[0] - (S - At[0]) / 2 : Inside(First - 1, First);
+  Hi = Last == 3 ? Bends[3] + (S - At[3]) / 2 : Inside(Last + 1, Last);
+  return true;
+}
+
+int32_t TAStar::OpenableFloor() {
+  using TRow = TNodeRows::TRow;
+  const TNodeRows& Pass = *Passable;
+  TNodeRows &Open = *Expandable, &Reach = *Joined;
+  const int32_t First = Pass.FirstRow, Last = Pass.LastRow;
+  // The nodes a search may still expand: the passable ones within ExpandSpan, and the start.
+  Open.Reset(First, Last);
+  Reach.Reset(First, Last);
+  for (int32_t Y = First; Y <= Last; ++Y) {
+    int32_t Lo, Hi;
+    if (!SpanWindow(Y, ExpandSpan, Lo, Hi)) continue;
+    const int32_t B0 = std::max(Lo, -GridReach) + TNodeRows::Edge, B1 = std::min(Hi, GridReach) + TNodeRows::Edge;
+    for (int32_t W = 0; W < TNodeRows::Words; ++W) Open.Row(Y)[size_t(W)] = Pass.Row(Y)[size_t(W)] & TNodeRows::WordMask(W, B0, B1);
+  }
+  if (StartY < First || StartY > Last) return 0;  // cannot happen: nothing is known to be out of reach
+  Open.Set(StartX, StartY);
+  // Those joined to the start through them, filled run by run.
+  Seeds.assign(1, TSeed{StartY, StartX + TNodeRows::Edge});
+  while (!Seeds.empty()) {
+    const TSeed Seed = Seeds.back();
+    Seeds.pop_back();
+    TRow& Row = Open.Row(Seed.Y);
+    if (!TNodeRows::Bit(Row, Seed.Bit)) continue;
+    const int32_t B0 = TNodeRows::PreviousClear(Row, Seed.Bit) + 1, B1 = TNodeRows::NextClear(Row, Seed.Bit) - 1;
+    for (int32_t W = B0 >> 6; W <= (B1 >> 6); ++W) {
+      const uint64_t Mask = TNodeRows::WordMask(W, B0, B1);
+      Row[size_t(W)] &= ~Mask;
+      Reach.Row(Seed.Y)[size_t(W)] |= Mask;
+    }
+    for (const int32_t Y : {Seed.Y - 1, Seed.Y + 1}) {
+      if (Y < First || Y > Last) continue;
+      const TRow& Next = Open.Row(Y);
+      for (int32_t B = TNodeRows::NextSet(Next, std::max(B0 - 1, 0)); B <= B1 + 1 && B < TNodeRows::NoBit;
+           B = TNodeRows::NextSet(Next, TNodeRows::NextClear(Next, B)))
+        Seeds.push_back(TSeed{Y, B});
+    }
+  }
+  // The nodes that may still be opened: passable ones next to those (or among them). The nearest
+  // of them to the goal, row by row.
+  int32_t Floor = BestDistance;
+  const int32_t GoalBit = GoalX + TNodeRows::Edge;
+  for (int32_t Y = std::max(First, GoalY - Floor + 1); Y <= std::min(Last, GoalY + Floor - 1); ++Y) {
+    const int32_t Dy = std::abs(Y - GoalY);
+    if (Dy >= Floor) continue;
+    const TRow &Up = Reach.RowOrNone(Y - 1), &Here = Reach.Row(Y), &Down = Reach.RowOrNone(Y + 1);
+    TRow Near{}, Candidates{};
+    for (size_t W = 0; W < size_t(TNodeRows::Words); ++W) Near[W] = Up[W] | Here[W] | Down[W];
+    for (size_t W = 0; W < size_t(TNodeRows::Words); ++W) {
+      const uint64_t Left = Near[W] << 1 | (W > 0 ? Near[W - 1] >> 63 : 0);
+      const uint64_t Right = Near[W] >> 1 | (W + 1 < size_t(TNodeRows::Words) ? Near[W + 1] << 63 : 0);
+      Candidates[W] = (Near[W] | Left | Right) & Pass.Row(Y)[W];
+    }
+    const int32_t Right = TNodeRows::NextSet(Candidates, std::clamp(GoalBit, 0, TNodeRows::NoBit));
+    const int32_t Left = TNodeRows::PreviousSet(Candidates, std::clamp(GoalBit, -1, TNodeRows::NoBit - 1));
+    int32_t Dx = INT32_MAX;
+    if (Right < TNodeRows::NoBit) Dx = Right - GoalBit;
+    if (Left >= 0) Dx = std::min(Dx, GoalBit - Left);
+    if (Dx != INT32_MAX) Floor = std::min(Floor, std::max(Dx, Dy));
+  }
+  return Floor;
 }
 
 namespace {

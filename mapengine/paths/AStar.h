@@ -24,6 +24,7 @@
 #include <span>
 #include <vector>
 
+#include "mapengine/paths/NodeRows.h"
 #include "platform/Types.h"
 
 using TPassableEvent = std::function<bool(int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY)>;
@@ -72,6 +73,10 @@ class TAStar {
   uint16_t ContinueWith(TTest& Test, std::vector<TPoint>& Path);
 
   int32_t SearchLimit = 0;   // how far the total cost may exceed the start's distance
+  // Whether a long search looks at a node's neighbours all at once with the processor's wide moves
+  // (where it has them, CanStepWide); the tests run both ways.
+  static bool WideSteps;
+  static bool CanStepWide();
   TPassableEvent OnPassable;
 
   int16_t StartX = 0, StartY = 0;
@@ -156,6 +161,24 @@ class TAStar {
   uint16_t SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_t AGoalY, std::vector<TPoint>& Path,
                         TOrder Order, TTest& Test);
   void ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Diagonal);
+  // The rest of a search whose refused nodes are all closed already (CloseRefused over the answers
+  // kept), every other node stepped into let in, from the node just expanded: Search's loop, with
+  // Floor as in ContinueWith. The same nodes, entries and nearest node as Expand's, the
+  // neighbours looked at all at once (with the processor's wide moves, or without).
+  uint16_t FinishKnown(int16_t X, int16_t Y, TOrder Order, bool Diagonal, int32_t Floor, std::vector<TPoint>& Path);
+  uint16_t FinishKnownWide(int16_t X, int16_t Y, TOrder Order, bool Diagonal, int32_t Floor,
+                           std::vector<TPoint>& Path);
+  template <bool Wide>
+  uint16_t FinishKnownAs(int16_t X, int16_t Y, TOrder Order, bool Diagonal, int32_t Floor, std::vector<TPoint>& Path);
+  // Which neighbours of N (Dx0, Dy0 from the goal), by the moves of StepMoves' MovesIndex-th
+  // order, a step costing Opened lets in (a bit a move), of those within Room buckets of N's own;
+  // Steps[K]: how many buckets above N's own the K-th move's total is.
+  static uint32_t LookAround(const TNode& N, int32_t Dx0, int32_t Dy0, size_t MovesIndex, uint64_t Opened,
+                             int32_t Here, int32_t Room, int32_t* Steps);
+  static uint32_t LookAroundWide(const TNode& N, int32_t Dx0, int32_t Dy0, size_t MovesIndex, uint64_t Opened,
+                                 int32_t Here, int32_t Room, int32_t* Steps);
+  // Closes, for this search, every node of the rows' windows not among them and not reached yet.
+  void CloseRefused(const TNodeRows& Rows);
   template <class TTest>
   bool SelectNextTested(int16_t& X, int16_t& Y, TTest& Test);
   // The nearest node reached, as Search keeps it: of the nodes the test lets in, the first opened
@@ -178,35 +201,54 @@ class TAStar {
   };
   TSteps StepsFrom(int16_t X, int16_t Y, TOrder Order, bool& Diagonal) const;
   bool SelectNext(int16_t& X, int16_t& Y);
+  // The top of the lowest bucket whose entry still holds and that Accept(Entry, Node) takes; one
+  // it does not take is passed over for good.
+  template <class TAccept>
+  bool SelectNextWhere(int16_t& X, int16_t& Y, TAccept&& Accept);
   uint16_t BuildPath(int16_t EndX, int16_t EndY, std::vector<TPoint>& Path);
 
   // A long search with a node-only test that cannot reach the goal ends where the full search
   // would: once the best node is as near the goal as any node the search could still open, and
-  // its own step is settled (it is being closed), the rest of the search changes neither.
-  // After LongSearch expansions the nearest such distance is bounded by scanning rings round the
-  // goal: nodes the test refuses, nodes beyond the search's reach, and pockets of passable nodes
-  // no opened node touches, cannot be opened. The scan asks the test at most ScanBudget times.
+  // its own step is settled (Settled), the rest of the search changes neither.
+  // After LongSearch expansions the test's answers over every node the search may still ask about
+  // are kept as rows of bits (Passable), and the rest of the search reads them; the nearest node
+  // it could still open is then found from those rows (OpenableFloor).
   //
   // The reach: a node's cost from the start is never below its distance from the start (Span
   // adds its distance to the goal), and a step changes either distance by one at most. So a node
   // other than the start is expanded only when its Span is within ExpandSpan (its total must be
-  // within the limit), and opened only when it is within OpenSpan; a pocket's flood need not pass
-  // through nodes that are never expanded, however passable they are.
+  // within the limit), and opened only when it is within OpenSpan: every node the search will
+  // ever open is a passable node within OpenSpan next to one of the nodes joined to the start by
+  // passable nodes within ExpandSpan.
   //
-  // Where the scan comes is a trade: sooner ends a search that cannot reach the goal sooner, but
+  // Where the switch comes is a trade: sooner ends a search that cannot reach the goal sooner, but
   // finishes more searches that would have reached it lazily with the full search's dearer steps.
   static constexpr int32_t LongSearch = 384;
-  static constexpr int32_t ScanBudget = 16384;
+  // Sets the spans and keeps Test's answers over the nodes within OpenSpan in Passable.
   template <class TTest>
-  int32_t UnreachableBelow(TTest& Test);
-  // True when the flood from (X, Y) over passable nodes within the expanding reach meets no node
-  // opened in this search within Budget tests; its nodes are then marked as an unreachable pocket.
-  template <class TTest>
-  bool SealedPocket(int16_t X, int16_t Y, int32_t& Budget, TTest& Test);
+  void KeepAnswers(TTest& Test);
+  // True when the nearest node N (Best from the goal) keeps its cost and parent for the rest of a
+  // search now at bucket Lowest: it is closed, or no node still to be expanded could reach it more
+  // cheaply (one next to it is at most Best + 1 from the goal, so it costs at least Lowest - Best - 1).
+  static bool Settled(const TNode& N, int32_t Lowest, int32_t Best) {
+    return (N.Flags & Closed) || Lowest - Best >= N.Cost;
+  }
+  // The least distance from the goal of a node the search could still open (at most BestDistance),
+  // from the answers kept.
+  int32_t OpenableFloor();
   int32_t Span(int32_t X, int32_t Y) const {
     return std::max(std::abs(StartX - X), std::abs(StartY - Y)) + Heuristic(X, Y);
   }
-  int32_t ExpandSpan = 0, OpenSpan = 0;  // set by UnreachableBelow
+  // The nodes of row Y whose Span is within S: Lo..Hi (false when none).
+  bool SpanWindow(int32_t Y, int32_t S, int32_t& Lo, int32_t& Hi) const;
+  int32_t ExpandSpan = 0, OpenSpan = 0;  // set by KeepAnswers
+  // The test's answers kept, then the nodes a search could still expand and those joined to the
+  // start (made by OpenableFloor).
+  std::unique_ptr<TNodeRows> Passable, Expandable, Joined;
+  struct TSeed {
+    int32_t Y, Bit;
+  };
+  std::vector<TSeed> Seeds;  // OpenableFloor's flood
   // Where a lazy search paused for ContinueWith: the node just expanded.
   struct TPaused {
     int16_t X, Y;
@@ -214,11 +256,6 @@ class TAStar {
     bool Diagonal;
   };
   std::optional<TPaused> Paused;
-  bool InGrid(int32_t X, int32_t Y) const {
-    return X >= -GridReach && X <= GridReach && Y >= -GridReach && Y <= GridReach;
-  }
-  std::vector<uint32_t> Pocket;      // search number of the scan that found the node in a pocket
-  std::vector<int32_t> Flood;        // a pocket flood's queue, as node indexes
 
   std::vector<TNode> Nodes;
   std::vector<TEntry> Entries;        // the buckets' stacks: the first EntryCount, emptied at each search

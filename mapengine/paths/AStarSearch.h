@@ -62,9 +62,22 @@ inline constexpr auto StepMoves = MakeStepMoves(2 * TAStar::GridEdge + 1);
 
 // True for a test whose answer depends on the node entered alone, whoever asks (its owner says so
 // by specialising this): a node it refuses may be closed at once, so that no other step into it
-// is asked about.
+// is asked about. Such a test also gives its answers over rows of nodes at once:
+// FillPassable(TNodeRows&) const puts in every node of the rows' windows it lets in.
 template <class TTest>
 inline constexpr bool NodeOnlyTest = false;
+
+// A node-only test's answers as TAStar::KeepAnswers kept them, the test itself asked beyond.
+template <class TTest>
+struct TKeptTest {
+  const TNodeRows& Kept;
+  TTest& Test;
+  bool operator()(int16_t FromX, int16_t FromY, int16_t ToX, int16_t ToY) const {
+    return Kept.InWindow(ToX, ToY) ? Kept.Has(ToX, ToY) : Test(FromX, FromY, ToX, ToY);
+  }
+};
+template <class TTest>
+inline constexpr bool NodeOnlyTest<TKeptTest<TTest>> = NodeOnlyTest<TTest>;
 }  // namespace astar_detail
 
 inline void TAStar::Open(const TNode& From, uint8_t Parent, int16_t ToX, int16_t ToY, TNode& To, int32_t H, int32_t F) {
@@ -79,6 +92,29 @@ inline void TAStar::Open(const TNode& From, uint8_t Parent, int16_t ToX, int16_t
   To.Cost = uint16_t(From.Cost + 1);
   Push(F, IndexOf(ToX, ToY), To.Cost);
   if (F < LowestBucket) LowestBucket = uint16_t(F);
+}
+
+template <class TAccept>
+inline bool TAStar::SelectNextWhere(int16_t& X, int16_t& Y, TAccept&& Accept) {
+  for (int32_t i = LowestBucket;; ++i) {
+    if (i > MaxTotalCost || i - int32_t(StartDistance) > SearchLimit) return false;
+    if (i < 1) continue;  // there is no bucket 0
+    uint32_t& Top = Tops[size_t(i)];
+    // Entries of nodes closed since, or pushed again at a lower total, are passed over for good.
+    for (; Top != NoEntry; Top = Entries[Top].Below) {
+      const TEntry& E = Entries[Top];
+      TNode& N = Nodes[E.Index()];
+      if ((N.Flags & Closed) || N.Cost != E.Cost() || !Accept(E, N)) continue;
+      LowestBucket = uint16_t(i);
+      X = E.X();
+      Y = E.Y();
+      return true;
+    }
+  }
+}
+
+inline bool TAStar::SelectNext(int16_t& X, int16_t& Y) {
+  return SelectNextWhere(X, Y, [](const TEntry&, TNode&) { return true; });
 }
 
 [[gnu::always_inline]] inline void TAStar::Push(int32_t Bucket, size_t Index, uint32_t Cost) {
@@ -178,80 +214,33 @@ uint16_t TAStar::Search(int16_t AStartX, int16_t AStartY, int16_t AGoalX, int16_
   if (!Begin(AStartX, AStartY, AGoalX, AGoalY, Path, Diagonal)) return 1;
   int16_t X = StartX, Y = StartY;
   [[maybe_unused]] int32_t Expanded = 0;
-  int32_t Floor = -1;  // no node the search can still open is nearer the goal; -1 until scanned
   for (;;) {
     Expand(X, Y, Order, Diagonal, Test);
     if constexpr (astar_detail::NodeOnlyTest<TTest>) {
       if (++Expanded == LongSearch) {
-        Floor = UnreachableBelow(Test);
-        if (BestDistance <= Floor && (Node(BestX, BestY).Flags & Closed)) return BuildPath(BestX, BestY, Path);
+        Paused = TPaused{X, Y, Order, Diagonal};
+        return ContinueWith(Test, Path);
       }
     }
     if (!SelectNext(X, Y)) return BuildPath(BestX, BestY, Path);
     if (X == GoalX && Y == GoalY) return BuildPath(X, Y, Path);
-    if (X == BestX && Y == BestY && BestDistance <= Floor) return BuildPath(X, Y, Path);
   }
 }
 
 template <class TTest>
-int32_t TAStar::UnreachableBelow(TTest& Test) {
-  if (Pocket.size() != Nodes.size()) return 0;  // nothing is known to be out of reach
+void TAStar::KeepAnswers(TTest& Test) {
   ExpandSpan = int32_t(std::min<int64_t>(int64_t(StartDistance) + SearchLimit, MaxTotalCost));
   OpenSpan = int32_t(std::min<int64_t>(std::max<int64_t>(StartDistance, ExpandSpan) + 2, MaxTotalCost));
-  int32_t Budget = ScanBudget;
-  // Ring D holds the nodes D steps from the goal; every ring below the one returned is cleared.
-  for (int32_t D = 0; D < BestDistance; ++D) {
-    const int32_t Side = D == 0 ? 1 : 2 * D;
-    for (int32_t Edge = 0; Edge < 4; ++Edge)
-      for (int32_t I = 0; I < Side; ++I) {
-        // The ring walked edge by edge, each edge starting at a corner.
-        static constexpr int8_t Ux[] = {1, 0, -1, 0}, Uy[] = {0, 1, 0, -1}, Cx[] = {-1, 1, 1, -1}, Cy[] = {-1, -1, 1, 1};
-        const int32_t X = GoalX + Cx[Edge] * D + Ux[Edge] * I, Y = GoalY + Cy[Edge] * D + Uy[Edge] * I;
-        if (D == 0 && Edge > 0) break;
-        if (!InGrid(X, Y) || Pocket[IndexOf(X, Y)] == Stamp) continue;
-        const TNode& N = Node(X, Y);
-        if (N.Stamp == Stamp && !(N.Flags & Closed)) return D;  // open: reached
-        if (N.Stamp != Stamp && Span(X, Y) > OpenSpan) continue;  // beyond the reach: never opened
-        if (--Budget < 0) return D;
-        if (!Test(int16_t(X), int16_t(Y), int16_t(X), int16_t(Y))) continue;
-        if (N.Stamp == Stamp || !SealedPocket(int16_t(X), int16_t(Y), Budget, Test)) return D;
-      }
+  TNodeRows& Rows = *Passable;
+  Rows.Reset(std::max(std::max(StartY, GoalY) - OpenSpan, -GridReach),
+             std::min(std::min(StartY, GoalY) + OpenSpan, GridReach));
+  for (int32_t Y = Rows.FirstRow; Y <= Rows.LastRow; ++Y) {
+    int32_t Lo, Hi;
+    if (SpanWindow(Y, OpenSpan, Lo, Hi)) Rows.SetWindow(Y, std::max(Lo, -GridReach), std::min(Hi, GridReach));
   }
-  return BestDistance;
-}
-
-template <class TTest>
-bool TAStar::SealedPocket(int16_t X, int16_t Y, int32_t& Budget, TTest& Test) {
-  // The eight neighbours' steps and their distances in the node grid.
-  static constexpr int8_t Dxs[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, Dys[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
-  static constexpr int32_t Side = int32_t(GridSide);
-  static constexpr int32_t Offsets[8] = {-Side - 1, -Side, -Side + 1, -1, 1, Side - 1, Side, Side + 1};
-  Flood.clear();
-  Flood.push_back(int32_t(IndexOf(X, Y)));
-  Pocket[IndexOf(X, Y)] = Stamp;
-  uint32_t* const Pockets = Pocket.data();
-  const TNode* const Grid = Nodes.data();
-  for (size_t Next = 0; Next < Flood.size(); ++Next) {
-    const int32_t At = Flood[Next];
-    const int32_t AtX = At % Side - GridEdge, AtY = At / Side - GridEdge;
-    for (int K = 0; K < 8; ++K) {
-      const size_t Index = size_t(At + Offsets[K]);
-      if (Pockets[Index] == Stamp) continue;
-      const TNode& N = Grid[Index];
-      if (N.Flags & Outside) continue;  // the ring round the grid: never reached
-      const int32_t NX = AtX + Dxs[K], NY = AtY + Dys[K];
-      if (NX == StartX && NY == StartY) return false;  // the start is expanded whatever the test says
-      const bool Reached = N.Stamp == Stamp;
-      if (Reached && (N.Flags & Closed) == 0) return false;  // open in this search
-      if (!Reached && Span(NX, NY) > ExpandSpan) continue;  // never expanded: opens nothing
-      if (--Budget < 0) return false;
-      if (!Test(int16_t(NX), int16_t(NY), int16_t(NX), int16_t(NY))) continue;
-      if (Reached) return false;  // closed by expansion: the search stood there
-      Pockets[Index] = Stamp;
-      Flood.push_back(int32_t(Index));
-    }
-  }
-  return true;
+  static_assert(requires(const TTest& T, TNodeRows& R) { T.FillPassable(R); },
+                "a node-only test gives its answers over rows of nodes");
+  Test.FillPassable(Rows);
 }
 
 // Relax and Push for every neighbour, without the test, the search's state held in locals: the
@@ -291,28 +280,16 @@ inline void TAStar::ExpandUntested(int16_t X, int16_t Y, TOrder Order, bool& Dia
 // and the scan goes on, as if it had never been opened.
 template <class TTest>
 bool TAStar::SelectNextTested(int16_t& X, int16_t& Y, TTest& Test) {
-  for (int32_t i = LowestBucket;; ++i) {
-    if (i > MaxTotalCost || i - int32_t(StartDistance) > SearchLimit) return false;
-    if (i < 1) continue;  // there is no bucket 0
-    uint32_t& Top = Tops[size_t(i)];
-    for (; Top != NoEntry; Top = Entries[Top].Below) {
-      const TEntry& E = Entries[Top];
-      TNode& N = Nodes[E.Index()];
-      if ((N.Flags & Closed) || N.Cost != E.Cost()) continue;
-      const int16_t EX = E.X(), EY = E.Y();
-      if (N.Flags & Untested) {
-        if (!Test(EX, EY, EX, EY)) {
-          N.Flags = Closed | Refused;
-          continue;
-        }
-        N.Flags = 0;
+  return SelectNextWhere(X, Y, [&](const TEntry& E, TNode& N) {
+    if (N.Flags & Untested) {
+      if (!Test(E.X(), E.Y(), E.X(), E.Y())) {
+        N.Flags = Closed | Refused;
+        return false;
       }
-      LowestBucket = uint16_t(i);
-      X = EX;
-      Y = EY;
-      return true;
+      N.Flags = 0;
     }
-  }
+    return true;
+  });
 }
 
 template <class TTest>
@@ -348,20 +325,7 @@ uint16_t TAStar::SearchLazily(int16_t AStartX, int16_t AStartY, int16_t AGoalX, 
   for (int32_t Expanded = 0;;) {
     ExpandUntested(X, Y, Order, Diagonal);
     if (++Expanded == LongSearch) {
-      // Where Search starts to bound its reach: every node still untested is asked about, which
-      // leaves the state Search would have (the nearest node reached settled on the way, as
-      // SettleBest does), and ContinueWith goes on from it.
-      for (const TEntry& E : Opened()) {
-        const int16_t EX = E.X(), EY = E.Y();
-        TNode& N = Nodes[E.Index()];
-        if (N.Flags & Untested) N.Flags = Test(EX, EY, EX, EY) ? 0 : Closed | Refused;
-        const int32_t H = Heuristic(EX, EY);
-        if (H < BestDistance && !(N.Flags & Refused)) {
-          BestDistance = uint16_t(H);
-          BestX = EX;
-          BestY = EY;
-        }
-      }
+      // Where Search starts to bound its reach: ContinueWith goes on from here.
       Paused = TPaused{X, Y, Order, Diagonal};
       return 0;
     }
@@ -387,15 +351,28 @@ uint16_t TAStar::ContinueWith(TTest& Test, std::vector<TPoint>& Path) {
   const TOrder Order = Paused->Order;
   bool Diagonal = Paused->Diagonal;
   Paused.reset();
-  // As Search goes on after its LongSearch-th expansion.
-  const int32_t Floor = UnreachableBelow(Test);
-  if (BestDistance <= Floor && (Node(BestX, BestY).Flags & Closed)) return BuildPath(BestX, BestY, Path);
-  for (;;) {
-    if (!SelectNext(X, Y)) return BuildPath(BestX, BestY, Path);
-    if (X == GoalX && Y == GoalY) return BuildPath(X, Y, Path);
-    if (X == BestX && Y == BestY && BestDistance <= Floor) return BuildPath(X, Y, Path);
-    Expand(X, Y, Order, Diagonal, Test);
+  // As Search goes on after its LongSearch-th expansion, reading the answers kept.
+  KeepAnswers(Test);
+  astar_detail::TKeptTest<TTest> Kept{*Passable, Test};
+  // Every node a lazy search left untested is asked about, which leaves the state Search has (the
+  // nearest node reached settled on the way, as SettleBest does).
+  for (const TEntry& E : Opened()) {
+    const int16_t EX = E.X(), EY = E.Y();
+    TNode& N = Nodes[E.Index()];
+    if (N.Flags & Untested) N.Flags = Kept(EX, EY, EX, EY) ? 0 : Closed | Refused;
+    const int32_t H = Heuristic(EX, EY);
+    if (H < BestDistance && !(N.Flags & Refused)) {
+      BestDistance = uint16_t(H);
+      BestX = EX;
+      BestY = EY;
+    }
   }
+  const int32_t Floor = OpenableFloor();
+  if (BestDistance <= Floor && Settled(Node(BestX, BestY), LowestBucket, BestDistance))
+    return BuildPath(BestX, BestY, Path);
+  // Every node the rest of the search may step into lies within the rows kept.
+  CloseRefused(*Passable);
+  return FinishKnown(X, Y, Order, Diagonal, Floor, Path);
 }
 
 template <class TTest>

@@ -83,7 +83,108 @@ int64_t FloorMod(int64_t A, int64_t B) {
   const int64_t M = A % B;
   return M < 0 ? M + B : M;
 }
+int64_t FloorDiv(int64_t A, int64_t B) { return (A - FloorMod(A, B)) / B; }
+int64_t CeilDiv(int64_t A, int64_t B) { return -FloorDiv(-A, B); }
+// The largest T with T * T < V (V > 0).
+int64_t RootBelow(int64_t V) {
+  int64_t T = int64_t(std::sqrt(double(V)));
+  while (T * T >= V) --T;
+  while ((T + 1) * (T + 1) < V) ++T;
+  return T;
+}
 }  // namespace
+
+void TPathPassability::FillPassable(TNodeRows& Out) const {
+  if (!Cells) return;
+  const int64_t Hh = SH / 2;
+  if (Hw <= 0 || Hh <= 0 || R < 0) {  // no lattice to reason on: each node on its own
+    for (int32_t Y = Out.FirstRow; Y <= Out.LastRow; ++Y)
+      for (int32_t X = Out.WindowLo(Y); X <= Out.WindowHi(Y); ++X)
+        if (Passable(X, Y)) Out.Set(X, Y);
+    return;
+  }
+  // Within the margins: a node centre in [Min, Max) on both axes.
+  const int64_t FirstX = CeilDiv(MinX - OriginX, Hw), LastX = CeilDiv(MaxX - OriginX, Hw) - 1;
+  int64_t Left = INT64_MAX, Right = INT64_MIN;
+  for (int32_t Y = Out.FirstRow; Y <= Out.LastRow; ++Y) {
+    const int64_t PY = Y * Hh + OriginY;
+    const int64_t X0 = std::max<int64_t>(Out.WindowLo(Y), FirstX), X1 = std::min<int64_t>(Out.WindowHi(Y), LastX);
+    if (PY < MinY || PY >= MaxY || X0 > X1) continue;
+    Out.SetRun(Y, int32_t(X0), int32_t(X1));
+    Left = std::min(Left, X0);
+    Right = std::max(Right, X1);
+  }
+  if (Left > Right) return;
+  // Each blocked sub-cell within reach of a row takes out the nodes of the row whose circle holds
+  // its centre, dx^2 + 4 dy^2 < R^2: a run of pixels round the centre, the same for every sub-cell
+  // of one sub-row. The cells that hold blocked sub-cells are listed first, row by row.
+  const int64_t Top = Out.FirstRow * Hh + OriginY - R, Bottom = Out.LastRow * Hh + OriginY + R;
+  const int64_t C0 = std::max<int64_t>(FloorDiv(Left * Hw + OriginX - R, TW), 0);
+  const int64_t C1 = std::min<int64_t>(FloorDiv(Right * Hw + OriginX + R, TW), Columns - 1);
+  const int64_t R0 = std::max<int64_t>(FloorDiv(Top, TH), 0), R1 = std::min<int64_t>(FloorDiv(Bottom, TH), Rows - 1);
+  if (C0 > C1 || R0 > R1) return;
+  BlockedCells.clear();
+  BlockedRowStarts.assign(size_t(R1 - R0 + 2), 0);
+  for (int64_t Row = R0; Row <= R1; ++Row) {
+    BlockedRowStarts[size_t(Row - R0)] = uint32_t(BlockedCells.size());
+    const TMapCell* Line = Cells + Row * Columns;
+    for (int64_t Col = C0; Col <= C1; ++Col)
+      if (const uint16_t Bits = Line[Col].*Mask) BlockedCells.push_back(TBlockedCell{int32_t(Col), Bits});
+  }
+  BlockedRowStarts.back() = uint32_t(BlockedCells.size());
+  const int64_t Limit = R * R;
+  const bool InOrder = 3 * SW < TW;  // the sub-cells' centres grow from one cell to the next
+  for (int32_t Y = Out.FirstRow; Y <= Out.LastRow; ++Y) {
+    const int64_t PY = Y * Hh + OriginY;
+    if (PY < MinY || PY >= MaxY) continue;  // none let in
+    // The pixels of a run of blocked centres' reach, taken out as one run of nodes.
+    int64_t RunFrom = 0, RunTo = -1;
+    bool Pending = false;
+    auto Flush = [&] {
+      if (Pending)
+        Out.ClearRun(Y, int32_t(std::max<int64_t>(CeilDiv(RunFrom - OriginX, Hw), INT32_MIN / 2)),
+                     int32_t(std::min<int64_t>(FloorDiv(RunTo - OriginX, Hw), INT32_MAX / 2)));
+      Pending = false;
+    };
+    const int64_t Row0 = std::max(R0, FloorDiv(PY - R, TH)), Row1 = std::min(R1, FloorDiv(PY + R, TH));
+    for (int64_t Row = Row0; Row <= Row1; ++Row) {
+      const uint32_t From = BlockedRowStarts[size_t(Row - R0)], To = BlockedRowStarts[size_t(Row - R0 + 1)];
+      if (From == To) continue;
+      for (int32_t Sub = 0; Sub < 4; ++Sub) {
+        const int64_t Dy = PY - ((Row + 1) * TH - SH / 2 - Sub * SH), Room = Limit - 4 * Dy * Dy;
+        if (Room <= 0) continue;
+        const int64_t Reach = RootBelow(Room);
+        for (uint32_t I = From; I < To; ++I) {
+          const TBlockedCell& C = BlockedCells[I];
+          for (uint32_t Bits = (C.Bits >> (4 * Sub)) & 15u; Bits != 0; Bits &= Bits - 1) {
+            const int64_t CX = C.Col * TW + Hw + std::countr_zero(Bits) * SW;
+            if (Pending && InOrder && CX - Reach <= RunTo + 1) {
+              RunTo = CX + Reach;
+              continue;
+            }
+            Flush();
+            RunFrom = CX - Reach;
+            RunTo = CX + Reach;
+            Pending = true;
+          }
+        }
+        Flush();
+      }
+    }
+  }
+  // The figures avoided, each over the nodes of its box (which holds every node it refuses; a box
+  // that wraps round, when unsure, holds every node).
+  constexpr uint32_t Unsure = 1u << 26;
+  for (const TAvoided& O : Avoided)
+    for (int32_t Y = Out.FirstRow; Y <= Out.LastRow; ++Y) {
+      if (O.Rows < Unsure && (Y < O.Y0 || int64_t(Y) > int64_t(O.Y0) + O.Rows)) continue;
+      const int32_t X0 = O.Columns < Unsure ? std::max(Out.WindowLo(Y), O.X0) : Out.WindowLo(Y);
+      const int64_t X1 = O.Columns < Unsure ? std::min<int64_t>(Out.WindowHi(Y), int64_t(O.X0) + O.Columns)
+                                            : Out.WindowHi(Y);
+      for (int32_t X = X0; X <= X1; ++X)
+        if (Out.Has(X, Y) && Refuses(O, X, Y)) Out.ClearRun(Y, X, X);
+    }
+}
 
 void TPathPassability::BindLattice(const TAniMap& Map) {
   ChunkSlots = nullptr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "mapengine/paths/AStar.h"
+#include "mapengine/paths/NodeRows.h"
 #include "mapengine/map/AniMap.h"
 
 class TAniFigure;
@@ -51,11 +52,15 @@ class TPathPassability {
                  Refuses(O, ToX, ToY);
     return !Refused && ClearOfMap(ToX, ToY);
   }
+  // Every node of Out's windows that Passable lets in, put in Out (which holds none before): the
+  // same answers, worked out from the blocked sub-cells near the rows all at once.
+  void FillPassable(TNodeRows& Out) const;
   // The same test for a search that asks about each node once (the path finder's search to the
   // goal): answers worked out afresh, nothing kept.
   struct TOnce {
     const TPathPassability& Test;
     bool operator()(int16_t, int16_t, int16_t ToX, int16_t ToY) const { return Test.Passable(ToX, ToY); }
+    void FillPassable(TNodeRows& Rows) const { Test.FillPassable(Rows); }
   };
 
  private:
@@ -105,6 +110,13 @@ class TPathPassability {
   // sub-cell in this search (the map's masks do not change during a search).
   mutable std::array<int64_t, 4> FreeBlock{-1, -1, -1, -1};
   std::vector<uint32_t> Kept;  // per node: the search number times 2, plus 1 when passable
+  // FillPassable's list of the cells near its rows that hold blocked sub-cells, by rows.
+  struct TBlockedCell {
+    int32_t Col;
+    uint16_t Bits;
+  };
+  mutable std::vector<TBlockedCell> BlockedCells;
+  mutable std::vector<uint32_t> BlockedRowStarts;
   uint32_t Search = 0;
 
   // The kept map answers. A lattice holds them for one clearance, mask and phase of the origin

@@ -329,4 +329,17 @@ inline bool ReferencePassable(const TAniMap* Map, const TAniFigure* F, const TLi
   return true;
 }
 
+// The ways a long search can look at a node's neighbours on this processor: one at a time, and
+// all at once where it has the wide moves. A test runs its searches each way.
+inline std::vector<bool> WaysToStep() {
+  if (TAStar::CanStepWide()) return {false, true};
+  return {false};
+}
+
+// Sets the way for the life of the object, then puts back the one the finder chose.
+struct TStepWay {
+  explicit TStepWay(bool Wide) { TAStar::WideSteps = Wide; }
+  ~TStepWay() { TAStar::WideSteps = TAStar::CanStepWide(); }
+};
+
 }  // namespace pathreference

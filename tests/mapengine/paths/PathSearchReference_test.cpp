@@ -10,12 +10,16 @@
 
 #include "base/Random.h"
 #include "mapengine/paths/AStarSearch.h"
+#include "mapengine/paths/NodeRows.h"
+#include "mapengine/paths/PathPassability.h"
 #include "tests/mapengine/view/AniViewFixtures.h"
 #include "tests/mapengine/paths/PathReference.h"
 
 using namespace viewfixtures;
 using pathreference::ReferencePassable;
 using pathreference::TReferenceAStar;
+using pathreference::TStepWay;
+using pathreference::WaysToStep;
 
 namespace {
 
@@ -69,55 +73,110 @@ TEST(PathSearchReference, RandomSearchesAskTheSameQuestionsAndFindTheSamePaths) 
 
 // A test that answers for the node alone, as the view's does, lets a long search that cannot reach
 // its goal stop once the rest could change nothing: it must end with the full search's path.
+// Asked counts the nodes asked about one at a time; a long search also takes the answers over
+// the rows of nodes it may still ask about (Filled).
 struct TNodeOnlyGrid {
   uint32_t Grid;
   int32_t Density;
   int32_t Asked = 0;
+  mutable int64_t Filled = 0;
   bool operator()(int16_t, int16_t, int16_t X, int16_t Y) {
     ++Asked;
     return !BlockedAt(Grid, Density, X, Y);
+  }
+  void FillPassable(TNodeRows& Rows) const {
+    for (int32_t Y = Rows.FirstRow; Y <= Rows.LastRow; ++Y)
+      for (int32_t X = Rows.WindowLo(Y); X <= Rows.WindowHi(Y); ++X, ++Filled)
+        if (!BlockedAt(Grid, Density, int16_t(X), int16_t(Y))) Rows.Set(X, Y);
+  }
+};
+
+// A wall across the way: the nodes of column 30 from row -Half to Half refused.
+struct TWallAcross {
+  int32_t Half;
+  bool Blocked(int32_t X, int32_t Y) const { return X == 30 && std::abs(Y) <= Half; }
+  bool operator()(int16_t, int16_t, int16_t X, int16_t Y) const { return !Blocked(X, Y); }
+  void FillPassable(TNodeRows& Rows) const {
+    for (int32_t Y = Rows.FirstRow; Y <= Rows.LastRow; ++Y)
+      for (int32_t X = Rows.WindowLo(Y); X <= Rows.WindowHi(Y); ++X)
+        if (!Blocked(X, Y)) Rows.Set(X, Y);
   }
 };
 }  // namespace
 
 template <>
 inline constexpr bool astar_detail::NodeOnlyTest<TNodeOnlyGrid> = true;
+template <>
+inline constexpr bool astar_detail::NodeOnlyTest<TWallAcross> = true;
 
 namespace {
 TEST(PathSearchReference, SearchesWithANodeOnlyTestFindTheSamePathsAndStopEarlyWhenTheGoalIsOutOfReach) {
   auto Finder = std::make_unique<TAStar>();
   auto Reference = std::make_unique<TReferenceAStar>();
-  SetRandomSeed(23);
   constexpr int32_t Densities[] = {0, 10, 30, 45, 60};
   constexpr int32_t Limits[] = {16, 64, 256, 1000};
-  int64_t Asked = 0, ReferenceAsked = 0;
-  for (int Case = 0; Case < 1500; ++Case) {
-    const uint32_t Grid = uint32_t(Case / 10);
-    TNodeOnlyGrid Test{Grid, Densities[Grid % 5]};
-    Reference->OnPassable = [&](int16_t, int16_t, int16_t TX, int16_t TY) {
-      ++ReferenceAsked;
-      return !BlockedAt(Test.Grid, Test.Density, TX, TY);
-    };
-    const int16_t SX = int16_t(Random(260) - 130), SY = int16_t(Random(260) - 130);
-    const int16_t GX = int16_t(std::clamp(SX + Random(240) - 120, -128, 128));
-    const int16_t GY = int16_t(std::clamp(SY + Random(240) - 120, -128, 128));
-    Finder->SearchLimit = Reference->SearchLimit = Limits[Random(4)];
-    const bool Straight = Random(2) == 0;
-    std::vector<TPoint> Path, ReferencePath;
-    const uint16_t N = Straight ? Finder->FindStraightPathWith(Test, SX, SY, GX, GY, Path)
-                                : Finder->FindPathWith(Test, SX, SY, GX, GY, Path);
-    const uint16_t RN = Straight ? Reference->FindStraightPath(SX, SY, GX, GY, ReferencePath)
-                                 : Reference->FindPath(SX, SY, GX, GY, ReferencePath);
-    SCOPED_TRACE(testing::Message() << "case " << Case << " from " << SX << "," << SY << " to " << GX << "," << GY
-                                    << " density " << Test.Density << " limit " << Finder->SearchLimit
-                                    << (Straight ? " straight" : " walking"));
-    ASSERT_EQ(N, RN);
-    ASSERT_EQ(Path, ReferencePath);
-    ASSERT_EQ(Finder->BestDistance, Reference->BestDistance);
-    Asked += Test.Asked;
+  for (const bool Wide : WaysToStep()) {
+    const TStepWay Way(Wide);
+    SetRandomSeed(23);
+    int64_t Asked = 0, ReferenceAsked = 0;
+    for (int Case = 0; Case < 1500; ++Case) {
+      const uint32_t Grid = uint32_t(Case / 10);
+      TNodeOnlyGrid Test{Grid, Densities[Grid % 5]};
+      Reference->OnPassable = [&](int16_t, int16_t, int16_t TX, int16_t TY) {
+        ++ReferenceAsked;
+        return !BlockedAt(Test.Grid, Test.Density, TX, TY);
+      };
+      const int16_t SX = int16_t(Random(260) - 130), SY = int16_t(Random(260) - 130);
+      const int16_t GX = int16_t(std::clamp(SX + Random(240) - 120, -128, 128));
+      const int16_t GY = int16_t(std::clamp(SY + Random(240) - 120, -128, 128));
+      Finder->SearchLimit = Reference->SearchLimit = Limits[Random(4)];
+      const bool Straight = Random(2) == 0;
+      std::vector<TPoint> Path, ReferencePath;
+      const uint16_t N = Straight ? Finder->FindStraightPathWith(Test, SX, SY, GX, GY, Path)
+                                  : Finder->FindPathWith(Test, SX, SY, GX, GY, Path);
+      const uint16_t RN = Straight ? Reference->FindStraightPath(SX, SY, GX, GY, ReferencePath)
+                                   : Reference->FindPath(SX, SY, GX, GY, ReferencePath);
+      SCOPED_TRACE(testing::Message() << "case " << Case << " from " << SX << "," << SY << " to " << GX << "," << GY
+                                      << " density " << Test.Density << " limit " << Finder->SearchLimit
+                                      << (Straight ? " straight" : " walking") << (Wide ? " wide" : ""));
+      ASSERT_EQ(N, RN);
+      ASSERT_EQ(Path, ReferencePath);
+      ASSERT_EQ(Finder->BestDistance, Reference->BestDistance);
+      Asked += Test.Asked;
+    }
+    // The early ends must show: the dense grids hold many goals walled off from their starts.
+    EXPECT_LT(Asked, ReferenceAsked / 2);
   }
-  // The early ends must show: the dense grids hold many goals walled off from their starts.
-  EXPECT_LT(Asked, ReferenceAsked / 2);
+}
+
+// The way round a wall as long as the grid is tall costs twice its half length: from 254 to 258
+// steps, the goal is reached up to the last bucket (256) and not past it, each way of looking at
+// the neighbours.
+TEST(PathSearchReference, LongSearchesReachTheGoalUpToTheLastBucket) {
+  auto Finder = std::make_unique<TAStar>();
+  auto Reference = std::make_unique<TReferenceAStar>();
+  Finder->SearchLimit = Reference->SearchLimit = 1000;
+  bool ReachedAtTheLast = false;
+  for (const bool Wide : WaysToStep()) {
+    const TStepWay Way(Wide);
+    for (int32_t Half = 126; Half <= 128; ++Half)
+      for (const bool Straight : {false, true}) {
+        TWallAcross Test{Half};
+        Reference->OnPassable = [&](int16_t, int16_t, int16_t TX, int16_t TY) { return !Test.Blocked(TX, TY); };
+        std::vector<TPoint> Path, ReferencePath;
+        const uint16_t N = Straight ? Finder->FindStraightPathWith(Test, 0, 0, 60, 0, Path)
+                                    : Finder->FindPathWith(Test, 0, 0, 60, 0, Path);
+        const uint16_t RN = Straight ? Reference->FindStraightPath(0, 0, 60, 0, ReferencePath)
+                                     : Reference->FindPath(0, 0, 60, 0, ReferencePath);
+        SCOPED_TRACE(testing::Message() << "half " << Half << (Straight ? " straight" : " walking")
+                                        << (Wide ? " wide" : ""));
+        ASSERT_EQ(N, RN);
+        ASSERT_EQ(Path, ReferencePath);
+        ASSERT_EQ(Finder->BestDistance, Reference->BestDistance);
+        ReachedAtTheLast |= RN == 256 && Reference->BestDistance == 0;
+      }
+  }
+  EXPECT_TRUE(ReachedAtTheLast);
 }
 
 // The search that asks about most nodes only when they come up: the full search's path, whether
@@ -126,70 +185,73 @@ TEST(PathSearchReference, SearchesWithANodeOnlyTestFindTheSamePathsAndStopEarlyW
 TEST(PathSearchReference, LazySearchesFindTheFullSearchsPathsOrGiveWayWhenLong) {
   auto Finder = std::make_unique<TAStar>();
   auto Reference = std::make_unique<TReferenceAStar>();
-  SetRandomSeed(31);
   constexpr int32_t Densities[] = {0, 5, 15, 30, 45};
   constexpr int32_t Limits[] = {0, 4, 16, 32, 64, 1000};
-  int32_t Reached = 0, Nearest = 0, Long = 0;
-  int64_t Asked = 0, FullAsked = 0;
-  for (int Case = 0; Case < 2000; ++Case) {
-    const uint32_t Grid = uint32_t(Case / 10);
-    TNodeOnlyGrid Test{Grid, Densities[Grid % 5]};
-    Reference->OnPassable = [&](int16_t, int16_t, int16_t TX, int16_t TY) {
-      return !BlockedAt(Test.Grid, Test.Density, TX, TY);
-    };
-    // Starts now and then off the grid or at the goal.
-    const int16_t SX = int16_t(Random(270) - 135), SY = int16_t(Random(270) - 135);
-    const int16_t GX = Random(30) == 0 ? SX : int16_t(std::clamp(SX + Random(160) - 80, -128, 128));
-    const int16_t GY = Random(30) == 0 ? SY : int16_t(std::clamp(SY + Random(160) - 80, -128, 128));
-    Finder->SearchLimit = Reference->SearchLimit = Limits[Random(6)];
-    const bool Straight = Random(2) == 0;
-    std::vector<TPoint> Path{{7, 7}}, FullPath, ReferencePath;
-    const uint16_t N = Straight ? Finder->FindStraightPathLazilyWith(Test, SX, SY, GX, GY, Path)
-                                : Finder->FindPathLazilyWith(Test, SX, SY, GX, GY, Path);
-    const uint16_t Best = Finder->BestDistance;
-    const int32_t LazyAsked = Test.Asked;
-    Test.Asked = 0;
-    const uint16_t FN = Straight ? Finder->FindStraightPathWith(Test, SX, SY, GX, GY, FullPath)
-                                 : Finder->FindPathWith(Test, SX, SY, GX, GY, FullPath);
-    const int32_t FullTestAsked = Test.Asked;
-    const uint16_t RN = Straight ? Reference->FindStraightPath(SX, SY, GX, GY, ReferencePath)
-                                 : Reference->FindPath(SX, SY, GX, GY, ReferencePath);
-    const uint16_t RBest = Reference->BestDistance;
-    SCOPED_TRACE(testing::Message() << "case " << Case << " from " << SX << "," << SY << " to " << GX << "," << GY
-                                    << " density " << Test.Density << " limit " << Finder->SearchLimit
-                                    << (Straight ? " straight" : " walking"));
-    ASSERT_EQ(FN, RN);
-    ASSERT_EQ(FullPath, ReferencePath);
-    ASSERT_EQ(Finder->BestDistance, RBest);
-    if (N == 0) {
-      ASSERT_EQ(Path, (std::vector<TPoint>{{7, 7}}));  // untouched
-      ++Long;
-      // Finished as the full search would, asking about fewer nodes on the way.
+  for (const bool Wide : WaysToStep()) {
+    const TStepWay Way(Wide);
+    SetRandomSeed(31);
+    int32_t Reached = 0, Nearest = 0, Long = 0;
+    int64_t Asked = 0, FullAsked = 0;
+    for (int Case = 0; Case < 2000; ++Case) {
+      const uint32_t Grid = uint32_t(Case / 10);
+      TNodeOnlyGrid Test{Grid, Densities[Grid % 5]};
+      Reference->OnPassable = [&](int16_t, int16_t, int16_t TX, int16_t TY) {
+        return !BlockedAt(Test.Grid, Test.Density, TX, TY);
+      };
+      // Starts now and then off the grid or at the goal.
+      const int16_t SX = int16_t(Random(270) - 135), SY = int16_t(Random(270) - 135);
+      const int16_t GX = Random(30) == 0 ? SX : int16_t(std::clamp(SX + Random(160) - 80, -128, 128));
+      const int16_t GY = Random(30) == 0 ? SY : int16_t(std::clamp(SY + Random(160) - 80, -128, 128));
+      Finder->SearchLimit = Reference->SearchLimit = Limits[Random(6)];
+      const bool Straight = Random(2) == 0;
+      std::vector<TPoint> Path{{7, 7}}, FullPath, ReferencePath;
+      const uint16_t N = Straight ? Finder->FindStraightPathLazilyWith(Test, SX, SY, GX, GY, Path)
+                                  : Finder->FindPathLazilyWith(Test, SX, SY, GX, GY, Path);
+      const uint16_t Best = Finder->BestDistance;
+      const int32_t LazyAsked = Test.Asked;
       Test.Asked = 0;
-      Path.clear();
-      ASSERT_EQ(Straight ? Finder->FindStraightPathLazilyWith(Test, SX, SY, GX, GY, Path)
-                         : Finder->FindPathLazilyWith(Test, SX, SY, GX, GY, Path),
-                0);
-      ASSERT_EQ(Finder->ContinueWith(Test, Path), FN);
-      ASSERT_EQ(Path, FullPath);
+      const uint16_t FN = Straight ? Finder->FindStraightPathWith(Test, SX, SY, GX, GY, FullPath)
+                                   : Finder->FindPathWith(Test, SX, SY, GX, GY, FullPath);
+      const int32_t FullTestAsked = Test.Asked;
+      const uint16_t RN = Straight ? Reference->FindStraightPath(SX, SY, GX, GY, ReferencePath)
+                                   : Reference->FindPath(SX, SY, GX, GY, ReferencePath);
+      const uint16_t RBest = Reference->BestDistance;
+      SCOPED_TRACE(testing::Message() << "case " << Case << " from " << SX << "," << SY << " to " << GX << "," << GY
+                                      << " density " << Test.Density << " limit " << Finder->SearchLimit
+                                      << (Straight ? " straight" : " walking") << (Wide ? " wide" : ""));
+      ASSERT_EQ(FN, RN);
+      ASSERT_EQ(FullPath, ReferencePath);
       ASSERT_EQ(Finder->BestDistance, RBest);
-      ASSERT_EQ(Finder->ContinueWith(Test, Path), 0);  // only once
-      ASSERT_LE(Test.Asked, FullTestAsked);
-      continue;
+      if (N == 0) {
+        ASSERT_EQ(Path, (std::vector<TPoint>{{7, 7}}));  // untouched
+        ++Long;
+        // Finished as the full search would, asking about fewer nodes on the way.
+        Test.Asked = 0;
+        Path.clear();
+        ASSERT_EQ(Straight ? Finder->FindStraightPathLazilyWith(Test, SX, SY, GX, GY, Path)
+                           : Finder->FindPathLazilyWith(Test, SX, SY, GX, GY, Path),
+                  0);
+        ASSERT_EQ(Finder->ContinueWith(Test, Path), FN);
+        ASSERT_EQ(Path, FullPath);
+        ASSERT_EQ(Finder->BestDistance, RBest);
+        ASSERT_EQ(Finder->ContinueWith(Test, Path), 0);  // only once
+        ASSERT_LE(Test.Asked, FullTestAsked);
+        continue;
+      }
+      ASSERT_EQ(N, FN);
+      ASSERT_EQ(Path, FullPath);
+      ASSERT_EQ(Best, RBest);
+      ++(Best == 0 ? Reached : Nearest);
+      Asked += LazyAsked;
+      FullAsked += FullTestAsked;
     }
-    ASSERT_EQ(N, FN);
-    ASSERT_EQ(Path, FullPath);
-    ASSERT_EQ(Best, RBest);
-    ++(Best == 0 ? Reached : Nearest);
-    Asked += LazyAsked;
-    FullAsked += FullTestAsked;
+    // Every kind of answer shows up; most searches are answered without pausing, with fewer questions.
+    EXPECT_GT(Reached, 500);
+    EXPECT_GT(Nearest, 100);
+    EXPECT_GT(Long, 20);
+    EXPECT_LT(Long, 400);
+    EXPECT_LT(Asked, FullAsked * 2 / 3);
   }
-  // Every kind of answer shows up; most searches are answered without pausing, with fewer questions.
-  EXPECT_GT(Reached, 500);
-  EXPECT_GT(Nearest, 100);
-  EXPECT_GT(Long, 20);
-  EXPECT_LT(Long, 400);
-  EXPECT_LT(Asked, FullAsked * 2 / 3);
 }
 
 class PathRequestsReference : public TViewTest {
@@ -229,6 +291,7 @@ TEST_F(PathRequestsReference, RandomWalksAndSpellPathsOnAGeneratedMapMatchTheRef
     Crowd.push_back(Add(BoxFigure(&Box, 40 + Random(Map->PixelWidth), 20 + Random(Map->PixelHeight), 32, 48, Random(30))));
   const int32_t HalfW = Map->SubCellWidth / 2, HalfH = Map->SubCellHeight / 2;
   for (int Case = 0; Case < 400; ++Case) {
+    const TStepWay Way(Case % 2 == 1 && TAStar::CanStepWide());  // every other case the other way
     TAniFigure* F = Crowd[size_t(Random(int32_t(Crowd.size())))];
     F->SetPos(Random(Map->PixelWidth + 80) - 40, Random(Map->PixelHeight + 40) - 20, 0);
     F->CollisionRadius = Random(4) == 0 ? 0 : Random(40);
@@ -290,6 +353,7 @@ TEST_F(PathRequestsReference, RandomWalksMatchTheReferenceWhileTheMasksChange) {
       default: --Edits;  // no edit: the answers kept so far must serve
     }
     ++Edits;
+    const TStepWay Way(Case % 2 == 1 && TAStar::CanStepWide());
     TAniFigure* F = Crowd[size_t(Random(int32_t(Crowd.size())))];
     F->SetPos(100 + Random(Map->PixelWidth - 200), 100 + Random(Map->PixelHeight - 200), 0);
     F->CollisionRadius = Random(3) == 0 ? 4 : 12;
@@ -365,6 +429,44 @@ TEST_F(PathRequestsReference, ThePreparedTestAnswersAsTheReferenceAmongACrowd) {
           ASSERT_EQ(Test(0, 0, X, Y), ReferencePassable(Map.get(), F, &Crowd, OriginX, OriginY, X, Y))
               << "node " << X << "," << Y << " radius " << Radius << " round " << Round;
     }
+  }
+}
+
+// The step test's answers over whole rows at once, as the path finder keeps them for a long
+// search: every node of every window as the test answers it alone, for figures of every clearance
+// (none, negative, wide), flying or not, among a crowd or alone, near the map's edges and within.
+TEST_F(PathRequestsReference, RowsOfAnswersAreTheAnswersNodeByNode) {
+  TAniFigure* F = Add(BoxFigure(&Box, 300, 300, 32, 48, 12));
+  TList Crowd;
+  for (const auto& P : {std::pair{431.5, 296.25}, {377.75, 322.5}, {5000.0, -3000.0}, {612.5, 409.75}}) {
+    TAniFigure* O = Add(BoxFigure(&Box, int32_t(P.first), int32_t(P.second), 32, 48, Random(30)));
+    O->ExactX = P.first;
+    O->ExactY = P.second;
+    Crowd.Add(O);
+  }
+  for (int Case = 0; Case < 60; ++Case) {
+    F->CollisionRadius = Case % 10 == 0 ? -Random(20) : Case % 7 == 0 ? 0 : Random(45);
+    F->Flying = Random(3) == 0;
+    const TList* Avoid = Random(2) == 0 ? &Crowd : nullptr;
+    const bool NearCrowd = Avoid && Random(2) == 0;
+    const int32_t OriginX = NearCrowd ? 380 + Random(80) : Random(Map->PixelWidth + 200) - 100;
+    const int32_t OriginY = NearCrowd ? 280 + Random(60) : Random(Map->PixelHeight + 100) - 50;
+    TPathPassability Test;
+    Test.Prepare(*Map, *F, Avoid, OriginX, OriginY);
+    // Windows of every width, some rows empty, some the whole grid's.
+    TNodeRows Rows;
+    const int32_t First = Random(259) - 129, Last = std::min(First + Random(200), 128);
+    Rows.Reset(First, Last);
+    for (int32_t Y = First; Y <= Last; ++Y) {
+      const int32_t Lo = Random(4) == 0 ? -128 : Random(257) - 128;
+      Rows.SetWindow(Y, Lo, Random(4) == 0 ? 128 : std::min(Lo + Random(200) - 20, 128));
+    }
+    Test.FillPassable(Rows);
+    SCOPED_TRACE(testing::Message() << "case " << Case << " origin " << OriginX << "," << OriginY << " radius "
+                                    << F->CollisionRadius << (F->Flying ? " flying" : "") << (Avoid ? " avoiding" : ""));
+    for (int32_t Y = -129; Y <= 129; ++Y)
+      for (int32_t X = -129; X <= 129; ++X)
+        ASSERT_EQ(Rows.Has(X, Y), Rows.InWindow(X, Y) && Test.Passable(X, Y)) << "node " << X << "," << Y;
   }
 }
 
