@@ -1,5 +1,6 @@
 #include "platform/display/FrameConvert.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -447,6 +448,20 @@ TRect ConvertFramePart(const TFrameView& Frame, const TPixelConversion& Conversi
     for (int32_t DX = C0; DX < C1; ++DX) Out[DX] = Line[size_t(NearestSource(DX, DW, Frame.Width) - Part.Left)];
   }
   return TRect{Into.Left + C0, Into.Top + R0, Into.Left + C1, Into.Top + R1};
+}
+
+bool ChangedSpan(const uint16_t* Now, const uint16_t* Before, int32_t Count, int32_t& From, int32_t& To) {
+  if (Count <= 0 || std::memcmp(Now, Before, size_t(Count) * 2) == 0) return false;
+  constexpr int32_t Block = 32;
+  const auto Differs = [&](int32_t At) {
+    return std::memcmp(Now + At, Before + At, size_t(std::min(Block, Count - At)) * 2) != 0;
+  };
+  From = 0;
+  while (!Differs(From)) From += Block;
+  int32_t Last = (Count - 1) / Block * Block;
+  while (!Differs(Last)) Last -= Block;
+  To = std::min(Last + Block, Count);
+  return true;
 }
 
 void FrameToBitmap(const TFrameView& Frame, TGammaTable& Gamma, TPixelFormat Format, TBitmap& Out) {

@@ -101,6 +101,10 @@ void ConvertFrame(const TFrameView& Frame, const TPixelConversion& Conversion, u
 // output written (empty when no output pixel shows Part).
 TRect ConvertFramePart(const TFrameView& Frame, const TPixelConversion& Conversion, uint8_t* Dest, int32_t DestPitch,
                        const TRect& Into, const TRect& Part);
+// The span [From, To) of a row of Count pixels that holds every pixel where Now differs from
+// Before, in whole blocks of 32 pixels (the row's last block may be shorter); false when the rows
+// are the same.
+bool ChangedSpan(const uint16_t* Now, const uint16_t* Before, int32_t Count, int32_t& From, int32_t& To);
 // One row of Count pixels (the same answers as Conversion.Table).
 void ConvertRow(const uint16_t* Src, int32_t Count, const TPixelConversion& Conversion, uint32_t* Out,
                 TVectorUnit Unit = BestVectorUnit());
