@@ -16,6 +16,12 @@
 // stay in the caches. At the game's own pace (the frame timer on, 30 ms a frame) the game sleeps
 // between frames, and the frame's time is the processor time of the game's thread from one frame's
 // end to the next (the sleep costs none of it); its buffers come back from memory after each sleep.
+//
+// What the machine itself adds after such a sleep is shown apart, in this process: the same walk
+// over the frame's own buffers that the game makes every frame, with nothing drawn (the view's part
+// of the map buffer copied to the back buffer, the flip and the presentation into the window's
+// surface, through the same display, window and conversion), and a walk of the processor alone
+// (arithmetic in registers, no memory), each back to back and after a sleep of one frame interval.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -24,6 +30,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +52,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/SysInfo.h"
+#include "platform/display/SdlBackend.h"
 #include "powers/PowersLayer.h"
 #include "powers/ai/AIClasses.h"
 #include "screens/ScreensLayer.h"
@@ -275,6 +284,108 @@ void GameFrame(benchmark::State& State, int Crowd, bool PointerMoves, bool Paced
   State.counters["copy_us"] = Copy / 1e3;
   State.counters["frames"] = double(Times.Ms.size());
 }
+
+// ---- the frame's buffers alone and the processor alone, after the game's sleep ----
+
+constexpr int ProbeFrames = 200;
+constexpr auto FrameInterval = std::chrono::milliseconds(30);
+
+// The display as the game has it in the child (an 800 x 600 window on SDL's offscreen driver) and
+// a map buffer of the size the view makes (896 x 640) holding a picture.
+struct TFrameBuffers {
+  std::unique_ptr<TDirectDraw> DD;
+  std::unique_ptr<TDDSurface> MapBuffer;
+  TDDSurface *Front = nullptr, *Back = nullptr;
+  bool Ready = false;
+  TFrameBuffers() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    TSdlOptions O;
+    O.FullScreen = false;
+    auto Sdl = std::make_unique<TSdlBackend>(O);
+    std::string Error;
+    if (!Sdl->InitVideo(Error)) return;
+    DD = std::make_unique<TDirectDraw>(TPixelFormat::pf565, std::move(Sdl));
+    if (DD->SetDisplayMode(800, 600, 16) != DD_OK || DD->CreatePrimary(Front, Back) != DD_OK) return;
+    MapBuffer = DD->CreateSurface(896, 640, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+    if (!MapBuffer) return;
+    for (int32_t Y = 0; Y < MapBuffer->Height(); ++Y)
+      for (int32_t X = 0; X < MapBuffer->Width(); ++X) MapBuffer->Row(Y)[X] = uint16_t(X * 37 + Y * 91);
+    Ready = true;
+  }
+  // One frame's walk: the view's part of the map buffer (at a view offset inside its first tile),
+  // the flip and the presentation.
+  void Walk() {
+    const TRect View = Bounds(23, 11, 800, 600);
+    Back->BltFast(0, 0, MapBuffer.get(), &View, DDBLTFAST_WAIT);
+    DD->Flip();
+  }
+};
+
+// Arithmetic in registers only, about as long as a frame copy on a quiet machine.
+uint64_t ProcessorWalk() {
+  uint64_t X = 1;
+  for (int I = 0; I < 40000; ++I) X = X * 6364136223846793005ull + 1442695040888963407ull;
+  return X;
+}
+
+// Each frame's processor time (ms) of Walk, back to back or each after a sleep that starts a new
+// frame interval as the frame timer would.
+template <class TWalk>
+std::vector<double> TimedWalks(bool Paced, TWalk&& Walk) {
+  std::vector<double> Ms;
+  auto Tick = TClock::now();
+  for (int I = 0; I < ProbeFrames; ++I) {
+    if (Paced) {
+      Tick += FrameInterval;
+      std::this_thread::sleep_until(Tick);
+    }
+    const double Before = ThreadCpuMs();
+    Walk();
+    Ms.push_back(ThreadCpuMs() - Before);
+  }
+  return Ms;
+}
+
+void ReportWalks(benchmark::State& State, const std::vector<double>& Ms, double Copy) {
+  State.counters["median_us"] = Median(Ms) * 1e3;
+  State.counters["copies"] = Mean(Ms) * 1e6 / Copy;
+  State.counters["median_copies"] = Median(Ms) * 1e6 / Copy;
+  State.counters["copy_us"] = Copy / 1e3;
+}
+
+void FrameBuffersWalk(benchmark::State& State, bool Paced) {
+  static TFrameBuffers Buffers;
+  if (!Buffers.Ready) {
+    State.SkipWithError("the window could not be opened");
+    return;
+  }
+  std::vector<double> Ms;
+  double Copy = 0;
+  for (auto _ : State) {
+    Copy = PlainCopyNs();
+    Ms = TimedWalks(Paced, [] { Buffers.Walk(); });
+  }
+  ReportWalks(State, Ms, Copy);
+}
+
+void ProcessorAlone(benchmark::State& State, bool Paced) {
+  std::vector<double> Ms;
+  double Copy = 0;
+  for (auto _ : State) {
+    Copy = PlainCopyNs();
+    Ms = TimedWalks(Paced, [] { benchmark::DoNotOptimize(ProcessorWalk()); });
+  }
+  ReportWalks(State, Ms, Copy);
+}
+
+void GameFrameBuffersBackToBack(benchmark::State& State) { FrameBuffersWalk(State, false); }
+BENCHMARK(GameFrameBuffersBackToBack)->Unit(benchmark::kMillisecond)->Iterations(1);
+void GameFrameBuffersPaced(benchmark::State& State) { FrameBuffersWalk(State, true); }
+BENCHMARK(GameFrameBuffersPaced)->Unit(benchmark::kMillisecond)->Iterations(1);
+void ProcessorAloneBackToBack(benchmark::State& State) { ProcessorAlone(State, false); }
+BENCHMARK(ProcessorAloneBackToBack)->Unit(benchmark::kMillisecond)->Iterations(1);
+void ProcessorAlonePaced(benchmark::State& State) { ProcessorAlone(State, true); }
+BENCHMARK(ProcessorAlonePaced)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The child's entry: runs the game when the parent asked for it, else nothing.
 void GameFrameChild(benchmark::State& State) {
