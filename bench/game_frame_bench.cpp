@@ -10,7 +10,8 @@
 // times each game frame (from one frame's end to the next: the message pump, the pointer's timer,
 // the characters' minds, the drawing, the flip and the presentation) and hands the times back.
 // Reported as milliseconds a frame and as plain 800 x 600 16-bit frame copies ("copies"), measured
-// in the parent just before.
+// in the parent just before and just after (the faster of the two: a copy slowed by a moment's
+// load elsewhere would flatter the frame).
 //
 // Back to back (the frame timer off, each frame started as the last one ends) the frame's buffers
 // stay in the caches. At the game's own pace (the frame timer on, 30 ms a frame) the game sleeps
@@ -256,6 +257,7 @@ void GameFrame(benchmark::State& State, int Crowd, bool PointerMoves, bool Paced
     }
     int Status = 0;
     waitpid(Child, &Status, 0);
+    Copy = std::min(Copy, PlainCopyNs());
     if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
       State.SkipWithError(("the game ended with " + std::to_string(Status)).c_str());
       return;
@@ -364,6 +366,7 @@ void FrameBuffersWalk(benchmark::State& State, bool Paced) {
   for (auto _ : State) {
     Copy = PlainCopyNs();
     Ms = TimedWalks(Paced, [] { Buffers.Walk(); });
+    Copy = std::min(Copy, PlainCopyNs());
   }
   ReportWalks(State, Ms, Copy);
 }
@@ -374,6 +377,7 @@ void ProcessorAlone(benchmark::State& State, bool Paced) {
   for (auto _ : State) {
     Copy = PlainCopyNs();
     Ms = TimedWalks(Paced, [] { benchmark::DoNotOptimize(ProcessorWalk()); });
+    Copy = std::min(Copy, PlainCopyNs());
   }
   ReportWalks(State, Ms, Copy);
 }
