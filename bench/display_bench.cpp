@@ -133,7 +133,8 @@ void BM_ConvertFrame(benchmark::State& State) {
 BENCHMARK(BM_ConvertFrame)->Args({800, 600})->Args({1920, 1080});
 
 // The rows of one frame through the gamma lookup by each vector unit (0 none, 1 AVX2, 2 AVX-512
-// byte permutes), into a frame-sized output; a unit the processor lacks is skipped.
+// whole-pixel permutes, 3 AVX-512 byte permutes), into a frame-sized output; a unit the processor
+// lacks is skipped.
 void BM_ConvertRows(benchmark::State& State) {
   const auto Unit = TVectorUnit(State.range(0));
   if (Unit > BestVectorUnit()) {
@@ -150,7 +151,7 @@ void BM_ConvertRows(benchmark::State& State) {
     for (int32_t Y = 0; Y < H; ++Y) ConvertRow(Frame.Row(Y), W, Conversion, Out.data() + size_t(Y) * W, Unit);
   });
 }
-BENCHMARK(BM_ConvertRows)->DenseRange(0, 2);
+BENCHMARK(BM_ConvertRows)->DenseRange(0, 3);
 
 void BM_PresentHeadless(benchmark::State& State) {
   TDirectDraw DD(TPixelFormat::pf565, std::make_unique<THeadlessBackend>());

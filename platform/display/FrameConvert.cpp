@@ -1,5 +1,6 @@
 #include "platform/display/FrameConvert.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -95,6 +96,11 @@ void TGammaTable::SplitChannels(TPixelFormat Format, const TChannelLayout& Out) 
     C.High[V] = uint8_t((C.BlueLow ? Red : Blue) >> 16);
   }
   for (uint32_t V = 0; V <= C.GreenMask; ++V) C.Middle[V] = uint8_t(Entries[V << 5] >> 8);
+  for (uint32_t V = 0; V < 32; ++V) {
+    C.LowPlaced[V] = C.Low[V];
+    C.HighPlaced[V] = uint32_t(C.High[V]) << 16;
+  }
+  for (uint32_t V = 0; V < 64; ++V) C.MiddlePlaced[V] = uint32_t(C.Middle[V]) << 8;
   for (uint32_t P = 0; P < 65536; ++P) {
     const uint32_t Blue = P & 0x1F, Green = (P >> 5) & C.GreenMask, Red = (P >> C.RedShift) & 0x1F;
     const uint32_t Lo = C.BlueLow ? Blue : Red, Hi = C.BlueLow ? Red : Blue;
@@ -195,6 +201,41 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi"))) int32_t Con
   }
   return X;
 }
+
+// Whole output pixels, 16 at a time widened to 32 bits: a placed table of 32 entries fills two
+// registers and one two-register permute looks it up (green's 64 entries take two, the second
+// kept where the field's top bit is set), and the three answers are or'ed together. A permute reads
+// only the low five bits of each index, so no field needs to be masked out of the pixel first.
+__attribute__((target("avx512f"))) int32_t ConvertRowSplitAvx512(const uint16_t* Src, int32_t Count,
+                                                                 const TPixelConversion& C, uint32_t* Out) {
+  const __m512i Low0 = _mm512_loadu_si512(C.LowPlaced.data()), Low1 = _mm512_loadu_si512(C.LowPlaced.data() + 16);
+  const __m512i High0 = _mm512_loadu_si512(C.HighPlaced.data());
+  const __m512i High1 = _mm512_loadu_si512(C.HighPlaced.data() + 16);
+  const __m512i Mid0 = _mm512_loadu_si512(C.MiddlePlaced.data());
+  const __m512i Mid1 = _mm512_loadu_si512(C.MiddlePlaced.data() + 16);
+  const __m512i Mid2 = _mm512_loadu_si512(C.MiddlePlaced.data() + 32);
+  const __m512i Mid3 = _mm512_loadu_si512(C.MiddlePlaced.data() + 48);
+  // Green's sixth bit, where it has one (5-5-5 has red's lowest bit there).
+  const __m512i GreenTop = _mm512_set1_epi32(C.GreenMask & 0x20);
+  const __m128i RedShift = _mm_cvtsi32_si128(C.RedShift);
+  // The zero-masked forms over every lane: the plain ones start from an undefined register, which
+  // the compiler takes for one read before it is written.
+  constexpr __mmask16 Every = 0xFFFF;
+  int32_t X = 0;
+  for (; X + 16 <= Count; X += 16) {
+    const __m512i P =
+        _mm512_maskz_cvtepu16_epi32(Every, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + X)));
+    const __m512i Red = _mm512_maskz_srl_epi32(Every, P, RedShift);
+    const __m512i Green = _mm512_maskz_srli_epi32(Every, P, 5);
+    const __m512i Lo = C.BlueLow ? P : Red, Hi = C.BlueLow ? Red : P;  // blue is the pixel's low field
+    const __m512i G = _mm512_mask_mov_epi32(_mm512_permutex2var_epi32(Mid0, Green, Mid1),
+                                            _mm512_test_epi32_mask(Green, GreenTop),
+                                            _mm512_permutex2var_epi32(Mid2, Green, Mid3));
+    const __m512i LowAndGreen = _mm512_or_si512(_mm512_permutex2var_epi32(Low0, Lo, Low1), G);
+    _mm512_storeu_si512(Out + X, _mm512_or_si512(LowAndGreen, _mm512_permutex2var_epi32(High0, Hi, High1)));
+  }
+  return X;
+}
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -246,6 +287,10 @@ bool HasAvx2() {
   static const bool Has = __builtin_cpu_supports("avx2");
   return Has;
 }
+bool HasAvx512() {
+  static const bool Has = __builtin_cpu_supports("avx512f");
+  return Has;
+}
 bool HasAvx512Vbmi() {
   static const bool Has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
@@ -261,6 +306,7 @@ void EndStreaming() {}
 TVectorUnit BestVectorUnit() {
 #if defined(__x86_64__) || defined(__i386__)
   if (HasAvx512Vbmi()) return TVectorUnit::Avx512Vbmi;
+  if (HasAvx512()) return TVectorUnit::Avx512;
   if (HasAvx2()) return TVectorUnit::Avx2;
 #endif
   return TVectorUnit::None;
@@ -272,6 +318,8 @@ void ConvertRow(const uint16_t* Src, int32_t Count, const TPixelConversion& Conv
 #if defined(__x86_64__) || defined(__i386__)
   if (Conversion.Split && Unit == TVectorUnit::Avx512Vbmi && HasAvx512Vbmi())
     Done = ConvertRowSplitVbmi(Src, Count, Conversion, Out);
+  else if (Conversion.Split && Unit == TVectorUnit::Avx512 && HasAvx512())
+    Done = ConvertRowSplitAvx512(Src, Count, Conversion, Out);
   else if (Conversion.Split && Unit != TVectorUnit::None && HasAvx2())
     Done = ConvertRowSplitAvx2(Src, Count, Conversion, Out);
 #else
@@ -400,6 +448,20 @@ TRect ConvertFramePart(const TFrameView& Frame, const TPixelConversion& Conversi
     for (int32_t DX = C0; DX < C1; ++DX) Out[DX] = Line[size_t(NearestSource(DX, DW, Frame.Width) - Part.Left)];
   }
   return TRect{Into.Left + C0, Into.Top + R0, Into.Left + C1, Into.Top + R1};
+}
+
+bool ChangedSpan(const uint16_t* Now, const uint16_t* Before, int32_t Count, int32_t& From, int32_t& To) {
+  if (Count <= 0 || std::memcmp(Now, Before, size_t(Count) * 2) == 0) return false;
+  constexpr int32_t Block = 32;
+  const auto Differs = [&](int32_t At) {
+    return std::memcmp(Now + At, Before + At, size_t(std::min(Block, Count - At)) * 2) != 0;
+  };
+  From = 0;
+  while (!Differs(From)) From += Block;
+  int32_t Last = (Count - 1) / Block * Block;
+  while (!Differs(Last)) Last -= Block;
+  To = std::min(Last + Block, Count);
+  return true;
 }
 
 void FrameToBitmap(const TFrameView& Frame, TGammaTable& Gamma, TPixelFormat Format, TBitmap& Out) {

@@ -45,6 +45,9 @@ struct TPixelConversion {
   std::array<uint8_t, 32> Low{}, High{};       // the output's bytes 0 and 2 by the source field in them
   std::array<uint8_t, 64> Middle{};            // byte 1 (green) by the green field
   bool BlueLow = true;                         // byte 0 shows blue (else red)
+  // The same bytes already in their places of an output pixel, for units that look up whole pixels.
+  std::array<uint32_t, 32> LowPlaced{}, HighPlaced{};
+  std::array<uint32_t, 64> MiddlePlaced{};
 };
 
 // The 65536-entry table from 16-bit pixels to output pixels, rebuilt only when the ramp, the
@@ -81,8 +84,9 @@ struct TFrameView {
 };
 TFrameView ViewOf(const TDDSurface& Surface);
 
-// The vector units a row's conversion can use; each gives the same answers as the table.
-enum class TVectorUnit : uint8_t { None, Avx2, Avx512Vbmi };
+// The vector units a row's conversion can use; each gives the same answers as the table. A
+// processor that has one of them has those before it as well.
+enum class TVectorUnit : uint8_t { None, Avx2, Avx512, Avx512Vbmi };
 // The best one this processor has.
 TVectorUnit BestVectorUnit();
 
@@ -97,6 +101,10 @@ void ConvertFrame(const TFrameView& Frame, const TPixelConversion& Conversion, u
 // output written (empty when no output pixel shows Part).
 TRect ConvertFramePart(const TFrameView& Frame, const TPixelConversion& Conversion, uint8_t* Dest, int32_t DestPitch,
                        const TRect& Into, const TRect& Part);
+// The span [From, To) of a row of Count pixels that holds every pixel where Now differs from
+// Before, in whole blocks of 32 pixels (the row's last block may be shorter); false when the rows
+// are the same.
+bool ChangedSpan(const uint16_t* Now, const uint16_t* Before, int32_t Count, int32_t& From, int32_t& To);
 // One row of Count pixels (the same answers as Conversion.Table).
 void ConvertRow(const uint16_t* Src, int32_t Count, const TPixelConversion& Conversion, uint32_t* Out,
                 TVectorUnit Unit = BestVectorUnit());

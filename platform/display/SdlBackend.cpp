@@ -131,6 +131,7 @@ void TSdlBackend::Close() {
   Renderer = nullptr;
   Staging = nullptr;
   Window = nullptr;
+  WindowShowsKept = false;
   TextureW = TextureH = 0;
   BarsSurface = nullptr;
 }
@@ -141,10 +142,18 @@ void TSdlBackend::SetGammaRamp(const TDDGammaRamp& Ramp) {
   if (Window && LastW > 0) Show();
 }
 
-// The frame is kept while it is converted (its rows are read then anyway), or copied when nothing
-// was drawn.
+bool TSdlBackend::KeptLike(const TDDSurface& Frame) const {
+  return LastW == Frame.Width() && LastH == Frame.Height() && LastFormat == Frame.Format() &&
+         Last.size() == size_t(LastW) * size_t(LastH);
+}
+
+// A frame of the kept one's shape that goes to the window's surface shows by what differs from the
+// kept frame; any other is kept while it is converted whole (its rows are read then anyway), or
+// copied when nothing was drawn.
 void TSdlBackend::Present(const TDDSurface& Frame) {
   if (!Window) return;
+  if (!Renderer && WindowShowsKept && KeptLike(Frame) && ShowChangesInWindowSurface(ViewOf(Frame))) return;
+  WindowShowsKept = false;
   LastW = Frame.Width();
   LastH = Frame.Height();
   LastFormat = Frame.Format();
@@ -157,16 +166,20 @@ void TSdlBackend::Present(const TDDSurface& Frame) {
 
 void TSdlBackend::PresentRect(const TDDSurface& Frame, const TRect& Area) {
   if (!Window) return;
-  if (LastW != Frame.Width() || LastH != Frame.Height() || LastFormat != Frame.Format() ||
-      Last.size() != size_t(LastW) * size_t(LastH)) {
+  if (!KeptLike(Frame)) {
     Present(Frame);
     return;
   }
+  const bool ShowedKept = WindowShowsKept;
+  WindowShowsKept = false;
   for (int32_t Y = Area.Top; Y < Area.Bottom; ++Y)
     std::memcpy(Last.data() + size_t(Y) * size_t(LastW) + size_t(Area.Left), Frame.Row(Y) + Area.Left,
                 size_t(Area.Width()) * 2);
   const TFrameView View = ViewOf(Frame);
-  if (!(Renderer ? ShowPartThroughTexture(View, Area) : ShowPartInWindowSurface(View, Area))) Show();
+  if (Renderer ? ShowPartThroughTexture(View, Area) : ShowPartInWindowSurface(View, Area))
+    WindowShowsKept = ShowedKept;
+  else
+    Show();
 }
 
 bool TSdlBackend::ShowPartThroughTexture(const TFrameView& Frame, const TRect& Area) {
@@ -184,27 +197,52 @@ bool TSdlBackend::ShowPartThroughTexture(const TFrameView& Frame, const TRect& A
   return true;
 }
 
+bool TSdlBackend::DrawnWindow(const TFrameView& Frame, TDrawnWindow& Drawn) {
+  Drawn.Screen = SDL_GetWindowSurface(Window);
+  if (!Drawn.Screen) return false;
+  Drawn.Target = Drawn.Screen->format->BytesPerPixel != 4 ? Staging : Drawn.Screen;
+  SDL_Surface* Target = Drawn.Target;
+  if (!Target || Target->w != Drawn.Screen->w || Target->h != Drawn.Screen->h) return false;
+  Drawn.Picture = LetterboxRect(Target->w, Target->h, Frame.Width, Frame.Height);
+  if (Target != BarsSurface || Drawn.Picture != BarsRect || Target->w != BarsW || Target->h != BarsH) return false;
+  Drawn.Layout = LayoutFromMasks(Target->format->Rmask, Target->format->Gmask, Target->format->Bmask);
+  return !SDL_MUSTLOCK(Target) || SDL_LockSurface(Target) == 0;
+}
+
 bool TSdlBackend::ShowPartInWindowSurface(const TFrameView& Frame, const TRect& Area) {
-  SDL_Surface* Screen = SDL_GetWindowSurface(Window);
-  if (!Screen) return false;
-  SDL_Surface* Target = Screen->format->BytesPerPixel != 4 ? Staging : Screen;
-  if (!Target || Target->w != Screen->w || Target->h != Screen->h) return false;
-  const TRect R = LetterboxRect(Target->w, Target->h, Frame.Width, Frame.Height);
-  // A window that changed since the last frame is drawn whole (its bars too).
-  if (Target != BarsSurface || R != BarsRect || Target->w != BarsW || Target->h != BarsH) return false;
-  const TChannelLayout Layout =
-      LayoutFromMasks(Target->format->Rmask, Target->format->Gmask, Target->format->Bmask);
-  if (SDL_MUSTLOCK(Target) && SDL_LockSurface(Target) != 0) return false;
-  const TRect Written = ConvertFramePart(Frame, Gamma.Conversion(LastFormat, Layout),
-                                         static_cast<uint8_t*>(Target->pixels), Target->pitch, R, Area);
-  if (SDL_MUSTLOCK(Target)) SDL_UnlockSurface(Target);
+  TDrawnWindow W;
+  if (!DrawnWindow(Frame, W)) return false;
+  const TRect Written = ConvertFramePart(Frame, Gamma.Conversion(LastFormat, W.Layout),
+                                         static_cast<uint8_t*>(W.Target->pixels), W.Target->pitch, W.Picture, Area);
+  if (SDL_MUSTLOCK(W.Target)) SDL_UnlockSurface(W.Target);
   if (Written.IsEmpty()) return true;
   SDL_Rect Part = ToSdl(Written);
-  if (Target != Screen) {
+  if (W.Target != W.Screen) {
     SDL_Rect To = Part;
-    SDL_BlitSurface(Target, &Part, Screen, &To);
+    SDL_BlitSurface(W.Target, &Part, W.Screen, &To);
   }
   SDL_UpdateWindowSurfaceRects(Window, &Part, 1);
+  return true;
+}
+
+// The window shows the kept frame through the same ramp, so each row's span that differs from it is
+// converted and kept, and the rest is left as it is: a frame seldom changes everywhere, and the
+// window's pixels, twice the frame's bytes, are then neither read in nor written back.
+bool TSdlBackend::ShowChangesInWindowSurface(const TFrameView& Frame) {
+  TDrawnWindow W;
+  if (!DrawnWindow(Frame, W)) return false;
+  const TPixelConversion& Conversion = Gamma.Conversion(LastFormat, W.Layout);
+  for (int32_t Y = 0; Y < Frame.Height; ++Y) {
+    uint16_t* Kept = Last.data() + size_t(Y) * size_t(Frame.Width);
+    int32_t From = 0, To = 0;
+    if (!ChangedSpan(Frame.Row(Y), Kept, Frame.Width, From, To)) continue;
+    std::memcpy(Kept + From, Frame.Row(Y) + From, size_t(To - From) * 2);
+    ConvertFramePart(Frame, Conversion, static_cast<uint8_t*>(W.Target->pixels), W.Target->pitch, W.Picture,
+                     Rect(From, Y, To, Y + 1));
+  }
+  if (SDL_MUSTLOCK(W.Target)) SDL_UnlockSurface(W.Target);
+  if (W.Target != W.Screen) SDL_BlitSurface(W.Target, nullptr, W.Screen, nullptr);
+  SDL_UpdateWindowSurface(Window);
   return true;
 }
 
@@ -273,6 +311,7 @@ bool TSdlBackend::ShowInWindowSurface(const TFrameView& Frame, uint16_t* Keep) {
   if (SDL_MUSTLOCK(Target)) SDL_UnlockSurface(Target);
   if (Target != Screen) SDL_BlitSurface(Target, nullptr, Screen, nullptr);
   SDL_UpdateWindowSurface(Window);
+  WindowShowsKept = true;
   return true;
 }
 

@@ -84,6 +84,9 @@ class TSdlBackend : public TDisplayBackend {
   std::vector<uint16_t> Last;
   int32_t LastW = 0, LastH = 0;
   TPixelFormat LastFormat = TPixelFormat::pf565;
+  // The window's surface shows the kept frame, all of it, through the present ramp (so that only
+  // what differs from it needs drawing).
+  bool WindowShowsKept = false;
   // Where the black bars were last drawn (they are drawn again only when this changes).
   const SDL_Surface* BarsSurface = nullptr;
   TRect BarsRect{};
@@ -100,6 +103,20 @@ class TSdlBackend : public TDisplayBackend {
   void RenderTexture();
   bool ShowPartThroughTexture(const TFrameView& Frame, const TRect& Area);
   bool ShowPartInWindowSurface(const TFrameView& Frame, const TRect& Area);
+  // Draws only what differs from the kept frame, and keeps it; false when it cannot (nothing is
+  // drawn or kept then).
+  bool ShowChangesInWindowSurface(const TFrameView& Frame);
+  // The frame has the kept frame's size and format.
+  bool KeptLike(const TDDSurface& Frame) const;
+  // The window's surface as it was last drawn whole, locked for drawing Frame into it again; false
+  // when it has changed since (a new surface, size or place of the picture) or cannot be locked.
+  struct TDrawnWindow {
+    SDL_Surface* Screen = nullptr;
+    SDL_Surface* Target = nullptr;  // the screen, or the staging surface blitted to it
+    TRect Picture{};
+    TChannelLayout Layout{};
+  };
+  bool DrawnWindow(const TFrameView& Frame, TDrawnWindow& Drawn);
   void UpdateInputGeometry();
   static int NoteQueuedEvent(void* Self, union SDL_Event* Event);
 };

@@ -64,13 +64,36 @@ struct TSourceRows {
   }
 };
 
+// Asks for the cache lines of Bytes bytes from At, to be read or (Write) written soon.
+void PrefetchBytes(const void* At, size_t Bytes, bool Write) {
+  const auto* P = static_cast<const uint8_t*>(At);
+  for (size_t I = 0; I < Bytes; I += 64) {
+    if (Write)
+      __builtin_prefetch(P + I, 1);
+    else
+      __builtin_prefetch(P + I, 0);
+  }
+}
+
+// A copy this large (a whole frame) finds little of either surface in the caches: the rows a few
+// ahead are asked for while one is copied, so that their lines are on their way when it ends (the
+// processor's own prefetch stops at every page a row crosses).
+constexpr size_t PrefetchedCopyBytes = 256 * 1024;
+constexpr int32_t PrefetchRowsAhead = 2;
+
 void CopyRows(TDDSurface& Dest, const TRect& DR, const TDDSurface& Src, const TRect& SR) {
   const size_t Bytes = size_t(DR.Width()) * 2;
   const int32_t H = DR.Height();
   // Moving down within one surface: walk the rows bottom-up so no source row is overwritten first.
   const bool BottomUp = (&Dest == &Src) && DR.Top > SR.Top;
+  const bool Prefetch = Bytes * size_t(H) >= PrefetchedCopyBytes;
   for (int32_t I = 0; I < H; ++I) {
-    int32_t Y = BottomUp ? H - 1 - I : I;
+    const int32_t Y = BottomUp ? H - 1 - I : I;
+    if (Prefetch && I + PrefetchRowsAhead < H) {
+      const int32_t Ahead = BottomUp ? Y - PrefetchRowsAhead : Y + PrefetchRowsAhead;
+      PrefetchBytes(Src.Row(SR.Top + Ahead) + SR.Left, Bytes, false);
+      PrefetchBytes(Dest.Row(DR.Top + Ahead) + DR.Left, Bytes, true);
+    }
     std::memmove(Dest.Row(DR.Top + Y) + DR.Left, Src.Row(SR.Top + Y) + SR.Left, Bytes);
   }
 }

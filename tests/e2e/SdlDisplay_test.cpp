@@ -29,6 +29,17 @@ struct TSystemLibraryAllocations {
 #endif
 };
 
+// Red falling, green rising, blue rising at half the rate: every channel bent its own way.
+TDDGammaRamp CrossedRamp() {
+  TDDGammaRamp Ramp;
+  for (int I = 0; I < 256; ++I) {
+    Ramp.Red[I] = uint16_t((255 - I) << 8);
+    Ramp.Green[I] = uint16_t(I << 8);
+    Ramp.Blue[I] = uint16_t((I / 2) << 8);
+  }
+  return Ramp;
+}
+
 uint32_t Xrgb(TColor C) { return (uint32_t(GetRValue(C)) << 16) | (uint32_t(GetGValue(C)) << 8) | GetBValue(C); }
 
 struct SdlDisplay : ::testing::Test {
@@ -175,6 +186,78 @@ TEST_F(SdlDisplay, GammaRampShowsInTheWindowAtOnce) {
   EXPECT_EQ(Front->Row(300)[400], Grey);
 }
 
+// A window drawn anew (here for a new ramp) shows the frame presented last with the squares
+// presented over it since (the pointer's), through the new ramp, at every window size.
+TEST_F(SdlDisplay, AWindowDrawnAnewShowsTheFrameAndTheSquaresPresentedSince) {
+  const TDDGammaRamp Ramp = CrossedRamp();
+  TGammaTable Gamma;
+  Gamma.SetRamp(Ramp);
+  const uint32_t* Table = Gamma.Table(TPixelFormat::pf565, XrgbLayout);
+  for (const TPoint Size : {TPoint{800, 600}, TPoint{1000, 700}}) {
+    DD->SetGammaRamp(IdentityGammaRamp());
+    Sdl->SetWindowSize(Size.X, Size.Y);
+    DrawTestPicture(*Back);
+    ASSERT_EQ(DD->Flip(), DD_OK);
+    const TRect Square = Rect(300, 200, 332, 232);
+    TDDBltFx Fx;
+    Fx.FillColor = ColorTo16(clWhite, TPixelFormat::pf565);
+    Front->Blt(&Square, nullptr, nullptr, DDBLT_COLORFILL, &Fx);
+    DD->PresentRect(Square);
+    DrawTestPicture(*Back);  // the next frame is drawn meanwhile
+    Fx.FillColor = 0;
+    Back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &Fx);
+    ASSERT_EQ(DD->SetGammaRamp(Ramp), DD_OK);
+    std::vector<uint32_t> Shown;
+    int32_t W = 0, H = 0;
+    ASSERT_TRUE(Sdl->ReadBack(Shown, W, H));
+    ASSERT_EQ(W, Size.X);
+    const TRect Pic = Sdl->PictureRect();
+    for (int32_t Y = Pic.Top; Y < Pic.Bottom; Y += 3)
+      for (int32_t X = Pic.Left; X < Pic.Right; X += 5) {
+        const int32_t SX = NearestSource(X - Pic.Left, Pic.Width(), 800), SY = NearestSource(Y - Pic.Top, Pic.Height(), 600);
+        ASSERT_EQ(Shown[size_t(Y) * size_t(W) + size_t(X)], Table[Front->Row(SY)[SX]]) << Size.X << ": " << X << "," << Y;
+      }
+    EXPECT_EQ(Front->Row(210)[310], ColorTo16(clWhite, TPixelFormat::pf565));
+  }
+}
+
+// A frame that differs from the one shown in a few places (the first and last pixels, a block in
+// the middle, a whole row), or nowhere, and then the first frame again, each comes back from the
+// window as the whole frame would, at its own size, magnified and shrunk.
+TEST_F(SdlDisplay, AFrameThatDiffersInPlacesShowsAsTheWholeFrameWould) {
+  const uint16_t White = ColorTo16(clWhite, TPixelFormat::pf565);
+  const auto DrawChanged = [&](TDDSurface& S) {
+    DrawTestPicture(S);
+    S.Row(0)[0] = S.Row(599)[799] = White;
+    for (int32_t Y = 290; Y < 310; ++Y)
+      for (int32_t X = 395; X < 421; ++X) S.Row(Y)[X] = White;
+    for (int32_t X = 0; X < 800; ++X) S.Row(450)[X] = 0;
+  };
+  for (const TPoint Size : {TPoint{800, 600}, TPoint{1000, 700}, TPoint{1600, 1200}, TPoint{640, 480}}) {
+    Sdl->SetWindowSize(Size.X, Size.Y);
+    DrawTestPicture(*Back);
+    ASSERT_EQ(DD->Flip(), DD_OK);
+    for (int Step = 0; Step < 3; ++Step) {  // the changes, the same frame again, the first frame again
+      if (Step < 2)
+        DrawChanged(*Back);
+      else
+        DrawTestPicture(*Back);
+      ASSERT_EQ(DD->Flip(), DD_OK);
+      std::vector<uint32_t> Shown;
+      int32_t W = 0, H = 0;
+      ASSERT_TRUE(Sdl->ReadBack(Shown, W, H));
+      ASSERT_EQ(W, Size.X);
+      const TRect Pic = Sdl->PictureRect();
+      for (int32_t Y = Pic.Top; Y < Pic.Bottom; ++Y)
+        for (int32_t X = Pic.Left; X < Pic.Right; ++X) {
+          const int32_t SX = NearestSource(X - Pic.Left, Pic.Width(), 800), SY = NearestSource(Y - Pic.Top, Pic.Height(), 600);
+          ASSERT_EQ(Shown[size_t(Y) * size_t(W) + size_t(X)], Expected(SX, SY))
+              << Size.X << " step " << Step << ": " << X << "," << Y;
+        }
+    }
+  }
+}
+
 TEST_F(SdlDisplay, PointerMovesComeBackAsDisplayCoordinates) {
   std::vector<TMessage> Got;
   TWindowHandle Window = AllocateWindow([&](TMessage& M) { Got.push_back(M); });
@@ -239,12 +322,7 @@ TEST(SdlDisplayTexture, FramesThroughTheTextureComeBackAndAreKept) {
   for (int32_t Y = 0; Y < 600; ++Y)
     for (int32_t X = 0; X < 800; ++X) Back->Row(Y)[X] = uint16_t(X * 83 + Y * 2311);
   ASSERT_EQ(DD.Flip(), DD_OK);
-  TDDGammaRamp Ramp;
-  for (int I = 0; I < 256; ++I) {
-    Ramp.Red[I] = uint16_t((255 - I) << 8);
-    Ramp.Green[I] = uint16_t(I << 8);
-    Ramp.Blue[I] = uint16_t((I / 2) << 8);
-  }
+  const TDDGammaRamp Ramp = CrossedRamp();
   TGammaTable Gamma;
   for (const bool Bent : {false, true}) {
     if (Bent) {

@@ -133,3 +133,28 @@ TEST(FrameConvert, APartComesOutAsTheWholeFrameShowsItThereAndTouchesNothingElse
 }
 
 }  // namespace
+
+// The changed span of a row covers every differing pixel in whole blocks of 32, the row's end
+// included, and there is none for equal rows.
+TEST(FrameConvert, AChangedSpanCoversEveryDifferenceInWholeBlocks) {
+  struct TSpanCase {
+    int32_t Count;
+    std::vector<int32_t> Changed;
+    int32_t From, To;  // To 0: no span
+  };
+  const TSpanCase Cases[] = {
+      {800, {}, 0, 0},          {800, {0}, 0, 32},         {800, {799}, 768, 800}, {800, {31, 32}, 0, 64},
+      {800, {100, 700}, 96, 704}, {50, {49}, 32, 50},      {50, {0, 49}, 0, 50},   {20, {7}, 0, 20},
+  };
+  for (const TSpanCase& C : Cases) {
+    std::vector<uint16_t> Before(size_t(C.Count), 0x1234), Now = Before;
+    for (const int32_t X : C.Changed) Now[size_t(X)] ^= 1;
+    int32_t From = -1, To = -1;
+    const bool Some = ChangedSpan(Now.data(), Before.data(), C.Count, From, To);
+    EXPECT_EQ(Some, C.To != 0) << C.Count;
+    if (Some) {
+      EXPECT_EQ(From, C.From) << C.Count;
+      EXPECT_EQ(To, C.To) << C.Count;
+    }
+  }
+}
