@@ -2,7 +2,8 @@
 // and sets the next, which the wrist-link's objectives page shows open and the one before ticked;
 // the keeper tells where the Ember King hides in his cut scene, in a balloon of several lines, and
 // his story ticks the guard's objective and sets the last. The hero says what he gains, from the
-// guard's quest and the keeper's gift, and takes his leave of the guard with a plain farewell.
+// guard's quest and the keeper's gift, and takes his leave of the guard with a plain farewell; and
+// the strollers' sayings fit the square.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,17 @@ TEST_F(StoryTextsTest, TheHeroSaysWhatHeGainsAndTakesAPlainLeave) {
     if (CountNear(*Greet, Rect(X, Row.Top, X + 1, Row.Bottom), clWhite, 24) > 0) Right = X;
   EXPECT_GT(Right, Row.Left) << "the farewell row";
   EXPECT_LE(Right - Row.Left, Canvas.TextWidth("Farewell.") + 2) << "words after \"Farewell.\"";
+}
+
+// What the townsfolk say as they stroll is true of the square, which has no fountain: the lines
+// of every "randomsay" in the demo's maps, as the game folder holds them.
+TEST_F(StoryTextsTest, TheStrollersSpeakOfNoFountain) {
+  std::string Maps;
+  ASSERT_TRUE(ReadFileBytes(Game + "game.ag", Maps));
+  size_t Sayings = 0;
+  for (size_t At = Maps.find("randomsay("); At != std::string::npos; At = Maps.find("randomsay(", At + 1), ++Sayings)
+    EXPECT_THAT(Maps.substr(At, Maps.find(')', At) - At), ::testing::Not(::testing::HasSubstr("fountain")));
+  EXPECT_GE(Sayings, 2u) << "the townsman's and the townswoman's";
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ inline constexpr const char* DemoHeroGiftLine = "hero.gift";
 // script runs converse(guard.cnv).
 inline constexpr const char* DemoGuardGuid = "gateguard";
 inline constexpr const char* DemoGuardConverse = "converse(guard.cnv);";
+// The town's gate onto the north road: a door that the guard's opening script opens.
+inline constexpr const char* DemoGateGuid = "northgate";
 // The title the guard gives with his quest: sworn in as a deputy of the watch, the hero is tougher
 // (more hit points) and surer (a better hit); the titles table ("titles.db") holds its record.
 inline constexpr const char* DemoDeputyTitle = "deputy";
