@@ -36,10 +36,13 @@ class StreetMapRunTest : public gameprogram::GameProgramTest {
 
 // The house's zone shows a journal page instead of travelling there.
 TEST_F(StreetMapRunTest, AZoneScriptThatOpensTheJournalLeavesItUpAndTheGameStopped) {
+  // The house zone's whole script (the journey, or the hero's line on the key) makes way.
   std::string Data = DemoMapDatText();
-  const std::string Travel = "forceloadmap(house.lvl,default,housestart);";
-  ASSERT_NE(Data.find(Travel), std::string::npos);
-  Data.replace(Data.find(Travel), Travel.size(), "journalentry(ending1.jrn);showjournal;");
+  const size_t Script = Data.find("house=", Data.find("[zonescript]"));
+  ASSERT_NE(Script, std::string::npos);
+  const size_t Value = Script + 6, End = Data.find_first_of("\r\n", Value);
+  ASSERT_NE(Data.substr(Value, End - Value).find("forceloadmap(house.lvl,default,housestart);"), std::string::npos);
+  Data.replace(Value, End - Value, "journalentry(ending1.jrn);showjournal;");
   ASSERT_TRUE(WriteFileAtomic(Game + "interface/map.dat", Data));
   RunTimeLimit = 60;
   auto Args = OpenTheMap({"frames=150", "seed=1"});
