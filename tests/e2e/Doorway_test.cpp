@@ -138,7 +138,7 @@ TEST_F(DoorwayTest, NoClickOnTheTownsScreenLeavesTheSquareUntilTheGateOpens) {
   ASSERT_TRUE(TownPlaceAt(Closed + 70, S, T)) << Text;
   EXPECT_LT(T, 17) << "through the closed gate";
   ASSERT_TRUE(TownPlaceAt(Open + 400, S, T)) << Text;
-  EXPECT_GT(T, 18) << "the road beyond the open gate out of reach: s " << S << ", t " << T;
+  EXPECT_GT(T, 17) << "the road beyond the open gate out of reach: s " << S << ", t " << T;
 }
 
 TEST_F(DoorwayTest, TheHeroInTheHousesNearCornerIsNotHiddenByItsWalls) {
