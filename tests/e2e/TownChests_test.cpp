@@ -1,6 +1,6 @@
 // The town's chests as a player meets them, headless: the hero opens the chest by the crates and
 // says it is empty; Tam, who has followed him, stands clear of the strongbox beside it, so that a
-// click on the strongbox opens it and hands him the house key.
+// click on the strongbox opens it and hands him the house key, and he says "The house key!".
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 
 #include "platform/Graphics.h"
 #include "platform/Profile.h"
+#include "tests/e2e/BalloonWords.h"
 #include "tests/e2e/GameProgram.h"
 #include "tools/writers/DemoItems.h"
+#include "tools/writers/DemoTalk.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ class TownChestsTest : public gameprogram::GameProgramTest {
 TEST_F(TownChestsTest, TheEmptyChestSaysSoAndTheStrongboxBesideItHandsOverTheKey) {
   ASSERT_EQ(RunGame({"frames=330", "at=10,clickon,cratechest", "at=140,shot," + Shot("empty"), "at=140,where,tam",
                      std::string("at=140,where,") + DemoKeyBox, std::string("at=150,clickon,") + DemoKeyBox,
-                     "script=320:savegame(found)"}),
+                     "at=240,shot," + Shot("key"), "script=320:savegame(found)"}),
             0);
   EXPECT_THAT(LogText(), Not(HasSubstr("Error")));
   // "Empty." in a balloon above the hero (the view is centred on his feet).
@@ -47,6 +49,12 @@ TEST_F(TownChestsTest, TheEmptyChestSaysSoAndTheStrongboxBesideItHandsOverTheKey
   EXPECT_TRUE(Apart) << "Tam at " << Tam.X << "," << Tam.Y << " in front of the strongbox at " << Box.X << "," << Box.Y;
   const TMemIniFile Save(Game + "savegames/found/game.idx");
   EXPECT_THAT(Save.ReadString("player", "inventory.listofitems", ""), HasSubstr(DemoHouseKey));
+  // His words on the key, as they are written.
+  std::string Words;
+  for (const TSayTextSection& S : DemoSayTexts())
+    if (S.Name == DemoHeroHouseKeyLine) Words = S.Default;
+  EXPECT_EQ(Words, "The house key!");
+  EXPECT_TRUE(gameprogram::Shows(*Picture("key"), *gameprogram::BalloonWords(Words))) << "the hero's words on the key";
 }
 
 }  // namespace

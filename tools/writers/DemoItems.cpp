@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "tools/writers/DemoArt.h"
+#include "tools/writers/DemoTalk.h"
 
 const char* const DemoHouseKey = "house key";
 const char* const DemoKeyBox = "strongbox";
@@ -77,7 +78,8 @@ std::vector<std::pair<std::string, std::string>> DemoItemProperties(const std::s
   // The house key lies in a strongbox by the crates: opened, it hands the key to the player.
   if (Guid == DemoKeyBox)
     return {{"GridWidth", "2"}, {"GridHeight", "2"}, {"inventory.listofitems", DemoHouseKey},
-            {"OnOpen", std::string(DemoKeyBox) + ".giveitem(" + DemoHouseKey + ",player);player.say(The house key!);"}};
+            {"OnOpen", std::string(DemoKeyBox) + ".giveitem(" + DemoHouseKey + ",player);player.say([" +
+                           DemoHeroHouseKeyLine + "]);"}};
   // The other chests hold nothing for the hero, and he says so when he opens one.
   if (Guid == "cratechest") return {{"GridWidth", "3"}, {"GridHeight", "3"}, {"OnOpen", DemoEmptyChestWord}};
   if (Guid == "housechest") return {{"GridWidth", "4"}, {"GridHeight", "3"}, {"OnOpen", DemoEmptyChestWord}};

@@ -107,6 +107,7 @@ std::vector<TSayTextSection> DemoSayTexts() {
              "A deputy of the watch: tougher, and my blows land surer! The gate key is mine. Next: find the keeper.", "",
              ""}}},
           {DemoHeroGiftLine, "Slow Time is mine: a new power on my bar!", {}},
+          {DemoHeroHouseKeyLine, "The house key!", {}},
           {"keeper.again", "You know the way, %playername%. The Ember Works lie past the north road.", {}}};
 }
 

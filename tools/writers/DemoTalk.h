@@ -21,11 +21,12 @@ inline constexpr const char* DemoGiveUpScript = "player.say([hero.leaves]);setin
 // The sections of "conversations\SayText.ini": the guard's lines, the hero's farewell, the
 // keeper's lines ("keeper.story" in his cut scene, DemoKeeperStoryLine; "keeper.gift") and the
 // hero's words on what he gains: the guard's quest has him say DemoHeroDeputyLine, the keeper's
-// gift line has him say DemoHeroGiftLine.
+// gift line has him say DemoHeroGiftLine, the strongbox DemoHeroHouseKeyLine.
 std::vector<TSayTextSection> DemoSayTexts();
 extern const char* const DemoKeeperStoryLine;
 inline constexpr const char* DemoHeroDeputyLine = "hero.deputy";
 inline constexpr const char* DemoHeroGiftLine = "hero.gift";
+inline constexpr const char* DemoHeroHouseKeyLine = "hero.housekey";
 // The guard's GUID and the conversation file it holds: the map places the guard and its activation
 // script runs converse(guard.cnv).
 inline constexpr const char* DemoGuardGuid = "gateguard";
