@@ -107,11 +107,12 @@ TEST_F(DoorwayTest, NoClickOnTheTownsScreenLeavesTheSquareUntilTheGateOpens) {
         Args.push_back("at=" + std::to_string(Frame + 60) + ",where");
         Frame += 62;
       }
-  // A click on the road beyond the closed gate; the guard's opening (help: the key, back, "I have
-  // the gate key", farewell); the same click again.
+  // A click on the road beyond the closed gate; back in the square, the guard's opening (help: the
+  // key, back, "I have the gate key", farewell); the same click again.
   const int Closed = Frame + 10, Open = Closed + 80;
   const auto Row = [](int F, int R) { return "at=" + std::to_string(F) + ",click,400," + std::to_string(410 + 24 * R + 12); };
   for (const std::string& A : {"at=" + std::to_string(Closed) + ",clickon,northroad2", "at=" + std::to_string(Closed + 70) + ",where",
+                               std::string("script=") + std::to_string(Open) + ":player.setpos(tamspot2)",
                                std::string("script=") + std::to_string(Open) + ":gateguard.setproperty(enabled=true)",
                                "at=" + std::to_string(Open + 5) + ",clickon,gateguard", Row(Open + 95, 1),
                                Row(Open + 125, 1), Row(Open + 155, 1), Row(Open + 185, 0),

@@ -385,9 +385,7 @@ std::string DemoTownMapBytes() {
   // The hero owns four powers (held as titles): two toggles that drain, a shield and a spell.
   O.Character(okHero, L.At(3, -3), "player",
               {{"Alliance", "player"}, {"CharacterName", "Hero"}, {"titles", DemoPlayerPowers}});
-  // The gate guard stands a few steps in front of the gate, straight below it on the screen: one
-  // who has walked up to the closed gate and stopped at it reaches him by walking away from it.
-  O.Character(okGuard, L.At(-Wall + 4 * Gate + 8, Wall - 6), DemoGuardGuid,
+  O.Character(okGuard, L.At(-Wall + 4 * Gate + 2, Wall - 3), DemoGuardGuid,
               {{"Alliance", "watch"}, {"MyFriends", "townsfolk,player,party"}, {"CharacterName", "Gate Guard"},
                {"OnActivate", DemoGuardConverse}});
   // The door guard walks his round of the square; the townsfolk stroll and chat, each in its own
