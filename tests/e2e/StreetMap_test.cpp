@@ -108,11 +108,11 @@ TEST_F(StreetMapRunTest, ALabelJustOffTheLeftOrTopEdgeShowsItsPartOnTheMap) {
 
 // The map's picture cannot be read: the screen has no picture, each redraw logs its failed blit,
 // and it still answers: Esc goes back to the game, and opened again, the house's zone takes the
-// player there.
+// player, who holds its key, there.
 TEST_F(StreetMapRunTest, AMapWithoutItsPictureLogsItsFailedBlitsAndStillAnswers) {
   Temp.Write("interface/MapScreen.bmp", "not a bitmap");
   RunTimeLimit = 60;
-  auto Args = OpenTheMap({"frames=200", "seed=1", "at=40,key,77"});
+  auto Args = OpenTheMap({"frames=200", "seed=1", "script=5:strongbox.giveitem(house key,player)", "at=40,key,77"});
   for (const std::string& A : std::vector<std::string>{"after=300,move," + HouseZone, "after=300,key,27",
                                                       "after=100,frame,40", "after=100,stopped",
                                                       "after=300,click," + HouseZone})
