@@ -99,7 +99,7 @@ TEST_F(CampaignTest, FromTheSplashThroughTheStoryToTheEndingAndTheCredits) {
   At(510, "where,thug");
   At(520, "clickon,strongbox");  // the house key
   At(610, "clickon,towndoor");
-  At(690, "clickon,towndoor,48,6");  // through the doorway into the house
+  At(690, "clickon,towndoor");  // through the open door into the house
 
   // ---- the house: the keeper's story, his power, a quick save and a quick load ----
   At(810, "clickon,keeper");

@@ -108,17 +108,19 @@ TEST_F(GameTest, HoldingTheButtonWalksAndTheScreenshotKeyWritesAPicture) {
 }
 
 // A played run by window messages alone: the player walks by a click and with the button held,
-// fights the town's thug, opens the house's door, walks into the doorway that leads to the house,
-// arrives there after the fade and comes back the same way; a picture of each map. (Esc in the
-// play asks the exit question: the front door's runs answer it.)
+// fights the town's thug, opens the house's door with its key, walks through the open door into
+// the house, arrives there after the fade and comes back the same way; a picture of each map.
+// (Esc in the play asks the exit question: the front door's runs answer it.)
 TEST_F(GameTest, ThePlayerWalksFightsAndTakesTheDoorToTheHouseAndBack) {
   // A fixed seed: the blows' rolls and the townsfolk's wanderings are the same at every run.
   std::vector<std::string> Args = {"frames=731", "seed=1", "at=5,where", "at=6,click,500,300", "at=40,where",
                                    "at=45,hold,300,250", "at=70,release,300,250", "at=75,where"};
   for (int Frame : {80, 130, 160, 190}) Args.push_back("at=" + std::to_string(Frame) + ",clickon,thug");
-  for (const char* A : {"at=220,where,thug", "at=225,key,109", "at=240,clickon,towndoor", "at=310,clickon,towndoor,48,6",
-                        "at=420,where", "at=425,key,109", "at=430,clickon,housedoor", "at=500,clickon,housedoor,48,6",
-                        "at=720,where", "at=725,key,109"})
+  // The town's door opens to the house key, and only the open door leads through: the second
+  // click on each door, once it has opened, walks through it.
+  for (const char* A : {"at=220,where,thug", "at=225,key,109", "script=230:strongbox.giveitem(house key,player)",
+                        "at=240,clickon,towndoor", "at=335,clickon,towndoor", "at=420,where", "at=425,key,109",
+                        "at=430,clickon,housedoor", "at=500,clickon,housedoor", "at=720,where", "at=725,key,109"})
     Args.push_back(A);
   ASSERT_EQ(RunGame(Args), 0);
   const std::string Text = LogText();

@@ -2,7 +2,8 @@
 // and sets the next, which the wrist-link's objectives page shows open and the one before ticked;
 // the keeper tells where the Ember King hides in his cut scene, in a balloon of several lines, and
 // his story ticks the guard's objective and sets the last. The hero says what he gains, from the
-// guard's quest and the keeper's gift, and takes his leave of the guard with a plain farewell.
+// guard's quest and the keeper's gift, and takes his leave of the guard with a plain farewell; and
+// the strollers' sayings fit the square.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,14 +13,16 @@
 
 #include "platform/Graphics.h"
 #include "platform/Profile.h"
-#include "screens/hud/Balloons.h"
+#include "tests/e2e/BalloonWords.h"
 #include "tests/e2e/GameProgram.h"
 #include "tools/writers/DemoTalk.h"
 #include "tools/writers/DemoWristLink.h"
 
 namespace {
 
+using gameprogram::BalloonWords;
 using gameprogram::CountNear;
+using gameprogram::Shows;
 
 class StoryTextsTest : public gameprogram::GameProgramTest {
  protected:
@@ -36,42 +39,6 @@ class StoryTextsTest : public gameprogram::GameProgramTest {
     return "";
   }
 };
-
-// The words of a speech balloon as it draws them: black, Comic Sans MS 10 bold on white, wrapped
-// and centred in the box the balloon gives them.
-std::unique_ptr<TBitmap> BalloonWords(const std::string& Text) {
-  const TSize Size = BalloonTextSize(Text);
-  auto Words = std::make_unique<TBitmap>(Size.cx, Size.cy);
-  TCanvas& Canvas = *Words->Canvas();
-  Canvas.Brush.Color = clWhite;
-  Canvas.FillRect(Rect(0, 0, Size.cx, Size.cy));
-  Canvas.Font.Name = "Comic Sans MS";
-  Canvas.Font.Size = 10;
-  Canvas.Font.Bold = true;
-  Canvas.Font.Color = clBlack;
-  Canvas.Brush.Style = TBrushStyle::bsClear;
-  TRect Box = Rect(0, 0, Size.cx, Size.cy);
-  Canvas.DrawText(Text, Box, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
-  return Words;
-}
-
-// Shot shows Picture somewhere, each pixel within Tolerance (a screenshot went through 16 bits).
-bool Shows(const TBitmap& Shot, const TBitmap& Picture, int Tolerance = 16) {
-  if (Picture.Width() == 0 || Picture.Height() == 0) return false;
-  // The darkest pixels first: a wrong place fails on them at once.
-  std::vector<TPoint> Order;
-  for (int32_t Y = 0; Y < Picture.Height(); ++Y)
-    for (int32_t X = 0; X < Picture.Width(); ++X) Order.push_back({X, Y});
-  const auto Lightness = [&](TPoint P) { return GetRValue(Picture.Pixel(P.X, P.Y)) + GetGValue(Picture.Pixel(P.X, P.Y)); };
-  std::stable_sort(Order.begin(), Order.end(), [&](TPoint A, TPoint B) { return Lightness(A) < Lightness(B); });
-  for (int32_t Y = 0; Y + Picture.Height() <= Shot.Height(); ++Y)
-    for (int32_t X = 0; X + Picture.Width() <= Shot.Width(); ++X)
-      if (std::all_of(Order.begin(), Order.end(), [&](TPoint P) {
-            return CountNear(Shot, Rect(X + P.X, Y + P.Y, X + P.X + 1, Y + P.Y + 1), Picture.Pixel(P.X, P.Y), Tolerance) == 1;
-          }))
-        return true;
-  return false;
-}
 
 TEST_F(StoryTextsTest, ObjectivesAreTickedAsTheyAreMetAndTheKeeperTellsHisStory) {
   RunTimeLimit = 200;
@@ -131,6 +98,17 @@ TEST_F(StoryTextsTest, TheHeroSaysWhatHeGainsAndTakesAPlainLeave) {
     if (CountNear(*Greet, Rect(X, Row.Top, X + 1, Row.Bottom), clWhite, 24) > 0) Right = X;
   EXPECT_GT(Right, Row.Left) << "the farewell row";
   EXPECT_LE(Right - Row.Left, Canvas.TextWidth("Farewell.") + 2) << "words after \"Farewell.\"";
+}
+
+// What the townsfolk say as they stroll is true of the square, which has no fountain: the lines
+// of every "randomsay" in the demo's maps, as the game folder holds them.
+TEST_F(StoryTextsTest, TheStrollersSpeakOfNoFountain) {
+  std::string Maps;
+  ASSERT_TRUE(ReadFileBytes(Game + "game.ag", Maps));
+  size_t Sayings = 0;
+  for (size_t At = Maps.find("randomsay("); At != std::string::npos; At = Maps.find("randomsay(", At + 1), ++Sayings)
+    EXPECT_THAT(Maps.substr(At, Maps.find(')', At) - At), ::testing::Not(::testing::HasSubstr("fountain")));
+  EXPECT_GE(Sayings, 2u) << "the townsman's and the townswoman's";
 }
 
 }  // namespace

@@ -36,10 +36,13 @@ class StreetMapRunTest : public gameprogram::GameProgramTest {
 
 // The house's zone shows a journal page instead of travelling there.
 TEST_F(StreetMapRunTest, AZoneScriptThatOpensTheJournalLeavesItUpAndTheGameStopped) {
+  // The house zone's whole script (the journey, or the hero's line on the key) makes way.
   std::string Data = DemoMapDatText();
-  const std::string Travel = "forceloadmap(house.lvl,default,housestart);";
-  ASSERT_NE(Data.find(Travel), std::string::npos);
-  Data.replace(Data.find(Travel), Travel.size(), "journalentry(ending1.jrn);showjournal;");
+  const size_t Script = Data.find("house=", Data.find("[zonescript]"));
+  ASSERT_NE(Script, std::string::npos);
+  const size_t Value = Script + 6, End = Data.find_first_of("\r\n", Value);
+  ASSERT_NE(Data.substr(Value, End - Value).find("forceloadmap(house.lvl,default,housestart);"), std::string::npos);
+  Data.replace(Value, End - Value, "journalentry(ending1.jrn);showjournal;");
   ASSERT_TRUE(WriteFileAtomic(Game + "interface/map.dat", Data));
   RunTimeLimit = 60;
   auto Args = OpenTheMap({"frames=150", "seed=1"});
@@ -105,11 +108,11 @@ TEST_F(StreetMapRunTest, ALabelJustOffTheLeftOrTopEdgeShowsItsPartOnTheMap) {
 
 // The map's picture cannot be read: the screen has no picture, each redraw logs its failed blit,
 // and it still answers: Esc goes back to the game, and opened again, the house's zone takes the
-// player there.
+// player, who holds its key, there.
 TEST_F(StreetMapRunTest, AMapWithoutItsPictureLogsItsFailedBlitsAndStillAnswers) {
   Temp.Write("interface/MapScreen.bmp", "not a bitmap");
   RunTimeLimit = 60;
-  auto Args = OpenTheMap({"frames=200", "seed=1", "at=40,key,77"});
+  auto Args = OpenTheMap({"frames=200", "seed=1", "script=5:strongbox.giveitem(house key,player)", "at=40,key,77"});
   for (const std::string& A : std::vector<std::string>{"after=300,move," + HouseZone, "after=300,key,27",
                                                       "after=100,frame,40", "after=100,stopped",
                                                       "after=300,click," + HouseZone})

@@ -322,7 +322,10 @@ TEST_F(StreetMapTest, HoverHighlightsAndAZoneClickClosesBeforeItsScriptRuns) {
   Map->MouseUp(nullptr, TMouseButton::mbLeft, 0, P.X, P.Y, 0, 0);
   EXPECT_EQ(Codes, (std::vector<int>{StreetMapZoneChosen}));
   EXPECT_EQ(RunsAtClose, 0u);
-  EXPECT_EQ(Scripts.Runs, (std::vector<std::string>{"forceloadmap(house.lvl,default,housestart);"}));
+  // The house zone's script as map.dat has it (the journey once the player holds the key).
+  const std::string HouseScript = ReadProfileString(Art.File("interface/map.dat"), "zonescript", "house", "");
+  EXPECT_NE(HouseScript.find("forceloadmap(house.lvl,default,housestart);"), std::string::npos) << HouseScript;
+  EXPECT_EQ(Scripts.Runs, (std::vector<std::string>{HouseScript}));
 }
 
 TEST_F(StreetMapTest, TheCornerAndEscGoBackToTheGame) {

@@ -119,8 +119,9 @@ TEST_F(ArtKitTest, MapArtReadsBackAsItsResourceClasses) {
   TArtResource Wall = KitWall("staticobject\\wall.pox", TKitWall::AlongNE);
   TArtResource Crate = KitCrate("staticobject\\crate.pox");
   TArtResource Door = KitDoor("sprites\\door.pox");
+  TArtResource Gate = KitDoor("sprites\\gate.pox", true);
   TArtResource Ball = KitProjectile("sprites\\ball.pox");
-  for (const TArtResource* A : {&Floor, &Diamonds, &Wall, &Crate, &Door, &Ball}) Write(*A);
+  for (const TArtResource* A : {&Floor, &Diamonds, &Wall, &Crate, &Door, &Gate, &Ball}) Write(*A);
 
   std::unique_ptr<TResource> R = OpenResource("tiles\\stone");
   ASSERT_NE(dynamic_cast<TTileResource*>(R.get()), nullptr);
@@ -166,6 +167,19 @@ TEST_F(ArtKitTest, MapArtReadsBackAsItsResourceClasses) {
   ASSERT_NE(R->GetScript("Open"), nullptr);
   EXPECT_EQ(R->GetScript("Close")->FrameAt(1), 4);
   EXPECT_TRUE(R->Highlightable);
+  // Along "\" the door is the mirror image of the one along "/", and stands on the mirrored foot.
+  std::unique_ptr<TResource> Mirrored = OpenResource("sprites\\gate");
+  ASSERT_NE(dynamic_cast<TDoorResource*>(Mirrored.get()), nullptr);
+  EXPECT_EQ(Mirrored->CollisionOffset, R->ImageWidth - R->CollisionOffset);
+  EXPECT_EQ(Mirrored->CollisionHeight, R->CollisionHeight);
+  TPixels Slash(R->ImageWidth, R->ImageHeight, Background), Back(R->ImageWidth, R->ImageHeight, Background);
+  R->Image->Draw(0, 0, 0, Slash.Desc());
+  Mirrored->Image->Draw(0, 0, 0, Back.Desc());
+  int32_t Unmatched = 0;
+  for (int32_t Y = 0; Y < Slash.H; ++Y)
+    for (int32_t X = 0; X < Slash.W; ++X) Unmatched += Slash.At(X, Y) != Back.At(Slash.W - 1 - X, Y);
+  EXPECT_EQ(Unmatched, 0);
+  EXPECT_GT(Drawn(Back), 2000);
 
   R = OpenResource("sprites\\ball");
   auto* P = dynamic_cast<TProjectileResource*>(R.get());

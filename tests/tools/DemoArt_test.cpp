@@ -65,6 +65,7 @@ TEST_F(DemoArtTest, EveryPieceLoadsFromItsArchive) {
       {DemoPillar, typeid(TStaticResource)},
       {DemoCrate, typeid(TStaticResource)},
       {DemoDoor, typeid(TDoorResource)},
+      {DemoGate, typeid(TDoorResource)},
       {DemoFireball, typeid(TProjectileResource)},
       {DemoPeasant, typeid(TCharacterResource)},
       {DemoKnight, typeid(TCharacterResource)},

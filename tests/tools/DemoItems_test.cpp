@@ -1,7 +1,7 @@
 // The demo's town with its items, loaded as the game loads it and run headless: the locked door
 // shows its strips frame by frame and opens only for the carrier of the key from the strongbox,
-// the chest holds items from the item database that move to the hero and onto a townsman's body,
-// and every item is freed exactly once when the map is cleared.
+// the empty chest, stocked with items from the item database, hands them to the hero and onto a
+// townsman's body, and every item is freed exactly once when the map is cleared.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -158,7 +158,11 @@ TEST_F(DemoItemsTest, TheLockedDoorOpensForTheKeyAndShowsItsStripsFrameByFrame) 
 TEST_F(DemoItemsTest, TheChestOpensAndItsItemsMoveToTheHeroAndOntoATownsman) {
   auto* Chest = Object<TContainer>("cratechest");
   ASSERT_NE(Chest, nullptr);
+  EXPECT_EQ(Chest->Property("inventory.listofitems"), "") << "the demo's chest holds nothing";
+  EXPECT_EQ(Chest->OnOpen, DemoEmptyChestWord) << "and the hero says so";
+  Chest->SetProperty("inventory.listofitems", "sword,shield");
   EXPECT_EQ(Chest->Property("inventory.listofitems"), "sword,shield");
+  Chest->OnOpen.clear();
   Hero->ActOn(Chest);
   View->DrawFrame();
   View->DrawFrame();

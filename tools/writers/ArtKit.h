@@ -6,7 +6,7 @@
 //   diamond tiles      "TT", 64 x 32 diamonds with the [ImageList] of the thirteen piece kinds
 //   walls and items    "ST": a wall along each diagonal, a pillar and a crate, with collision and
 //                      line-of-sight masks and depth anchors
-//   door               "DS": a door in a frame along the "/" diagonal, opening in four frames
+//   door               "DS": a door in a frame along either diagonal, opening in four frames
 //   projectile         "PR": a fireball flying in eight facings and its explosion
 //   humanoid           "LL" layers (body, head, tunic, trousers, boots, sword, shield, cloak and
 //                      its linked back) in the eight facings of the stand, walk, run, attack,
@@ -113,8 +113,10 @@ enum class TKitWall { AlongNE, AlongNW, Pillar, LowAlongNE, LowAlongNW, LowPilla
 TArtResource KitWall(const std::string& Name, TKitWall Kind);
 // A wooden crate that blocks the ground it stands on ("ST").
 TArtResource KitCrate(const std::string& Name);
-// A door in its frame along "/", with the actions Open and Close ("DS").
-TArtResource KitDoor(const std::string& Name);
+// A low chest of dark oak bound in iron, a brass lock on its front ("ST").
+TArtResource KitStrongbox(const std::string& Name);
+// A door in its frame along "/" (along "\" when AlongNW), with the actions Open and Close ("DS").
+TArtResource KitDoor(const std::string& Name, bool AlongNW = false);
 // A fireball: the action Default in eight facings and Explode ("PR"), drawn additively.
 TArtResource KitProjectile(const std::string& Name);
 // The flash shown on a character when a power is switched on: a ring of light that rises round a

@@ -365,12 +365,34 @@ TArtResource KitCrate(const std::string& Name) {
   return StaticResource(Name, P, StaticHeader(W, H, "", Mask, AnchorList(W, [](double) { return H - 9.0; })));
 }
 
+TArtResource KitStrongbox(const std::string& Name) {
+  constexpr int32_t W = 40, H = 34;
+  constexpr TColor Iron = RGB(70, 74, 82), Brass = RGB(214, 170, 60);
+  const TBox B{Pt(2, H - 10.5), Pt(22, H - 1), Pt(38, H - 9), Pt(18, H - 18.5), 15};
+  TKitPicture P(W, H);
+  DrawBox(P, B, [&](int Face, double S, double T, int32_t X, int32_t Y) {
+    // Iron at the edges and in two bands round the box, over a darker, stained oak.
+    const double Along = Face == 2 ? T : S;
+    const bool Edge = S < 0.08 || S > 0.92 || T < 0.1 || T > 0.9;
+    if (Edge || std::fabs(Along - 0.3) < 0.06 || std::fabs(Along - 0.7) < 0.06) return Grainy(Scaled(Iron, FaceShade(Face)), X, Y, 67, 0.08);
+    // The lock plate in the middle of the front, its keyhole dark.
+    if (Face == 0 && std::fabs(S - 0.5) < 0.11 && T < 0.6 && T > 0.15)
+      return std::fabs(S - 0.5) < 0.03 && T > 0.25 && T < 0.45 ? RGB(20, 16, 10) : Scaled(Brass, 1.05);
+    return Scaled(Planks(S, T, 20, Face == 2 ? 18 : 15, X, Y, FaceShade(Face), 63 + uint32_t(Face)), 0.62);
+  });
+  DrawEdges(P, 0.6);
+  const std::string Mask = MaskList(W, H, [&](double X, double Y) {
+    return X >= B.Left.X && X <= B.Right.X && Y >= B.Back.Y && Y <= B.Front.Y;
+  });
+  return StaticResource(Name, P, StaticHeader(W, H, "", Mask, AnchorList(W, [](double) { return H - 9.0; })));
+}
+
 // A closed door stops walkers by its figure's circle alone: the circle spans its doorway (half the
 // wall piece's length, rows counting double), so that nobody slips past it beside the door.
 constexpr int32_t DoorCollisionRadius = 42;
 
-TArtResource KitDoor(const std::string& Name) {
-  const TWallShape Shape{false};
+TArtResource KitDoor(const std::string& Name, bool AlongNW) {
+  const TWallShape Shape{AlongNW};
   const double H = WallImageHeight;
   const TPointD Along = Pt(WallLength, -WallLength / 2.0), Across = Pt(6, 3);
   auto OnWall = [&](double U, double Depth) {  // a foot point U of the way along the wall, Depth across
@@ -404,6 +426,9 @@ TArtResource KitDoor(const std::string& Name) {
       return Grainy(RGB(170, 164, 150), X, Y, 49, 0.06);
     });
     DrawEdges(P, 0.7);
+    // Drawn along "/"; along "\" its mirror image.
+    if (AlongNW)
+      for (int32_t Y = 0; Y < P.Height; ++Y) std::reverse(P.Pixels.begin() + Y * P.Width, P.Pixels.begin() + (Y + 1) * P.Width);
     Pictures.push_back(std::move(P));
     Anchors += Line("Frame" + IntToStr(F + 1), AnchorList(WallWidth, [&](double X) { return Shape.FrontFoot(X); }));
     XRay += Line("Frame" + IntToStr(F + 1), "no");
@@ -413,7 +438,7 @@ TArtResource KitDoor(const std::string& Name) {
   R.TypeCode = "DS";
   R.Header = "[Header]\r\n" + Line("ImageWidth", WallWidth) + Line("ImageHeight", WallImageHeight) +
              Line("GameClassType", "multiimage") + Line("UseLighting", "vert") + Line("CollisionRadius", DoorCollisionRadius) +
-             Line("CollisionOffset", 38) + Line("CollisionHeight", int32_t(Shape.FrontFoot(38))) +
+             Line("CollisionOffset", int32_t(Shape.Mx(38))) + Line("CollisionHeight", int32_t(Shape.FrontFoot(Shape.Mx(38)))) +
              Line("Highlightable", "yes") + Line("Actions", "Open,Close") + Anchors + XRay +
              "[Action Open]\r\nFrames=1,2,3,4,end\r\n[Action Close]\r\nFrames=4,3,2,1,end\r\n";
   R.Frames = KitFrames(Pictures);

@@ -26,8 +26,10 @@ const char* const DemoLowWallNE = "staticobject\\lowwallne";
 const char* const DemoLowWallNW = "staticobject\\lowwallnw";
 const char* const DemoLowPillar = "staticobject\\lowpillar";
 const char* const DemoDoor = "sprites\\doors\\door";
+const char* const DemoGate = "sprites\\doors\\gate";
 const char* const DemoFireball = "sprites\\projectiles\\fireball";
 const char* const DemoChest = "sprites\\containers\\chest";
+const char* const DemoStrongbox = "sprites\\containers\\strongbox";
 const char* const DemoActivationEffect = "engine\\fx\\genericactivate.pox";
 const char* const DemoPeasant = "sprites\\characters\\peasant";
 const char* const DemoKnight = "sprites\\characters\\knight";
@@ -83,10 +85,12 @@ std::vector<TArtResource> DemoResources() {
   Art.push_back(KitWall(Pox(DemoLowWallNW), TKitWall::LowAlongNW));
   Art.push_back(KitWall(Pox(DemoLowPillar), TKitWall::LowPillar));
   Art.push_back(KitCrate(Pox(DemoCrate)));
-  TArtResource Chest = KitCrate(Pox(DemoChest));
-  Chest.TypeCode = "SP";
-  Art.push_back(std::move(Chest));
+  // The containers are sprites: a chest that looks like the crates and the iron-bound strongbox.
+  Art.push_back(KitCrate(Pox(DemoChest)));
+  Art.push_back(KitStrongbox(Pox(DemoStrongbox)));
+  for (size_t I = Art.size() - 2; I < Art.size(); ++I) Art[I].TypeCode = "SP";
   Art.push_back(KitDoor(Pox(DemoDoor)));
+  Art.push_back(KitDoor(Pox(DemoGate), true));
   Art.push_back(KitProjectile(Pox(DemoFireball)));
   Art.push_back(KitActivationEffect(DemoActivationEffect));
   AddDemoItemArt(Art);

@@ -30,11 +30,13 @@ extern const char* const DemoLowWallNW;  // "staticobject\lowwallnw"
 extern const char* const DemoLowPillar;  // "staticobject\lowpillar"
 // Drawn objects.
 extern const char* const DemoDoor;      // "sprites\doors\door"
+extern const char* const DemoGate;      // "sprites\doors\gate": the door along "\"
 extern const char* const DemoFireball;  // "sprites\projectiles\fireball"
 // The flash every power may show when it is switched on, in the engine archive.
 extern const char* const DemoActivationEffect;  // "engine\fx\genericactivate.pox"
-// A chest: the crate's picture as a drawn object, for containers.
-extern const char* const DemoChest;  // "sprites\containers\chest"
+// A chest: the crate's picture as a drawn object, for containers; and a strongbox, iron-bound.
+extern const char* const DemoChest;      // "sprites\containers\chest"
+extern const char* const DemoStrongbox;  // "sprites\containers\strongbox"
 // Characters: a layered peasant (body and head only), a layered knight whose [Layers] name his
 // default equipment, and a guard of the watch drawn in one piece with tunic, trousers, boots,
 // sword, shield and cloak, in the watch's dark red.

@@ -6,9 +6,11 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "tools/writers/DemoArt.h"
+#include "tools/writers/DemoTalk.h"
 
 const char* const DemoHouseKey = "house key";
 const char* const DemoKeyBox = "strongbox";
+const char* const DemoEmptyChestWord = "player.say([hero.empty]);";
 
 namespace {
 
@@ -76,10 +78,11 @@ std::vector<std::pair<std::string, std::string>> DemoItemProperties(const std::s
   // The house key lies in a strongbox by the crates: opened, it hands the key to the player.
   if (Guid == DemoKeyBox)
     return {{"GridWidth", "2"}, {"GridHeight", "2"}, {"inventory.listofitems", DemoHouseKey},
-            {"OnOpen", std::string(DemoKeyBox) + ".giveitem(" + DemoHouseKey + ",player);player.say(The house key!);"}};
-  if (Guid == "cratechest") return {{"GridWidth", "3"}, {"GridHeight", "3"}, {"inventory.listofitems", "sword,shield"}};
-  if (Guid == "housechest")
-    return {{"GridWidth", "4"}, {"GridHeight", "3"}, {"inventory.listofitems", "tunic,trousers,boots,cloak"}};
+            {"OnOpen", std::string(DemoKeyBox) + ".giveitem(" + DemoHouseKey + ",player);player.say([" +
+                           DemoHeroHouseKeyLine + "]);"}};
+  // The other chests hold nothing for the hero, and he says so when he opens one.
+  if (Guid == "cratechest") return {{"GridWidth", "3"}, {"GridHeight", "3"}, {"OnOpen", DemoEmptyChestWord}};
+  if (Guid == "housechest") return {{"GridWidth", "4"}, {"GridHeight", "3"}, {"OnOpen", DemoEmptyChestWord}};
   return {};
 }
 

@@ -10,6 +10,8 @@
 
 extern const char* const DemoHouseKey;  // "house key": the item name the town's door asks for
 extern const char* const DemoKeyBox;    // "strongbox": the town's container that holds the key
+// The opening script of the other chests, which hold nothing: the hero says "Empty.".
+extern const char* const DemoEmptyChestWord;  // "player.say([hero.empty]);"
 
 // The lines of "items.db": the item's name, then "property=value" fields.
 std::string DemoItemTable();
@@ -19,7 +21,8 @@ void WriteDemoItems(const std::string& GameDir);
 // "engine\layeredimages\items\".
 void AddDemoItemArt(std::vector<TArtResource>& Art);
 
-// More properties of the map object Guid (a locked door, a chest's contents); none for others.
+// More properties of the map object Guid (a locked door, a chest's contents and opening script);
+// none for others.
 std::vector<std::pair<std::string, std::string>> DemoItemProperties(const std::string& Guid);
 // An item lying on a map, at lattice point (S, T) of the map's plan.
 struct TDemoLooseItem {

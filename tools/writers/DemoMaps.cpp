@@ -6,6 +6,7 @@
 #include "tools/writers/DemoMapsMachinery.h"
 #include "tools/writers/DemoMapsPlay.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -48,12 +49,13 @@ constexpr uint8_t GroundVariants = 4;
 // The object list, in the order of TObjectKind.
 enum TObjectKind { okWallNE, okWallNW, okPillar, okCrate, okDoor, okHero, okGuard, okPeasant, okChest,
                    okLight, okSound, okGridSpace, okPathCorner, okThug, okCompanion, okTownsman, okTownswoman,
-                   okLowWallNE, okLowWallNW, okLowPillar };
+                   okLowWallNE, okLowWallNW, okLowPillar, okGate, okStrongbox };
 const std::vector<std::string> ObjectNames = {DemoWallNE, DemoWallNW, DemoPillar, DemoCrate, DemoDoor,
                                               DemoHero, DemoGuard, DemoPeasant, DemoChest,
                                               "editor\\light", "editor\\soundplayer", "editor\\gridspace",
                                               "editor\\pathcorner", DemoThug, DemoCompanion, DemoTownsman,
-                                              DemoTownswoman, DemoLowWallNE, DemoLowWallNW, DemoLowPillar};
+                                              DemoTownswoman, DemoLowWallNE, DemoLowWallNW, DemoLowPillar,
+                                              DemoGate, DemoStrongbox};
 constexpr uint32_t ItemZone = 3;
 
 uint32_t Hash(int32_t A, int32_t B) {
@@ -153,7 +155,30 @@ struct TLattice {
   TPoint At(double S, double T) const {
     return {int32_t((U0 + (S + T) / 2) * 32), int32_t((V0 + (S - T) / 2) * 16)};
   }
+  // The lattice point (s, t) of map pixel (X, Y).
+  std::pair<double, double> Of(double X, double Y) const {
+    const double U = X / 32 - U0, V = Y / 16 - V0;
+    return {U + V, U - V};
+  }
 };
+
+// The sub-cells of a cell: four columns of 16 pixels and four rows of 8, bit j + 4 i for column j
+// and row i from the cell's bottom. The centre of sub-cell Bit of cell (I, J), in map pixels.
+constexpr int32_t SubCellWidth = KitTileWidth / 4, SubCellHeight = KitTileHeight / 4;
+std::pair<double, double> SubCellCentre(int32_t I, int32_t J, int32_t Bit) {
+  return {I * KitTileWidth + (Bit % 4) * SubCellWidth + SubCellWidth / 2.0,
+          (J + 1) * KitTileHeight - (Bit / 4) * SubCellHeight - SubCellHeight / 2.0};
+}
+
+// A "/" door's foot point (where its figure stands and its circle stops walkers) from its
+// picture's left edge and bottom line.
+TPoint DoorFoot(int32_t X, int32_t Y) { return {X + 38, Y - 17}; }
+// A closed door keeps the feet of walkers this far from its foot point (its circle and theirs,
+// rows counting double). The way through it: the sub-cells whose centres lie within the reach,
+// none of which a foot kept off can stand in (a foot in a sub-cell is at most 8 * sqrt 2 from its
+// centre).
+constexpr double DoorStopDistance = 42 + 12, DoorwayReach = 36;
+static_assert(DoorwayReach + 8 * 1.4143 < DoorStopDistance);
 
 class TMapObjects {
  public:
@@ -174,13 +199,16 @@ class TMapObjects {
                          // open, it steps aside: a click in the doorway walks through it
                          {"bDisableOpen", "true"}},
                         DoorGuid));
-        // The exit is where the door is: the cells of its doorway and of its picture above it, so
-        // that a click on the open door (or into the doorway) walks the player through into the
-        // next map, and the step just in front of it, where the player stands to open it.
+        // The exit is the doorway, and only the open door leads through it: the cells of the
+        // doorway and of the picture above it are the exit under the pointer, so that a click on
+        // the open door walks the player through into the next map, but only the sub-cells in
+        // the doorway itself take him there, within the closed door's circle (no walk past the
+        // door crosses them), and only while it is open.
+        const auto [Tiles, Masks] = DoorwayTiles(X, Y);
         Out.Object(0, 0, 0, okGridSpace, 0,
-                   {{"BaseClassAncestor", "gsontrigger"}, {"GUID", DoorGuid + " exit"},
-                    {"TriggerEnabled", "True"}, {"OnTrigger", "loadmap(" + DoorTo + ",default," + ArriveAt + ");"},
-                    {"ListOfTiles", DoorwayTiles(X, Y)}});
+                   {{"BaseClassAncestor", "gsontrigger"}, {"GUID", DoorGuid + " exit"}, {"TriggerEnabled", "True"},
+                    {"OnTrigger", DoorGuid + ".ifprop(closed=false);loadmap(" + DoorTo + ",default," + ArriveAt + ");endif;"},
+                    {"ListOfTiles", Tiles}, {"TriggerMasks", Masks}});
       } else {
         Item(okWallNE, X, Y);
       }
@@ -197,6 +225,13 @@ class TMapObjects {
     }
     Item(okLowPillar, Bottom.X - 12, Bottom.Y + 8);
   }
+  // A gate in piece K of the "\" side that Walls left open from Top: a door that only a script
+  // opens (its key is nobody's), and once open lets everyone through.
+  void Gate(TPoint Top, int32_t K, const std::string& Guid) {
+    Out.Object(Top.X + 64 * K, Top.Y + 32 * K + 40, 0, okGate, 0,
+               {{"BaseClassAncestor", "door"}, {"GUID", Guid}, {"Closed", "True"}, {"bDisableOpen", "true"},
+                {"KeyName", "gate bar"}});
+  }
   void Pillar(TPoint Foot) { Item(okPillar, Foot.X - 12, Foot.Y + 8); }
   void Crate(TPoint Foot) { Item(okCrate, Foot.X - 20, Foot.Y + 10); }
   void Light(TPoint At, int32_t Z, TColor Color, int32_t Intensity, int32_t Radius) {
@@ -209,8 +244,8 @@ class TMapObjects {
     Props.insert(Props.begin(), {{"BaseClassAncestor", "character"}, {"GUID", Guid}});
     Out.Object(Foot.X - HumanoidFootX, Foot.Y + (HumanoidHeight - HumanoidFootY), 0, Kind, 0, Props);
   }
-  void Chest(TPoint Foot, const std::string& Guid) {
-    Out.Object(Foot.X - 20, Foot.Y + 10, 0, okChest, 0,
+  void Chest(TPoint Foot, const std::string& Guid, TObjectKind Kind = okChest) {
+    Out.Object(Foot.X - 20, Foot.Y + 10, 0, Kind, 0,
                With({{"BaseClassAncestor", "container"}, {"GUID", Guid}, {"Closed", "True"}, {"OpenSounds", "Click1.wav"}},
                     Guid));
   }
@@ -233,37 +268,60 @@ class TMapObjects {
     return Props;
   }
   static std::string Tile(int32_t X, int32_t Y) { return "(" + IntToStr(X) + "," + IntToStr(Y) + ")"; }
-  // The cells of a "/" door whose picture's left edge and bottom line are X and Y: those its
-  // doorway's foot runs through (away from the posts' ends, which belong to the walls beside it),
-  // those its picture rises over behind it, and the step in front of it.
-  static std::string DoorwayTiles(int32_t X, int32_t Y) {
+  static std::string CellTile(int32_t I, int32_t J) {
+    return Tile(I * KitTileWidth + KitTileWidth / 2, J * KitTileHeight + KitTileHeight / 2);
+  }
+  // The exit of a "/" door whose picture's left edge and bottom line are X and Y: the cells its
+  // doorway's foot runs through (away from the posts' ends, which belong to the walls beside it)
+  // and those its picture rises over behind it, and in them the sub-cells of the way through, those
+  // within the doorway's reach of its foot point. The list of tiles and their masks.
+  static std::pair<std::string, std::string> DoorwayTiles(int32_t X, int32_t Y) {
     std::set<std::pair<int32_t, int32_t>> Cells;
     for (int32_t K = 2; K <= 8; ++K) {
       const double FootX = X + 6.4 * K, FootY = Y - 4 - 3.2 * K;
-      for (int32_t Rise = -8; Rise <= 72; Rise += 8)
+      for (int32_t Rise = 0; Rise <= 72; Rise += 8)
         Cells.insert({int32_t(FootX) / KitTileWidth, int32_t(FootY - Rise) / KitTileHeight});
     }
-    std::string Tiles;
-    for (const auto& [CX, CY] : Cells)
-      Tiles += (Tiles.empty() ? "" : " ") + Tile(CX * KitTileWidth + KitTileWidth / 2, CY * KitTileHeight + KitTileHeight / 2);
-    return Tiles;
+    const TPoint Foot = DoorFoot(X, Y);
+    const auto Through = [&](int32_t I, int32_t J) {
+      int32_t Mask = 0;
+      for (int32_t Bit = 0; Bit < 16; ++Bit) {
+        const auto [CX, CY] = SubCellCentre(I, J, Bit);
+        if (std::hypot(CX - Foot.X, 2 * (CY - Foot.Y)) <= DoorwayReach) Mask |= 1 << Bit;
+      }
+      return Mask;
+    };
+    for (int32_t J = Foot.Y / KitTileHeight - 2; J <= Foot.Y / KitTileHeight + 2; ++J)
+      for (int32_t I = Foot.X / KitTileWidth - 1; I <= Foot.X / KitTileWidth + 1; ++I)
+        if (Through(I, J) != 0) Cells.insert({I, J});
+    std::string Tiles, Masks;
+    for (const auto& [CX, CY] : Cells) {
+      Tiles += (Tiles.empty() ? "" : " ") + CellTile(CX, CY);
+      Masks += (Masks.empty() ? "" : ",") + IntToStr(Through(CX, CY));
+    }
+    return {Tiles, Masks};
   }
 
  private:
   TLvlWriter& Out;
 };
 
-// Blocks every cell of the map whose centre, in lattice coordinates (s, t) about L, is Outside:
-// nobody walks there. One grid space for each row of cells.
+// Blocks every sub-cell of the map whose centre, in lattice coordinates (s, t) about L, is
+// Outside: nobody walks there, up to the walls' backs. One grid space for each row of cells.
 void BlockCells(TLvlWriter& W, int32_t Width, int32_t Height, const TLattice& L,
                 const std::function<bool(double S, double T)>& Outside) {
   for (int32_t J = 0; J < Height; ++J) {
     std::string Tiles, Masks;
     for (int32_t I = 0; I < Width; ++I) {
-      const double U = 2 * I + 1 - L.U0, V = 2 * J + 1 - L.V0;
-      if (!Outside(U + V, U - V)) continue;
-      Tiles += (Tiles.empty() ? "" : " ") + TMapObjects::Tile(I * KitTileWidth + KitTileWidth / 2, J * KitTileHeight + KitTileHeight / 2);
-      Masks += (Masks.empty() ? "" : ",") + std::string("65535");
+      int32_t Mask = 0;
+      for (int32_t Bit = 0; Bit < 16; ++Bit) {
+        const auto [X, Y] = SubCellCentre(I, J, Bit);
+        const auto [S, T] = L.Of(X, Y);
+        if (Outside(S, T)) Mask |= 1 << Bit;
+      }
+      if (Mask == 0) continue;
+      Tiles += (Tiles.empty() ? "" : " ") + TMapObjects::CellTile(I, J);
+      Masks += (Masks.empty() ? "" : ",") + IntToStr(Mask);
     }
     if (!Tiles.empty())
       W.Object(0, 0, 0, okGridSpace, 0,
@@ -271,6 +329,10 @@ void BlockCells(TLvlWriter& W, int32_t Width, int32_t Height, const TLattice& L,
                 {"CollisionMasks", Masks}});
   }
 }
+
+// Beyond the walls of a room whose corners are the lattice points (+-Wall, +-Wall): its back walls
+// stand just inside their lattice lines, its low front ones just outside theirs.
+bool BeyondWalls(double S, double T, int32_t Wall) { return S < -Wall || S > Wall + 0.75 || T < -Wall - 0.75 || T > Wall; }
 
 void WriteStart(TLvlWriter& W, uint32_t Width, uint32_t Height, uint32_t Seed) {
   std::vector<std::pair<std::string, uint32_t>> Zones;
@@ -294,18 +356,22 @@ std::string DemoTownMapBytes() {
   }).Write(W);
   W.ObjectList(ObjectNames);
   TMapObjects O(W);
-  const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall);
+  const TPoint Left = L.At(-Wall, -Wall), Top = L.At(-Wall, Wall), Right = L.At(Wall, Wall), Bottom = L.At(Wall, -Wall);
+  // Walls on every side, the near two knee-high, a door into the house and the gate onto the north
+  // road, which the gate guard's opening script opens.
   O.Walls(Left, Top, Wall / 2, Door, Gate, "towndoor", DemoHouseMap, DemoHouseStart);
-  // The field behind the two walls is out of bounds, but for the north road beyond the gate (cells
-  // astride a wall's line stay open: the wall's own foot blocks them).
+  O.Gate(Top, Gate, DemoGateGuid);
+  O.FrontWalls(Left, Bottom, Wall / 2);
+  // The field beyond the walls is out of bounds, but for the north road beyond the gate: the back
+  // walls stand just inside their lattice lines, the low front ones just outside theirs.
   BlockCells(W, Width, Height, L, [](double S, double T) {
-    const bool OnRoad = S > -5 && S < 1;
-    return S <= -Wall - 2 || (T >= Wall + 2 && !OnRoad);
+    const bool OnRoad = T > Wall && S > -5 && S < 1;
+    return BeyondWalls(S, T, Wall) && !OnRoad;
   });
   for (TPoint P : {Left, Top, Right}) O.Pillar(P);
   O.Pillar(L.At(-Wall + 4 * Gate, Wall));
   O.Pillar(L.At(-Wall + 4 * Gate + 4, Wall));
-  // Lamps on posts along the open front sides, a moonstone in the middle, a fire by the crates.
+  // Lamps on posts along the low front walls, a moonstone in the middle, a fire by the crates.
   const TPoint Lamps[] = {L.At(Court - 1, -7), L.At(Court - 1, 7), L.At(-7, -Court + 1), L.At(7, -Court + 1)};
   for (TPoint P : Lamps) {
     O.Pillar(P);
@@ -331,14 +397,16 @@ std::string DemoTownMapBytes() {
   O.Character(okGuard, L.At(-Wall + 4 * Door + 4, -Wall + 3), "doorguard", DoorGuard);
   WriteDemoRound(W, okPathCorner, "watchround", {L.At(8, -11), L.At(11, -2), L.At(4, 2), L.At(0, -9)}, 2, "EE");
   TProps Townsman = {{"Alliance", "townsfolk"}};
-  for (auto& P : DemoStrollerMind(60, "fine day,the watch is about,lovely fountain", 1)) Townsman.push_back(P);
+  for (auto& P : DemoStrollerMind(60, "fine day,the watch is about,lovely square", 1)) Townsman.push_back(P);
   O.Character(okTownsman, L.At(6, 3), "townsman", Townsman);
   TProps Townswoman = {{"Alliance", "townsfolk"}};
   for (auto& P : DemoStrollerMind(40, "good day,mind that thug", 3)) Townswoman.push_back(P);
   O.Character(okTownswoman, L.At(-4, 8), "townswoman", Townswoman);
   WriteTownThug(L.At(7, -7), [&](TPoint Foot, const std::string& Guid, TProps P) { O.Character(okThug, Foot, Guid, std::move(P)); });
+  // The empty chest by the crates, the strongbox on their far side: Tam, who stops on the hero's
+  // near side, does not stand in front of it while he opens either.
   O.Chest(L.At(-10.5, 8), "cratechest");
-  O.Chest(L.At(-7.5, 8.5), DemoKeyBox);
+  O.Chest(L.At(-7.5, 12), DemoKeyBox, okStrongbox);
   // Tam joins as the town loads and takes her place beside the player, on the side away from the
   // thug (out of her sight of him, so that she leaves the fight to the player); the party comes
   // back through the door onto the town's gate corners.
@@ -373,8 +441,8 @@ std::string DemoHouseMapBytes() {
   // A room: walls on all four sides, the near two knee-high, the dark field beyond them.
   O.Walls(Left, Top, Wall / 2, Door, -1, "housedoor", DemoTownMap, DemoTownStart);
   O.FrontWalls(Left, Bottom, Wall / 2);
-  // Behind the back walls, where the open door leads, nobody walks.
-  BlockCells(W, Width, Height, L, [](double S, double T) { return S <= -Wall - 2 || T >= Wall + 2; });
+  // Beyond the walls, where the open door leads, nobody walks.
+  BlockCells(W, Width, Height, L, [](double S, double T) { return BeyondWalls(S, T, Wall); });
   for (TPoint P : {Left, Top, Right}) O.Pillar(P);
   O.Light(L.At(-4, 4), 20, RGB(255, 110, 40), 100, 150);  // the hearth
   O.Light(L.At(4, -4), 50, RGB(255, 216, 144), 80, 130);  // candles

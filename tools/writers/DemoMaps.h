@@ -1,9 +1,10 @@
 // The demo's maps, written with the map writer into the game archive ("maps\" of "game.ag"):
 //   "town.lvl"   a walled town square paved in stone, on grass, its paving edged along the tile
-//                diamonds; walls with a gate and a door, pillars, crates, lamps, a fire and a
-//                moonstone; the player, two guards and two strolling townsfolk; a chest, a
-//                fountain's sound and the exit into the house; the watch's relief waiting on the
-//                road beyond the gate; a day and a night scene
+//                diamonds; walls on every side (the near two low) with a gate that the guard
+//                opens and a door, pillars, crates, lamps, a fire and a moonstone; the player, two
+//                guards and two strolling townsfolk; an empty chest, the strongbox with the house
+//                key, a fountain's sound and the exit into the house; the watch's relief waiting
+//                on the road beyond the gate; a day and a night scene
 //   "house.lvl"  the room behind the door: a hearth, candles, a chest, its keeper and the way out
 //   "lair.lvl"   the ember works, reached by the street map: a scorched yard with braziers where
 //                the Ember King, the story's last enemy, casts fire balls at the party

@@ -34,7 +34,9 @@ TDemoProps DemoThugMind() {
 
 // A new game's player and its companions are of the alliance "party", the map's own hero "player".
 void WriteTownThug(TPoint Foot, const TPlaceGuard& Place) {
-  TDemoProps P = {{"Alliance", "thugs"}, {"MyEnemies", "player,party"}, {"CharacterName", "Thug"}, {"GroupName", "thugs"}};
+  // His fall is a step of the story (the street map's way to the Ember Works waits for it).
+  TDemoProps P = {{"Alliance", "thugs"}, {"MyEnemies", "player,party"}, {"CharacterName", "Thug"}, {"GroupName", "thugs"},
+                  {"OnDie", "gameaddflag(thug_beaten,1);"}};
   Append(P, DemoThugMind());
   Place(Foot, "thug", std::move(P));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "base/strFunctions.h"
 #include "platform/Files.h"
@@ -69,20 +70,51 @@ void Words(TBitmap& B, int32_t X, int32_t Y, const std::string& Text, int32_t Si
   Lettering(B, Size, Colour).TextOut(X, Y, Text);
 }
 
-// One zone of the city picture: a block with its name, and the zone's rectangle in map.dat.
+// A step of the story that a zone waits for: the test that it is done, and the say text of the
+// hero's line while it is not.
+struct TStoryStep {
+  const char* Done;
+  const char* NotYet;
+};
+// One zone of the city picture: a block with its name, the zone's rectangle in map.dat, the map
+// it travels to and the steps it waits for, in the story's order.
 struct TDemoZone {
   const char* Key;
   const char* Info;
   TRect Rect;
   const char* Map;
   const char* Start;
+  std::vector<TStoryStep> Needs;
 };
-const TDemoZone Zones[] = {
-    {"town", "THE TOWN SQUARE", TRect{140, 280, 248, 368}, "town.lvl", "towngate"},
-    {"house", "THE KEEPER'S HOUSE", TRect{460, 150, 568, 238}, "house.lvl", "housestart"},
-    {"lair", "THE EMBER WORKS", TRect{460, 430, 568, 518}, "lair.lvl", "lairstart"},
-};
+// The house waits for its key; the Ember Works for the watch's quest, the thug beaten and the
+// keeper's story of where the Ember King hides.
+const std::vector<TDemoZone>& Zones() {
+  static const std::vector<TDemoZone> All = {
+      {"town", "THE TOWN SQUARE", TRect{140, 280, 248, 368}, "town.lvl", "towngate", {}},
+      {"house", "THE KEEPER'S HOUSE", TRect{460, 150, 568, 238}, "house.lvl", "housestart",
+       {{"player.ifhasitem(house key)", DemoStoryNoKeyLine}}},
+      {"lair", "THE EMBER WORKS", TRect{460, 430, 568, 518}, "lair.lvl", "lairstart",
+       {{"ifgameflagexists(key_given)", DemoStoryNoQuestLine},
+        {"ifgameflagexists(thug_beaten)", DemoStoryThugLine},
+        {"ifgameflagexists(keeper_met)", DemoStoryNoWayLine}}},
+  };
+  return All;
+}
+
+// The zone's script: the journey once every step is done, else the hero's line on the first step
+// still to do (and play goes on where it was).
+std::string ZoneScript(const TDemoZone& Z) {
+  std::string Script = std::string("forceloadmap(") + Z.Map + ",default," + Z.Start + ");";
+  for (auto Step = Z.Needs.rbegin(); Step != Z.Needs.rend(); ++Step)
+    Script = std::string(Step->Done) + ";" + Script + "else;player.say([" + Step->NotYet + "]);endif;";
+  return Script;
+}
 }  // namespace
+
+const char* const DemoStoryNoKeyLine = "hero.nokey";
+const char* const DemoStoryNoQuestLine = "hero.noquest";
+const char* const DemoStoryThugLine = "hero.thug";
+const char* const DemoStoryNoWayLine = "hero.noway";
 
 namespace {
 // Words wrapped inside R.
@@ -184,7 +216,7 @@ Picture MakeDemoMapScreen() {
   Cv.Brush.Color = RGB(150, 140, 120);  // the streets
   for (int32_t Y = 100; Y < 560; Y += 140) Cv.FillRect(TRect{40, Y, 760, Y + 24});
   for (int32_t X = 100; X < 760; X += 180) Cv.FillRect(TRect{X, 40, X + 24, 540});
-  for (const TDemoZone& Z : Zones) {
+  for (const TDemoZone& Z : Zones()) {
     Box(*B, Z.Rect, RGB(170, 110, 80), RGB(90, 50, 30));
     Words(*B, Z.Rect.Left + 8, Z.Rect.Top + 8, strProperCase(Z.Info), 9, clWhite);
   }
@@ -211,16 +243,15 @@ Picture MakeDemoZoneHighlight() {
 std::string DemoMapDatText() {
   TIniWriter Ini;
   Ini.Section("zoneinfo");
-  for (const TDemoZone& Z : Zones) Ini.Key(Z.Key, Z.Info);
+  for (const TDemoZone& Z : Zones()) Ini.Key(Z.Key, Z.Info);
   Ini.Section("zonescript");
-  for (const TDemoZone& Z : Zones)
-    Ini.Key(Z.Key, std::string("forceloadmap(") + Z.Map + ",default," + Z.Start + ");");
+  for (const TDemoZone& Z : Zones()) Ini.Key(Z.Key, ZoneScript(Z));
   Ini.Section("zonerect");
-  for (const TDemoZone& Z : Zones)
+  for (const TDemoZone& Z : Zones())
     Ini.Key(Z.Key, IntToStr(Z.Rect.Left) + "," + IntToStr(Z.Rect.Top) + "," + IntToStr(Z.Rect.Right) + "," +
                        IntToStr(Z.Rect.Bottom));
   Ini.Section("urhere");
-  for (const TDemoZone& Z : Zones) Ini.Key(Z.Map, IntToStr(Z.Rect.Left + 20) + "," + IntToStr(Z.Rect.Bottom - 30));
+  for (const TDemoZone& Z : Zones()) Ini.Key(Z.Map, IntToStr(Z.Rect.Left + 20) + "," + IntToStr(Z.Rect.Bottom - 30));
   return Ini.Text();
 }
 

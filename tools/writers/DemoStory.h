@@ -17,8 +17,15 @@ std::unique_ptr<TBitmap> MakeDemoComicPanel(int Index);  // 1 .. 3
 std::unique_ptr<TBitmap> MakeDemoMovieBorder();           // 800 x 50, black with a grey edge
 std::unique_ptr<TBitmap> MakeDemoMapScreen();             // 800 x 600, the city
 std::unique_ptr<TBitmap> MakeDemoZoneHighlight();         // 108 x 88, a frame keyed fuchsia
-// The text of "interface\map.dat".
+// The text of "interface\map.dat". Its zones follow the story: the house's takes the player there
+// once he holds the house key, the Ember Works' once the gate guard has sworn him in, the town's
+// thug is beaten (the game flag "thug_beaten") and the keeper has told where the Ember King hides
+// ("keeper_met"). Before that the hero says why not (these say texts) and play goes on.
 std::string DemoMapDatText();
+extern const char* const DemoStoryNoKeyLine;    // "hero.nokey": the house before its key
+extern const char* const DemoStoryNoQuestLine;  // "hero.noquest": the Ember Works before the guard's quest
+extern const char* const DemoStoryThugLine;     // "hero.thug": before the thug is beaten
+extern const char* const DemoStoryNoWayLine;    // "hero.noway": before the keeper's story
 // The zones of the demo street map as the player sees them: a point inside each.
 constexpr struct {
   int X, Y;

@@ -61,7 +61,7 @@ TConversationFile DemoGuardConversation() {
       {"greet", "Halt, %playername%! %Sir|Madam%, the gate is closed until the bandits are caught.", "", "",
        {{"Why is the gate closed?", "", "why", ""},
         {"I have the gate key. Open up!", "all(flg(gatekey))", "open",
-         "gameaddflag(gate_open,1);" + DemoWatchReliefCall()},
+         "gameaddflag(gate_open,1);" + std::string(DemoGateGuid) + ".doaction(open);" + DemoWatchReliefCall()},
         {"Is there anything I can do?", "all(ggo(!key_given))", "help", ""}},
        "", ""},
       {"why", "Bandits on the north road, %playername%. Nobody passes without the key.", "", "",
@@ -90,6 +90,12 @@ std::vector<TSayTextSection> DemoSayTexts() {
   return {{"guard.say", "Keep moving.", {{"all(ggo(gate_open))", "The road is yours.", "", "clGreen"}}},
           {"guard.say2", "Bandits everywhere these days.", {}},
           {"hero.leaves", "Let the Ember King have it.", {}},
+          // The street map's zones before the story's steps (DemoStory.h), and a container with nothing for him.
+          {"hero.nokey", "The house is locked, and I have no key.", {}},
+          {"hero.noquest", "First I should ask the gate guard what I can do.", {}},
+          {"hero.thug", "Not while that thug troubles the square.", {}},
+          {"hero.noway", "I don't know the way there yet.", {}},
+          {"hero.empty", "Empty.", {}},
           // The keeper's story in his cut scene, and his gift when the clock runs out.
           {"keeper.story", DemoKeeperStoryLine, {}},
           // The gift's line has the hero say what he gained (the keeper has met him by then).
@@ -101,6 +107,7 @@ std::vector<TSayTextSection> DemoSayTexts() {
              "A deputy of the watch: tougher, and my blows land surer! The gate key is mine. Next: find the keeper.", "",
              ""}}},
           {DemoHeroGiftLine, "Slow Time is mine: a new power on my bar!", {}},
+          {DemoHeroHouseKeyLine, "The house key!", {}},
           {"keeper.again", "You know the way, %playername%. The Ember Works lie past the north road.", {}}};
 }
 

@@ -21,15 +21,18 @@ inline constexpr const char* DemoGiveUpScript = "player.say([hero.leaves]);setin
 // The sections of "conversations\SayText.ini": the guard's lines, the hero's farewell, the
 // keeper's lines ("keeper.story" in his cut scene, DemoKeeperStoryLine; "keeper.gift") and the
 // hero's words on what he gains: the guard's quest has him say DemoHeroDeputyLine, the keeper's
-// gift line has him say DemoHeroGiftLine.
+// gift line has him say DemoHeroGiftLine, the strongbox DemoHeroHouseKeyLine.
 std::vector<TSayTextSection> DemoSayTexts();
 extern const char* const DemoKeeperStoryLine;
 inline constexpr const char* DemoHeroDeputyLine = "hero.deputy";
 inline constexpr const char* DemoHeroGiftLine = "hero.gift";
+inline constexpr const char* DemoHeroHouseKeyLine = "hero.housekey";
 // The guard's GUID and the conversation file it holds: the map places the guard and its activation
 // script runs converse(guard.cnv).
 inline constexpr const char* DemoGuardGuid = "gateguard";
 inline constexpr const char* DemoGuardConverse = "converse(guard.cnv);";
+// The town's gate onto the north road: a door that the guard's opening script opens.
+inline constexpr const char* DemoGateGuid = "northgate";
 // The title the guard gives with his quest: sworn in as a deputy of the watch, the hero is tougher
 // (more hit points) and surer (a better hit); the titles table ("titles.db") holds its record.
 inline constexpr const char* DemoDeputyTitle = "deputy";
