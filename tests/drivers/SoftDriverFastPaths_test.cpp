@@ -138,6 +138,29 @@ TEST_P(SoftDriverFastPathsTest, PlaneEffectsGiveTheFirstDrawsPixels) {
   }
 }
 
+// Planes blended half and half, as the game blends a figure's plane, at every width (runs shorter
+// than a register, a register and a few over) and clipped at every edge.
+TEST_P(SoftDriverFastPathsTest, PlanesBlendedHalfAndHalfGiveTheFirstDrawsPixels) {
+  Rng R{66};
+  TBlitEffect E;
+  E.Mode = beBlend, E.A = 50, E.B = 50;
+  for (int32_t Mode : {VRXMode555, VRXMode565}) {
+    Start(Mode);
+    for (int32_t Case = 0; Case < 1500; ++Case) {
+      Picture P = RandomPicture(R, Mode);
+      Plane Got(R, Mode);
+      Plane Want = Got;
+      const int32_t X = R.In(-P.W - 2, Got.W + 2), Y = R.In(-P.H - 2, Got.H + 2);
+      const TBitPlaneDesc Src = P.Desc(0, 0);
+      TBitPlaneDesc GotDest = Got.Desc(0, 0), WantDest = Want.Desc(0, 0);
+      ASSERT_TRUE(GlimraxDrawBitPlane(Handle, &Src, X, Y, P.Key, &E, &GotDest));
+      effectsref::DrawPlane(Src, X, Y, P.Key, WantDest, E);
+      ASSERT_EQ(FirstDifference(Got, Want), "") << Describe(E, Mode, X, Y, Case) << " picture " << P.W << "x" << P.H
+                                                << " plane " << Got.W << "x" << Got.H;
+    }
+  }
+}
+
 // Shadows of a character-sized figure at the sun's and the lamps' angles and lengths, over the
 // whole circle, the ground point at its feet.
 TEST_P(SoftDriverFastPathsTest, ShadowsOfAFigureOverTheWholeCircle) {
