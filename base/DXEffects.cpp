@@ -86,53 +86,53 @@ int32_t StrengthShift(int32_t Alpha) {
 }
 
 struct TSixteens {
-  __m128i RShift, GShift, Halving;
-  __m256i RBMask, GMask, ChannelMask, GFieldMask, Alpha, Key, Halved;
-  bool Scaled, Keyed;
+  __m128i Halving;
+  __m256i RBMask, GMask, ChannelMask, GFieldMask, Alpha, Key, HalvedRB, HalvedG;
   int32_t Shift;  // StrengthShift of the strength
   __attribute__((target("avx2"))) explicit TSixteens(const TSubtraction& Sub) {
     const bool Is555 = Sub.Format == TPixelFormat::pf555;
-    RShift = _mm_cvtsi32_si128(Is555 ? 10 : 11);
-    GShift = _mm_cvtsi32_si128(Is555 ? 6 : 5);  // green's field to the top of the upper byte
     RBMask = _mm256_set1_epi16(int16_t(Is555 ? 0x7C1F : 0xF81F));
     GMask = _mm256_set1_epi16(int16_t(Is555 ? 0x03E0 : 0x07E0));
     ChannelMask = _mm256_set1_epi16(31);
     GFieldMask = _mm256_set1_epi16(Is555 ? 31 : 63);
     Alpha = _mm256_set1_epi16(int16_t(uint16_t(Sub.Alpha << 8)));
     Key = _mm256_set1_epi16(int16_t(Sub.Key));
-    Scaled = Sub.Alpha < 255;
-    Keyed = Sub.Keyed;
     Shift = StrengthShift(Sub.Alpha);
     Halving = _mm_cvtsi32_si128(Shift);
+    // The channels' fields shifted by Shift: red with blue, and green.
     const uint32_t GMax = Is555 ? 31 : 63;
-    Halved = _mm256_set1_epi16(int16_t(uint16_t(((31u >> Shift) << (Is555 ? 10 : 11)) | ((GMax >> Shift) << 5) | (31u >> Shift))));
+    HalvedRB = _mm256_set1_epi16(int16_t(uint16_t(((31u >> Shift) << (Is555 ? 10 : 11)) | (31u >> Shift))));
+    HalvedG = _mm256_set1_epi16(int16_t(uint16_t((GMax >> Shift) << 5)));
   }
-  // Scale 0: the source as it is; 1: each channel times the strength; 2: by Shift (StrengthShift).
+  // Scale 0: the source as it is; 1: each channel times the strength; 2: by Shift (StrengthShift);
+  // 3: by a shift of one (half strength, the game's figures).
   // KeyMode 0: no key; 1: Keys marks the skipped pixels; 2: source pixels equal to Key are skipped.
-  template <int Scale, int KeyMode>
+  // The format's shifts are immediates: a shift by a register costs twice as much.
+  template <bool Is555, int Scale, int KeyMode>
   __attribute__((target("avx2"), always_inline)) inline __m256i Block(const uint16_t* D, const uint16_t* S,
                                                                       const uint16_t* Keys) const {
+    constexpr int RShift = Is555 ? 10 : 11, GShift = Is555 ? 6 : 5;  // green's field to the top of the upper byte
     const __m256i P = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S));
     const __m256i Q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D));
     __m256i SRB, SG;
-    if constexpr (Scale == 2) {
-      const __m256i H = _mm256_and_si256(_mm256_srl_epi16(P, Halving), Halved);
-      SRB = _mm256_and_si256(H, RBMask);
-      SG = _mm256_sll_epi16(_mm256_and_si256(H, GMask), GShift);
+    if constexpr (Scale >= 2) {
+      const __m256i H = Scale == 3 ? _mm256_srli_epi16(P, 1) : _mm256_srl_epi16(P, Halving);
+      SRB = _mm256_and_si256(H, HalvedRB);
+      SG = _mm256_slli_epi16(_mm256_and_si256(H, HalvedG), GShift);
     } else if constexpr (Scale == 1) {
       // floor(C A / 256) for each channel C, as the high half of C times A 2^8.
-      const __m256i R = _mm256_mulhi_epu16(_mm256_and_si256(_mm256_srl_epi16(P, RShift), ChannelMask), Alpha);
+      const __m256i R = _mm256_mulhi_epu16(_mm256_and_si256(_mm256_srli_epi16(P, RShift), ChannelMask), Alpha);
       const __m256i G = _mm256_mulhi_epu16(_mm256_and_si256(_mm256_srli_epi16(P, 5), GFieldMask), Alpha);
       const __m256i B = _mm256_mulhi_epu16(_mm256_and_si256(P, ChannelMask), Alpha);
-      SRB = _mm256_or_si256(_mm256_sll_epi16(R, RShift), B);
-      SG = _mm256_sll_epi16(_mm256_slli_epi16(G, 5), GShift);
+      SRB = _mm256_or_si256(_mm256_slli_epi16(R, RShift), B);
+      SG = _mm256_slli_epi16(_mm256_slli_epi16(G, 5), GShift);
     } else {
       SRB = _mm256_and_si256(P, RBMask);
-      SG = _mm256_sll_epi16(_mm256_and_si256(P, GMask), GShift);
+      SG = _mm256_slli_epi16(_mm256_and_si256(P, GMask), GShift);
     }
     const __m256i RB = _mm256_subs_epu8(_mm256_and_si256(Q, RBMask), SRB);
-    const __m256i G = _mm256_subs_epu8(_mm256_sll_epi16(_mm256_and_si256(Q, GMask), GShift), SG);
-    const __m256i Out = _mm256_or_si256(RB, _mm256_srl_epi16(G, GShift));
+    const __m256i G = _mm256_subs_epu8(_mm256_slli_epi16(_mm256_and_si256(Q, GMask), GShift), SG);
+    const __m256i Out = _mm256_or_si256(RB, _mm256_srli_epi16(G, GShift));
     if constexpr (KeyMode == 1) {
       const __m256i Skip =
           _mm256_cmpgt_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Keys)), _mm256_setzero_si256());
@@ -148,17 +148,17 @@ struct TSixteens {
 // Rows of sixteen pixels or more: the last sixteen are worked out from Dest as it was before the
 // row was touched, so where they overlap the blocks before them they store the same values again.
 // Rows rows at once, each DPitch and SPitch pixels after the one before (Keys: one row only).
-template <int Scale, int KeyMode>
+template <bool Is555, int Scale, int KeyMode>
 __attribute__((target("avx2"))) void SubtractSixteensAs(const TSixteens& Lanes, uint16_t* D, const uint16_t* S,
                                                         const uint16_t* Keys, int32_t Count, int32_t Rows,
                                                         ptrdiff_t DPitch, ptrdiff_t SPitch) {
   const int32_t Last = Count - 16;
   const TSixteens L = Lanes;  // a copy, which no store of a row can change: kept in registers
   for (int32_t Row = 0; Row < Rows; ++Row, D += DPitch, S += SPitch) {
-    const __m256i Tail = L.Block<Scale, KeyMode>(D + Last, S + Last, Keys + (KeyMode == 1 ? Last : 0));
+    const __m256i Tail = L.template Block<Is555, Scale, KeyMode>(D + Last, S + Last, Keys + (KeyMode == 1 ? Last : 0));
     for (int32_t I = 0; I < Last; I += 16)
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + I),
-                          L.Block<Scale, KeyMode>(D + I, S + I, Keys + (KeyMode == 1 ? I : 0)));
+                          L.template Block<Is555, Scale, KeyMode>(D + I, S + I, Keys + (KeyMode == 1 ? I : 0)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + Last), Tail);
   }
 }
@@ -178,11 +178,10 @@ class TRowSubtractor {
 #if defined(__x86_64__) || defined(__i386__)
     if (!HasAvx2()) return;
     Lanes.emplace(Sub);
-    const int KeyMode = WithKeys ? 1 : Sub.Keyed ? 2 : 0;
-    static constexpr TFn Ways[3][3] = {{SubtractSixteensAs<0, 0>, SubtractSixteensAs<0, 1>, SubtractSixteensAs<0, 2>},
-                                       {SubtractSixteensAs<1, 0>, SubtractSixteensAs<1, 1>, SubtractSixteensAs<1, 2>},
-                                       {SubtractSixteensAs<2, 0>, SubtractSixteensAs<2, 1>, SubtractSixteensAs<2, 2>}};
-    Sixteens = Ways[Sub.Alpha >= 255 ? 0 : StrengthShift(Sub.Alpha) ? 2 : 1][KeyMode];
+    // A black key subtracts nothing where every bit is a channel's (5-6-5): no test is needed.
+    const bool KeyChanges = Sub.Keyed && !(Sub.Key == 0 && Sub.Format == TPixelFormat::pf565);
+    const int KeyMode = WithKeys ? 1 : KeyChanges ? 2 : 0;
+    Sixteens = Sub.Format == TPixelFormat::pf555 ? WayOf<true>(Sub, KeyMode) : WayOf<false>(Sub, KeyMode);
 #else
     (void)WithKeys;
 #endif
@@ -219,6 +218,16 @@ class TRowSubtractor {
                        ptrdiff_t);
   std::optional<TSixteens> Lanes;
   TFn Sixteens = nullptr;
+  template <bool Is555>
+  static TFn WayOf(const TSubtraction& Sub, int KeyMode) {
+    static constexpr TFn Ways[4][3] = {
+        {SubtractSixteensAs<Is555, 0, 0>, SubtractSixteensAs<Is555, 0, 1>, SubtractSixteensAs<Is555, 0, 2>},
+        {SubtractSixteensAs<Is555, 1, 0>, SubtractSixteensAs<Is555, 1, 1>, SubtractSixteensAs<Is555, 1, 2>},
+        {SubtractSixteensAs<Is555, 2, 0>, SubtractSixteensAs<Is555, 2, 1>, SubtractSixteensAs<Is555, 2, 2>},
+        {SubtractSixteensAs<Is555, 3, 0>, SubtractSixteensAs<Is555, 3, 1>, SubtractSixteensAs<Is555, 3, 2>}};
+    const int32_t Shift = StrengthShift(Sub.Alpha);
+    return Ways[Sub.Alpha >= 255 ? 0 : Shift == 1 ? 3 : Shift ? 2 : 1][KeyMode];
+  }
 #endif
 };
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstring>
+#include <type_traits>
 
 #include "drivers/vrx_soft/Driver.h"
 #include "drivers/vrx_soft/Runs.h"
@@ -296,6 +297,16 @@ bool PackedWeighFrame(const SpanEffect& E, const Frame& F, const ClipBox& Box, c
 
 template <class O, int32_t Mode, bool WithDest>
 void PackedWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32_t N, uint16_t Key) {
+  if constexpr (WithDest) {
+    if (IsHalf(E)) {  // a plane blended half and half: one sum a pixel
+      ForRun<O>(D, S, N, [Key](auto SV, auto DV) {
+        using Op = std::conditional_t<sizeof(SV) == 16, Sse2Ops, O>;
+        const auto IsKey = Op::Equal(SV, Op::Set(Key));
+        return Op::Or(Op::And(IsKey, DV), Op::AndNot(IsKey, HalfLanes<Op, Mode>(SV, DV)));
+      });
+      return;
+    }
+  }
   const Amounts<O> A(E);
   ForRun<O>(D, S, N, WithLanes(A, [Key](auto Ops, const auto& W, auto SV, auto DV) {
               using Op = decltype(Ops);

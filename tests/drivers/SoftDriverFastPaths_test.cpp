@@ -114,27 +114,53 @@ std::string Describe(const TBlitEffect& E, int32_t Mode, int32_t X, int32_t Y, i
          "," + std::to_string(Y);
 }
 
+// A random case in Mode: a picture, a plane, the effect Effect(R) makes, a place within Margin of
+// the plane and, WithOffsets, the offsets of the plane and of the picture's ground point; drawn by
+// the driver and by the first draws. Where the two differ first, or "" when they agree.
+template <class EffectFn>
+std::string RandomCase(Rng& R, uint32_t Handle, int32_t Mode, int32_t Case, int32_t Margin, bool WithOffsets,
+                       EffectFn&& Effect) {
+  Picture P = RandomPicture(R, Mode);
+  Plane Got(R, Mode);
+  Plane Want = Got;
+  const TBlitEffect E = Effect(R);
+  const int32_t X = R.In(-P.W - Margin, Got.W + Margin), Y = R.In(-P.H - Margin, Got.H + Margin);
+  int32_t DOX = 0, DOY = 0, SOX = 0, SOY = 0;
+  if (WithOffsets) {
+    DOX = R.In(-12, 12), DOY = R.In(-12, 12);
+    // The ground point of shadows: usually inside the picture, now and then far away.
+    SOX = R.In(-4, P.W + 4) - DOX, SOY = R.In(-4, P.H + 4) - DOY;
+    if (R.Next() % 40 == 0) SOX = R.In(-3000000, 3000000), SOY = R.In(-3000000, 3000000);
+  }
+  const TBitPlaneDesc Src = P.Desc(SOX, SOY);
+  TBitPlaneDesc GotDest = Got.Desc(DOX, DOY), WantDest = Want.Desc(DOX, DOY);
+  const std::string Where = Describe(E, Mode, X, Y, Case) + " picture " + std::to_string(P.W) + "x" +
+                            std::to_string(P.H) + " plane " + std::to_string(Got.W) + "x" + std::to_string(Got.H);
+  if (!GlimraxDrawBitPlane(Handle, &Src, X, Y, P.Key, &E, &GotDest)) return "refused: " + Where;
+  effectsref::DrawPlane(Src, X, Y, P.Key, WantDest, E);
+  const std::string Differs = FirstDifference(Got, Want);
+  return Differs.empty() ? "" : Differs + " " + Where;
+}
+
 TEST_P(SoftDriverFastPathsTest, PlaneEffectsGiveTheFirstDrawsPixels) {
   Rng R{2024};
   for (int32_t Mode : {VRXMode555, VRXMode565}) {
     Start(Mode);
-    for (int32_t Case = 0; Case < 6000; ++Case) {
-      Picture P = RandomPicture(R, Mode);
-      Plane Got(R, Mode);
-      Plane Want = Got;
-      const TBlitEffect E = RandomEffect(R, false);
-      const int32_t X = R.In(-P.W - 6, Got.W + 6), Y = R.In(-P.H - 6, Got.H + 6);
-      const int32_t DOX = R.In(-12, 12), DOY = R.In(-12, 12);
-      // The ground point of shadows: usually inside the picture, now and then far away.
-      int32_t SOX = R.In(-4, P.W + 4) - DOX, SOY = R.In(-4, P.H + 4) - DOY;
-      if (R.Next() % 40 == 0) SOX = R.In(-3000000, 3000000), SOY = R.In(-3000000, 3000000);
-      const TBitPlaneDesc Src = P.Desc(SOX, SOY);
-      TBitPlaneDesc GotDest = Got.Desc(DOX, DOY), WantDest = Want.Desc(DOX, DOY);
-      ASSERT_TRUE(GlimraxDrawBitPlane(Handle, &Src, X, Y, P.Key, &E, &GotDest));
-      effectsref::DrawPlane(Src, X, Y, P.Key, WantDest, E);
-      ASSERT_EQ(FirstDifference(Got, Want), "") << Describe(E, Mode, X, Y, Case) << " picture " << P.W << "x" << P.H
-                                                << " plane " << Got.W << "x" << Got.H;
-    }
+    for (int32_t Case = 0; Case < 6000; ++Case)
+      ASSERT_EQ(RandomCase(R, Handle, Mode, Case, 6, true, [](Rng& R) { return RandomEffect(R, false); }), "");
+  }
+}
+
+// Planes blended half and half, as the game blends a figure's plane, at every width (runs shorter
+// than a register, a register and a few over) and clipped at every edge.
+TEST_P(SoftDriverFastPathsTest, PlanesBlendedHalfAndHalfGiveTheFirstDrawsPixels) {
+  Rng R{66};
+  TBlitEffect E;
+  E.Mode = beBlend, E.A = 50, E.B = 50;
+  for (int32_t Mode : {VRXMode555, VRXMode565}) {
+    Start(Mode);
+    for (int32_t Case = 0; Case < 1500; ++Case)
+      ASSERT_EQ(RandomCase(R, Handle, Mode, Case, 2, false, [&E](Rng&) { return E; }), "");
   }
 }
 
