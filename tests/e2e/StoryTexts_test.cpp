@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,24 @@ TEST_F(StoryTextsTest, TheStrollersSpeakOfNoFountain) {
   for (size_t At = Maps.find("randomsay("); At != std::string::npos; At = Maps.find("randomsay(", At + 1), ++Sayings)
     EXPECT_THAT(Maps.substr(At, Maps.find(')', At) - At), ::testing::Not(::testing::HasSubstr("fountain")));
   EXPECT_GE(Sayings, 2u) << "the townsman's and the townswoman's";
+}
+
+// A script's own words reach the balloon lower-cased, so every word the maps' scripts have someone
+// say or think comes from the say-text file ("[section]"), where it keeps its case.
+TEST_F(StoryTextsTest, EverySayingInTheMapsScriptsComesFromTheSayTextsWithItsCase) {
+  std::string Maps;
+  ASSERT_TRUE(ReadFileBytes(Game + "game.ag", Maps));
+  size_t Sayings = 0;
+  for (const std::string Command : {"say(", "think("})
+    for (size_t At = Maps.find(Command); At != std::string::npos; At = Maps.find(Command, At + 1)) {
+      if (At > 0 && std::isalpha(static_cast<unsigned char>(Maps[At - 1]))) continue;  // randomsay(
+      ++Sayings;
+      const size_t Open = At + Command.size();
+      EXPECT_EQ(Maps.substr(Open, 1), "[") << Maps.substr(At, Maps.find(')', At) - At + 1);
+      const std::string Section = Maps.substr(Open + 1, Maps.find(']', Open) - Open - 1);
+      EXPECT_FALSE(SayText(Section).empty()) << "no say text " << Section;
+    }
+  EXPECT_GE(Sayings, 5u) << "the strongbox's, Tam's, the moonstone's, the door guard's and the hero's at the end";
 }
 
 }  // namespace

@@ -15,12 +15,12 @@ void WriteTownMachinery(TLvlWriter& W, int32_t EditorObject, TPoint Square, TPoi
   const int32_t SX = Square.X, SY = Square.Y + 96;
   W.Object(0, 0, 0, EditorObject, 0,
            {{"BaseClassAncestor", "gsontrigger"}, {"GUID", "murmurstone"}, {"TriggerEnabled", "True"},
-            {"TriggerDelay", "30"}, {"OnTrigger", "say(The stone hums under your feet.);"},
+            {"TriggerDelay", "30"}, {"OnTrigger", "say([stone.hums]);"},
             {"ListOfTiles", Tile(SX, SY) + " " + Tile(SX + 64, SY) + " " + Tile(SX + 32, SY + 16)}});
   // The watch calls the hour every 45 seconds.
   W.Object(Square.X, Square.Y, 0, EditorObject, 0,
            {{"BaseClassAncestor", "eventtimer"}, {"GUID", "watchbell"}, {"Interval", "450"}, {"Enabled", "True"},
-            {"AutoReset", "True"}, {"OnTimer", "doorguard.say(All is well!); playglobalsfx(WatchAttention.wav);"}});
+            {"AutoReset", "True"}, {"OnTimer", "doorguard.say([doorguard.allwell]); playglobalsfx(WatchAttention.wav);"}});
   // The hero's watch: a message and the first objective a few seconds into the game (unless the
   // guard has already been asked), news of the villain later (the demo's "watch\" pictures).
   W.Object(Square.X, Square.Y, 0, EditorObject, 0,

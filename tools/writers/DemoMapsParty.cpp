@@ -27,5 +27,5 @@ void WriteDemoCompanion(TLvlWriter& Out, int32_t Kind, TPoint Foot, const std::s
               // She takes on enemies close to the party, not every one in sight across the square.
               {"Detection", "100"},
               {"inventory.listofitems", "cloak"},
-              {"OnLoad", "addtoparty;moveparty(" + MeetAt + ");giveitem(cloak,player);say(I'm coming with you!);"}});
+              {"OnLoad", "addtoparty;moveparty(" + MeetAt + ");giveitem(cloak,player);say([tam.joins]);"}});
 }

@@ -46,7 +46,7 @@ TDemoProps DemoAttackerMind() { return Scripted("runcombatscript;end;", "attackp
 // The ending follows two seconds after his fall, from the clock rather than from inside the frame
 // that saw him die (a screen opened there would be drawn over by that frame).
 const char* const DemoBossDeath =
-    "player.say(It is over.);removeobjective(mission2);addobjective(mission2done);setinvisvisibleclock(showending,0,2);";
+    "player.say([hero.over]);removeobjective(mission2);addobjective(mission2done);setinvisvisibleclock(showending,0,2);";
 
 TDemoProps DemoBossProperties() {
   // A long fight: many hit points, healing as he goes (a point every eight frames), heavy blows, and

@@ -108,6 +108,12 @@ std::vector<TSayTextSection> DemoSayTexts() {
              ""}}},
           {DemoHeroGiftLine, "Slow Time is mine: a new power on my bar!", {}},
           {DemoHeroHouseKeyLine, "The house key!", {}},
+          // The others' words in the maps' scripts: Tam as she joins, the moonstone, the door guard's
+          // call and the hero's word over the fallen Ember King.
+          {"tam.joins", "I'm coming with you!", {}},
+          {"stone.hums", "The stone hums under your feet.", {}},
+          {"doorguard.allwell", "All is well!", {}},
+          {"hero.over", "It is over.", {}},
           {"keeper.again", "You know the way, %playername%. The Ember Works lie past the north road.", {}}};
 }
 
