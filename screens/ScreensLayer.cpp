@@ -308,6 +308,10 @@ void TScreensLayer::ForgetEndedGame() {
   if (WatchIcon) WatchIcon->SetFlashing(false);
 }
 
+// ---- a container opened without a script ----
+
+void TScreensLayer::BeginObjInventory(TCharacter*, TSpriteObject*) {}
+
 // ---- installing ----
 
 void InstallScreensLayer() {
@@ -316,11 +320,13 @@ void InstallScreensLayer() {
   ScreensLayer = TheLayer.get();
   PlayOverlays = TheLayer.get();
   ScreenSeam = TheLayer.get();
+  ObjectInventory = TheLayer.get();
 }
 
 void RemoveScreensLayer() {
   if (ScreensLayer == TheLayer.get()) ScreensLayer = nullptr;
   if (PlayOverlays == TheLayer.get()) PlayOverlays = nullptr;
   if (ScreenSeam == TheLayer.get()) ScreenSeam = nullptr;
+  if (ObjectInventory == TheLayer.get()) ObjectInventory = nullptr;
   TheLayer.reset();
 }

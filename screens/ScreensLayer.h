@@ -2,7 +2,8 @@
 // start-up and the shut-down make and free), of IPlayOverlays (what the play draws over the map
 // each frame, the clicks the overlays take, the pointer, the screens the play opens) and of the map
 // engine's IScreenSeam (the loading box's bar while a map is read, the overlays' surfaces again
-// after the display lost them).
+// after the display lost them) and of the game objects' IObjectInventory (a container opened
+// without a script, handed to the main window's object-inventory operation).
 //
 // Every overlay is composed here, in its order; each part plugs into the marked place of
 // ScreensLayer.cpp when it lands (the power bar, the health bar, the icons, the balloons and hit
@@ -18,6 +19,7 @@
 
 #include "control/ControlSeams.h"
 #include "mapengine/EngineSeams.h"
+#include "objects/Container.h"
 
 class TCreditsScreen;
 class TLoadGame;
@@ -49,7 +51,7 @@ extern TPowersSelectionScreen* PowersSelectionScreen;
 extern TCharacterCreation* CharacterCreationScreen;
 extern TCharacterSelection* CharacterSelectionScreen;
 
-class TScreensLayer : public IScreensLayer, public IPlayOverlays, public IScreenSeam {
+class TScreensLayer : public IScreensLayer, public IPlayOverlays, public IScreenSeam, public IObjectInventory {
  public:
   TScreensLayer();
   ~TScreensLayer() override;
@@ -103,6 +105,11 @@ class TScreensLayer : public IScreensLayer, public IPlayOverlays, public IScreen
   void SetLoadingBar(int32_t Value) override;
   void SetLoadingBarColor(TColor Color) override;
   void RestoreSurfaces() override;
+
+  // ---- IObjectInventory ----
+  // The main window's object-inventory operation has no effect: the game has no inventory screen,
+  // and a container opened without a script shows nothing.
+  void BeginObjInventory(TCharacter* Character, TSpriteObject* Container) override;
 
  private:
   std::unique_ptr<TMousePtr> Pointer;

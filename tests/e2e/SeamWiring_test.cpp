@@ -25,11 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The seams the game may leave null, each with the reason.
-const std::map<std::string, std::string> NullOnPurpose = {
-    {"ObjectInventory", "the object-inventory screen has no effect: an opened container shows nothing"},
-};
+const std::map<std::string, std::string> NullOnPurpose = {};
 // Members of game implementations that rightly do nothing, as "Class::Member", with the reason.
-const std::map<std::string, std::string> IdleOnPurpose = {};
+const std::map<std::string, std::string> IdleOnPurpose = {
+    {"TScreensLayer::BeginObjInventory",
+     "the main window's object-inventory operation has no effect: a container opened without a script shows nothing"},
+};
 
 struct TSourceFile {
   std::string Path;  // relative to the source folder
