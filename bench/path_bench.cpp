@@ -116,6 +116,27 @@ void TimeSurveyed(benchmark::State& State, size_t Case) {
 void PathWorstCase(benchmark::State& State) { TimeSurveyed(State, Survey().Slowest); }
 BENCHMARK(PathWorstCase)->Unit(benchmark::kMicrosecond);
 
+// The worst case as the game asks it: once, after a frame has streamed its buffers through the
+// caches (the runs above repeat the click back to back, the finder's grid and rows kept warm).
+void PathWorstCaseAfterAFrame(benchmark::State& State) {
+  const TSurvey& S = Survey();
+  pathcases::Lay(Field(), S.Cases[S.Slowest]);
+  State.SetLabel(S.Cases[S.Slowest].Name);
+  const double Copy = PlainCopyNs();
+  framecopy::TFrameStream Frame;
+  double Ns = 0;
+  for (auto _ : State) {
+    Frame.Walk();
+    const auto Start = TClock::now();
+    Field().Walk();
+    const double Run = std::chrono::duration<double, std::nano>(TClock::now() - Start).count();
+    State.SetIterationTime(Run / 1e9);
+    Ns += Run;
+  }
+  State.counters["copies"] = Ns / double(std::max<int64_t>(State.iterations(), 1)) / Copy;
+}
+BENCHMARK(PathWorstCaseAfterAFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 void PathSlowestOfFamily(benchmark::State& State, const std::string& Family) {
   const TSurvey& S = Survey();
   const auto At = S.SlowestOf.find(Family);
