@@ -138,6 +138,9 @@ void TSdlBackend::Close() {
 
 void TSdlBackend::SetGammaRamp(const TDDGammaRamp& Ramp) {
   Gamma.SetRamp(Ramp);
+  // The window's kept pixels were converted through the old ramp: none of them may stand for the
+  // next frame unless the whole frame is shown again through the new one.
+  WindowShowsKept = false;
   // A new ramp shows at once, as a hardware ramp would.
   if (Window && LastW > 0) Show();
 }
