@@ -39,6 +39,7 @@ class TAStar {
   static constexpr int32_t GridEdge = 129;      // the ring at +-129 stops every search
   static constexpr int32_t MaxTotalCost = 256;  // bucket count
   static constexpr size_t GridSide = 2 * GridEdge + 1;
+  static_assert(TNodeRows::Edge == GridEdge, "the kept rows cover the finder's grid");
 
   TAStar();
 

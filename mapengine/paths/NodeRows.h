@@ -57,28 +57,9 @@ class TNodeRows {
 
   // Bit helpers on a row; bits are numbered from 0 (node -Edge).
   static bool Bit(const TRow& R, int32_t B) { return (R[size_t(B >> 6)] >> (B & 63)) & 1; }
-  // The first bit at or after B that is set (NoBit when none).
-  static int32_t NextSet(const TRow& R, int32_t B) {
-    if (B >= NoBit) return NoBit;
-    size_t W = size_t(B >> 6);
-    uint64_t V = R[W] & (~uint64_t(0) << (B & 63));
-    while (V == 0) {
-      if (++W == Words) return NoBit;
-      V = R[W];
-    }
-    return int32_t(W * 64) + std::countr_zero(V);
-  }
-  // The first bit at or after B that is clear (NoBit when none).
-  static int32_t NextClear(const TRow& R, int32_t B) {
-    if (B >= NoBit) return NoBit;
-    size_t W = size_t(B >> 6);
-    uint64_t V = ~R[W] & (~uint64_t(0) << (B & 63));
-    while (V == 0) {
-      if (++W == Words) return NoBit;
-      V = ~R[W];
-    }
-    return int32_t(W * 64) + std::countr_zero(V);
-  }
+  // The first bit at or after B that is set, or clear (NoBit when none).
+  static int32_t NextSet(const TRow& R, int32_t B) { return Next(R, B, 0); }
+  static int32_t NextClear(const TRow& R, int32_t B) { return Next(R, B, ~uint64_t(0)); }
   // The last bit at or before B that is set, or clear (-1 when none).
   static int32_t PreviousSet(const TRow& R, int32_t B) { return Previous(R, B, 0); }
   static int32_t PreviousClear(const TRow& R, int32_t B) { return Previous(R, B, ~uint64_t(0)); }
@@ -90,6 +71,17 @@ class TNodeRows {
   }
 
  private:
+  // The first bit at or after B of the row's words read through Flip (0: set bits, all ones: clear).
+  static int32_t Next(const TRow& R, int32_t B, uint64_t Flip) {
+    if (B >= NoBit) return NoBit;
+    size_t W = size_t(B >> 6);
+    uint64_t V = (R[W] ^ Flip) & (~uint64_t(0) << (B & 63));
+    while (V == 0) {
+      if (++W == Words) return NoBit;
+      V = R[W] ^ Flip;
+    }
+    return int32_t(W * 64) + std::countr_zero(V);
+  }
   static int32_t Previous(const TRow& R, int32_t B, uint64_t Flip) {
     if (B < 0) return -1;
     int32_t W = B >> 6;
