@@ -302,6 +302,7 @@ void PackedWeighKeyed(const SpanEffect& E, uint16_t* D, const uint16_t* S, int32
       ForRun<O>(D, S, N, [Key](auto SV, auto DV) {
         using Op = std::conditional_t<sizeof(SV) == 16, Sse2Ops, O>;
         const auto IsKey = Op::Equal(SV, Op::Set(Key));
+        if (Op::AllSet(IsKey)) return DV;  // as below: nothing to weigh where the plane is key
         return Op::Or(Op::And(IsKey, DV), Op::AndNot(IsKey, HalfLanes<Op, Mode>(SV, DV)));
       });
       return;
