@@ -451,13 +451,14 @@ TRect ConvertFramePart(const TFrameView& Frame, const TPixelConversion& Conversi
 }
 
 bool ChangedSpan(const uint16_t* Now, const uint16_t* Before, int32_t Count, int32_t& From, int32_t& To) {
-  if (Count <= 0 || std::memcmp(Now, Before, size_t(Count) * 2) == 0) return false;
   constexpr int32_t Block = 32;
   const auto Differs = [&](int32_t At) {
     return std::memcmp(Now + At, Before + At, size_t(std::min(Block, Count - At)) * 2) != 0;
   };
+  // Each block is read once on the way in; the way back stops at the first that differs.
   From = 0;
-  while (!Differs(From)) From += Block;
+  while (From < Count && !Differs(From)) From += Block;
+  if (From >= Count) return false;
   int32_t Last = (Count - 1) / Block * Block;
   while (!Differs(Last)) Last -= Block;
   To = std::min(Last + Block, Count);
