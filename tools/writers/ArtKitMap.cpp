@@ -351,6 +351,15 @@ TArtResource KitWall(const std::string& Name, TKitWall Kind) {
                         StaticHeader(WallWidth, Shape.ImageHeight(), "vert", Mask, Anchors));
 }
 
+// A box's static resource: its mask the box's foot, its depth anchor a row above the picture's foot.
+TArtResource BoxResource(const std::string& Name, const TKitPicture& P, const TBox& B) {
+  const int32_t W = P.Width, H = P.Height;
+  const std::string Mask = MaskList(W, H, [&](double X, double Y) {
+    return X >= B.Left.X && X <= B.Right.X && Y >= B.Back.Y && Y <= B.Front.Y;
+  });
+  return StaticResource(Name, P, StaticHeader(W, H, "", Mask, AnchorList(W, [H](double) { return H - 9.0; })));
+}
+
 TArtResource KitCrate(const std::string& Name) {
   constexpr int32_t W = 40, H = 46;
   const TBox B{Pt(3, H - 9.5), Pt(20, H - 1), Pt(37, H - 9.5), Pt(20, H - 18), 26};
@@ -359,10 +368,7 @@ TArtResource KitCrate(const std::string& Name) {
     return Planks(S, T, 19, Face == 2 ? 19 : 26, X, Y, FaceShade(Face), 61 + uint32_t(Face));
   });
   DrawEdges(P, 0.65);
-  const std::string Mask = MaskList(W, H, [&](double X, double Y) {
-    return X >= B.Left.X && X <= B.Right.X && Y >= B.Back.Y && Y <= B.Front.Y;
-  });
-  return StaticResource(Name, P, StaticHeader(W, H, "", Mask, AnchorList(W, [](double) { return H - 9.0; })));
+  return BoxResource(Name, P, B);
 }
 
 TArtResource KitStrongbox(const std::string& Name) {
@@ -381,10 +387,7 @@ TArtResource KitStrongbox(const std::string& Name) {
     return Scaled(Planks(S, T, 20, Face == 2 ? 18 : 15, X, Y, FaceShade(Face), 63 + uint32_t(Face)), 0.62);
   });
   DrawEdges(P, 0.6);
-  const std::string Mask = MaskList(W, H, [&](double X, double Y) {
-    return X >= B.Left.X && X <= B.Right.X && Y >= B.Back.Y && Y <= B.Front.Y;
-  });
-  return StaticResource(Name, P, StaticHeader(W, H, "", Mask, AnchorList(W, [](double) { return H - 9.0; })));
+  return BoxResource(Name, P, B);
 }
 
 // A closed door stops walkers by its figure's circle alone: the circle spans its doorway (half the
