@@ -5,13 +5,13 @@
 // is no way round: a click's search (limit 64) fills every node it may reach before it settles for
 // the reached node nearest the goal. Shared by the path benchmark and the test that pins the paths
 // it is given.
+#include "bench/PathCases.h"
 #include "bench/PathField.h"
 
 struct TWallAcrossField : TPathField {
   enum TWallAt { Halfway, JustBeforeGoal };
   // Gap: when not 0, the wall leaves the cell that many rows below the walker's row open.
   TWallAcrossField(int32_t Cells, TWallAt At, int32_t Gap = 0) {
-    WallAcross(StartCol + (At == Halfway ? Cells / 2 : Cells - 1), StartRow + Gap, Gap == 0 ? 0 : 1);
-    GoalAt(StartCol + Cells, StartRow);
+    pathcases::LayWall(*this, Cells, At == Halfway, Gap == 0 ? 0 : 1, Gap);
   }
 };
