@@ -18,6 +18,13 @@ inline int32_t FloorMod(int32_t A, int32_t B) {
   const int32_t M = A % B;
   return M < 0 ? M + B : M;
 }
+// The same in 64 bits, and division rounded toward plus infinity (B > 0).
+inline int64_t FloorMod64(int64_t A, int64_t B) {
+  const int64_t M = A % B;
+  return M < 0 ? M + B : M;
+}
+inline int64_t FloorDiv64(int64_t A, int64_t B) { return (A - FloorMod64(A, B)) / B; }
+inline int64_t CeilDiv64(int64_t A, int64_t B) { return -FloorDiv64(-A, B); }
 
 // Round half to even, saturated to 32 bits (not-a-number gives 0).
 inline int32_t RoundInt(double V) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "base/Arithmetic.h"
 #include "mapengine/figures/AniFigure.h"
 #include "platform/Classes.h"
 
@@ -79,12 +80,9 @@ void TPathPassability::Prepare(const TAniMap& Map, const TAniFigure& Figure, con
 }
 
 namespace {
-int64_t FloorMod(int64_t A, int64_t B) {
-  const int64_t M = A % B;
-  return M < 0 ? M + B : M;
-}
-int64_t FloorDiv(int64_t A, int64_t B) { return (A - FloorMod(A, B)) / B; }
-int64_t CeilDiv(int64_t A, int64_t B) { return -FloorDiv(-A, B); }
+using arith::CeilDiv64;
+using arith::FloorDiv64;
+using arith::FloorMod64;
 // The largest T with T * T < V (V > 0).
 int64_t RootBelow(int64_t V) {
   int64_t T = int64_t(std::sqrt(double(V)));
@@ -104,7 +102,7 @@ void TPathPassability::FillPassable(TNodeRows& Out) const {
     return;
   }
   // Within the margins: a node centre in [Min, Max) on both axes.
-  const int64_t FirstX = CeilDiv(MinX - OriginX, Hw), LastX = CeilDiv(MaxX - OriginX, Hw) - 1;
+  const int64_t FirstX = CeilDiv64(MinX - OriginX, Hw), LastX = CeilDiv64(MaxX - OriginX, Hw) - 1;
   int64_t Left = INT64_MAX, Right = INT64_MIN;
   for (int32_t Y = Out.FirstRow; Y <= Out.LastRow; ++Y) {
     const int64_t PY = Y * Hh + OriginY;
@@ -119,9 +117,9 @@ void TPathPassability::FillPassable(TNodeRows& Out) const {
   // its centre, dx^2 + 4 dy^2 < R^2: a run of pixels round the centre, the same for every sub-cell
   // of one sub-row. The cells that hold blocked sub-cells are listed first, row by row.
   const int64_t Top = Out.FirstRow * Hh + OriginY - R, Bottom = Out.LastRow * Hh + OriginY + R;
-  const int64_t C0 = std::max<int64_t>(FloorDiv(Left * Hw + OriginX - R, TW), 0);
-  const int64_t C1 = std::min<int64_t>(FloorDiv(Right * Hw + OriginX + R, TW), Columns - 1);
-  const int64_t R0 = std::max<int64_t>(FloorDiv(Top, TH), 0), R1 = std::min<int64_t>(FloorDiv(Bottom, TH), Rows - 1);
+  const int64_t C0 = std::max<int64_t>(FloorDiv64(Left * Hw + OriginX - R, TW), 0);
+  const int64_t C1 = std::min<int64_t>(FloorDiv64(Right * Hw + OriginX + R, TW), Columns - 1);
+  const int64_t R0 = std::max<int64_t>(FloorDiv64(Top, TH), 0), R1 = std::min<int64_t>(FloorDiv64(Bottom, TH), Rows - 1);
   if (C0 > C1 || R0 > R1) return;
   BlockedCells.clear();
   BlockedRowStarts.assign(size_t(R1 - R0 + 2), 0);
@@ -142,11 +140,11 @@ void TPathPassability::FillPassable(TNodeRows& Out) const {
     bool Pending = false;
     auto Flush = [&] {
       if (Pending)
-        Out.ClearRun(Y, int32_t(std::max<int64_t>(CeilDiv(RunFrom - OriginX, Hw), INT32_MIN / 2)),
-                     int32_t(std::min<int64_t>(FloorDiv(RunTo - OriginX, Hw), INT32_MAX / 2)));
+        Out.ClearRun(Y, int32_t(std::max<int64_t>(CeilDiv64(RunFrom - OriginX, Hw), INT32_MIN / 2)),
+                     int32_t(std::min<int64_t>(FloorDiv64(RunTo - OriginX, Hw), INT32_MAX / 2)));
       Pending = false;
     };
-    const int64_t Row0 = std::max(R0, FloorDiv(PY - R, TH)), Row1 = std::min(R1, FloorDiv(PY + R, TH));
+    const int64_t Row0 = std::max(R0, FloorDiv64(PY - R, TH)), Row1 = std::min(R1, FloorDiv64(PY + R, TH));
     for (int64_t Row = Row0; Row <= Row1; ++Row) {
       const uint32_t From = BlockedRowStarts[size_t(Row - R0)], To = BlockedRowStarts[size_t(Row - R0 + 1)];
       if (From == To) continue;
@@ -196,14 +194,14 @@ void TPathPassability::BindLattice(const TAniMap& Map) {
   }
   const int64_t Hh = SH / 2;
   if (!Cells || Hw <= 0 || Hh <= 0) return;
-  const int64_t PhaseX = FloorMod(OriginX, Hw), PhaseY = FloorMod(OriginY, Hh);
+  const int64_t PhaseX = FloorMod64(OriginX, Hw), PhaseY = FloorMod64(OriginY, Hh);
   TLattice* Found = nullptr;
   for (const auto& L : Lattices)
     if (L->R == R && L->Mask == Mask && L->PhaseX == PhaseX && L->PhaseY == PhaseY) Found = L.get();
   if (!Found) {
     // The lattice points within the margins: from the first at or past Min, up to Max.
     auto Span = [](int64_t Min, int64_t Max, int64_t Phase, int64_t Step, int64_t& First, uint64_t& Count) {
-      First = Min + FloorMod(Phase - Min, Step);
+      First = Min + FloorMod64(Phase - Min, Step);
       Count = Max > First ? uint64_t((Max - First + Step - 1) / Step) : 0;
     };
     auto L = std::make_unique<TLattice>();
