@@ -420,5 +420,8 @@ BENCHMARK(GameFrameTown100PointerMoving)->Unit(benchmark::kMillisecond)->Iterati
 // The town with 100 characters at the game's own pace, as it is played.
 void GameFrameTown100Paced(benchmark::State& State) { GameFrame(State, 100, false, true); }
 BENCHMARK(GameFrameTown100Paced)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The pointer moving, at the game's pace: every frame a new highlight and cursor, after the sleep.
+void GameFrameTown100PointerMovingPaced(benchmark::State& State) { GameFrame(State, 100, true, true); }
+BENCHMARK(GameFrameTown100PointerMovingPaced)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
