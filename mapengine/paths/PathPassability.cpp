@@ -74,7 +74,6 @@ void TPathPassability::Prepare(const TAniMap& Map, const TAniFigure& Figure, con
     std::fill(Kept.begin(), Kept.end(), 0);
     Search = 1;
   }
-  AvoidedMarked = false;
   FreeBlock = {-1, -1, -1, -1};
   BindLattice(Map);
 }
@@ -255,30 +254,6 @@ bool TPathPassability::MeasureAndKeep(int32_t ToX, int32_t ToY) const {
   Row[0] |= Bit;
   if (Clear) Row[1] |= Bit;
   return Clear;
-}
-
-void TPathPassability::MarkAvoided() {
-  if (AvoidedMarked) return;
-  const int64_t Hh = SH / 2;
-  if (Avoided.empty() || Kept.size() != KeptSide * KeptSide || Hw <= 0 || Hh <= 0) return;
-  for (const TAvoided& O : Avoided)
-    if (!std::isfinite(O.X) || !std::isfinite(O.Y) || !std::isfinite(O.Reach)) return;
-  // The nodes from Lo to Hi (clamped to the kept ones) hold every centre within Half of Centre.
-  auto Range = [](double Centre, double Half, int64_t Origin, int64_t Step, int32_t& Lo, int32_t& Hi) {
-    const double Reach = KeptReach;
-    Lo = int32_t(std::clamp(std::floor((Centre - Half - double(Origin)) / double(Step)) - 1, -Reach, Reach + 1));
-    Hi = int32_t(std::clamp(std::ceil((Centre + Half - double(Origin)) / double(Step)) + 1, -Reach - 1, Reach));
-  };
-  for (const TAvoided& O : Avoided) {
-    const double Half = std::sqrt(std::max(O.Reach, 0.0)) + 1;
-    int32_t X0, X1, Y0, Y1;
-    Range(O.X, Half, OriginX, Hw, X0, X1);
-    Range(O.Y, Half / 2, OriginY, Hh, Y0, Y1);
-    for (int32_t Y = Y0; Y <= Y1; ++Y)
-      for (int32_t X = X0; X <= X1; ++X)
-        if (Refuses(O, X, Y)) Kept[size_t(Y + KeptReach) * KeptSide + size_t(X + KeptReach)] = Search << 1;
-  }
-  AvoidedMarked = true;
 }
 
 bool TPathPassability::MeasureClearOfMap(int32_t ToX, int32_t ToY) const {

@@ -28,17 +28,13 @@ class TPathPassability {
   // Reads what the test needs for Figure on Map, node (0, 0) centred on (OriginX, OriginY),
   // keeping clear of the figures of Avoid (may be null), and forgets the answers kept so far.
   void Prepare(const TAniMap& Map, const TAniFigure& Figure, const TList* Avoid, int32_t OriginX, int32_t OriginY);
-  // Before a search that asks about many nodes, some of them more than once: keeps "refused"
-  // for every node an avoided figure refuses, so that the others need not be measured against
-  // every avoided figure.
-  void MarkAvoided();
   // The path finder's test: node (ToX, ToY) may be entered (the node stepped from plays no part).
   bool operator()(int16_t, int16_t, int16_t ToX, int16_t ToY) {
     const uint32_t Ix = uint32_t(ToX + KeptReach), Iy = uint32_t(ToY + KeptReach);
     if (Ix >= KeptSide || Iy >= KeptSide || Kept.empty()) return Passable(ToX, ToY);
     uint32_t& Answer = Kept[Iy * KeptSide + Ix];
     if (Answer >> 1 != Search)
-      Answer = Search << 1 | uint32_t(AvoidedMarked ? Cells && ClearOfMap(ToX, ToY) : Passable(ToX, ToY));
+      Answer = Search << 1 | uint32_t(Passable(ToX, ToY));
     return Answer & 1;
   }
   // The answer for node (ToX, ToY), worked out afresh.
@@ -93,7 +89,6 @@ class TPathPassability {
   }
   bool MeasureAndKeep(int32_t ToX, int32_t ToY) const;
   bool MeasureClearOfMap(int32_t ToX, int32_t ToY) const;
-  bool AvoidedMarked = false;  // the kept answers hold every refusal of an avoided figure
   static constexpr int32_t KeptReach = TAStar::GridEdge;  // answers are kept for nodes within it
   static constexpr size_t KeptSide = 2 * KeptReach + 1;
 

@@ -105,12 +105,12 @@ uint16_t TAniView::SearchPath(bool Straight, int16_t Dx, int16_t Dy, std::vector
   if (UsePathTest) {
     // Asked lazily, the test is asked about few of the nodes opened: only those that come up, even
     // where the search fills all it may reach (a goal that cannot be entered). A search that runs
-    // long is finished by the full search, with every avoided figure's nodes marked at once.
+    // long is finished by the full search, which reads the test's answers as rows (every avoided
+    // figure's nodes taken out as the rows are filled).
     TPathPassability::TOnce Once{PathTest};
     const uint16_t Count = Straight ? AStar->FindStraightPathLazilyWith(Once, 0, 0, Dx, Dy, APath)
                                     : AStar->FindPathLazilyWith(Once, 0, 0, Dx, Dy, APath);
     if (Count > 0) return Count;
-    PathTest.MarkAvoided();
     return AStar->ContinueWith(PathTest, APath);
   }
   TEveryStep Every;
